@@ -23,3 +23,22 @@ function(brivon_test name)
     DISCOVERY_TIMEOUT 60
     PROPERTIES TIMEOUT ${T_TIMEOUT} ENVIRONMENT "QT_QPA_PLATFORM=offscreen;BRIVON_DIST_DIR=${BRIVON_DIST_DIR}" LABELS "${T_LABELS}")
 endfunction()
+
+# brivon_glob_area(<name> DEPENDS ...): an area library from every .cpp in the current folder and
+# its sub-folders, so that new files need no CMake change.
+function(brivon_glob_area name)
+  cmake_parse_arguments(A "" "" "DEPENDS" ${ARGN})
+  file(GLOB_RECURSE _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
+  brivon_area(${name} SOURCES ${_sources} DEPENDS ${A_DEPENDS})
+endfunction()
+
+# brivon_glob_tests(DEPENDS ...): one test program for each *Test.cpp in the current folder.
+function(brivon_glob_tests)
+  cmake_parse_arguments(G "" "PREFIX" "DEPENDS" ${ARGN})
+  file(GLOB _tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*Test.cpp)
+  foreach(src IN LISTS _tests)
+    get_filename_component(_name ${src} NAME_WE)
+    brivon_test(${G_PREFIX}${_name} SOURCES ${src} DEPENDS ${G_DEPENDS})
+  endforeach()
+endfunction()
