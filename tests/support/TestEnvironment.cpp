@@ -38,7 +38,10 @@ void TestEnvironment::clearSettings() {
     QDir().mkpath(g_configHome);
 }
 
-QString TestEnvironment::distDir() { return qEnvironmentVariable("BRIVON_DIST_DIR"); }
+QString TestEnvironment::distDir() {
+    const QString fromEnvironment = qEnvironmentVariable("BRIVON_DIST_DIR");
+    return fromEnvironment.isEmpty() ? QStringLiteral(BRIVON_BUILD_DIST_DIR) : fromEnvironment;
+}
 
 QString TestEnvironment::scratchDir() {
     static QTemporaryDir dir;

@@ -1,0 +1,158 @@
+#include "platform/db/Connection.h"
+
+#include <sqlite3.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+#include <atomic>
+
+#include "platform/db/TextCompare.h"
+
+namespace brivon::db {
+
+namespace {
+std::atomic<quint64> g_connectionCounter{0};
+
+QString handleError(sqlite3* handle) {
+    return handle ? QString::fromUtf8(sqlite3_errmsg(handle)) : QStringLiteral("not open");
+}
+}  // namespace
+
+FileKind fileKind(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return FileKind::Other;
+    const QByteArray head = file.read(20);
+    if (head.startsWith(QByteArrayLiteral("SQLite format 3\0"))) return FileKind::SQLite;
+    if (head.size() >= 19) {
+        const QByteArray tag = head.mid(4, 15);
+        if (tag == "Standard Jet DB" || tag == "Standard ACE DB") return FileKind::Jet;
+    }
+    return FileKind::Other;
+}
+
+Connection::Connection(QString name) : m_name(std::move(name)) {}
+
+Connection::~Connection() { close(); }
+
+bool Connection::open(const QString& path) { return open(path, Options{}); }
+
+bool Connection::open(const QString& path, const Options& options) {
+    close();
+    m_error.clear();
+    const QFileInfo info(path);
+    if (!info.exists() && !options.createIfMissing) {
+        m_error = QStringLiteral("Database file not found: %1").arg(path);
+        return false;
+    }
+    if (info.exists() && info.size() > 0) {
+        const FileKind kind = fileKind(path);
+        if (kind == FileKind::Jet) {
+            m_error = QStringLiteral("%1 is a Jet database; it can only be imported").arg(path);
+            return false;
+        }
+        if (kind != FileKind::SQLite) {
+            m_error = QStringLiteral("%1 is not a database").arg(path);
+            return false;
+        }
+    }
+    m_qtName = QStringLiteral("%1#%2").arg(m_name).arg(++g_connectionCounter);
+    m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_qtName);
+    m_db.setDatabaseName(path);
+    QString connectOptions =
+        QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(qMax(0, options.busyTimeoutMs));
+    if (options.readOnly) connectOptions += QStringLiteral(";QSQLITE_OPEN_READONLY");
+    m_db.setConnectOptions(connectOptions);
+    if (!m_db.open()) {
+        m_error = m_db.lastError().text();
+        close();
+        return false;
+    }
+    const QVariant h = m_db.driver()->handle();
+    if (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0)
+        m_handle = *static_cast<sqlite3* const*>(h.constData());
+    if (m_handle == nullptr) {
+        m_error = QStringLiteral("The SQLite driver gave no handle");
+        close();
+        return false;
+    }
+    m_path = path;
+    if (!configure(options)) {
+        const QString reason = m_error;
+        close();
+        m_error = reason;
+        return false;
+    }
+    return true;
+}
+
+bool Connection::configure(const Options& options) {
+    QString why;
+    if (!installTextFunctions(m_handle, &why)) {
+        m_error = why;
+        return false;
+    }
+    sqlite3_busy_timeout(m_handle, qMax(0, options.busyTimeoutMs));
+    if (!options.readOnly) {
+        if (!exec(QStringLiteral("PRAGMA journal_mode=DELETE"))) return false;
+    }
+    return exec(QStringLiteral("PRAGMA synchronous=FULL")) &&
+           exec(QStringLiteral("PRAGMA cache_size=-%1").arg(qMax(64, options.cacheKiB))) &&
+           exec(QStringLiteral("PRAGMA foreign_keys=ON")) &&
+           // Reads the schema now, so that a file that only looks like a database fails here.
+           exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+}
+
+bool Connection::close() {
+    if (m_qtName.isEmpty()) return true;
+    if (m_db.isOpen()) m_db.close();
+    const bool closed = !m_db.isOpen();
+    m_db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(m_qtName);
+    m_qtName.clear();
+    m_handle = nullptr;
+    m_path.clear();
+    return closed;
+}
+
+bool Connection::isOpen() const { return m_handle != nullptr && m_db.isOpen(); }
+
+bool Connection::exec(const QString& sql) {
+    if (!isOpen()) {
+        m_error = QStringLiteral("The database is not open");
+        return false;
+    }
+    const QByteArray text = sql.toUtf8();
+    char* message = nullptr;
+    const int rc = sqlite3_exec(m_handle, text.constData(), nullptr, nullptr, &message);
+    if (rc != SQLITE_OK) {
+        m_error = message ? QString::fromUtf8(message) : handleError(m_handle);
+        sqlite3_free(message);
+        return false;
+    }
+    return true;
+}
+
+bool Connection::inTransaction() const {
+    return m_handle != nullptr && sqlite3_get_autocommit(m_handle) == 0;
+}
+
+bool Connection::vacuumInto(const QString& target) {
+    if (!isOpen()) {
+        m_error = QStringLiteral("The database is not open");
+        return false;
+    }
+    QSqlQuery query(m_db);
+    query.prepare(QStringLiteral("VACUUM INTO ?"));
+    query.addBindValue(target);
+    if (!query.exec()) {
+        m_error = query.lastError().databaseText();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace brivon::db

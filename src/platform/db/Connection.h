@@ -1,0 +1,75 @@
+#pragma once
+// One open database file. Every connection gets the settings a system that runs day and night,
+// with several workstations on one shared folder, needs:
+//  - rollback journal (journal_mode=DELETE) with synchronous=FULL: WAL needs shared memory, which
+//    a folder reached over the network does not give;
+//  - foreign keys enforced as the schema declares them;
+//  - a busy timeout, so that a second workstation waits for a writer instead of failing;
+//  - the text rules of TextCompare.h (NOCASE, like, lower, upper).
+// A connection belongs to the thread that opened it (Qt SQL's rule); its Qt connection name is
+// made unique, so any number of connections may carry the same name.
+
+#include <QSqlDatabase>
+#include <QString>
+
+struct sqlite3;
+
+namespace brivon::db {
+
+enum class FileKind { SQLite, Jet, Other };
+
+// Tells the files apart by their first bytes: "SQLite format 3\0", or a Jet/ACE database
+// ("Standard Jet DB" / "Standard ACE DB" at offset 4). Missing or unreadable files are Other.
+FileKind fileKind(const QString& path);
+
+class Connection {
+public:
+    struct Options {
+        bool readOnly = false;
+        bool createIfMissing = false;  // only the build tool and tests make new files
+        int busyTimeoutMs = 10000;
+        // Page cache of this connection: the songs index scans the whole songs table, which
+        // must not go back to the file for every page.
+        int cacheKiB = 65536;
+    };
+
+    explicit Connection(QString name = QStringLiteral("db"));
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    bool open(const QString& path);
+    bool open(const QString& path, const Options& options);
+    // True when the connection is closed afterwards (also when it was not open).
+    bool close();
+    bool isOpen() const;
+
+    QString name() const { return m_name; }
+    QString path() const { return m_path; }
+    QString lastError() const { return m_error; }
+
+    // For Qt's models and for Query; invalid while closed.
+    QSqlDatabase database() const { return m_db; }
+    sqlite3* handle() const { return m_handle; }
+
+    // Runs one statement without values (pragmas, DDL in tools); false with lastError().
+    bool exec(const QString& sql);
+    // True while a transaction is open on this connection.
+    bool inTransaction() const;
+    // A compacted copy of the whole database into `target` (which must not exist).
+    bool vacuumInto(const QString& target);
+
+    void setError(const QString& text) { m_error = text; }
+
+private:
+    bool configure(const Options& options);
+
+    QString m_name;
+    QString m_qtName;
+    QString m_path;
+    QString m_error;
+    QSqlDatabase m_db;
+    sqlite3* m_handle = nullptr;
+};
+
+}  // namespace brivon::db

@@ -1,0 +1,376 @@
+#include "platform/db/TextCompare.h"
+
+#include <sqlite3.h>
+
+#include <QByteArray>
+#include <QChar>
+#include <memory>
+#include <vector>
+
+namespace brivon::db {
+
+namespace {
+
+// Per code point of the Basic Multilingual Plane: the folded character (secondary key) and the
+// folded base letter without accents (primary key; 0 = a combining mark, left out of it).
+struct Keys {
+    char16_t primary;
+    char16_t secondary;
+};
+
+bool isMark(char32_t c) {
+    switch (QChar::category(c)) {
+        case QChar::Mark_NonSpacing:
+        case QChar::Mark_SpacingCombining:
+        case QChar::Mark_Enclosing:
+            return true;
+        default:
+            return false;
+    }
+}
+
+char32_t baseLetter(char32_t c) {
+    // Hangul syllables decompose algorithmically into jamo; keep them whole.
+    for (int depth = 0; depth < 4; ++depth) {
+        if (c >= 0xAC00 && c <= 0xD7A3) break;
+        if (QChar::decompositionTag(c) != QChar::Canonical) break;
+        const QString d = QChar::decomposition(c);
+        if (d.isEmpty() || d.at(0).isSurrogate()) break;
+        c = d.at(0).unicode();
+    }
+    return c;
+}
+
+const Keys* bmpTable() {
+    static const std::unique_ptr<Keys[]> table = [] {
+        auto t = std::make_unique<Keys[]>(0x10000);
+        for (char32_t c = 0; c < 0x10000; ++c) {
+            if (c >= 0xD800 && c <= 0xDFFF) {
+                t[c] = {static_cast<char16_t>(c), static_cast<char16_t>(c)};
+                continue;
+            }
+            const auto secondary = static_cast<char16_t>(QChar::toCaseFolded(c));
+            char16_t primary = 0;
+            if (!isMark(c)) primary = static_cast<char16_t>(QChar::toCaseFolded(baseLetter(c)));
+            if (c == 0) primary = 0xFFFF;  // a NUL inside text still counts
+            t[c] = {primary, secondary};
+        }
+        return t;
+    }();
+    return table.get();
+}
+
+inline char32_t secondaryKey(char32_t c) {
+    return c < 0x10000 ? bmpTable()[c].secondary : QChar::toCaseFolded(c);
+}
+inline char32_t primaryKey(char32_t c) {
+    return c < 0x10000 ? bmpTable()[c].primary : QChar::toCaseFolded(c);
+}
+
+// Decodes one code point; a byte that is not valid UTF-8 stands for itself in 0xDC80..0xDCFF,
+// so that broken rows still have a fixed place in the order.
+inline char32_t decodeUtf8(const unsigned char*& p, const unsigned char* end) {
+    const unsigned char b0 = *p;
+    if (b0 < 0x80) {
+        ++p;
+        return b0;
+    }
+    int extra = 0;
+    char32_t c = 0;
+    if ((b0 & 0xE0) == 0xC0) {
+        extra = 1;
+        c = b0 & 0x1F;
+    } else if ((b0 & 0xF0) == 0xE0) {
+        extra = 2;
+        c = b0 & 0x0F;
+    } else if ((b0 & 0xF8) == 0xF0) {
+        extra = 3;
+        c = b0 & 0x07;
+    } else {
+        ++p;
+        return 0xDC00 + b0;
+    }
+    if (end - p <= extra) {
+        ++p;
+        return 0xDC00 + b0;
+    }
+    for (int i = 1; i <= extra; ++i) {
+        if ((p[i] & 0xC0) != 0x80) {
+            ++p;
+            return 0xDC00 + b0;
+        }
+        c = (c << 6) | (p[i] & 0x3F);
+    }
+    p += extra + 1;
+    return c;
+}
+
+inline unsigned char asciiLower(unsigned char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 32) : c;
+}
+
+template <typename Next>
+int compareTails(Next nextA, Next nextB) {
+    // Primary: base letters, marks left out.
+    {
+        Next a = nextA, b = nextB;
+        for (;;) {
+            char32_t ka = 0, kb = 0;
+            while (a.more() && (ka = primaryKey(a.get())) == 0) {
+            }
+            while (b.more() && (kb = primaryKey(b.get())) == 0) {
+            }
+            if (ka == 0 && kb == 0) break;
+            if (ka != kb) return ka < kb ? -1 : 1;
+        }
+    }
+    // Secondary: the folded text itself.
+    for (;;) {
+        const bool ma = nextA.more(), mb = nextB.more();
+        if (!ma || !mb) return ma == mb ? 0 : (ma ? 1 : -1);
+        const char32_t ka = secondaryKey(nextA.get()), kb = secondaryKey(nextB.get());
+        if (ka != kb) return ka < kb ? -1 : 1;
+    }
+}
+
+struct Utf8Cursor {
+    const unsigned char* p;
+    const unsigned char* end;
+    bool more() const { return p < end; }
+    char32_t get() { return decodeUtf8(p, end); }
+};
+
+struct Utf16Cursor {
+    const QChar* p;
+    const QChar* end;
+    bool more() const { return p < end; }
+    char32_t get() {
+        const char16_t c = p->unicode();
+        ++p;
+        if (QChar::isHighSurrogate(c) && p < end && p->isLowSurrogate()) {
+            const char32_t full = QChar::surrogateToUcs4(c, p->unicode());
+            ++p;
+            return full;
+        }
+        return c;
+    }
+};
+
+// Folds text into `out` as code points, for the LIKE matcher.
+void foldUtf8(const unsigned char* p, const unsigned char* end, std::vector<char32_t>& out) {
+    out.clear();
+    while (p < end) {
+        if (*p < 0x80) {
+            out.push_back(asciiLower(*p));
+            ++p;
+        } else {
+            out.push_back(secondaryKey(decodeUtf8(p, end)));
+        }
+    }
+}
+
+constexpr char32_t kAnyRun = 0x110000;
+constexpr char32_t kAnyOne = 0x110001;
+
+// A compiled pattern: folded literals and the two wildcards.
+struct Pattern {
+    std::vector<char32_t> items;
+    std::vector<char32_t> literalInside;  // set when the pattern is "%literal%"
+    bool isContains = false;
+    char32_t escape = 0;
+};
+
+Pattern compile(Utf16Cursor cursor, char32_t escape) {
+    Pattern result;
+    result.escape = escape;
+    while (cursor.more()) {
+        char32_t c = cursor.get();
+        if (escape != 0 && c == escape) {
+            if (cursor.more()) c = cursor.get();
+            result.items.push_back(secondaryKey(c));
+        } else if (c == '%') {
+            if (result.items.empty() || result.items.back() != kAnyRun)
+                result.items.push_back(kAnyRun);
+        } else if (c == '_') {
+            result.items.push_back(kAnyOne);
+        } else {
+            result.items.push_back(secondaryKey(c));
+        }
+    }
+    const auto& it = result.items;
+    if (it.size() >= 2 && it.front() == kAnyRun && it.back() == kAnyRun) {
+        bool plain = true;
+        for (size_t i = 1; i + 1 < it.size(); ++i)
+            if (it[i] == kAnyRun || it[i] == kAnyOne) plain = false;
+        if (plain) {
+            result.isContains = true;
+            result.literalInside.assign(it.begin() + 1, it.end() - 1);
+        }
+    }
+    return result;
+}
+
+Pattern compileUtf8(const unsigned char* p, const unsigned char* end, char32_t escape) {
+    const QString text =
+        QString::fromUtf8(reinterpret_cast<const char*>(p), static_cast<qsizetype>(end - p));
+    return compile(Utf16Cursor{text.constData(), text.constData() + text.size()}, escape);
+}
+
+bool matchFolded(const Pattern& pattern, const std::vector<char32_t>& text) {
+    if (pattern.isContains) {
+        const auto& lit = pattern.literalInside;
+        if (lit.size() > text.size()) return false;
+        for (size_t start = 0; start + lit.size() <= text.size(); ++start) {
+            size_t i = 0;
+            while (i < lit.size() && text[start + i] == lit[i]) ++i;
+            if (i == lit.size()) return true;
+        }
+        return false;
+    }
+    const auto& pat = pattern.items;
+    size_t p = 0, t = 0;
+    size_t starP = SIZE_MAX, starT = 0;
+    while (t < text.size()) {
+        if (p < pat.size() && pat[p] == kAnyRun) {
+            starP = p++;
+            starT = t;
+        } else if (p < pat.size() && (pat[p] == kAnyOne || pat[p] == text[t])) {
+            ++p;
+            ++t;
+        } else if (starP != SIZE_MAX) {
+            p = starP + 1;
+            t = ++starT;
+        } else {
+            return false;
+        }
+    }
+    while (p < pat.size() && pat[p] == kAnyRun) ++p;
+    return p == pat.size();
+}
+
+int collationNoCase(void*, int aLength, const void* a, int bLength, const void* b) {
+    return compareTextUtf8(static_cast<const char*>(a), aLength, static_cast<const char*>(b),
+                           bLength);
+}
+
+void destroyPattern(void* p) { delete static_cast<Pattern*>(p); }
+
+void likeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    // like(pattern, text [, escape]); NULL in, NULL out, as SQL has it.
+    for (int i = 0; i < argc; ++i) {
+        if (sqlite3_value_type(argv[i]) == SQLITE_NULL) {
+            sqlite3_result_null(ctx);
+            return;
+        }
+    }
+    char32_t escape = 0;
+    if (argc == 3) {
+        const auto* e = sqlite3_value_text(argv[2]);
+        const int n = sqlite3_value_bytes(argv[2]);
+        const unsigned char* p = e;
+        const unsigned char* end = e + n;
+        if (n > 0) escape = decodeUtf8(p, end);
+        if (n == 0 || p != end) {
+            sqlite3_result_error(ctx, "ESCAPE expression must be a single character", -1);
+            return;
+        }
+    }
+    auto* pattern = static_cast<Pattern*>(sqlite3_get_auxdata(ctx, 0));
+    if (pattern == nullptr || pattern->escape != escape) {
+        const auto* pt = sqlite3_value_text(argv[0]);
+        const int pn = sqlite3_value_bytes(argv[0]);
+        auto* compiled = new Pattern(compileUtf8(pt, pt + pn, escape));
+        sqlite3_set_auxdata(ctx, 0, compiled, destroyPattern);
+        // SQLite may free the data at once when the pattern is not constant; ask again.
+        pattern = static_cast<Pattern*>(sqlite3_get_auxdata(ctx, 0));
+        if (pattern == nullptr) {
+            Pattern local = compileUtf8(pt, pt + pn, escape);
+            thread_local std::vector<char32_t> folded;
+            const auto* tt = sqlite3_value_text(argv[1]);
+            foldUtf8(tt, tt + sqlite3_value_bytes(argv[1]), folded);
+            sqlite3_result_int(ctx, matchFolded(local, folded) ? 1 : 0);
+            return;
+        }
+    }
+    thread_local std::vector<char32_t> folded;
+    const auto* tt = sqlite3_value_text(argv[1]);
+    foldUtf8(tt, tt + sqlite3_value_bytes(argv[1]), folded);
+    sqlite3_result_int(ctx, matchFolded(*pattern, folded) ? 1 : 0);
+}
+
+void caseFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const auto* t = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    const QString text = QString::fromUtf8(t, sqlite3_value_bytes(argv[0]));
+    const bool upper = sqlite3_user_data(ctx) != nullptr;
+    const QByteArray out = (upper ? text.toUpper() : text.toLower()).toUtf8();
+    sqlite3_result_text(ctx, out.constData(), static_cast<int>(out.size()), SQLITE_TRANSIENT);
+}
+
+}  // namespace
+
+int compareTextUtf8(const char* a, int aLength, const char* b, int bLength) {
+    const auto* ua = reinterpret_cast<const unsigned char*>(a);
+    const auto* ub = reinterpret_cast<const unsigned char*>(b);
+    int i = 0;
+    const int n = aLength < bLength ? aLength : bLength;
+    for (; i < n; ++i) {
+        const unsigned char ca = ua[i], cb = ub[i];
+        if ((ca | cb) & 0x80) break;
+        const unsigned char la = asciiLower(ca), lb = asciiLower(cb);
+        if (la != lb) return la < lb ? -1 : 1;
+    }
+    if (i == n) return aLength == bLength ? 0 : (aLength < bLength ? -1 : 1);
+    return compareTails(Utf8Cursor{ua + i, ua + aLength}, Utf8Cursor{ub + i, ub + bLength});
+}
+
+int compareText(QStringView a, QStringView b) {
+    return compareTails(Utf16Cursor{a.data(), a.data() + a.size()},
+                        Utf16Cursor{b.data(), b.data() + b.size()});
+}
+
+QString baseLetters(QStringView text) {
+    QString out;
+    Utf16Cursor cursor{text.data(), text.data() + text.size()};
+    while (cursor.more()) {
+        const char32_t k = primaryKey(cursor.get());
+        if (k != 0) out += QString::fromUcs4(&k, 1);
+    }
+    return out;
+}
+
+bool likeMatch(QStringView pattern, QStringView text, char32_t escape) {
+    const Pattern compiled =
+        compile(Utf16Cursor{pattern.data(), pattern.data() + pattern.size()}, escape);
+    std::vector<char32_t> folded;
+    Utf16Cursor cursor{text.data(), text.data() + text.size()};
+    while (cursor.more()) folded.push_back(secondaryKey(cursor.get()));
+    return matchFolded(compiled, folded);
+}
+
+bool installTextFunctions(sqlite3* handle, QString* error) {
+    bmpTable();  // build the table before the first comparison, not inside a query
+    const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+    int rc = sqlite3_create_collation_v2(handle, "NOCASE", SQLITE_UTF8, nullptr, collationNoCase,
+                                         nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_create_function_v2(handle, "like", 2, flags, nullptr, likeFunction, nullptr,
+                                        nullptr, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_create_function_v2(handle, "like", 3, flags, nullptr, likeFunction, nullptr,
+                                        nullptr, nullptr);
+    static int upperTag = 1;
+    if (rc == SQLITE_OK)
+        rc = sqlite3_create_function_v2(handle, "lower", 1, flags, nullptr, caseFunction, nullptr,
+                                        nullptr, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_create_function_v2(handle, "upper", 1, flags, &upperTag, caseFunction, nullptr,
+                                        nullptr, nullptr);
+    if (rc != SQLITE_OK && error) *error = QString::fromUtf8(sqlite3_errmsg(handle));
+    return rc == SQLITE_OK;
+}
+
+}  // namespace brivon::db

@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include "DbFixture.h"
+#include "platform/db/SqlScript.h"
+
+namespace brivon::test {
+
+using ConnectionTest = DbFixture;
+
+TEST_F(ConnectionTest, OpensWithTheSettingsOfASharedFolder) {
+    EXPECT_EQ(column("PRAGMA journal_mode"), QStringList{"delete"});
+    EXPECT_EQ(column("PRAGMA synchronous"), QStringList{"2"});
+    EXPECT_EQ(column("PRAGMA foreign_keys"), QStringList{"1"});
+    EXPECT_EQ(column("PRAGMA busy_timeout"), QStringList{"10000"});
+    run("CREATE TABLE p (id INTEGER PRIMARY KEY)");
+    run("CREATE TABLE c (id INTEGER PRIMARY KEY, p INTEGER REFERENCES p(id))");
+    EXPECT_FALSE(db.exec("INSERT INTO c (p) VALUES (42)"));
+    EXPECT_TRUE(db.lastError().contains("FOREIGN KEY")) << db.lastError().toStdString();
+}
+
+TEST_F(ConnectionTest, AWalFileIsSwitchedBackToARollbackJournal) {
+    run("PRAGMA journal_mode=WAL");
+    ASSERT_TRUE(db.close());
+    ASSERT_TRUE(db.open(path()));
+    EXPECT_EQ(column("PRAGMA journal_mode"), QStringList{"delete"});
+}
+
+TEST_F(ConnectionTest, OpenRefusesWhatIsNotAStationDatabase) {
+    db::Connection c(QStringLiteral("other"));
+    EXPECT_FALSE(c.open(m_dir.filePath("missing.MDB")));
+    EXPECT_TRUE(c.lastError().contains("not found"));
+    EXPECT_FALSE(QFile::exists(m_dir.filePath("missing.MDB")));  // nothing created
+    EXPECT_FALSE(c.isOpen());
+    EXPECT_TRUE(c.close());
+}
+
+TEST_F(ConnectionTest, ManyConnectionsOfOneNameAndReopen) {
+    db::Connection a(QStringLiteral("MainConnection")), b(QStringLiteral("MainConnection"));
+    ASSERT_TRUE(a.open(path()));
+    ASSERT_TRUE(b.open(path()));
+    EXPECT_NE(a.database().connectionName(), b.database().connectionName());
+    ASSERT_TRUE(a.close());
+    EXPECT_FALSE(a.isOpen());
+    EXPECT_FALSE(a.exec("SELECT 1"));
+    ASSERT_TRUE(a.open(path()));
+    EXPECT_TRUE(a.exec("SELECT 1"));
+}
+
+TEST_F(ConnectionTest, VacuumIntoMakesAUsableCopy) {
+    run("CREATE TABLE t (name TEXT COLLATE NOCASE)");
+    run("CREATE INDEX t_name ON t (name)");
+    db::Query insert(db, "INSERT INTO t VALUES (:n)");
+    for (const char* n : {"Άννα", "αννα", "Zoë", "zoe"})
+        ASSERT_TRUE(insert.exec({{"n", QString::fromUtf8(n)}}));
+    const QString copy = m_dir.filePath("copy with space.BAK");
+    ASSERT_TRUE(db.vacuumInto(copy)) << db.lastError().toStdString();
+    db::Connection c;
+    ASSERT_TRUE(c.open(copy));
+    db::Query q(c, "PRAGMA integrity_check");
+    ASSERT_TRUE(q.exec() && q.next());
+    EXPECT_EQ(q.text("integrity_check"), "ok");
+    EXPECT_FALSE(db.vacuumInto(copy));  // never over an existing file
+}
+
+TEST_F(ConnectionTest, ScriptsRunStatementsTriggersAndComments) {
+    const QString sql = QStringLiteral(
+        "-- a table; and a view\n"
+        "CREATE TABLE a (id INTEGER PRIMARY KEY, n TEXT COLLATE NOCASE DEFAULT 'x;y');\n"
+        "CREATE VIEW v AS SELECT id, n FROM a;\n"
+        "/* an updatable view */\n"
+        "CREATE TRIGGER v_update INSTEAD OF UPDATE ON v\n"
+        "BEGIN\n"
+        "    UPDATE a SET n = NEW.n WHERE id = OLD.id;\n"
+        "END;\n"
+        ";\n"
+        "INSERT INTO a (id) VALUES (1);\n"
+        "UPDATE v SET n = 'changed' WHERE id = 1;\n"
+        "-- trailing comment\n");
+    QString error;
+    ASSERT_TRUE(db::runScript(db, sql, "test.sql", &error)) << error.toStdString();
+    EXPECT_EQ(column("SELECT n FROM a"), QStringList{"changed"});
+
+    const QString broken =
+        QStringLiteral("CREATE TABLE b (id);\n\n-- next\nCREATE TABEL c (id);\n");
+    EXPECT_FALSE(db::runScript(db, broken, "broken.sql", &error));
+    EXPECT_TRUE(error.startsWith("broken.sql:4:")) << error.toStdString();
+}
+
+}  // namespace brivon::test
