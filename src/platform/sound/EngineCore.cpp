@@ -1,0 +1,580 @@
+#include "platform/sound/EngineCore.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+
+#include "platform/sound/Dsp.h"
+
+namespace brivon::sound::core {
+
+// ---- Slide
+
+float Slide::View::at(std::int64_t c) const {
+    if (frames <= 0 || c >= start + frames) return to;
+    if (c <= start) return from;
+    return from + (to - from) * static_cast<float>(double(c - start) / double(frames));
+}
+
+void Slide::init(float value) {
+    from.store(value);
+    to.store(value);
+    start.store(0);
+    frames.store(0);
+}
+
+void Slide::set(float target, std::int64_t clockNow, std::int64_t durationFrames) {
+    const View current = snapshot();
+    const float value = current.at(clockNow);
+    seq.fetch_add(1, std::memory_order_relaxed);
+    std::atomic_thread_fence(std::memory_order_release);
+    from.store(value, std::memory_order_relaxed);
+    to.store(target, std::memory_order_relaxed);
+    start.store(clockNow, std::memory_order_relaxed);
+    frames.store(std::max<std::int64_t>(0, durationFrames), std::memory_order_relaxed);
+    seq.fetch_add(1, std::memory_order_release);
+}
+
+bool Slide::read(View* view) const {
+    const std::uint32_t a = seq.load(std::memory_order_acquire);
+    if (a & 1u) return false;
+    View v;
+    v.from = from.load(std::memory_order_relaxed);
+    v.to = to.load(std::memory_order_relaxed);
+    v.start = start.load(std::memory_order_relaxed);
+    v.frames = frames.load(std::memory_order_relaxed);
+    std::atomic_thread_fence(std::memory_order_acquire);
+    if (seq.load(std::memory_order_relaxed) != a) return false;
+    v.seq = a;
+    *view = v;
+    return true;
+}
+
+Slide::View Slide::snapshot() const {
+    View v;
+    v.from = from.load();
+    v.to = to.load();
+    v.start = start.load();
+    v.frames = frames.load();
+    v.seq = seq.load();
+    return v;
+}
+
+// ---- EventRing
+
+bool EventRing::push(const Event& e) {
+    const std::size_t head = m_head.load(std::memory_order_relaxed);
+    if (head - m_tail.load(std::memory_order_acquire) >= kSize) return false;
+    m_items[head % kSize] = e;
+    m_head.store(head + 1, std::memory_order_release);
+    return true;
+}
+
+bool EventRing::pop(Event* e) {
+    const std::size_t tail = m_tail.load(std::memory_order_relaxed);
+    if (tail == m_head.load(std::memory_order_acquire)) return false;
+    *e = m_items[tail % kSize];
+    m_tail.store(tail + 1, std::memory_order_release);
+    return true;
+}
+
+// ---- Channel
+
+Channel::Channel(Kind k, Handle h, std::uint32_t f, std::shared_ptr<OutputDevice> d)
+    : kind(k), handle(h), flags(f), device(std::move(d)) {
+    dev = device.get();
+    vol.init(1.0f);
+    pan.init(0.0f);
+    vol.read(&a_vol);
+    pan.read(&a_pan);
+}
+
+namespace {
+std::uint16_t toLevel(float peak) {
+    const float v = std::min(1.0f, std::max(0.0f, peak)) * 32768.0f;
+    return static_cast<std::uint16_t>(std::lround(v));
+}
+
+std::uint32_t windowPeak(const Channel::Peak* peaks, std::size_t newest) {
+    std::uint16_t l = 0, r = 0;
+    std::int64_t frames = 0;
+    for (std::size_t i = 0; i < 16 && frames < kLevelWindow; ++i) {
+        const Channel::Peak& p = peaks[(newest + 16 - i) % 16];
+        if (p.frames == 0) break;
+        l = std::max(l, p.l);
+        r = std::max(r, p.r);
+        frames += p.frames;
+    }
+    return std::uint32_t(l) | (std::uint32_t(r) << 16);
+}
+}  // namespace
+
+void Channel::publishPeak(float l, float r, std::size_t frames) {
+    a_peakIndex = (a_peakIndex + 1) % 16;
+    a_peaks[a_peakIndex] = Peak{toLevel(l), toLevel(r), static_cast<std::uint32_t>(frames)};
+    levelPacked.store(windowPeak(a_peaks, a_peakIndex), std::memory_order_relaxed);
+}
+
+// ---- FileSource
+
+FileSource::FileSource(Handle h, std::uint32_t f, std::shared_ptr<OutputDevice> d,
+                       std::unique_ptr<Decoder> decoder, std::int64_t exactFrames)
+    : Channel(Kind::Source, h, f, std::move(d)),
+      m_decoder(std::move(decoder)),
+      m_blocks(new Block[kBlocks]) {
+    if (exactFrames >= 0) {
+        m_length.store(exactFrames);
+        m_lengthExact.store(true);
+    } else {
+        m_length.store(m_decoder->estimatedFrames());
+    }
+    m_worker = std::thread([this] { work(); });
+}
+
+FileSource::~FileSource() {
+    m_quit.store(true);
+    m_decoder->interrupt();
+    { std::lock_guard<std::mutex> lock(m_wakeMutex); }
+    m_wake.notify_all();
+    if (m_worker.joinable()) m_worker.join();
+}
+
+void FileSource::kick() {
+    { std::lock_guard<std::mutex> lock(m_wakeMutex); }
+    m_wake.notify_all();
+}
+
+void FileSource::work() {
+    std::uint64_t gen = 0;
+    bool eof = false;
+    while (!m_quit.load()) {
+        const std::uint64_t wanted = m_requestedGen.load(std::memory_order_acquire);
+        if (wanted != gen) {
+            const std::int64_t target = m_seekTarget.load();
+            gen = wanted;
+            eof = false;
+            if (!m_decoder->seek(target)) eof = true;  // nothing more to give at this position
+            m_decodePos.store(target);
+            if (eof) {
+                // Still hand the consumer an end marker for this generation.
+                const std::size_t head = m_head.load(std::memory_order_relaxed);
+                if (head - m_tail.load(std::memory_order_acquire) < kBlocks) {
+                    Block& b = m_blocks[head % kBlocks];
+                    b.gen = gen;
+                    b.start = target;
+                    b.frames = 0;
+                    b.eof = true;
+                    m_head.store(head + 1, std::memory_order_release);
+                } else {
+                    eof = false;
+                    gen = ~0ull;  // retry once there is room
+                    continue;
+                }
+            }
+        }
+        const std::size_t head = m_head.load(std::memory_order_relaxed);
+        const bool full = head - m_tail.load(std::memory_order_acquire) >= kBlocks;
+        if (eof || full) {
+            std::unique_lock<std::mutex> lock(m_wakeMutex);
+            m_wake.wait_for(lock, std::chrono::milliseconds(eof ? 20 : 5));
+            continue;
+        }
+        Block& b = m_blocks[head % kBlocks];
+        b.gen = gen;
+        b.start = m_decodePos.load();
+        const std::int64_t n = m_decoder->read(b.data, static_cast<std::int64_t>(kBlockFrames));
+        b.frames = static_cast<std::uint32_t>(n);
+        b.eof = n < static_cast<std::int64_t>(kBlockFrames);
+        if (b.eof) {
+            eof = true;
+            if (!m_lengthExact.load() && !m_decoder->isNetwork() && m_requestedGen.load() == gen) {
+                m_length.store(b.start + n);
+                m_lengthExact.store(true);
+            }
+        }
+        m_decodePos.store(b.start + n);
+        m_head.store(head + 1, std::memory_order_release);
+    }
+}
+
+std::size_t FileSource::pull(float* out, std::size_t frames) {
+    const std::uint64_t gen = m_requestedGen.load(std::memory_order_acquire);
+    if (gen != c_gen) {
+        c_gen = gen;
+        c_offset = 0;
+    }
+    if (m_endedGen.load(std::memory_order_relaxed) == gen) return 0;
+    std::size_t done = 0;
+    std::int64_t pos = -1;
+    while (done < frames) {
+        const std::size_t tail = m_tail.load(std::memory_order_relaxed);
+        if (tail == m_head.load(std::memory_order_acquire)) break;
+        const Block& b = m_blocks[tail % kBlocks];
+        if (b.gen != gen) {
+            c_offset = 0;
+            m_tail.store(tail + 1, std::memory_order_release);
+            continue;
+        }
+        const std::size_t take = std::min<std::size_t>(b.frames - c_offset, frames - done);
+        if (take) std::memcpy(out + done * 2, b.data + c_offset * 2, take * 2 * sizeof(float));
+        c_offset += take;
+        done += take;
+        pos = b.start + static_cast<std::int64_t>(c_offset);
+        if (c_offset >= b.frames) {
+            const bool eof = b.eof;
+            c_offset = 0;
+            m_tail.store(tail + 1, std::memory_order_release);
+            if (eof) {
+                m_pos.store(pos, std::memory_order_relaxed);
+                m_posGen.store(gen, std::memory_order_release);
+                m_endedGen.store(gen, std::memory_order_release);
+                return done;
+            }
+        }
+    }
+    if (pos >= 0) {
+        m_pos.store(pos, std::memory_order_relaxed);
+        m_posGen.store(gen, std::memory_order_release);
+    }
+    return done;
+}
+
+bool FileSource::atEnd() const {
+    return m_endedGen.load(std::memory_order_acquire) ==
+           m_requestedGen.load(std::memory_order_acquire);
+}
+
+void FileSource::drainStale() {
+    const std::uint64_t gen = m_requestedGen.load(std::memory_order_acquire);
+    if (gen != c_gen) {
+        c_gen = gen;
+        c_offset = 0;
+    }
+    for (;;) {
+        const std::size_t tail = m_tail.load(std::memory_order_relaxed);
+        if (tail == m_head.load(std::memory_order_acquire)) return;
+        if (m_blocks[tail % kBlocks].gen == gen) return;
+        c_offset = 0;
+        m_tail.store(tail + 1, std::memory_order_release);
+    }
+}
+
+bool FileSource::ready(std::size_t frames) const {
+    const std::uint64_t gen = m_requestedGen.load(std::memory_order_acquire);
+    if (m_endedGen.load() == gen) return true;
+    std::size_t have = 0;
+    const std::size_t head = m_head.load(std::memory_order_acquire);
+    for (std::size_t t = m_tail.load(std::memory_order_acquire); t != head; ++t) {
+        const Block& b = m_blocks[t % kBlocks];
+        if (b.gen != gen) continue;
+        if (b.eof) return true;
+        have += b.frames;
+        if (have >= frames + kBlockFrames) return true;
+    }
+    return false;
+}
+
+std::size_t FileSource::bufferedFrames() const {
+    const std::uint64_t gen = m_requestedGen.load(std::memory_order_acquire);
+    std::size_t have = 0;
+    const std::size_t head = m_head.load(std::memory_order_acquire);
+    for (std::size_t t = m_tail.load(std::memory_order_acquire); t != head; ++t) {
+        const Block& b = m_blocks[t % kBlocks];
+        if (b.gen == gen) have += b.frames;
+    }
+    return have;
+}
+
+void FileSource::requestSeek(std::int64_t frame) {
+    m_seekTarget.store(frame);
+    m_requestedGen.fetch_add(1, std::memory_order_acq_rel);
+    kick();
+}
+
+std::int64_t FileSource::positionFrames() const {
+    const std::uint64_t gen = m_requestedGen.load(std::memory_order_acquire);
+    if (m_posGen.load(std::memory_order_acquire) == gen) return m_pos.load();
+    return m_seekTarget.load();
+}
+
+std::size_t FileSource::readBlocking(float* out, std::size_t frames) {
+    std::size_t done = 0;
+    while (done < frames) {
+        const std::size_t n = pull(out + done * 2, frames - done);
+        done += n;
+        if (done >= frames || atEnd()) break;
+        if (n == 0) {
+            kick();
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    }
+    kick();
+    return done;
+}
+
+// ---- FrameRing
+
+FrameRing::FrameRing(std::size_t frames) : m_data(frames * 2), m_frames(frames) {}
+
+std::size_t FrameRing::write(const float* in, std::size_t frames) {
+    const std::size_t head = m_head.load(std::memory_order_relaxed);
+    const std::size_t room = m_frames - (head - m_tail.load(std::memory_order_acquire));
+    const std::size_t n = std::min(room, frames);
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::size_t at = (head + i) % m_frames;
+        m_data[at * 2] = in[i * 2];
+        m_data[at * 2 + 1] = in[i * 2 + 1];
+    }
+    m_head.store(head + n, std::memory_order_release);
+    return n;
+}
+
+std::size_t FrameRing::read(float* out, std::size_t frames) {
+    const std::size_t tail = m_tail.load(std::memory_order_relaxed);
+    const std::size_t have = m_head.load(std::memory_order_acquire) - tail;
+    const std::size_t n = std::min(have, frames);
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::size_t at = (tail + i) % m_frames;
+        out[i * 2] = m_data[at * 2];
+        out[i * 2 + 1] = m_data[at * 2 + 1];
+    }
+    m_tail.store(tail + n, std::memory_order_release);
+    return n;
+}
+
+std::size_t FrameRing::available() const {
+    return m_head.load(std::memory_order_acquire) - m_tail.load(std::memory_order_acquire);
+}
+
+// ---- Mixer
+
+Mixer::Mixer(Handle h, std::uint32_t f, std::shared_ptr<OutputDevice> d)
+    : Channel(Kind::Mixer, h, f, std::move(d)),
+      m_inputs(new InputList),
+      m_dsps(new DspList),
+      m_scratch(kChunk * 2) {}
+
+Mixer::~Mixer() {
+    delete m_inputs.load();
+    delete m_dsps.load();
+}
+
+void Mixer::setInputs(std::unique_ptr<InputList> list) {
+    InputList* old = m_inputs.exchange(list.release(), std::memory_order_seq_cst);
+    if (dev) dev->waitRenderPass();
+    delete old;
+}
+
+void Mixer::setDsps(std::unique_ptr<DspList> list) {
+    DspList* old = m_dsps.exchange(list.release(), std::memory_order_seq_cst);
+    if (dev) dev->waitRenderPass();
+    delete old;
+}
+
+bool Mixer::ready(std::size_t frames) const {
+    const InputList* list = m_inputs.load();
+    for (Channel* ch : list->items) {
+        if (ch->pausedInMixer.load() || ch->state.load() != kPlaying) continue;
+        if (!ch->ready(frames)) return false;
+    }
+    return true;
+}
+
+void Mixer::kick() {
+    const InputList* list = m_inputs.load();
+    for (Channel* ch : list->items) ch->kick();
+}
+
+namespace {
+// Adds in * gains to out for n frames (n <= kChunk), the gains moving linearly. The gains go
+// through small arrays so that both loops vectorise.
+inline void addRamp(float* __restrict out, const float* __restrict in, std::size_t n, float v0,
+                    float dv, float p0, float dp) {
+    alignas(32) float gl[kChunk];
+    alignas(32) float gr[kChunk];
+    const int count = static_cast<int>(n);
+    for (int i = 0; i < count; ++i) {  // an int index converts to float in vector registers
+        const float v = v0 + dv * static_cast<float>(i);
+        const float p = p0 + dp * static_cast<float>(i);
+        // Left falls while pan goes right of centre, right while it goes left, branch-free.
+        const float a = std::fabs(p);
+        gl[i] = v * (1.0f - 0.5f * (p + a));
+        gr[i] = v * (1.0f + 0.5f * (p - a));
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        out[2 * i] += in[2 * i] * gl[i];
+        out[2 * i + 1] += in[2 * i + 1] * gr[i];
+    }
+}
+
+// Peaks of both channels. Magnitudes compare as their bit patterns, which keeps the reduction
+// vectorisable without relaxing floating-point rules.
+inline void peaks(const float* in, std::size_t n, float* l, float* r) {
+    std::uint32_t pl = 0, pr = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        std::uint32_t a, b;
+        std::memcpy(&a, &in[2 * i], 4);
+        std::memcpy(&b, &in[2 * i + 1], 4);
+        a &= 0x7FFFFFFFu;
+        b &= 0x7FFFFFFFu;
+        pl = a > pl ? a : pl;
+        pr = b > pr ? b : pr;
+    }
+    std::memcpy(l, &pl, 4);
+    std::memcpy(r, &pr, 4);
+}
+
+// Value and per-frame step of a slide over the frames [c, c + n), where it stays linear.
+inline void segment(const Slide::View& s, std::int64_t c, float* value, float* step) {
+    *value = s.at(c);
+    if (s.slidingAt(c) && c >= s.start)
+        *step = (s.to - s.from) / static_cast<float>(s.frames);
+    else
+        *step = 0.0f;
+}
+}  // namespace
+
+void Mixer::mixInput(Channel* ch, float* out, std::size_t frames) {
+    // Refresh the slides unless a write is in progress (then last chunk's view stays).
+    Slide::View v;
+    if (ch->vol.read(&v)) ch->a_vol = v;
+    if (ch->pan.read(&v)) ch->a_pan = v;
+    const std::int64_t c0 = ch->a_clock;
+
+    std::size_t got = 0;
+    const bool active = !ch->pausedInMixer.load(std::memory_order_relaxed) &&
+                        ch->state.load(std::memory_order_relaxed) == kPlaying;
+    if (active) {
+        if (!ch->atEnd()) {
+            got = ch->pull(m_scratch.data(), frames);
+            if (got < frames && !ch->atEnd()) {
+                ch->underrunCount.fetch_add(1, std::memory_order_relaxed);
+                if (dev) dev->underruns.fetch_add(1, std::memory_order_relaxed);
+                ch->starving.store(true, std::memory_order_relaxed);
+            } else {
+                ch->starving.store(false, std::memory_order_relaxed);
+            }
+        }
+        if (ch->atEnd()) {
+            const std::uint64_t token = ch->endToken();
+            if (ch->a_notifiedEnd != token) {
+                ch->a_notifiedEnd = token;
+                if (dev) dev->events.push(Event{1, ch->handle, 0});
+            }
+        }
+    } else {
+        ch->drainStale();
+    }
+
+    float pl = 0, pr = 0;
+    if (got) {
+        peaks(m_scratch.data(), got, &pl, &pr);
+        // Split where a slide ends so that each piece is a straight ramp.
+        std::size_t at = 0;
+        while (at < got) {
+            const std::int64_t c = c0 + static_cast<std::int64_t>(at);
+            std::size_t n = got - at;
+            if (ch->a_vol.slidingAt(c) && ch->a_vol.end() - c < static_cast<std::int64_t>(n))
+                n = static_cast<std::size_t>(ch->a_vol.end() - c);
+            if (ch->a_pan.slidingAt(c) && ch->a_pan.end() - c < static_cast<std::int64_t>(n))
+                n = static_cast<std::size_t>(ch->a_pan.end() - c);
+            if (n == 0) n = 1;
+            float v0, dv, p0, dp;
+            segment(ch->a_vol, c, &v0, &dv);
+            segment(ch->a_pan, c, &p0, &dp);
+            addRamp(out + at * 2, m_scratch.data() + at * 2, n, v0, dv, p0, dp);
+            at += n;
+        }
+    }
+    ch->publishPeak(pl, pr, frames);
+
+    const std::int64_t c1 = c0 + static_cast<std::int64_t>(frames);
+    if (dev) {
+        if (ch->a_vol.frames > 0 && c0 < ch->a_vol.end() && c1 >= ch->a_vol.end())
+            dev->events.push(Event{2, ch->handle, kAttribVol});
+        if (ch->a_pan.frames > 0 && c0 < ch->a_pan.end() && c1 >= ch->a_pan.end())
+            dev->events.push(Event{2, ch->handle, kAttribPan});
+    }
+    ch->a_clock = c1;
+    ch->clock.store(c1, std::memory_order_relaxed);
+}
+
+std::size_t Mixer::pull(float* out, std::size_t frames) {
+    std::fill(out, out + frames * 2, 0.0f);
+    const InputList* list = m_inputs.load(std::memory_order_seq_cst);
+    for (Channel* ch : list->items) mixInput(ch, out, frames);
+    const DspList* chain = m_dsps.load(std::memory_order_seq_cst);
+    for (DspInstance* dsp : chain->items) runDsp(dsp, out, frames);
+    return frames;
+}
+
+// ---- RecordChannel
+
+RecordChannel::RecordChannel(Handle h, std::uint32_t f, RecordCallback callback)
+    : Channel(Kind::Record, h, f, nullptr),
+      m_callback(std::move(callback)),
+      m_ring(m_callback ? 1 : 131072),
+      m_pcm(16384 * 2) {}
+
+RecordChannel::~RecordChannel() = default;
+
+std::size_t RecordChannel::pull(float* out, std::size_t frames) { return m_ring.read(out, frames); }
+
+bool RecordChannel::ready(std::size_t frames) const { return m_ring.available() >= frames; }
+
+void RecordChannel::deliver(const float* in, std::size_t frames) {
+    if (m_stop.load() || state.load() != kPlaying) return;
+    float pl = 0, pr = 0;
+    peaks(in, frames, &pl, &pr);
+    m_peakIndex = (m_peakIndex + 1) % 16;
+    m_peaks[m_peakIndex] = Peak{toLevel(pl), toLevel(pr), static_cast<std::uint32_t>(frames)};
+    m_level.store(windowPeak(m_peaks, m_peakIndex), std::memory_order_relaxed);
+    if (m_callback) {
+        std::size_t at = 0;
+        while (at < frames) {
+            const std::size_t n = std::min<std::size_t>(frames - at, m_pcm.size() / 2);
+            for (std::size_t i = 0; i < n * 2; ++i) {
+                const float x = std::clamp(in[at * 2 + i] * 32768.0f, -32768.0f, 32767.0f);
+                m_pcm[i] = static_cast<std::int16_t>(std::lrint(x));
+            }
+            m_recorded.fetch_add(static_cast<std::int64_t>(n));
+            if (!m_callback(handle, m_pcm.data(), static_cast<std::uint32_t>(n * 4))) {
+                m_stop.store(true);
+                return;
+            }
+            at += n;
+        }
+    } else {
+        m_ring.write(in, frames);
+        m_recorded.fetch_add(static_cast<std::int64_t>(frames));
+    }
+}
+
+// ---- OutputDevice
+
+OutputDevice::OutputDevice(int n) : number(n), root(std::make_unique<Mixer>(0, 0, nullptr)) {
+    root->dev = this;
+}
+
+OutputDevice::~OutputDevice() = default;
+
+void OutputDevice::render(float* out, std::size_t frames) {
+    renderSeq.fetch_add(1, std::memory_order_seq_cst);
+    std::size_t done = 0;
+    while (done < frames) {
+        const std::size_t n = std::min(kChunk, frames - done);
+        root->pull(out + done * 2, n);
+        done += n;
+    }
+    for (std::size_t i = 0; i < frames * 2; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+    renderSeq.fetch_add(1, std::memory_order_seq_cst);
+}
+
+void OutputDevice::waitRenderPass() const {
+    const std::uint64_t seq = renderSeq.load(std::memory_order_seq_cst);
+    if ((seq & 1u) == 0) return;
+    while (renderSeq.load(std::memory_order_seq_cst) == seq) std::this_thread::yield();
+}
+
+}  // namespace brivon::sound::core

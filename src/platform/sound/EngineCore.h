@@ -1,0 +1,290 @@
+#pragma once
+// Inner parts of the sound engine: channels, mixers, rings and devices.
+//
+// Thread rules
+// - "UI side" below means any thread calling the public API, always under the engine lock.
+// - "Audio side" is the one thread rendering a device (PortAudio callback, "No sound" clock
+//   thread, or a pumping test). It touches only the members marked audio-owned and atomics,
+//   never takes a lock, never allocates, never logs.
+// - Each decoding source has a worker thread, the only producer of its block ring; the consumer
+//   is the audio side while the source is plugged into a running mixer, otherwise the thread
+//   calling getData().
+// - Lists the audio side walks (a mixer's inputs and DSP chain) are immutable once published;
+//   the UI side publishes a new list, waits for the running render pass to end, then frees the
+//   old one.
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/sound/Decoder.h"
+#include "platform/sound/SoundEngine.h"
+
+namespace brivon::sound::core {
+
+constexpr std::size_t kChunk = 256;         // frames per mixing step
+constexpr std::size_t kBlockFrames = 1024;  // frames per read-ahead block
+constexpr std::size_t kBlocks = 96;         // ~2.2 s of read-ahead
+constexpr std::int64_t kLevelWindow = 882;  // ~20 ms
+
+class OutputDevice;
+class Mixer;
+
+void setLastError(int code);  // of the calling thread
+
+// A value moving linearly from `from` to `to` over `frames` frames of the channel's clock.
+// Written by the UI side (seqlock), read by both sides.
+struct Slide {
+    std::atomic<std::uint32_t> seq{0};
+    std::atomic<float> from{0};
+    std::atomic<float> to{0};
+    std::atomic<std::int64_t> start{0};
+    std::atomic<std::int64_t> frames{0};
+
+    struct View {
+        float from = 0, to = 0;
+        std::int64_t start = 0, frames = 0;
+        std::uint32_t seq = 0;
+        float at(std::int64_t clock) const;
+        std::int64_t end() const { return start + frames; }
+        bool slidingAt(std::int64_t clock) const { return frames > 0 && clock < end(); }
+    };
+    void init(float value);
+    void set(float target, std::int64_t clock, std::int64_t durationFrames);
+    bool read(View* view) const;  // false while a write is in progress
+    View snapshot() const;        // UI side: never torn, since the UI side is the only writer
+};
+
+struct Event {
+    int type = 0;  // 1 ended, 2 slide done
+    Handle handle = 0;
+    int attribute = 0;
+};
+
+// Single-producer single-consumer ring of events (audio side -> notifier thread).
+class EventRing {
+public:
+    bool push(const Event& e);
+    bool pop(Event* e);
+
+private:
+    static constexpr std::size_t kSize = 1024;
+    Event m_items[kSize];
+    std::atomic<std::size_t> m_head{0};
+    std::atomic<std::size_t> m_tail{0};
+};
+
+class Channel {
+public:
+    enum class Kind { Source, Mixer, Record };
+    Channel(Kind kind, Handle handle, std::uint32_t flags, std::shared_ptr<OutputDevice> device);
+    virtual ~Channel() = default;
+
+    // Audio side: produce up to frames frames of the raw signal.
+    virtual std::size_t pull(float* out, std::size_t frames) = 0;
+    virtual bool atEnd() const { return false; }
+    virtual void drainStale() {}
+    // Pumping test: whether frames can be pulled without starving (waits nothing).
+    virtual bool ready(std::size_t frames) const {
+        (void)frames;
+        return true;
+    }
+    virtual void kick() {}
+
+    const Kind kind;
+    const Handle handle;
+    const std::uint32_t flags;
+    std::shared_ptr<OutputDevice> device;
+    OutputDevice* dev = nullptr;  // the device whose audio side renders this channel
+
+    Slide vol;
+    Slide pan;
+    std::atomic<std::int64_t> clock{0};         // frames clocked by the parent mixer
+    std::atomic<std::uint32_t> levelPacked{0};  // published by the parent mixer
+    std::atomic<bool> pausedInMixer{false};
+    std::atomic<std::uint32_t> mixerFlags{0};
+    std::atomic<int> state{kPlaying};  // kPlaying, kStopped, kPaused (transport)
+    std::atomic<bool> starving{false};
+    std::atomic<std::int64_t> underrunCount{0};
+
+    // UI side only.
+    Mixer* parent = nullptr;
+
+    // Audio-owned.
+    std::int64_t a_clock = 0;
+    Slide::View a_vol, a_pan;
+    std::uint64_t a_notifiedEnd = ~0ull;
+    struct Peak {
+        std::uint16_t l = 0, r = 0;
+        std::uint32_t frames = 0;
+    };
+    Peak a_peaks[16];
+    std::size_t a_peakIndex = 0;
+    void publishPeak(float l, float r, std::size_t frames);
+    virtual std::uint64_t endToken() const { return 0; }
+};
+
+// A decoding source: a file, a memory image or a network address, read ahead by its worker.
+class FileSource : public Channel {
+public:
+    FileSource(Handle handle, std::uint32_t flags, std::shared_ptr<OutputDevice> device,
+               std::unique_ptr<Decoder> decoder, std::int64_t exactFrames);
+    ~FileSource() override;
+
+    std::size_t pull(float* out, std::size_t frames) override;
+    bool atEnd() const override;
+    void drainStale() override;
+    bool ready(std::size_t frames) const override;
+    void kick() override;
+    std::uint64_t endToken() const override { return m_requestedGen.load(); }
+
+    // UI side
+    void requestSeek(std::int64_t frame);
+    std::int64_t positionFrames() const;
+    std::int64_t decodeFrames() const { return m_decodePos.load(); }
+    std::int64_t lengthFrames() const { return m_length.load(); }
+    bool lengthExact() const { return m_lengthExact.load(); }
+    bool connected() const { return m_decoder->connected(); }
+    bool network() const { return m_decoder->isNetwork(); }
+    std::size_t bufferedFrames() const;
+    // Consumer side outside a mixer (getData): waits for data; returns frames or 0 at the end.
+    std::size_t readBlocking(float* out, std::size_t frames);
+
+private:
+    struct Block {
+        std::uint64_t gen = 0;
+        std::int64_t start = 0;
+        std::uint32_t frames = 0;
+        bool eof = false;
+        float data[kBlockFrames * 2];
+    };
+    void work();
+
+    std::unique_ptr<Decoder> m_decoder;
+    std::unique_ptr<Block[]> m_blocks;
+    std::atomic<std::size_t> m_head{0};  // written by the worker
+    std::atomic<std::size_t> m_tail{0};  // written by the consumer
+    std::atomic<std::uint64_t> m_requestedGen{0};
+    std::atomic<std::int64_t> m_seekTarget{0};
+    std::atomic<std::uint64_t> m_endedGen{~0ull};
+    std::atomic<std::uint64_t> m_posGen{0};
+    std::atomic<std::int64_t> m_pos{0};
+    std::atomic<std::int64_t> m_decodePos{0};
+    std::atomic<std::int64_t> m_length{-1};
+    std::atomic<bool> m_lengthExact{false};
+    // Consumer-owned.
+    std::uint64_t c_gen = 0;
+    std::size_t c_offset = 0;
+
+    std::atomic<bool> m_quit{false};
+    std::mutex m_wakeMutex;
+    std::condition_variable m_wake;
+    std::thread m_worker;
+};
+
+// Interleaved stereo float ring (one producer, one consumer).
+class FrameRing {
+public:
+    explicit FrameRing(std::size_t frames);
+    std::size_t write(const float* in, std::size_t frames);
+    std::size_t read(float* out, std::size_t frames);
+    std::size_t available() const;
+
+private:
+    std::vector<float> m_data;
+    std::size_t m_frames;
+    std::atomic<std::size_t> m_head{0};
+    std::atomic<std::size_t> m_tail{0};
+};
+
+struct DspInstance;
+
+class Mixer : public Channel {
+public:
+    Mixer(Handle handle, std::uint32_t flags, std::shared_ptr<OutputDevice> device);
+    ~Mixer() override;
+    std::size_t pull(float* out, std::size_t frames) override;
+    bool ready(std::size_t frames) const override;
+    void kick() override;
+
+    struct InputList {
+        std::vector<Channel*> items;
+    };
+    struct DspList {
+        std::vector<DspInstance*> items;  // highest priority first
+    };
+    // UI side: publish and wait for the render pass.
+    void setInputs(std::unique_ptr<InputList> list);
+    void setDsps(std::unique_ptr<DspList> list);
+    const InputList* inputs() const { return m_inputs.load(); }
+    const DspList* dsps() const { return m_dsps.load(); }
+
+private:
+    void mixInput(Channel* ch, float* out, std::size_t frames);
+    std::atomic<InputList*> m_inputs;
+    std::atomic<DspList*> m_dsps;
+    std::vector<float> m_scratch;
+};
+
+// A capture: from a PortAudio input or the test input, into a callback or a ring.
+class RecordChannel : public Channel {
+public:
+    RecordChannel(Handle handle, std::uint32_t flags, RecordCallback callback);
+    ~RecordChannel() override;
+    std::size_t pull(float* out, std::size_t frames) override;
+    bool ready(std::size_t frames) const override;
+
+    // Capture side (one thread at a time).
+    void deliver(const float* in, std::size_t frames);
+
+    std::int64_t recordedFrames() const { return m_recorded.load(); }
+    std::size_t bufferedFrames() const { return m_ring.available(); }
+    std::size_t readBuffered(float* out, std::size_t frames) { return m_ring.read(out, frames); }
+    std::uint32_t captureLevel() const { return m_level.load(); }
+    bool stopped() const { return m_stop.load(); }
+
+    // Set by the engine when the capture runs.
+    void* paStream = nullptr;
+    std::thread testThread;
+    std::atomic<bool> quit{false};
+    int periodMs = 10;
+
+private:
+    RecordCallback m_callback;
+    FrameRing m_ring;
+    std::vector<std::int16_t> m_pcm;
+    std::atomic<std::int64_t> m_recorded{0};
+    std::atomic<std::uint32_t> m_level{0};
+    std::atomic<bool> m_stop{false};
+    Peak m_peaks[16];
+    std::size_t m_peakIndex = 0;
+};
+
+class OutputDevice {
+public:
+    explicit OutputDevice(int number);
+    ~OutputDevice();
+    const int number;
+    std::unique_ptr<Mixer> root;
+    EventRing events;
+    std::atomic<std::uint64_t> renderSeq{0};
+    std::atomic<std::int64_t> underruns{0};
+    std::atomic<std::int64_t> worstLatenessUs{0};
+
+    // Audio side: one render pass of frames frames into out (interleaved stereo).
+    void render(float* out, std::size_t frames);
+    // UI side: returns once no render pass that began before the call is still running.
+    void waitRenderPass() const;
+
+    // The engine's backends.
+    void* paStream = nullptr;
+    std::thread clockThread;
+    std::atomic<bool> quit{false};
+    std::vector<float> clockBuffer;
+};
+
+}  // namespace brivon::sound::core

@@ -1,0 +1,1290 @@
+#include "platform/sound/SoundEngine.h"
+
+#include <portaudio.h>
+#include <pthread.h>
+#include <sched.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QThread>
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include "platform/sound/Dsp.h"
+#include "platform/sound/EngineCore.h"
+
+namespace brivon::sound {
+
+using namespace core;
+
+namespace {
+
+thread_local int t_error = kOk;
+constexpr int kUnset = -1000;
+thread_local int t_device = kUnset;
+thread_local int t_recordDevice = kUnset;
+
+struct RecordDeviceState {
+    bool initialised = false;
+};
+
+struct State {
+    std::mutex api;
+    std::map<Handle, std::shared_ptr<Channel>> channels;
+    std::map<Handle, std::shared_ptr<DspPlugin>> dsps;
+    std::map<int, std::shared_ptr<OutputDevice>> devices;
+    std::map<int, RecordDeviceState> records;
+    Handle next = 0x10000;
+    int lastDevice = kUnset;
+    int lastRecordDevice = kUnset;
+    int bufferMs = 100;
+    int updateMs = 20;
+    int netPlaylist = 0;
+    int verifyBytes = 16000;
+    NoSoundClock clockMode = NoSoundClock::RealTime;
+    double clockSpeed = 1.0;
+    bool testInput = false;
+    double testFrequency = 1000.0;
+    double testDbfs = -6.0;
+    double testSpeed = 1.0;
+
+    bool paReady = false;
+    std::vector<PaDeviceIndex> paOutputs;
+    std::vector<PaDeviceIndex> paInputs;
+
+    std::thread notifierThread;
+    std::atomic<bool> notifierQuit{false};
+    Notifier* notifier = nullptr;
+};
+
+State& g() {
+    static State* s = new State;  // lives to the end of the process: threads may still ask
+    return *s;
+}
+
+bool fail(int code) {
+    t_error = code;
+    return false;
+}
+template <typename T>
+T failWith(int code, T value) {
+    t_error = code;
+    return value;
+}
+bool ok() {
+    t_error = kOk;
+    return true;
+}
+
+void ensurePortAudio() {
+    State& s = g();
+    if (s.paReady) return;
+    quietLibraries();
+    if (Pa_Initialize() != paNoError) return;
+    s.paReady = true;
+    const int count = Pa_GetDeviceCount();
+    for (int i = 0; i < count; ++i) {
+        const PaDeviceInfo* info = Pa_GetDeviceInfo(i);
+        if (!info) continue;
+        if (info->maxOutputChannels > 0) s.paOutputs.push_back(i);
+        if (info->maxInputChannels > 0) s.paInputs.push_back(i);
+    }
+}
+
+int resolveOutput(int device) {
+    State& s = g();
+    if (device != -1) return device;
+    ensurePortAudio();
+    if (s.paReady) {
+        const PaDeviceIndex def = Pa_GetDefaultOutputDevice();
+        for (std::size_t i = 0; i < s.paOutputs.size(); ++i)
+            if (s.paOutputs[i] == def) return static_cast<int>(i) + 1;
+    }
+    return 0;  // without a card, the default is "No sound"
+}
+
+int currentOutput() {
+    State& s = g();
+    if (t_device != kUnset) return t_device;
+    return s.lastDevice;
+}
+
+std::shared_ptr<OutputDevice> currentDeviceLocked() {
+    State& s = g();
+    auto it = s.devices.find(currentOutput());
+    return it == s.devices.end() ? nullptr : it->second;
+}
+
+Channel* find(Handle h) {
+    State& s = g();
+    auto it = s.channels.find(h);
+    return it == s.channels.end() ? nullptr : it->second.get();
+}
+
+// Notifier thread: hands the audio side's events to the UI thread as queued signals.
+void notifierLoop() {
+    State& s = g();
+    while (!s.notifierQuit.load()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(3));
+        std::vector<Event> events;
+        {
+            std::lock_guard<std::mutex> lock(s.api);
+            Event e;
+            for (auto& [n, dev] : s.devices)
+                while (dev->events.pop(&e)) events.push_back(e);
+        }
+        Notifier* notifier = Engine::notifier();
+        for (const Event& e : events) {
+            if (e.type == 1)
+                emit notifier->sourceEnded(e.handle);
+            else if (e.type == 2)
+                emit notifier->slideDone(e.handle, e.attribute);
+        }
+    }
+}
+
+void startNotifier() {
+    State& s = g();
+    if (s.notifierThread.joinable()) return;
+    Engine::notifier();
+    static std::once_flag once;
+    // The engine's threads end with the application object, before Qt tears itself down.
+    std::call_once(once, [] {
+        if (QCoreApplication::instance()) qAddPostRoutine([] { Engine::shutdownAll(); });
+    });
+    s.notifierQuit.store(false);
+    s.notifierThread = std::thread(notifierLoop);
+}
+
+int paCallback(const void*, void* output, unsigned long frames, const PaStreamCallbackTimeInfo*,
+               PaStreamCallbackFlags, void* user) {
+    auto* dev = static_cast<OutputDevice*>(user);
+    dev->render(static_cast<float*>(output), frames);
+    return paContinue;
+}
+
+// Audio threads ask for real-time scheduling, as sound servers do; without the right they run
+// at normal priority.
+void raiseToRealTime() {
+    sched_param param{};
+    param.sched_priority = std::max(1, sched_get_priority_min(SCHED_FIFO) + 10);
+    pthread_setschedparam(pthread_self(), SCHED_FIFO, &param);
+}
+
+void noSoundClockLoop(OutputDevice* dev, double speed, int periodMs) {
+    raiseToRealTime();
+    const std::size_t period = std::max<std::size_t>(64, std::size_t(kRate) * periodMs / 1000);
+    std::vector<float>& buffer = dev->clockBuffer;
+    const auto start = std::chrono::steady_clock::now();
+    std::int64_t frames = 0;
+    while (!dev->quit.load(std::memory_order_relaxed)) {
+        dev->render(buffer.data(), period);
+        frames += static_cast<std::int64_t>(period);
+        // Deadlines come from the frame count, so the clock cannot drift.
+        const auto deadline = start + std::chrono::microseconds(static_cast<std::int64_t>(
+                                          double(frames) * 1e6 / (double(kRate) * speed)));
+        std::this_thread::sleep_until(deadline);
+        const auto late = std::chrono::duration_cast<std::chrono::microseconds>(
+                              std::chrono::steady_clock::now() - deadline)
+                              .count();
+        if (late > dev->worstLatenessUs.load(std::memory_order_relaxed))
+            dev->worstLatenessUs.store(late, std::memory_order_relaxed);
+    }
+}
+
+void stopDevice(OutputDevice& dev) {
+    if (dev.paStream) {
+        Pa_StopStream(static_cast<PaStream*>(dev.paStream));
+        Pa_CloseStream(static_cast<PaStream*>(dev.paStream));
+        dev.paStream = nullptr;
+    }
+    dev.quit.store(true);
+    if (dev.clockThread.joinable()) dev.clockThread.join();
+}
+
+std::unique_ptr<Mixer::InputList> copyInputs(const Mixer& m) {
+    auto list = std::make_unique<Mixer::InputList>();
+    list->items = m.inputs()->items;
+    return list;
+}
+
+void unplugLocked(Channel* ch) {
+    Mixer* parent = ch->parent;
+    if (!parent) return;
+    auto list = copyInputs(*parent);
+    list->items.erase(std::remove(list->items.begin(), list->items.end(), ch), list->items.end());
+    parent->setInputs(std::move(list));
+    ch->parent = nullptr;
+}
+
+void plugLocked(Mixer* mixer, Channel* ch) {
+    auto list = copyInputs(*mixer);
+    list->items.push_back(ch);
+    ch->dev = mixer->dev;
+    ch->parent = mixer;
+    mixer->setInputs(std::move(list));
+}
+
+void stopRecording(RecordChannel* rec) {
+    rec->quit.store(true);
+    if (rec->paStream) {
+        Pa_StopStream(static_cast<PaStream*>(rec->paStream));
+        Pa_CloseStream(static_cast<PaStream*>(rec->paStream));
+        rec->paStream = nullptr;
+    }
+    if (rec->testThread.joinable()) rec->testThread.join();
+}
+
+void freeLocked(Handle h) {
+    State& s = g();
+    auto it = s.channels.find(h);
+    if (it == s.channels.end()) return;
+    std::shared_ptr<Channel> ch = it->second;
+    if (ch->kind == Channel::Kind::Mixer) {
+        auto* mixer = static_cast<Mixer*>(ch.get());
+        for (Channel* in : mixer->inputs()->items) in->parent = nullptr;
+        mixer->setInputs(std::make_unique<Mixer::InputList>());
+        for (auto& [dh, dsp] : s.dsps)
+            if (dsp->attachedTo == mixer) dsp->attachedTo = nullptr;
+        mixer->setDsps(std::make_unique<Mixer::DspList>());
+    }
+    unplugLocked(ch.get());
+    if (ch->kind == Channel::Kind::Record) stopRecording(static_cast<RecordChannel*>(ch.get()));
+    s.channels.erase(it);
+}
+
+int recordDeviceCount() {
+    State& s = g();
+    ensurePortAudio();
+    return static_cast<int>(s.paInputs.size()) + (s.testInput ? 1 : 0);
+}
+
+bool isTestInputDevice(int device) {
+    State& s = g();
+    return s.testInput && device == static_cast<int>(s.paInputs.size());
+}
+
+int currentRecord() {
+    State& s = g();
+    if (t_recordDevice != kUnset) return t_recordDevice;
+    return s.lastRecordDevice;
+}
+
+int paRecordCallback(const void* input, void*, unsigned long frames,
+                     const PaStreamCallbackTimeInfo*, PaStreamCallbackFlags, void* user) {
+    auto* rec = static_cast<RecordChannel*>(user);
+    if (input) rec->deliver(static_cast<const float*>(input), frames);
+    return rec->stopped() ? paComplete : paContinue;
+}
+
+Handle newHandle() { return g().next++; }
+
+}  // namespace
+
+void core::setLastError(int code) { t_error = code; }
+
+// ---------------------------------------------------------------- general
+
+std::uint32_t Engine::version() { return kEngineVersion; }
+int Engine::lastError() { return t_error; }
+
+bool Engine::setConfig(int option, int value) {
+    State& s = g();
+    std::lock_guard<std::mutex> lock(s.api);
+    switch (option) {
+        case kConfigBuffer:
+            s.bufferMs = std::clamp(value, 10, 5000);
+            return ok();
+        case kConfigUpdatePeriod:
+            s.updateMs = std::clamp(value, 5, 100);
+            return ok();
+        case kConfigNetPlaylist:
+            s.netPlaylist = value;
+            return ok();
+        case kConfigVerifyBytes:
+            s.verifyBytes = value;
+            return ok();
+        default:
+            return fail(kErrIllegalType);
+    }
+}
+
+int Engine::config(int option) {
+    State& s = g();
+    std::lock_guard<std::mutex> lock(s.api);
+    switch (option) {
+        case kConfigBuffer:
+            ok();
+            return s.bufferMs;
+        case kConfigUpdatePeriod:
+            ok();
+            return s.updateMs;
+        case kConfigNetPlaylist:
+            ok();
+            return s.netPlaylist;
+        case kConfigVerifyBytes:
+            ok();
+            return s.verifyBytes;
+        default:
+            return failWith(kErrIllegalType, -1);
+    }
+}
+
+Handle Engine::loadFormatPlugin(const QString&) {
+    ok();
+    return 1;
+}
+
+// ---------------------------------------------------------------- devices
+
+bool Engine::outputDeviceInfo(int device, DeviceInfo* info) {
+    State& s = g();
+    std::lock_guard<std::mutex> lock(s.api);
+    if (device < 0) return fail(kErrDevice);
+    DeviceInfo out;
+    if (device == 0) {
+        out.name = "No sound";
+        out.enabled = true;
+    } else {
+        ensurePortAudio();
+        if (device > static_cast<int>(s.paOutputs.size())) return fail(kErrDevice);
+        const PaDeviceInfo* pa = Pa_GetDeviceInfo(s.paOutputs[std::size_t(device - 1)]);
+        out.name = pa ? QString::fromLocal8Bit(pa->name) : QString();
+        out.enabled = pa != nullptr;
+        out.isDefault = s.paOutputs[std::size_t(device - 1)] == Pa_GetDefaultOutputDevice();
+    }
+    out.initialised = s.devices.count(device) > 0;
+    if (info) *info = out;
+    return ok();
+}
+
+bool Engine::openOutput(int device, int rate) {
+    State& s = g();
+    std::lock_guard<std::mutex> lock(s.api);
+    if (rate <= 0) return fail(kErrFreq);
+    if (device < -1) return fail(kErrDevice);
+    const int number = resolveOutput(device);
+    if (number > 0) {
+        ensurePortAudio();
+        if (number > static_cast<int>(s.paOutputs.size())) return fail(kErrDevice);
+    }
+    if (s.devices.count(number)) return fail(kErrAlready);
+    auto dev = std::make_shared<OutputDevice>(number);
+    if (number == 0) {
+        if (s.clockMode != NoSoundClock::Manual) {
+            const double speed =
+                s.clockMode == NoSoundClock::Scaled ? std::max(0.01, s.clockSpeed) : 1.0;
+            const int period = s.updateMs;
+            dev->clockBuffer.assign(
+                std::size_t(kRate) * std::size_t(std::max(period, 5)) / 1000 * 2 + 256, 0.0f);
+            OutputDevice* raw = dev.get();
+            dev->clockThread =
+                std::thread([raw, speed, period] { noSoundClockLoop(raw, speed, period); });
+        }
+    } else {
+        PaStreamParameters out{};
+        out.device = s.paOutputs[std::size_t(number - 1)];
+        out.channelCount = 2;
+        out.sampleFormat = paFloat32;
+        const PaDeviceInfo* info = Pa_GetDeviceInfo(out.device);
+        out.suggestedLatency =
+            std::max(s.bufferMs / 1000.0, info ? info->defaultLowOutputLatency : 0.0);
+        PaStream* stream = nullptr;
+        const unsigned long period = static_cast<unsigned long>(kRate * s.updateMs / 1000);
+        if (Pa_OpenStream(&stream, nullptr, &out, kRate, period, paClipOff, &paCallback,
+                          dev.get()) != paNoError)
+            return fail(kErrDevice);
+        if (Pa_StartStream(stream) != paNoError) {
+            Pa_CloseStream(stream);
+            return fail(kErrStart);
+        }
+        dev->paStream = stream;
+    }
+    s.devices[number] = dev;
+    s.lastDevice = number;
+    t_device = number;
+    startNotifier();
+    return ok();
+}
+
+bool Engine::closeOutput() {
+    State& s = g();
+    std::unique_lock<std::mutex> lock(s.api);
+    auto it = s.devices.find(currentOutput());
+    if (it == s.devices.end()) return fail(kErrInit);
+    std::shared_ptr<OutputDevice> dev = it->second;
+    std::vector<Handle> owned;
+    for (auto& [h, ch] : s.channels)
+        if (ch->device == dev) owned.push_back(h);
+    // Mixers first, so their inputs are unplugged before the inputs go.
+    std::stable_sort(owned.begin(), owned.end(), [&](Handle a, Handle b) {
+        return s.channels[a]->kind == Channel::Kind::Mixer &&
+               s.channels[b]->kind != Channel::Kind::Mixer;
+    });
+    for (Handle h : owned) freeLocked(h);
+    stopDevice(*dev);
+    s.devices.erase(it);
+    if (s.lastDevice == dev->number)
+        s.lastDevice = s.devices.empty() ? kUnset : s.devices.begin()->first;
+    if (t_device == dev->number) t_device = kUnset;
+    return ok();
+}
+
+int Engine::currentDevice() {
+    State& s = g();
+    std::lock_guard<std::mutex> lock(s.api);
+    const int d = currentOutput();
+    if (!s.devices.count(d)) return failWith(kErrInit, -1);
+    ok();
+    return d;
+}
+
+bool Engine::setCurrentDevice(int device) {
+    State& s = g();
+    std::lock_guard<std::mutex> lock(s.api);
+    const int number = device == -1 ? resolveOutput(-1) : device;
+    if (!s.devices.count(number)) return fail(s.devices.empty() ? kErrInit : kErrDevice);
+    t_device = number;
+    return ok();
+}
+
+void Engine::setNoSoundClock(NoSoundClock mode, double speed) {
+    State& s = g();
+    std::lock_guard<std::mutex> lock(s.api);
+    s.clockMode = mode;
+    s.clockSpeed = speed;
+}
+
+bool Engine::pumpNoSound(std::size_t frames, std::vector<float>* out, int timeoutMs) {
+    State& s = g();
+    std::shared_ptr<OutputDevice> dev;
+    {
+        std::lock_guard<std::mutex> lock(s.api);
+        auto it = s.devices.find(0);
+        if (it == s.devices.end()) return fail(kErrInit);
+        if (it->second->clockThread.joinable()) return fail(kErrBusy);
+        dev = it->second;
+    }
+    std::vector<float> buffer(kBlockFrames * 2);
+    std::size_t done = 0;
+    while (done < frames) {
+        const std::size_t n = std::min(kBlockFrames, frames - done);
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        {
+            // The test stands in for the audio thread; it may wait, the real one never does.
+            std::lock_guard<std::mutex> lock(s.api);
+            while (!dev->root->ready(n) && std::chrono::steady_clock::now() < deadline) {
+                dev->root->kick();
+                std::this_thread::sleep_for(std::chrono::microseconds(100));
+            }
+            dev->render(buffer.data(), n);
+        }
+        if (out) out->insert(out->end(), buffer.begin(), buffer.begin() + long(n * 2));
+        done += n;
+    }
+    return ok();
+}
+
+std::int64_t Engine::noSoundWorstLatenessUs() {
+    State& s = g();
+    std::lock_guard<std::mutex> lock(s.api);
+    auto it = s.devices.find(0);
+    return it == s.devices.end() ? -1 : it->second->worstLatenessUs.load();
+}
+
+std::int64_t Engine::underruns(Handle h) {
+    State& s = g();
+    std::lock_guard<std::mutex> lock(s.api);
+    Channel* ch = find(h);
+    if (!ch) return failWith(kErrHandle, std::int64_t(-1));
+    ok();
+    if (ch->kind == Channel::Kind::Mixer && ch->dev) return ch->dev->underruns.load();
+    return ch->underrunCount.load();
+}
+
+// ---------------------------------------------------------------- sources
+
+namespace {
+Handle addSource(std::unique_ptr<Decoder> decoder, std::uint32_t flags, std::int64_t exact) {
+    State& s = g();
+    auto dev = currentDeviceLocked();
+    const Handle h = newHandle();
+    auto src = std::make_shared<FileSource>(h, flags, dev, std::move(decoder), exact);
+    s.channels[h] = src;
+    ok();
+    return h;
+}
+
+std::int64_t prescan(const std::function<int(Decoder&)>& open) {
+    Decoder d;
+    if (open(d) != kOk) return -1;
+    std::vector<float> buffer(16384 * 2);
+    std::int64_t total = 0;
+    for (;;) {
+        const std::int64_t n = d.read(buffer.data(), 16384);
+        total += n;
+        if (n < 16384) break;
+    }
+    return total;
+}
+}  // namespace
+
+Handle Engine::createFileSource(const QString& path, std::uint32_t flags) {
+    State& s = g();
+    // Opening reads the disk: done before taking the engine lock.
+    auto decoder = std::make_unique<Decoder>();
+    const int err = decoder->openFile(path);
+    if (err != kOk) return failWith(err, Handle(0));
+    std::int64_t exact = -1;
+    if (flags & kStreamPrescan) exact = prescan([&](Decoder& d) { return d.openFile(path); });
+    std::lock_guard<std::mutex> lock(s.api);
+    if (!(flags & kStreamDecode) && !currentDeviceLocked()) return failWith(kErrInit, Handle(0));
+    return addSource(std::move(decoder), flags, exact);
+}
+
+Handle Engine::createMemorySource(const QByteArray& data, std::uint32_t flags) {
+    State& s = g();
+    auto decoder = std::make_unique<Decoder>();
+    const int err = decoder->openMemory(data);
+    if (err != kOk) return failWith(err, Handle(0));
+    std::int64_t exact = -1;
+    if (flags & kStreamPrescan) exact = prescan([&](Decoder& d) { return d.openMemory(data); });
+    std::lock_guard<std::mutex> lock(s.api);
+    if (!(flags & kStreamDecode) && !currentDeviceLocked()) return failWith(kErrInit, Handle(0));
+    return addSource(std::move(decoder), flags, exact);
+}
+
+Handle Engine::createUrlSource(const QString& url, std::uint32_t flags, int timeoutMs) {
+    State& s = g();
+    auto decoder = std::make_unique<Decoder>();
+    const int err = decoder->openUrl(url, timeoutMs);
+    if (err != kOk) return failWith(err, Handle(0));
+    std::lock_guard<std::mutex> lock(s.api);
+    if (!(flags & kStreamDecode) && !currentDeviceLocked()) return failWith(kErrInit, Handle(0));
+    return addSource(std::move(decoder), flags & ~kStreamPrescan, -1);
+}
+
+Handle Engine::createMixer(int rate, int channels, std::uint32_t flags) {
+    State& s = g();
+    std::lock_guard<std::mutex> lock(s.api);
+    auto dev = currentDeviceLocked();
+    if (!dev) return failWith(kErrInit, Handle(0));
+    if (rate != kRate) return failWith(kErrFormat, Handle(0));
+    if (channels != 2) return failWith(kErrFormat, Handle(0));
+    const Handle h = newHandle();
+    auto mixer = std::make_shared<Mixer>(h, flags, dev);
+    mixer->state.store(kStopped);
+    s.channels[h] = mixer;
+    ok();
+    return h;
+}
+
+bool Engine::freeSource(Handle h) {
+    State& s = g();
+    std::lock_guard<std::mutex> lock(s.api);
+    if (!find(h)) return fail(kErrHandle);
+    freeLocked(h);
+    return ok();
+}
+
+// ---------------------------------------------------------------- mixers
+
+bool Engine::plug(Handle mixerHandle, Handle source, std::uint32_t flags) {
+    State& s = g();
+    std::lock_guard<std::mutex> lock(s.api);
+    Channel* m = find(mixerHandle);
+    Channel* ch = find(source);
+    if (!m || !ch || m->kind != Channel::Kind::Mixer) return fail(kErrHandle);
+    if (ch == m) return fail(kErrIllegalParam);
+    if (ch->parent) return fail(kErrAlready);
+    if (ch->kind == Channel::Kind::Source && !(ch->flags & kStreamDecode)) return fail(kErrDecode);
+    if (ch->kind == Channel::Kind::Mixer && !(ch->flags & kStreamDecode)) return fail(kErrDecode);
+    ch->pausedInMixer.store((flags & kMixerChanPause) != 0);
+    ch->mixerFlags.store(flags & (kMixerChanPause | kMixerChanBuffer));
+    plugLocked(static_cast<Mixer*>(m), ch);
+    return ok();
+}
+
+bool Engine::unplug(Handle source) {
+    State& s = g();
+    std::lock_guard<std::mutex> lock(s.api);
+    Channel* ch = find(source);
+    if (!ch) return fail(kErrHandle);
+    if (!ch->parent || (ch->device && ch->parent == ch->device->root.get()))
+        return fail(kErrNotAvail);
+    unplugLocked(ch);
+    return ok();
+}
+
+std::int64_t Engine::mixerChannelFlags(Handle source, std::uint32_t flags, std::uint32_t mask) {
+    State& s = g();
+    std::lock_guard<std::mutex> lock(s.api);
+    Channel* ch = find(source);
+    if (!ch) return failWith(kErrHandle, std::int64_t(-1));
+    if (!ch->parent || !(ch->flags & kStreamDecode || ch->kind == Channel::Kind::Record))
+        return failWith(kErrNotAvail, std::int64_t(-1));
+    const std::uint32_t known = kMixerChanPause | kMixerChanBuffer;
+    const std::uint32_t now = (ch->mixerFlags.load() & ~(mask & known)) | (flags & mask & known);
+    ch->mixerFlags.store(now);
+    ch->pausedInMixer.store((now & kMixerChanPause) != 0);
+    ok();
+    return now;
+}
+
+Handle Engine::mixerOf(Handle source) {
+    State& s = g();
+    std::lock_guard<std::mutex> lock(s.api);
+    Channel* ch = find(source);
+    if (!ch) return failWith(kErrHandle, Handle(0));
+    if (!ch->parent) return failWith(kErrNotAvail, Handle(0));
+    ok();
+    return ch->parent->handle;
+}
+
+// ---------------------------------------------------------------- transport
+
+bool Engine::play(Handle h, bool restart) {
+    State& s = g();
+    std::lock_guard<std::mutex> lock(s.api);
+    Channel* ch = find(h);
+    if (!ch) return fail(kErrHandle);
+    if (ch->kind == Channel::Kind::Record) {
+        ch->state.store(kPlaying);
+        return ok();
+    }
+    if (ch->flags & kStreamDecode) return fail(kErrDecode);
+    if (!ch->device) return fail(kErrInit);
+    if (restart && ch->kind == Channel::Kind::Source) static_cast<FileSource*>(ch)->requestSeek(0);
+    ch->state.store(kPlaying);
+    if (!ch->parent) plugLocked(ch->device->root.get(), ch);
+    return ok();
+}
+
+bool Engine::stop(Handle h) {
+    State& s = g();
+    std::lock_guard<std::mutex> lock(s.api);
+    Channel* ch = find(h);
+    if (!ch) return fail(kErrHandle);
+    if (ch->kind == Channel::Kind::Record) {
+        freeLocked(h);
+        return ok();
+    }
+    ch->state.store(kStopped);
+    if (!(ch->flags & kStreamDecode) && ch->parent && ch->device &&
+        ch->parent == ch->device->root.get())
+        unplugLocked(ch);
+    return ok();
+}
+
+bool Engine::pause(Handle h) {
+    State& s = g();
+    std::lock_guard<std::mutex> lock(s.api);
+    Channel* ch = find(h);
+    if (!ch) return fail(kErrHandle);
+    if (ch->flags & kStreamDecode) return fail(kErrDecode);
+    if (ch->state.load() != kPlaying) return fail(kErrNoPlay);
+    ch->state.store(kPaused);
+    if (ch->kind != Channel::Kind::Record && ch->parent && ch->device &&
+        ch->parent == ch->device->root.get())
+        unplugLocked(ch);
+    return ok();
+}
+
+int Engine::activity(Handle h) {
+    State& s = g();
+    std::lock_guard<std::mutex> lock(s.api);
+    Channel* ch = find(h);
+    if (!ch) return failWith(kErrHandle, int(kStopped));
+    ok();
+    const int st = ch->state.load();
+    if (st != kPlaying) return st;
+    switch (ch->kind) {
+        case Channel::Kind::Mixer:
+            return ch->parent ? kPlaying : kStopped;
+        case Channel::Kind::Record:
+            return static_cast<RecordChannel*>(ch)->stopped() ? kStopped : kPlaying;
+        case Channel::Kind::Source: {
+            auto* src = static_cast<FileSource*>(ch);
+            if (src->atEnd()) return kStopped;
+            if (!(ch->flags & kStreamDecode) && !ch->parent) return kStopped;
+            if (ch->parent && src->starving.load()) return kStalled;
+            return kPlaying;
+        }
+    }
+    return kStopped;
+}
+
+// ---------------------------------------------------------------- positions
+
+std::int64_t Engine::length(Handle h, std::uint32_t mode) {
+    State& s = g();
+    std::lock_guard<std::mutex> lock(s.api);
+    Channel* ch = find(h);
+    if (!ch) return failWith(kErrHandle, std::int64_t(-1));
+    if ((mode & ~kPosDecode) != kPosByte) return failWith(kErrNotAvail, std::int64_t(-1));
+    if (ch->kind == Channel::Kind::Record) {
+        ok();
+        return static_cast<RecordChannel*>(ch)->recordedFrames() * kBytesPerFrame;
+    }
+    if (ch->kind != Channel::Kind::Source) return failWith(kErrNotAvail, std::int64_t(-1));
+    const std::int64_t frames = static_cast<FileSource*>(ch)->lengthFrames();
+    if (frames < 0) return failWith(kErrNotAvail, std::int64_t(-1));
+    ok();
+    return frames * kBytesPerFrame;
+}
+
+std::int64_t Engine::position(Handle h, std::uint32_t mode) {
+    State& s = g();
+    std::lock_guard<std::mutex> lock(s.api);
+    Channel* ch = find(h);
+    if (!ch) return failWith(kErrHandle, std::int64_t(-1));
+    if ((mode & ~kPosDecode) != kPosByte) return failWith(kErrNotAvail, std::int64_t(-1));
+    ok();
+    switch (ch->kind) {
+        case Channel::Kind::Mixer:
+            return ch->clock.load() * kBytesPerFrame;
+        case Channel::Kind::Record:
+            return static_cast<RecordChannel*>(ch)->recordedFrames() * kBytesPerFrame;
+        case Channel::Kind::Source: {
+            auto* src = static_cast<FileSource*>(ch);
+            return (mode & kPosDecode ? src->decodeFrames() : src->positionFrames()) *
+                   kBytesPerFrame;
+        }
+    }
+    return -1;
+}
+
+bool Engine::setPosition(Handle h, std::int64_t bytes, std::uint32_t mode) {
+    State& s = g();
+    std::lock_guard<std::mutex> lock(s.api);
+    Channel* ch = find(h);
+    if (!ch) return fail(kErrHandle);
+    if (ch->kind != Channel::Kind::Source || (mode & ~kPosDecode) != kPosByte)
+        return fail(kErrNotAvail);
+    auto* src = static_cast<FileSource*>(ch);
+    if (src->network()) return fail(kErrNotAvail);
+    if (bytes < 0) return fail(kErrPosition);
+    const std::int64_t frame = bytes / kBytesPerFrame;
+    if (src->lengthExact() && frame > src->lengthFrames()) return fail(kErrPosition);
+    src->requestSeek(frame);
+    return ok();
+}
+
+double Engine::bytesToSeconds(Handle h, std::int64_t bytes) {
+    State& s = g();
+    std::lock_guard<std::mutex> lock(s.api);
+    if (!find(h)) return failWith(kErrHandle, -1.0);
+    ok();
+    return double(bytes) / double(kBytesPerSecond);
+}
+
+std::int64_t Engine::secondsToBytes(Handle h, double seconds) {
+    State& s = g();
+    std::lock_guard<std::mutex> lock(s.api);
+    if (!find(h)) return failWith(kErrHandle, std::int64_t(-1));
+    ok();
+    return std::llround(seconds * kRate) * kBytesPerFrame;
+}
+
+// ---------------------------------------------------------------- attributes
+
+bool Engine::attribute(Handle h, int attr, float* value) {
+    State& s = g();
+    std::lock_guard<std::mutex> lock(s.api);
+    Channel* ch = find(h);
+    if (!ch) return fail(kErrHandle);
+    float v = 0;
+    switch (attr) {
+        case kAttribFreq:
+            v = kRate;
+            break;
+        case kAttribVol:
+            v = ch->vol.snapshot().at(ch->clock.load());
+            break;
+        case kAttribPan:
+            v = ch->pan.snapshot().at(ch->clock.load());
+            break;
+        default:
+            return fail(kErrIllegalType);
+    }
+    if (value) *value = v;
+    return ok();
+}
+
+bool Engine::setAttribute(Handle h, int attr, float value) {
+    return slideAttribute(h, attr, value, 0);
+}
+
+bool Engine::slideAttribute(Handle h, int attr, float value, int ms) {
+    State& s = g();
+    std::lock_guard<std::mutex> lock(s.api);
+    Channel* ch = find(h);
+    if (!ch) return fail(kErrHandle);
+    if (!std::isfinite(value) || ms < 0) return fail(kErrIllegalParam);
+    const std::int64_t frames = std::int64_t(ms) * kRate / 1000;
+    switch (attr) {
+        case kAttribFreq:
+            return ok();
+        case kAttribVol:
+            ch->vol.set(std::max(0.0f, value), ch->clock.load(), frames);
+            return ok();
+        case kAttribPan:
+            ch->pan.set(std::clamp(value, -1.0f, 1.0f), ch->clock.load(), frames);
+            return ok();
+        default:
+            return fail(kErrIllegalType);
+    }
+}
+
+bool Engine::isSliding(Handle h, int attr) {
+    State& s = g();
+    std::lock_guard<std::mutex> lock(s.api);
+    Channel* ch = find(h);
+    if (!ch) return fail(kErrHandle);
+    ok();
+    const std::int64_t c = ch->clock.load();
+    if (attr == kAttribVol) return ch->vol.snapshot().slidingAt(c);
+    if (attr == kAttribPan) return ch->pan.snapshot().slidingAt(c);
+    return false;
+}
+
+std::uint32_t Engine::level(Handle h) {
+    State& s = g();
+    std::lock_guard<std::mutex> lock(s.api);
+    Channel* ch = find(h);
+    if (!ch) return failWith(kErrHandle, 0xFFFFFFFFu);
+    if (ch->kind == Channel::Kind::Record) {
+        auto* rec = static_cast<RecordChannel*>(ch);
+        if (rec->stopped() || rec->state.load() != kPlaying)
+            return failWith(kErrNoPlay, 0xFFFFFFFFu);
+        ok();
+        return rec->captureLevel();
+    }
+    if (!ch->parent) return failWith(kErrNoPlay, 0xFFFFFFFFu);
+    Channel* up = ch;
+    while (up->parent && up->parent->handle != 0) up = up->parent;
+    if (up->kind == Channel::Kind::Mixer && up != ch && !up->parent)
+        return failWith(kErrNoPlay, 0xFFFFFFFFu);
+    ok();
+    return ch->levelPacked.load();
+}
+
+std::int64_t Engine::getData(Handle h, void* buffer, std::uint32_t length) {
+    State& s = g();
+    std::unique_lock<std::mutex> lock(s.api);
+    Channel* ch = find(h);
+    if (!ch) return failWith(kErrHandle, std::int64_t(-1));
+    const bool floats = (length & kDataFloat) != 0;
+    const std::uint32_t bytes = length & ~kDataFloat;
+    if (ch->kind == Channel::Kind::Record) {
+        auto* rec = static_cast<RecordChannel*>(ch);
+        if (bytes == kDataAvailable) {
+            ok();
+            return std::int64_t(rec->bufferedFrames()) * kBytesPerFrame;
+        }
+        if (ch->parent) return failWith(kErrNotAvail, std::int64_t(-1));
+        const std::size_t frames = bytes / (floats ? 8u : 4u);
+        std::vector<float> tmp(frames * 2);
+        const std::size_t got = rec->readBuffered(tmp.data(), frames);
+        if (floats) {
+            std::copy(tmp.begin(), tmp.begin() + long(got * 2), static_cast<float*>(buffer));
+        } else {
+            auto* out = static_cast<std::int16_t*>(buffer);
+            for (std::size_t i = 0; i < got * 2; ++i)
+                out[i] = static_cast<std::int16_t>(
+                    std::lrint(std::clamp(tmp[i] * 32768.0f, -32768.0f, 32767.0f)));
+        }
+        ok();
+        return std::int64_t(got) * (floats ? 8 : 4);
+    }
+    if (ch->kind != Channel::Kind::Source) return failWith(kErrNotAvail, std::int64_t(-1));
+    auto src = std::static_pointer_cast<FileSource>(s.channels[h]);
+    if (bytes == kDataAvailable) {
+        ok();
+        return std::int64_t(src->bufferedFrames()) * kBytesPerFrame;
+    }
+    if (ch->parent || !(ch->flags & kStreamDecode)) return failWith(kErrNotAvail, std::int64_t(-1));
+    if (ch->state.load() == kStopped) return failWith(kErrNoPlay, std::int64_t(-1));
+    if (src->atEnd()) return failWith(kErrEnded, std::int64_t(-1));
+    lock.unlock();  // decoding may take a while; the shared pointer keeps the source alive
+    const std::size_t frames = bytes / (floats ? 8u : 4u);
+    std::size_t got = 0;
+    if (floats) {
+        got = src->readBlocking(static_cast<float*>(buffer), frames);
+    } else {
+        std::vector<float> tmp(frames * 2);
+        got = src->readBlocking(tmp.data(), frames);
+        auto* out = static_cast<std::int16_t*>(buffer);
+        for (std::size_t i = 0; i < got * 2; ++i)
+            out[i] = static_cast<std::int16_t>(
+                std::lrint(std::clamp(tmp[i] * 32768.0f, -32768.0f, 32767.0f)));
+    }
+    if (got == 0) return failWith(kErrEnded, std::int64_t(-1));
+    ok();
+    return std::int64_t(got) * (floats ? 8 : 4);
+}
+
+std::int64_t Engine::filePosition(Handle h, std::uint32_t mode) {
+    State& s = g();
+    std::lock_guard<std::mutex> lock(s.api);
+    Channel* ch = find(h);
+    if (!ch) return failWith(kErrHandle, std::int64_t(-1));
+    if (ch->kind != Channel::Kind::Source) return failWith(kErrNotFile, std::int64_t(-1));
+    auto* src = static_cast<FileSource*>(ch);
+    if (mode == kFilePosConnected) {
+        if (!src->network()) return failWith(kErrNotAvail, std::int64_t(-1));
+        ok();
+        return src->connected() ? 1 : 0;
+    }
+    return failWith(kErrNotAvail, std::int64_t(-1));
+}
+
+// ---------------------------------------------------------------- recording
+
+bool Engine::recordDeviceInfo(int device, DeviceInfo* info) {
+    State& s = g();
+    std::lock_guard<std::mutex> lock(s.api);
+    if (device < 0 || device >= recordDeviceCount()) return fail(kErrDevice);
+    DeviceInfo out;
+    if (isTestInputDevice(device)) {
+        out.name = "Test input";
+    } else {
+        const PaDeviceInfo* pa = Pa_GetDeviceInfo(s.paInputs[std::size_t(device)]);
+        out.name = pa ? QString::fromLocal8Bit(pa->name) : QString();
+        out.isDefault = s.paInputs[std::size_t(device)] == Pa_GetDefaultInputDevice();
+    }
+    out.enabled = true;
+    out.initialised = s.records[device].initialised;
+    if (info) *info = out;
+    return ok();
+}
+
+bool Engine::recordInit(int device) {
+    State& s = g();
+    std::lock_guard<std::mutex> lock(s.api);
+    const int count = recordDeviceCount();
+    if (device == -1) {
+        const PaDeviceIndex def = s.paReady ? Pa_GetDefaultInputDevice() : paNoDevice;
+        device = -2;
+        for (std::size_t i = 0; i < s.paInputs.size(); ++i)
+            if (s.paInputs[i] == def) device = int(i);
+        if (device == -2) device = s.testInput ? int(s.paInputs.size()) : -2;
+    }
+    if (device < 0 || device >= count) return fail(kErrDevice);
+    if (s.records[device].initialised) return fail(kErrAlready);
+    s.records[device].initialised = true;
+    s.lastRecordDevice = device;
+    t_recordDevice = device;
+    return ok();
+}
+
+bool Engine::recordFree() {
+    State& s = g();
+    std::lock_guard<std::mutex> lock(s.api);
+    const int device = currentRecord();
+    auto it = s.records.find(device);
+    if (it == s.records.end() || !it->second.initialised) return fail(kErrInit);
+    std::vector<Handle> recs;
+    for (auto& [h, ch] : s.channels)
+        if (ch->kind == Channel::Kind::Record) recs.push_back(h);
+    for (Handle h : recs) freeLocked(h);
+    it->second.initialised = false;
+    if (t_recordDevice == device) t_recordDevice = kUnset;
+    if (s.lastRecordDevice == device) s.lastRecordDevice = kUnset;
+    return ok();
+}
+
+bool Engine::recordSetDevice(int device) {
+    State& s = g();
+    std::lock_guard<std::mutex> lock(s.api);
+    auto it = s.records.find(device);
+    if (device < 0 || device >= recordDeviceCount()) return fail(kErrDevice);
+    if (it == s.records.end() || !it->second.initialised) return fail(kErrInit);
+    t_recordDevice = device;
+    return ok();
+}
+
+int Engine::recordCurrentDevice() {
+    State& s = g();
+    std::lock_guard<std::mutex> lock(s.api);
+    const int d = currentRecord();
+    auto it = s.records.find(d);
+    if (it == s.records.end() || !it->second.initialised) return failWith(kErrInit, -1);
+    ok();
+    return d;
+}
+
+QString Engine::recordInputName(int input) {
+    State& s = g();
+    std::lock_guard<std::mutex> lock(s.api);
+    const int d = currentRecord();
+    auto it = s.records.find(d);
+    if (it == s.records.end() || !it->second.initialised) return failWith(kErrInit, QString());
+    if (input != 0) return failWith(kErrIllegalParam, QString());
+    ok();
+    if (isTestInputDevice(d)) return "Test input";
+    const PaDeviceInfo* pa = Pa_GetDeviceInfo(s.paInputs[std::size_t(d)]);
+    return pa ? QString::fromLocal8Bit(pa->name) : QString("Input");
+}
+
+std::int64_t Engine::recordInput(int input, float* volume) {
+    State& s = g();
+    std::lock_guard<std::mutex> lock(s.api);
+    const int d = currentRecord();
+    auto it = s.records.find(d);
+    if (it == s.records.end() || !it->second.initialised)
+        return failWith(kErrInit, std::int64_t(-1));
+    if (input != 0) return failWith(kErrIllegalParam, std::int64_t(-1));
+    if (volume) *volume = 1.0f;
+    ok();
+    return 0;  // the one input is always on
+}
+
+bool Engine::recordSetInput(int input, std::uint32_t, float) {
+    State& s = g();
+    std::lock_guard<std::mutex> lock(s.api);
+    const int d = currentRecord();
+    auto it = s.records.find(d);
+    if (it == s.records.end() || !it->second.initialised) return fail(kErrInit);
+    if (input != 0) return fail(kErrIllegalParam);
+    return ok();
+}
+
+Handle Engine::recordStart(int rate, int channels, std::uint32_t flags, RecordCallback callback) {
+    State& s = g();
+    std::lock_guard<std::mutex> lock(s.api);
+    const int d = currentRecord();
+    auto it = s.records.find(d);
+    if (it == s.records.end() || !it->second.initialised) return failWith(kErrInit, Handle(0));
+    if (rate != kRate || channels != 2) return failWith(kErrFormat, Handle(0));
+    const int period = (flags >> 16) ? int(flags >> 16) : 100;
+    const Handle h = newHandle();
+    auto rec = std::make_shared<RecordChannel>(h, flags, std::move(callback));
+    rec->periodMs = std::clamp(period, 5, 1000);
+    if (isTestInputDevice(d)) {
+        const double freq = s.testFrequency;
+        const double amp = std::pow(10.0, s.testDbfs / 20.0);
+        const double speed = std::max(0.01, s.testSpeed);
+        RecordChannel* raw = rec.get();
+        rec->testThread = std::thread([raw, freq, amp, speed] {
+            const std::size_t period = std::size_t(kRate) * std::size_t(raw->periodMs) / 1000;
+            std::vector<float> block(period * 2);
+            const auto start = std::chrono::steady_clock::now();
+            std::int64_t frames = 0;
+            while (!raw->quit.load() && !raw->stopped()) {
+                for (std::size_t i = 0; i < period; ++i) {
+                    const double t = double(frames + std::int64_t(i)) / kRate;
+                    const float v = static_cast<float>(amp * std::sin(2 * M_PI * freq * t));
+                    block[2 * i] = block[2 * i + 1] = v;
+                }
+                frames += std::int64_t(period);
+                std::this_thread::sleep_until(start + std::chrono::microseconds(std::int64_t(
+                                                          double(frames) * 1e6 / (kRate * speed))));
+                raw->deliver(block.data(), period);
+            }
+        });
+    } else {
+        PaStreamParameters in{};
+        in.device = s.paInputs[std::size_t(d)];
+        in.channelCount = 2;
+        in.sampleFormat = paFloat32;
+        const PaDeviceInfo* info = Pa_GetDeviceInfo(in.device);
+        in.suggestedLatency = info ? info->defaultLowInputLatency : 0.05;
+        PaStream* stream = nullptr;
+        if (Pa_OpenStream(&stream, &in, nullptr, kRate, unsigned(kRate * rec->periodMs / 1000),
+                          paClipOff, &paRecordCallback, rec.get()) != paNoError)
+            return failWith(kErrDevice, Handle(0));
+        if (Pa_StartStream(stream) != paNoError) {
+            Pa_CloseStream(stream);
+            return failWith(kErrStart, Handle(0));
+        }
+        rec->paStream = stream;
+    }
+    s.channels[h] = rec;
+    ok();
+    return h;
+}
+
+void Engine::setTestInput(bool on, double frequency, double dbfs, double speed) {
+    State& s = g();
+    std::lock_guard<std::mutex> lock(s.api);
+    ensurePortAudio();
+    s.testInput = on;
+    s.testFrequency = frequency;
+    s.testDbfs = dbfs;
+    s.testSpeed = speed;
+}
+
+// ---------------------------------------------------------------- DSP
+
+QStringList Engine::dspPluginFiles(const QString& folder) {
+    QDir dir(folder);
+    QStringList out;
+    for (const QFileInfo& fi : dir.entryInfoList({"*.so"}, QDir::Files, QDir::Name))
+        out << fi.fileName();
+    ok();
+    return out;
+}
+
+Handle Engine::dspLoad(const QString& path) {
+    auto plugin = std::make_shared<DspPlugin>();
+    const int err = plugin->load(path);
+    if (err != kOk) return failWith(err, Handle(0));
+    State& s = g();
+    std::lock_guard<std::mutex> lock(s.api);
+    const Handle h = newHandle();
+    s.dsps[h] = plugin;
+    ok();
+    return h;
+}
+
+QString Engine::dspName(Handle dsp) {
+    State& s = g();
+    std::lock_guard<std::mutex> lock(s.api);
+    auto it = s.dsps.find(dsp);
+    if (it == s.dsps.end()) return failWith(kErrHandle, QString());
+    ok();
+    return it->second->name();
+}
+
+bool Engine::dspStart(Handle dsp, Handle mixer) {
+    State& s = g();
+    std::lock_guard<std::mutex> lock(s.api);
+    auto it = s.dsps.find(dsp);
+    Channel* m = find(mixer);
+    if (it == s.dsps.end() || !m || m->kind != Channel::Kind::Mixer) return fail(kErrHandle);
+    const int err = it->second->start(kRate);
+    if (err != kOk) return fail(err);
+    return ok();
+}
+
+namespace {
+void detachLocked(DspPlugin& plugin) {
+    Mixer* m = plugin.attachedTo;
+    if (!m) return;
+    auto list = std::make_unique<Mixer::DspList>();
+    for (DspInstance* d : m->dsps()->items)
+        if (d != plugin.instance()) list->items.push_back(d);
+    m->setDsps(std::move(list));
+    plugin.attachedTo = nullptr;
+}
+}  // namespace
+
+bool Engine::dspAttach(Handle dsp, Handle mixer, int priority) {
+    State& s = g();
+    std::lock_guard<std::mutex> lock(s.api);
+    auto it = s.dsps.find(dsp);
+    Channel* m = find(mixer);
+    if (it == s.dsps.end() || !m || m->kind != Channel::Kind::Mixer) return fail(kErrHandle);
+    DspPlugin& plugin = *it->second;
+    if (!plugin.started()) return fail(kErrStart);
+    detachLocked(plugin);
+    auto* mx = static_cast<Mixer*>(m);
+    plugin.instance()->priority = priority;
+    auto list = std::make_unique<Mixer::DspList>();
+    list->items = mx->dsps()->items;
+    list->items.push_back(plugin.instance());
+    std::stable_sort(
+        list->items.begin(), list->items.end(),
+        [](const DspInstance* a, const DspInstance* b) { return a->priority > b->priority; });
+    mx->setDsps(std::move(list));
+    plugin.attachedTo = mx;
+    return ok();
+}
+
+bool Engine::dspStop(Handle dsp) {
+    State& s = g();
+    std::lock_guard<std::mutex> lock(s.api);
+    auto it = s.dsps.find(dsp);
+    if (it == s.dsps.end()) return fail(kErrHandle);
+    detachLocked(*it->second);
+    it->second->stop();
+    return ok();
+}
+
+bool Engine::dspFree(Handle dsp) {
+    State& s = g();
+    std::lock_guard<std::mutex> lock(s.api);
+    auto it = s.dsps.find(dsp);
+    if (it == s.dsps.end()) return fail(kErrHandle);
+    detachLocked(*it->second);
+    it->second->stop();
+    s.dsps.erase(it);
+    return ok();
+}
+
+void Engine::dspFreeAll() {
+    State& s = g();
+    std::lock_guard<std::mutex> lock(s.api);
+    for (auto& [h, plugin] : s.dsps) {
+        detachLocked(*plugin);
+        plugin->stop();
+    }
+    s.dsps.clear();
+    ok();
+}
+
+std::vector<DspParameter> Engine::dspParameters(Handle dsp) {
+    State& s = g();
+    std::lock_guard<std::mutex> lock(s.api);
+    auto it = s.dsps.find(dsp);
+    if (it == s.dsps.end()) return failWith(kErrHandle, std::vector<DspParameter>{});
+    ok();
+    return it->second->parameters();
+}
+
+bool Engine::dspSetParameter(Handle dsp, int index, float value) {
+    State& s = g();
+    std::lock_guard<std::mutex> lock(s.api);
+    auto it = s.dsps.find(dsp);
+    if (it == s.dsps.end()) return fail(kErrHandle);
+    if (!it->second->setParameter(index, value)) return fail(kErrIllegalParam);
+    return ok();
+}
+
+// ---------------------------------------------------------------- notifier, shutdown
+
+Notifier* Engine::notifier() {
+    State& s = g();
+    static std::once_flag once;
+    std::call_once(once, [&] {
+        s.notifier = new Notifier;
+        if (QCoreApplication::instance())
+            s.notifier->moveToThread(QCoreApplication::instance()->thread());
+    });
+    return s.notifier;
+}
+
+void Engine::shutdownAll() {
+    State& s = g();
+    {
+        std::lock_guard<std::mutex> lock(s.api);
+        for (auto& [h, plugin] : s.dsps) {
+            detachLocked(*plugin);
+            plugin->stop();
+        }
+        s.dsps.clear();
+        std::vector<Handle> all;
+        for (auto& [h, ch] : s.channels)
+            if (ch->kind == Channel::Kind::Mixer) all.push_back(h);
+        for (auto& [h, ch] : s.channels)
+            if (ch->kind != Channel::Kind::Mixer) all.push_back(h);
+        for (Handle h : all) freeLocked(h);
+        for (auto& [n, dev] : s.devices) stopDevice(*dev);
+        s.devices.clear();
+        s.records.clear();
+        s.lastDevice = s.lastRecordDevice = kUnset;
+        t_device = t_recordDevice = kUnset;
+    }
+    s.notifierQuit.store(true);
+    if (s.notifierThread.joinable()) s.notifierThread.join();
+    ok();
+}
+
+}  // namespace brivon::sound

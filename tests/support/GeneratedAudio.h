@@ -1,0 +1,34 @@
+#pragma once
+// Generated audio files for tests: tone, clicks or silence as WAV, MP3 or FLAC, written with the
+// FFmpeg libraries.
+
+#include <QString>
+
+namespace brivon::test {
+
+enum class AudioFormat { Wav, Mp3, Flac };
+
+struct AudioSpec {
+    double seconds = 1.0;
+    double frequency = 1000.0;  // of the tone (and of the clicks)
+    double dbfs = -6.0;         // peak amplitude
+    bool silence = false;
+    double clickBpm = 0;  // > 0: 20 ms tone bursts at this tempo instead of a steady tone
+    int sampleRate = 44100;
+    int channels = 2;
+    int bitrateKbps = 192;  // MP3 only
+};
+
+class GeneratedAudio {
+public:
+    // Writes the file; false (with the reason in error) on failure.
+    static bool write(const QString& path, AudioFormat format, const AudioSpec& spec,
+                      QString* error = nullptr);
+    // Writes folder/name and returns its path, or an empty text on failure.
+    static QString make(const QString& folder, const QString& name, AudioFormat format,
+                        const AudioSpec& spec);
+    // The spec's frame count at its own rate.
+    static long long frames(const AudioSpec& spec);
+};
+
+}  // namespace brivon::test
