@@ -1,9 +1,145 @@
 #include "core/ErrorReporter.h"
 
-#include <QDebug>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMutex>
+#include <QThread>
+#include <QtGlobal>
+
+#include "core/AppInfo.h"
+#include "core/Properties.h"
+#include "platform/Clock.h"
+#include "platform/CodePage.h"
+#include "platform/DateFormat.h"
+#include "platform/StoredPath.h"
 
 namespace brivon {
 
-void ReportError(const QString& text) { qWarning().noquote() << text; }
+namespace {
+
+QMutex g_fileMutex;
+QMutex g_handlerMutex;
+ErrorWindowHandler g_errorWindow;
+thread_local int t_reportDepth = 0;
+
+QString timeText(const char* picture) { return DateFormat::format(Clock::nowOle(), picture); }
+
+void showInErrorWindow(const QString& text) {
+    ErrorWindowHandler handler;
+    {
+        QMutexLocker lock(&g_handlerMutex);
+        handler = g_errorWindow;
+    }
+    if (!handler) return;
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app && QThread::currentThread() != app->thread()) {
+        // The window belongs to the UI thread; a report from elsewhere is shown from there.
+        QMetaObject::invokeMethod(
+            app, [handler, text] { handler(text); }, Qt::QueuedConnection);
+        return;
+    }
+    handler(text);
+}
+
+}  // namespace
+
+QString LogsFolder() {
+    QString folder = StoredPath::resolve(GenProperties.LogsPath);
+    if (folder.isEmpty() || QDir::isRelativePath(folder)) folder = App::path() + "/Logs";
+    if (!folder.endsWith('/')) folder += '/';
+    return folder;
+}
+
+QString ErrorsFile(const QDate& day) {
+    return LogsFolder() + "Users & Security/" +
+           DateFormat::format(OleDate::fromDate(day), "DD-MM-YY") + " ERRORS.txt";
+}
+
+QString DebugFile(const QDate& day) {
+    return App::path() + "/Errors & Debug/DEBUG " +
+           DateFormat::format(OleDate::fromDate(day), "DD-MM-YY") + ".txt";
+}
+
+bool AppendLogEntry(const QString& path, const QString& entry, QString* error) {
+    QMutexLocker lock(&g_fileMutex);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
+        if (error) *error = file.errorString();
+        return false;
+    }
+    const QByteArray bytes = CodePage::toSystem(entry + "\r\n");
+    const bool written = file.write(bytes) == bytes.size() && file.flush();
+    if (!written && error) *error = file.errorString();
+    file.close();
+    return written;
+}
+
+namespace LoggingModule {
+
+void SaveLogERROR(const QString& text) noexcept {
+    try {
+        const QString entry = timeText("hh:nn:ss") + " > " + text;
+        const QString path = ErrorsFile(Clock::now().date());
+        // The errors file is the last record of trouble: its folder is made when it is missing.
+        QDir().mkpath(QFileInfo(path).path());
+        QString error;
+        if (!AppendLogEntry(path, entry, &error))
+            qWarning().noquote() << "Cannot write the errors file" << path << ":" << error << "\n"
+                                 << entry;
+    } catch (...) {
+        qWarning("The errors file could not be written");
+    }
+}
+
+}  // namespace LoggingModule
+
+void SaveDEBUG(const QString& text) noexcept {
+    try {
+        const QString line = timeText("HH:nn:ss") + ":" + text;
+        if (GenProperties.LogDebugInfo == 0 || GenProperties.KeepBroadcastLog == 0) return;
+        const QString path = DebugFile(Clock::now().date());
+        QDir().mkdir(QFileInfo(path).path());
+        QString error;
+        // A debug-file failure is never reported through ReportError: that would write the
+        // debug file again.
+        if (!AppendLogEntry(path, line, &error))
+            qWarning().noquote() << "Cannot write the debug file" << path << ":" << error;
+    } catch (...) {
+        qWarning("The debug file could not be written");
+    }
+}
+
+void ReportError(const QString& text) noexcept {
+    ++t_reportDepth;
+    LoggingModule::SaveLogERROR(text);
+    // A report raised while a report runs (by the error window, say) goes to the errors file
+    // only, so that it cannot loop.
+    if (t_reportDepth == 1) {
+        SaveDEBUG(QStringLiteral(">>>> ERROR >>>> ") + text);
+        try {
+            if (GenProperties.SuppressErrors == 0) showInErrorWindow(text);
+        } catch (...) {
+            LoggingModule::SaveLogERROR(QStringLiteral("The error window failed"));
+        }
+    }
+    --t_reportDepth;
+}
+
+void setErrorWindowHandler(ErrorWindowHandler handler) {
+    QMutexLocker lock(&g_handlerMutex);
+    g_errorWindow = std::move(handler);
+}
+
+namespace detail {
+void reportFailure(const QString& description, QAnyStringView location) noexcept {
+    try {
+        ReportError(description + "\r\n" + location.toString());
+    } catch (...) {
+        qWarning("A failure could not be reported");
+    }
+}
+}  // namespace detail
 
 }  // namespace brivon

@@ -1,0 +1,119 @@
+#include "audio/ctlGraphBars.h"
+
+#include <QCoreApplication>
+#include <QResizeEvent>
+#include <algorithm>
+
+#include "audio/BASS_BrivonEngine.h"
+
+namespace brivon {
+
+namespace {
+constexpr int kBarLeft = 2;
+constexpr int kBarHeight = 6;
+constexpr int kBarGap = 2;
+constexpr int kRightMargin = 2;  // 30 twips
+}  // namespace
+
+ctlGraphBars::ctlGraphBars(QWidget* parent) : QWidget(parent) {
+    setObjectName("ctlGraphBars");
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::black);
+    pal.setColor(QPalette::WindowText, QColor(200, 200, 200));
+    setPalette(pal);
+    for (int i = 0; i < 4; ++i) {
+        PB[i] = new QProgressBar(this);
+        PB[i]->setObjectName(QString("PB(%1)").arg(i));
+        PB[i]->setRange(0, 100);
+        PB[i]->setValue(0);
+        PB[i]->setTextVisible(false);
+        PB[i]->setStyleSheet(
+            "QProgressBar { background: #202020; border: none; }"
+            "QProgressBar::chunk { background: qlineargradient(x1:0, y1:0, x2:1, y2:0, "
+            "stop:0 #00c000, stop:0.75 #e0e000, stop:1 #e00000); }");
+    }
+    const char* captions[5] = {"-", "-50", "-15", "-6", "0"};
+    QFont small = font();
+    small.setPointSize(6);
+    for (int i = 0; i < 5; ++i) {
+        lblDB[i] = new QLabel(captions[i], this);
+        lblDB[i]->setObjectName(QString("lblDB(%1)").arg(i));
+        lblDB[i]->setFont(small);
+        lblDB[i]->adjustSize();
+    }
+    for (int i = 0; i < 4; ++i) {
+        shgrammi[i] = new QFrame(this);
+        shgrammi[i]->setObjectName(QString("shgrammi(%1)").arg(i));
+        shgrammi[i]->setStyleSheet("background: #606060;");
+    }
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName("Timer1");
+    Timer1->setInterval(15);
+    connect(Timer1, &QTimer::timeout, this, &ctlGraphBars::UpdateVumeters);
+    resize(200, 4 * (kBarHeight + kBarGap) + 12);
+    layoutBars();
+}
+
+void ctlGraphBars::readGroup(unsigned handle, int first, float& left, float& right) {
+    std::uint32_t level = sound::Engine::level(handle);
+    if (level == 0xFFFFFFFFu) {
+        sound::Engine::lastError();  // read and not used
+        level = 0;                   // a failed read is silence, not full scale
+    }
+    const float values[2] = {std::min(100.0f, float(level & 0xFFFF) / 327.68f),
+                             std::min(100.0f, float(level >> 16) / 327.68f)};
+    for (int c = 0; c < 2; ++c) {
+        float& shown = ShownLevels[first + c];
+        if (values[c] > shown) {
+            shown = values[c];
+        } else {
+            shown -= 1.0f;
+            if (shown < 0) shown = 0;
+        }
+    }
+    left = ShownLevels[first];
+    right = ShownLevels[first + 1];
+}
+
+void ctlGraphBars::GetSoundSystem2Levels(float& left, float& right) {
+    readGroup(MixerStream2, 0, left, right);
+}
+
+void ctlGraphBars::GetSoundSystem3Levels(float& left, float& right) {
+    readGroup(MixerStream3, 2, left, right);
+}
+
+void ctlGraphBars::UpdateVumeters() {
+    float left = 0, right = 0;
+    GetSoundSystem2Levels(left, right);
+    PB[0]->setValue(int(left));
+    PB[1]->setValue(int(right));
+    QCoreApplication::processEvents();
+    GetSoundSystem3Levels(left, right);
+    PB[2]->setValue(int(left));
+    PB[3]->setValue(int(right));
+}
+
+void ctlGraphBars::InitVUMeter() { Timer1->start(); }
+
+void ctlGraphBars::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    layoutBars();
+}
+
+void ctlGraphBars::layoutBars() {
+    const int w = std::max(1, contentsRect().width() - kBarLeft - kRightMargin);
+    for (int i = 0; i < 4; ++i)
+        PB[i]->setGeometry(kBarLeft, 1 + i * (kBarHeight + kBarGap), w, kBarHeight);
+    const int captionTop = 1 + 4 * (kBarHeight + kBarGap);
+    lblDB[0]->move(kBarLeft, captionTop);
+    for (int i = 1; i <= 3; ++i)
+        lblDB[i]->move(kBarLeft + w * i / 4 - lblDB[i]->width() / 2, captionTop);
+    lblDB[4]->move(kBarLeft + w - lblDB[4]->width(), captionTop);
+    const int eighths[4] = {7, 5, 3, 1};
+    for (int i = 0; i < 4; ++i)
+        shgrammi[i]->setGeometry(kBarLeft + w * eighths[i] / 8, captionTop - 1, 1, 3);
+}
+
+}  // namespace brivon

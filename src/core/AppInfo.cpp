@@ -1,0 +1,38 @@
+#include "core/AppInfo.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QStringList>
+
+namespace brivon::App {
+
+namespace {
+QString g_path;
+
+int versionPart(int index) {
+    const QStringList parts = QString(BRIVON_VERSION).split('.');
+    return index < parts.size() ? parts.at(index).toInt() : 0;
+}
+}  // namespace
+
+QString path() {
+    if (g_path.isEmpty() && QCoreApplication::instance())
+        return QDir::cleanPath(QCoreApplication::applicationDirPath());
+    return g_path;
+}
+
+void setPath(const QString& folder) {
+    g_path = folder.isEmpty() ? QString() : QDir::cleanPath(folder);
+}
+
+int major() { return versionPart(0); }
+int minor() { return versionPart(1); }
+int revision() { return versionPart(2); }
+
+QString caption() {
+    return QStringLiteral("Brivon Tessaron %1.%2.%3").arg(major()).arg(minor()).arg(revision());
+}
+
+QString title() { return QStringLiteral("Brivon Tessaron"); }
+
+}  // namespace brivon::App

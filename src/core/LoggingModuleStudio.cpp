@@ -1,0 +1,194 @@
+#include "core/LoggingModuleStudio.h"
+
+#include <QMutex>
+#include <QSet>
+#include <limits>
+
+#include "core/ErrorReporter.h"
+#include "core/LanguageAndColors.h"
+#include "core/Properties.h"
+#include "core/VbError.h"
+#include "platform/Clock.h"
+#include "platform/DateFormat.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
+
+namespace brivon {
+
+namespace {
+
+constexpr int kErrDatabase = static_cast<int>(0x80004005u);
+const QString kProblemsSource = QStringLiteral("Brivon01_Studio.LoggingModuleStudio");
+
+QMutex g_failedMutex;
+QSet<QString> g_failedLogs;
+ProblemsIndicatorViews g_views;
+ProblemsDatabaseProvider g_database;
+
+// One report per log file that cannot be written, until a write to it succeeds again.
+void appendLog(const QString& path, const QString& text, const char* location) {
+    const QString entry = DateFormat::format(Clock::nowOle(), "hh:nn:ss") + " " + text;
+    QString error;
+    const bool written = AppendLogEntry(path, entry, &error);
+    bool report = false;
+    {
+        QMutexLocker lock(&g_failedMutex);
+        if (written) {
+            g_failedLogs.remove(path);
+        } else if (!g_failedLogs.contains(path)) {
+            g_failedLogs.insert(path);
+            report = true;
+        }
+    }
+    if (report)
+        ReportError(QStringLiteral("The log file %1 could not be written (%2); its entries are "
+                                   "lost until the log folders are checked again.")
+                        .arg(path, error) +
+                    "\r\n" + location);
+}
+
+db::Connection& problemsDatabase() {
+    db::Connection* connection = g_database ? g_database() : nullptr;
+    if (!connection)
+        throw VbError(kErrDatabase, kProblemsSource,
+                      QStringLiteral("The station's main database is not connected"));
+    return *connection;
+}
+
+}  // namespace
+
+namespace LoggingModuleStudio {
+
+QString LogFile(const QString& folder, const QDate& day) {
+    return LogsFolder() + folder + "/" + DateFormat::format(OleDate::fromDate(day), "YY-MM-DD") +
+           ".txt";
+}
+
+void SaveLogToFolder(const QString& folder, const QString& text) {
+    guarded("in Brivon01_Studio.General.SaveMainLog ", [&] {
+        if (GenProperties.KeepBroadcastLog == 0) return;
+        appendLog(LogFile(folder, Clock::now().date()), text,
+                  "in Brivon01_Studio.General.SaveMainLog ");
+    });
+}
+
+void SaveMainLog(const QString& text) { SaveLogToFolder(QStringLiteral("Main"), text); }
+
+void SaveLogERROR(const QString& text) {
+    guarded("in Brivon01_Studio.General.SaveLogERROR ", [&] {
+        if (GenProperties.KeepBroadcastLog == 0) return;
+        appendLog(LogFile(QStringLiteral("Users & Security"), Clock::now().date()), text,
+                  "in Brivon01_Studio.General.SaveLogERROR ");
+    });
+}
+
+void AddProblem(db::Connection& connection, const QString& title, const QString& description,
+                qint16 priority) {
+    // The count and the new row in one write transaction, so that two computers adding at the
+    // same moment still get numbers one apart. The number is 32-bit: every problem is recorded.
+    QString error;
+    {
+        db::Transaction transaction(connection);
+        if (!transaction.isActive())
+            throw VbError(kErrDatabase, kProblemsSource, transaction.error());
+        const qint64 rows =
+            db::count(connection, QStringLiteral("SELECT COUNT(*) FROM tblErrors"), {}, &error);
+        if (rows < 0) throw VbError(kErrDatabase, kProblemsSource, error);
+        const db::Fields row = {
+            {QStringLiteral("fldCount"), QVariant::fromValue<qint64>(rows + 1)},
+            {QStringLiteral("fldErrorTime"), Clock::nowOle()},
+            {QStringLiteral("fldErrorDescription"), description},
+            {QStringLiteral("fldErrorPriority"), QVariant::fromValue<int>(priority)},
+            {QStringLiteral("fldErrorTitle"), title},
+        };
+        if (!db::insertRow(connection, QStringLiteral("tblErrors"), row, nullptr, &error))
+            throw VbError(kErrDatabase, kProblemsSource, error);
+        if (!transaction.commit())
+            throw VbError(kErrDatabase, kProblemsSource, transaction.error());
+    }
+    RefreshProblemsIndicator(connection);
+}
+
+void AddProblem(const QString& title, const QString& description, qint16 priority) {
+    AddProblem(problemsDatabase(), title, description, priority);
+}
+
+bool HasProblems(db::Connection& connection, int& count) {
+    count = 0;
+    const qint64 rows = db::count(connection, QStringLiteral("SELECT COUNT(ID) FROM tblErrors"));
+    if (rows <= 0) return false;
+    count = static_cast<int>(qMin<qint64>(rows, std::numeric_limits<int>::max()));
+    return true;
+}
+
+bool HasProblems(int& count) {
+    count = 0;
+    db::Connection* connection = g_database ? g_database() : nullptr;
+    return connection && HasProblems(*connection, count);
+}
+
+QStringList StudioProblemsList(db::Connection& connection) {
+    QStringList entries;
+    db::Query query(connection, QStringLiteral("SELECT fldErrorTime, fldErrorTitle, fldCount "
+                                               "FROM tblErrors ORDER BY fldCount DESC"));
+    query.setTop(7, {QStringLiteral("fldCount")});
+    if (!query.exec()) return entries;
+    while (query.next()) {
+        entries << DateFormat::format(query.date(QStringLiteral("fldErrorTime")), "SHORT TIME") +
+                       " - " + query.text(QStringLiteral("fldErrorTitle"));
+    }
+    return entries;
+}
+
+void FillStudioProblemsList() {
+    if (!g_views.showStudioList) return;
+    db::Connection* connection = g_database ? g_database() : nullptr;
+    g_views.showStudioList(connection ? StudioProblemsList(*connection) : QStringList());
+}
+
+void RefreshProblemsIndicator(db::Connection& connection) {
+    const ProblemsIndicatorState state = ProblemsIndicator(connection);
+    if (g_views.showState) g_views.showState(state);
+    if (g_views.showStudioList)
+        g_views.showStudioList(state.hasProblems ? StudioProblemsList(connection) : QStringList());
+}
+
+void RefreshProblemsIndicator() {
+    db::Connection* connection = g_database ? g_database() : nullptr;
+    if (connection) {
+        RefreshProblemsIndicator(*connection);
+        return;
+    }
+    ProblemsIndicatorState state;
+    state.lblProblemsCaption =
+        LangText(QStringLiteral("Problems")) + ":" + LangText(QStringLiteral("No"));
+    if (g_views.showState) g_views.showState(state);
+    if (g_views.showStudioList) g_views.showStudioList({});
+}
+
+}  // namespace LoggingModuleStudio
+
+ProblemsIndicatorState ProblemsIndicator(db::Connection& connection) {
+    ProblemsIndicatorState state;
+    state.hasProblems = LoggingModuleStudio::HasProblems(connection, state.count);
+    if (state.hasProblems) {
+        state.lblProblemsCaption = LangText(QStringLiteral("Problems")) + ":" +
+                                   LangText(QStringLiteral("Yes")) + "(" +
+                                   QString::number(state.count) + ")";
+        state.lblProblemsEnabled = true;
+        state.cmdProblemsBackColor = kProblemsPresentColor;
+    } else {
+        state.lblProblemsCaption =
+            LangText(QStringLiteral("Problems")) + ":" + LangText(QStringLiteral("No"));
+        state.lblProblemsEnabled = false;
+        state.cmdProblemsBackColor = kNoProblemsColor;
+    }
+    return state;
+}
+
+void setProblemsIndicatorViews(ProblemsIndicatorViews views) { g_views = std::move(views); }
+
+void setProblemsDatabase(ProblemsDatabaseProvider provider) { g_database = std::move(provider); }
+
+}  // namespace brivon

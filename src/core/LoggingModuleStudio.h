@@ -1,0 +1,85 @@
+#pragma once
+// The studio's dated text logs and the problems table.
+//
+// Text logs: LogsPath + folder + "/" + "YY-MM-DD.txt", entry "hh:mm:ss text", written only while
+// KeepBroadcastLog is on; each entry is appended and the file closed again. A failed write is
+// reported once per file (until a write to it succeeds again).
+//
+// Problems: rows of tblErrors in the station's main database, numbered 1, 2, 3 ... by fldCount,
+// and the indicator of the control panel and the studio window, which shows whether rows exist
+// and lists the seven newest. UI thread only.
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace brivon::db {
+class Connection;
+}
+
+namespace brivon {
+
+namespace LoggingModuleStudio {
+
+void SaveMainLog(const QString& text);
+// The as-played logs pass "Music", "Jingles", "Spots", "Events" and "Sweepers & VoiceTracks".
+void SaveLogToFolder(const QString& folder, const QString& text);
+// The users-and-security log: presenter's actions, exits, clearing of the problems list.
+void SaveLogERROR(const QString& text);
+
+// The day's file of a log folder.
+QString LogFile(const QString& folder, const QDate& day);
+
+// Records one problem and refreshes the indicator. A database failure is raised (VbError) to the
+// caller's boundary and leaves no row.
+void AddProblem(const QString& title, const QString& description, qint16 priority);
+void AddProblem(db::Connection& connection, const QString& title, const QString& description,
+                qint16 priority);
+// True and the row count when the table holds rows; false and 0 otherwise or on a failure.
+bool HasProblems(int& count);
+bool HasProblems(db::Connection& connection, int& count);
+// The studio list's entries: the seven highest-numbered rows (and rows tied with the seventh),
+// newest first, each "HH:MM - title". Empty on a failure.
+QStringList StudioProblemsList(db::Connection& connection);
+void FillStudioProblemsList();
+void RefreshProblemsIndicator();
+void RefreshProblemsIndicator(db::Connection& connection);
+
+}  // namespace LoggingModuleStudio
+
+using LoggingModuleStudio::AddProblem;
+using LoggingModuleStudio::FillStudioProblemsList;
+using LoggingModuleStudio::HasProblems;
+using LoggingModuleStudio::RefreshProblemsIndicator;
+using LoggingModuleStudio::SaveLogToFolder;
+using LoggingModuleStudio::SaveMainLog;
+
+// The problems button's colours (0x00BBGGRR).
+inline constexpr quint32 kProblemsPresentColor = 0x6766CC;
+inline constexpr quint32 kNoProblemsColor = 0xC0C0C0;
+
+// What the indicator shows; the windows that own the controls apply it.
+struct ProblemsIndicatorState {
+    bool hasProblems = false;
+    int count = 0;
+    QString lblProblemsCaption;  // "Problems:Yes(3)" / "Problems:No" in the pack's words
+    bool lblProblemsEnabled = false;
+    quint32 cmdProblemsBackColor = kNoProblemsColor;
+};
+ProblemsIndicatorState ProblemsIndicator(db::Connection& connection);
+
+// The windows that show the indicator register here: the control panel its label, the studio its
+// button colour and list. An empty function unregisters.
+struct ProblemsIndicatorViews {
+    std::function<void(const ProblemsIndicatorState&)> showState;
+    std::function<void(const QStringList& entries)> showStudioList;
+};
+void setProblemsIndicatorViews(ProblemsIndicatorViews views);
+
+// The database of the problems table: the station's main connection, wired in by the program's
+// entry point (the connections live above this area).
+using ProblemsDatabaseProvider = std::function<db::Connection*()>;
+void setProblemsDatabase(ProblemsDatabaseProvider provider);
+
+}  // namespace brivon

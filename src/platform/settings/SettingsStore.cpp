@@ -1,0 +1,338 @@
+#include "platform/settings/SettingsStore.h"
+
+#include <QMutex>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QtEndian>
+
+namespace brivon {
+
+namespace {
+
+QMutex g_pathMutex;
+QString g_filePath;
+
+// Names that begin with "." are ours (the key marker, the unnamed value); a caller's name that
+// begins with "." is stored with one more.
+const QString kKeyMarker = QStringLiteral(".key");
+const QString kUnnamedValue = QStringLiteral(".default");
+const QString kProgramSettingsRoot = QStringLiteral("ProgramSettings");
+
+// Value names may hold "\" and "/", which the file's key paths use as separators.
+QString escapeName(const QString& name) {
+    QString out = name;
+    out.replace('%', "%25").replace('\\', "%5C").replace('/', "%2F");
+    return out.startsWith('.') ? "." + out : out;
+}
+
+QString unescapeName(const QString& stored) {
+    QString out = stored.startsWith("..") ? stored.mid(1) : stored;
+    return out.replace("%2F", "/").replace("%5C", "\\").replace("%25", "%");
+}
+
+QString storedValueName(const QString& name) {
+    return name.isEmpty() ? kUnnamedValue : escapeName(name);
+}
+
+bool isOwnName(const QString& stored) { return stored.startsWith('.') && !stored.startsWith(".."); }
+
+QStringList splitKey(const QString& key) {
+    QString k = key;
+    k.replace('/', '\\');
+    return k.split('\\', Qt::SkipEmptyParts);
+}
+
+// Value texts carry their type: a plain text is REG_SZ; the other types start with "#" and a tag.
+// A REG_SZ text that itself starts with "#" is written with the tag "sz".
+QString encode(const RegistryValue& v) {
+    switch (v.type) {
+        case REG_SZ:
+            return v.text.startsWith('#') ? "#sz:" + v.text : v.text;
+        case REG_EXPAND_SZ:
+            return "#expand:" + v.text;
+        case REG_MULTI_SZ:
+            return "#multi:" + v.text;
+        case REG_DWORD:
+            return "#dword:" + QString::number(v.dword());
+        default:
+            return QStringLiteral("#hex(%1):").arg(v.type) + QString::fromLatin1(v.bytes.toHex());
+    }
+}
+
+RegistryValue decode(const QString& s) {
+    if (!s.startsWith('#')) return RegistryValue::fromText(s);
+    const qsizetype colon = s.indexOf(':');
+    const QString tag = colon > 0 ? s.mid(1, colon - 1) : QString();
+    const QString rest = colon > 0 ? s.mid(colon + 1) : QString();
+    if (tag == "sz") return RegistryValue::fromText(rest);
+    if (tag == "expand") return RegistryValue::fromText(rest, REG_EXPAND_SZ);
+    if (tag == "multi") return RegistryValue::fromText(rest, REG_MULTI_SZ);
+    if (tag == "dword") {
+        bool ok = false;
+        const qint32 n = rest.toInt(&ok);
+        if (ok) return RegistryValue::fromDword(n);
+    }
+    if (tag.startsWith("hex(") && tag.endsWith(')')) {
+        bool ok = false;
+        const int type = tag.mid(4, tag.size() - 5).toInt(&ok);
+        if (ok && type >= 0)
+            return RegistryValue::fromBytes(QByteArray::fromHex(rest.toLatin1()), type);
+    }
+    return RegistryValue::fromText(s);  // a hand-written text that merely starts with "#"
+}
+
+QString variantText(const QVariant& v) {
+    if (v.metaType().id() == QMetaType::QStringList) return v.toStringList().join(", ");
+    return v.toString();
+}
+
+class Store {
+public:
+    Store() : m_settings(SettingsStore::filePath(), QSettings::IniFormat) {}
+
+    // The stored spelling of a key's group, or empty when the key does not exist.
+    QString findGroup(const QString& root, const QString& key) {
+        QString path = root;
+        for (const QString& segment : splitKey(key)) {
+            const QString wanted = escapeName(segment);
+            m_settings.beginGroup(path);
+            const QStringList groups = m_settings.childGroups();
+            m_settings.endGroup();
+            QString found;
+            for (const QString& g : groups) {
+                if (g.compare(wanted, Qt::CaseInsensitive) == 0) {
+                    found = g;
+                    break;
+                }
+            }
+            if (found.isEmpty()) return QString();
+            path += "/" + found;
+        }
+        if (path == root) {
+            m_settings.beginGroup(root);
+            const bool any =
+                !m_settings.childKeys().isEmpty() || !m_settings.childGroups().isEmpty();
+            m_settings.endGroup();
+            return any ? path : QString();
+        }
+        return path;
+    }
+
+    // Creates what is missing of the key's path; every new level gets the marker that makes an
+    // empty key exist.
+    QString makeGroup(const QString& root, const QString& key) {
+        QString path = root;
+        for (const QString& segment : splitKey(key)) {
+            const QString wanted = escapeName(segment);
+            m_settings.beginGroup(path);
+            const QStringList groups = m_settings.childGroups();
+            m_settings.endGroup();
+            QString found;
+            for (const QString& g : groups) {
+                if (g.compare(wanted, Qt::CaseInsensitive) == 0) {
+                    found = g;
+                    break;
+                }
+            }
+            if (found.isEmpty()) {
+                found = wanted;
+                m_settings.setValue(path + "/" + found + "/" + kKeyMarker, QString());
+            }
+            path += "/" + found;
+        }
+        if (path == root) m_settings.setValue(root + "/" + kKeyMarker, QString());
+        return path;
+    }
+
+    QString findValueKey(const QString& group, const QString& name) {
+        const QString wanted = storedValueName(name);
+        m_settings.beginGroup(group);
+        const QStringList keys = m_settings.childKeys();
+        m_settings.endGroup();
+        for (const QString& k : keys) {
+            if (k.compare(wanted, Qt::CaseInsensitive) == 0) return group + "/" + k;
+        }
+        return QString();
+    }
+
+    QStringList childGroups(const QString& group) {
+        m_settings.beginGroup(group);
+        QStringList g = m_settings.childGroups();
+        m_settings.endGroup();
+        return g;
+    }
+
+    QStringList childKeys(const QString& group) {
+        m_settings.beginGroup(group);
+        QStringList k = m_settings.childKeys();
+        m_settings.endGroup();
+        return k;
+    }
+
+    bool flush() {
+        m_settings.sync();
+        return m_settings.status() == QSettings::NoError;
+    }
+
+    QSettings& settings() { return m_settings; }
+
+private:
+    QSettings m_settings;
+};
+
+}  // namespace
+
+RegistryValue RegistryValue::fromText(const QString& text, int type) {
+    RegistryValue v;
+    v.type = type;
+    v.text = text;
+    return v;
+}
+
+RegistryValue RegistryValue::fromDword(qint32 number) {
+    RegistryValue v;
+    v.type = REG_DWORD;
+    v.bytes.resize(4);
+    qToLittleEndian(number, v.bytes.data());
+    return v;
+}
+
+RegistryValue RegistryValue::fromBytes(const QByteArray& bytes, int type) {
+    RegistryValue v;
+    v.type = type;
+    v.bytes = bytes;
+    return v;
+}
+
+qint32 RegistryValue::dword() const {
+    if (bytes.size() < 4) return 0;
+    if (type == REG_DWORD_BIG_ENDIAN) return qFromBigEndian<qint32>(bytes.constData());
+    return qFromLittleEndian<qint32>(bytes.constData());
+}
+
+QString SettingsStore::filePath() {
+    {
+        QMutexLocker lock(&g_pathMutex);
+        if (!g_filePath.isEmpty()) return g_filePath;
+    }
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           "/Brivon Tessaron/Settings.ini";
+}
+
+void SettingsStore::setFilePath(const QString& path) {
+    QMutexLocker lock(&g_pathMutex);
+    g_filePath = path;
+}
+
+bool SettingsStore::keyExists(const QString& root, const QString& key) {
+    Store store;
+    return !store.findGroup(root, key).isEmpty();
+}
+
+bool SettingsStore::createKey(const QString& root, const QString& key) {
+    Store store;
+    store.makeGroup(root, key);
+    return store.flush();
+}
+
+bool SettingsStore::deleteKey(const QString& root, const QString& key) {
+    if (splitKey(key).isEmpty()) return false;
+    Store store;
+    const QString group = store.findGroup(root, key);
+    if (group.isEmpty() || !store.childGroups(group).isEmpty()) return false;
+    store.settings().remove(group);
+    return store.flush();
+}
+
+QStringList SettingsStore::subKeys(const QString& root, const QString& key) {
+    Store store;
+    const QString group = store.findGroup(root, key);
+    QStringList names;
+    if (group.isEmpty()) return names;
+    for (const QString& g : store.childGroups(group)) names << unescapeName(g);
+    return names;
+}
+
+QStringList SettingsStore::valueNames(const QString& root, const QString& key) {
+    Store store;
+    const QString group = store.findGroup(root, key);
+    QStringList names;
+    if (group.isEmpty()) return names;
+    for (const QString& k : store.childKeys(group)) {
+        if (k == kUnnamedValue)
+            names << QString();
+        else if (!isOwnName(k))
+            names << unescapeName(k);
+    }
+    return names;
+}
+
+std::optional<RegistryValue> SettingsStore::value(const QString& root, const QString& key,
+                                                  const QString& name) {
+    Store store;
+    const QString group = store.findGroup(root, key);
+    if (group.isEmpty()) return std::nullopt;
+    const QString valueKey = store.findValueKey(group, name);
+    if (valueKey.isEmpty()) return std::nullopt;
+    return decode(variantText(store.settings().value(valueKey)));
+}
+
+bool SettingsStore::setValue(const QString& root, const QString& key, const QString& name,
+                             const RegistryValue& value) {
+    Store store;
+    const QString group = store.makeGroup(root, key);
+    QString valueKey = store.findValueKey(group, name);
+    if (valueKey.isEmpty()) valueKey = group + "/" + storedValueName(name);
+    store.settings().setValue(valueKey, encode(value));
+    return store.flush();
+}
+
+bool SettingsStore::deleteValue(const QString& root, const QString& key, const QString& name) {
+    Store store;
+    const QString group = store.findGroup(root, key);
+    if (group.isEmpty()) return false;
+    const QString valueKey = store.findValueKey(group, name);
+    if (valueKey.isEmpty()) return false;
+    store.settings().remove(valueKey);
+    return store.flush();
+}
+
+QString ProgramSettings::getSetting(const QString& appName, const QString& section,
+                                    const QString& key, const QString& defaultValue) {
+    const auto v = SettingsStore::value(kProgramSettingsRoot, appName + "\\" + section, key);
+    if (!v) return defaultValue;
+    if (v->type == REG_SZ || v->type == REG_EXPAND_SZ || v->type == REG_MULTI_SZ) return v->text;
+    if (v->type == REG_DWORD) return QString::number(v->dword());
+    return QString::fromLatin1(v->bytes);
+}
+
+bool ProgramSettings::saveSetting(const QString& appName, const QString& section,
+                                  const QString& key, const QString& value) {
+    return SettingsStore::setValue(kProgramSettingsRoot, appName + "\\" + section, key,
+                                   RegistryValue::fromText(value));
+}
+
+bool ProgramSettings::deleteSetting(const QString& appName, const QString& section,
+                                    const QString& key) {
+    const QString path = appName + "\\" + section;
+    if (key.isEmpty()) {
+        // A whole section goes with the sections below it.
+        Store store;
+        const QString group = store.findGroup(kProgramSettingsRoot, path);
+        if (group.isEmpty()) return false;
+        store.settings().remove(group);
+        return store.flush();
+    }
+    return SettingsStore::deleteValue(kProgramSettingsRoot, path, key);
+}
+
+QList<QPair<QString, QString>> ProgramSettings::getAllSettings(const QString& appName,
+                                                               const QString& section) {
+    QList<QPair<QString, QString>> result;
+    const QString path = appName + "\\" + section;
+    for (const QString& name : SettingsStore::valueNames(kProgramSettingsRoot, path))
+        result.append({name, getSetting(appName, section, name)});
+    return result;
+}
+
+}  // namespace brivon

@@ -1,0 +1,101 @@
+#include <QTemporaryDir>
+
+#include "AudioTestSupport.h"
+#include "audio/ctlGraphBars.h"
+#include "support/GeneratedAudio.h"
+
+namespace brivon::test {
+namespace {
+
+using sound::Engine;
+
+class LevelMeterTest : public AudioAreaTest {
+protected:
+    void SetUp() override {
+        AudioAreaTest::SetUp();
+        ASSERT_EQ(BASS_BrivonEngine::InitBrivonSoundEngine(), 0);
+    }
+    // Plays a tone of the given level into the mixer for 50 ms.
+    sound::Handle playTone(double dbfs) {
+        AudioSpec spec;
+        spec.seconds = 5;
+        spec.dbfs = dbfs;
+        const QString path =
+            GeneratedAudio::make(dir.path(), QString("t%1.wav").arg(n++), AudioFormat::Wav, spec);
+        const sound::Handle h = Engine::createFileSource(path, sound::kStreamDecode);
+        EXPECT_TRUE(Engine::plug(MixerStream1, h, 0));
+        EXPECT_TRUE(Engine::pumpNoSound(2205));
+        return h;
+    }
+    QTemporaryDir dir;
+    int n = 0;
+};
+
+TEST_F(LevelMeterTest, BarsRiseAtOnceAndFallOneUnitATick) {
+    ctlGraphBars bars;
+    const sound::Handle loud = playTone(0.0);
+    bars.UpdateVumeters();
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(bars.PB[i]->value(), 100) << i;  // clipped peak shows 100
+    // A lower peak does not raise the bar; it keeps falling.
+    Engine::freeSource(loud);
+    playTone(-20.0);  // about 10 units
+    bars.UpdateVumeters();
+    EXPECT_EQ(bars.PB[0]->value(), 99);
+    EXPECT_FLOAT_EQ(bars.ShownLevels[2], 99.0f);
+    for (int tick = 0; tick < 88; ++tick) bars.UpdateVumeters();
+    EXPECT_NEAR(bars.ShownLevels[0], 11.0f, 0.01f);
+    bars.UpdateVumeters();  // meets the tone's own level, about 10
+    EXPECT_NEAR(bars.ShownLevels[1], 10.0f, 0.2f);
+}
+
+TEST_F(LevelMeterTest, SilenceAfterAFullPeakEmptiesTheBarsIn100Ticks) {
+    ctlGraphBars bars;
+    const sound::Handle loud = playTone(0.0);
+    bars.UpdateVumeters();
+    Engine::freeSource(loud);
+    ASSERT_TRUE(Engine::pumpNoSound(2205));
+    for (int tick = 0; tick < 99; ++tick) bars.UpdateVumeters();
+    EXPECT_EQ(bars.PB[3]->value(), 1);
+    bars.UpdateVumeters();
+    EXPECT_EQ(bars.PB[3]->value(), 0);
+    bars.UpdateVumeters();
+    EXPECT_FLOAT_EQ(bars.ShownLevels[3], 0.0f);
+}
+
+// A level the engine cannot give shows as silence, not as full scale.
+TEST_F(LevelMeterTest, AFailedReadShowsNothing) {
+    ctlGraphBars bars;
+    MixerStream2 = MixerStream3 = 0;
+    bars.UpdateVumeters();
+    float left = -1, right = -1;
+    bars.GetSoundSystem3Levels(left, right);
+    EXPECT_EQ(left, 0.0f);
+    EXPECT_EQ(right, 0.0f);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(bars.PB[i]->value(), 0);
+}
+
+TEST_F(LevelMeterTest, TimerAndLayout) {
+    ctlGraphBars bars;
+    EXPECT_FALSE(bars.Timer1->isActive());
+    bars.InitVUMeter();
+    EXPECT_TRUE(bars.Timer1->isActive());
+    EXPECT_EQ(bars.Timer1->interval(), 15);
+    bars.show();
+    bars.resize(300, 44);
+    QCoreApplication::processEvents();
+    const int w = bars.PB[0]->width();
+    EXPECT_EQ(w, 300 - bars.PB[0]->x() - 2);
+    EXPECT_EQ(bars.lblDB[0]->x(), bars.PB[0]->x());
+    EXPECT_EQ(bars.lblDB[4]->geometry().right() + 1, bars.PB[0]->x() + w);
+    EXPECT_NEAR(bars.lblDB[2]->geometry().center().x(), bars.PB[0]->x() + w / 2, 1);
+    EXPECT_EQ(bars.shgrammi[0]->x(), bars.PB[0]->x() + w * 7 / 8);
+    EXPECT_EQ(bars.shgrammi[3]->x(), bars.PB[0]->x() + w / 8);
+    EXPECT_EQ(bars.findChild<QProgressBar*>("PB(2)"), bars.PB[2]);
+    playTone(-3.0);
+    bars.UpdateVumeters();
+    bars.grab().save(qEnvironmentVariable("BRIVON_SHOTS", TestEnvironment::scratchDir()) +
+                     "/ctlGraphBars.png");
+}
+
+}  // namespace
+}  // namespace brivon::test

@@ -1,0 +1,190 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include "core/AppInfo.h"
+#include "core/CRegistry.h"
+#include "core/ErrorReporter.h"
+#include "core/LoggingModule.h"
+#include "core/LoggingModuleStudio.h"
+#include "core/MessageBoxes.h"
+#include "core/Properties.h"
+#include "core/Stations.h"
+#include "core/StepLine.h"
+#include "platform/StoredPath.h"
+#include "support/TestEnvironment.h"
+
+using namespace brivon;
+
+namespace {
+
+QString fileText(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+class LogsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test::TestEnvironment::clearSettings();
+        App::setPath(m_folder.path());
+        SettingsRegistry().Init(CRegistry::HKEY_CURRENT_USER);
+        CurrentStationPath().clear();
+        CurrentStationComputer().clear();
+        GenProperties = {};
+        StudioProperties = {};
+        LocalProperties = {};
+        setMessageBoxPresenter([](const MessageBoxRequest& r) {
+            ADD_FAILURE() << r.text.toStdString();
+            return kMsgOk;
+        });
+        ASSERT_TRUE(SetDefaultProperties());
+        setStepLineListener([this](const QString& line) { m_steps << line; });
+    }
+    void TearDown() override {
+        setStepLineListener({});
+        setMessageBoxPresenter({});
+        SettingsRegistry().Init(CRegistry::HKEY_CLASSES_ROOT);
+        StoredPath::setMappings({});
+        App::setPath(QString());
+    }
+    QString savedLogsPath() {
+        GeneralPropertiesRecord saved;
+        QFile f(GeneralPropertiesFile());
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        readRecord(f.readAll(), saved);
+        return saved.LogsPath;
+    }
+    void expectTree(const QString& root) {
+        for (const QString& folder : LogFolderNames())
+            EXPECT_TRUE(QFileInfo(root + folder).isDir()) << (root + folder).toStdString();
+    }
+    QString errors() const { return fileText(ErrorsFile(QDate(2007, 12, 25))); }
+
+    test::TempProgramFolder m_folder;
+    test::FixedClock m_clock{2007, 12, 25, 14, 5, 9};
+    QStringList m_steps;
+};
+
+TEST_F(LogsTest, CheckMakesTheTreeAndTheVoiceTrackFolder) {
+    const QString logs = m_folder.path() + "/Logs/";
+    ASSERT_TRUE(QDir(logs).removeRecursively());
+    CheckProperLogDir();
+    EXPECT_EQ(GenProperties.LogsPath, logs);
+    expectTree(logs);
+    EXPECT_EQ(LogFolderNames().size(), 10);
+    EXPECT_TRUE(QFileInfo(m_folder.path() + "/Sweepers").isDir());
+    ASSERT_FALSE(m_steps.isEmpty());
+    EXPECT_EQ(m_steps.last(), "Checking Log Directories...  Done");
+    EXPECT_TRUE(errors().isEmpty());
+}
+
+TEST_F(LogsTest, DriveRootGetsItsOwnLogFolder) {
+    QTemporaryDir drive;
+    StoredPath::setMappings({{"C:", drive.path()}});
+    GenProperties.LogsPath = "C:\\";
+    CheckProperLogDir();
+    EXPECT_EQ(GenProperties.LogsPath, "C:\\Brivon Tessaron Logs\\");
+    EXPECT_EQ(savedLogsPath(), "C:\\Brivon Tessaron Logs\\");
+    expectTree(drive.path() + "/Brivon Tessaron Logs/");
+}
+
+TEST_F(LogsTest, FolderWithoutParentFallsBackToTheProgramLogs) {
+    QTemporaryDir other;
+    GenProperties.LogsPath = other.path() + "/missing/parent/Logs/";
+    CheckProperLogDir();
+    EXPECT_EQ(GenProperties.LogsPath, m_folder.path() + "/Logs/");
+    EXPECT_EQ(savedLogsPath(), m_folder.path() + "/Logs/");
+    EXPECT_FALSE(QFileInfo::exists(other.path() + "/missing"));
+}
+
+TEST_F(LogsTest, MissingFinalSeparatorIsAddedAndSaved) {
+    QTemporaryDir other;
+    GenProperties.LogsPath = other.path();
+    CheckProperLogDir();
+    EXPECT_EQ(GenProperties.LogsPath, other.path() + "/");
+    EXPECT_EQ(savedLogsPath(), other.path() + "/");
+    expectTree(other.path() + "/");
+}
+
+TEST_F(LogsTest, DatedLogsHaveTheirNamesAndLines) {
+    CheckProperLogDir();
+    const QString logs = m_folder.path() + "/Logs/";
+    SaveMainLog("**** APPLICATION STARTED");
+    SaveLogToFolder("Music", "Artist - Title");
+    SaveLogToFolder("Sweepers & VoiceTracks", "Sweeper 1");
+    LoggingModuleStudio::SaveLogERROR("User ADMIN cleared the problems list");
+    ReportError("An error\r\nin X ");
+
+    EXPECT_EQ(fileText(logs + "Main/07-12-25.txt"), "14:05:09 **** APPLICATION STARTED\r\n");
+    EXPECT_EQ(fileText(logs + "Music/07-12-25.txt"), "14:05:09 Artist - Title\r\n");
+    EXPECT_EQ(fileText(logs + "Sweepers & VoiceTracks/07-12-25.txt"), "14:05:09 Sweeper 1\r\n");
+    EXPECT_EQ(fileText(logs + "Users & Security/07-12-25.txt"),
+              "14:05:09 User ADMIN cleared the problems list\r\n");
+    EXPECT_EQ(fileText(logs + "Users & Security/25-12-07 ERRORS.txt"),
+              "14:05:09 > An error\r\nin X \r\n");
+    EXPECT_EQ(LoggingModuleStudio::LogFile("Main", QDate(2007, 12, 25)),
+              logs + "Main/07-12-25.txt");
+
+    m_clock.set(QDateTime(QDate(2007, 12, 25), QTime(23, 59, 59)));
+    SaveMainLog("late");
+    m_clock.advanceMs(2000);
+    SaveMainLog("early");
+    EXPECT_TRUE(fileText(logs + "Main/07-12-25.txt").endsWith("23:59:59 late\r\n"));
+    EXPECT_EQ(fileText(logs + "Main/07-12-26.txt"), "00:00:01 early\r\n");
+}
+
+TEST_F(LogsTest, NoTextLogsWithoutKeepBroadcastLog) {
+    CheckProperLogDir();
+    GenProperties.KeepBroadcastLog = 0;
+    const QString logs = m_folder.path() + "/Logs/";
+    SaveMainLog("x");
+    SaveLogToFolder("Spots", "x");
+    LoggingModuleStudio::SaveLogERROR("x");
+    ReportError("still written");
+    EXPECT_FALSE(QFile::exists(logs + "Main/07-12-25.txt"));
+    EXPECT_FALSE(QFile::exists(logs + "Spots/07-12-25.txt"));
+    EXPECT_FALSE(QFile::exists(logs + "Users & Security/07-12-25.txt"));
+    EXPECT_EQ(errors(), "14:05:09 > still written\r\n");
+}
+
+TEST_F(LogsTest, FailedWriteIsReportedOncePerFile) {
+    CheckProperLogDir();
+    const QString events = m_folder.path() + "/Logs/Events";
+    ASSERT_TRUE(QDir(events).removeRecursively());
+    SaveLogToFolder("Events", "one");
+    SaveLogToFolder("Events", "two");
+    EXPECT_EQ(errors().count("could not be written"), 1);
+    EXPECT_TRUE(errors().contains("Events/07-12-25.txt"));
+    EXPECT_TRUE(errors().contains("\r\nin Brivon01_Studio.General.SaveMainLog \r\n"));
+    EXPECT_FALSE(QFileInfo::exists(events));  // the text logs make no folder
+
+    ASSERT_TRUE(QDir().mkdir(events));
+    SaveLogToFolder("Events", "three");
+    EXPECT_EQ(fileText(events + "/07-12-25.txt"), "14:05:09 three\r\n");
+    ASSERT_TRUE(QDir(events).removeRecursively());
+    SaveLogToFolder("Events", "four");
+    EXPECT_EQ(errors().count("could not be written"), 2);
+}
+
+TEST(CustomExportCode, HoldsTheNineteenLines) {
+    SetDefaultCustomExportCode();
+    const QStringList lines = DefaultCustomExportCode.split("\r\n");
+    ASSERT_EQ(lines.size(), 20);  // 19 lines, each ended by CRLF
+    EXPECT_TRUE(
+        lines[0].startsWith("<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Transitional//EN\""));
+    EXPECT_EQ(lines[1], "<html xmlns=\"http://www.w3.org/1999/xhtml\">");
+    EXPECT_EQ(lines[2], "");
+    EXPECT_EQ(lines[3], "<head>");
+    EXPECT_EQ(lines[12], "<p>Artist: <strong>CURARTIST</strong><br />");
+    EXPECT_EQ(lines[14], "Duration: <strong>CURDURATION</strong></p>");
+    EXPECT_EQ(lines[18], "</html>");
+    EXPECT_EQ(lines[19], "");
+    SetDefaultCustomExportCode();
+    EXPECT_EQ(DefaultCustomExportCode.count("\r\n"), 19);
+}
+
+}  // namespace
