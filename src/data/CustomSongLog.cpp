@@ -1,0 +1,95 @@
+#include "data/CustomSongLog.h"
+
+#include "core/CRegistry.h"
+#include "core/ErrorReporter.h"
+#include "core/Properties.h"
+#include "data/Connections.h"
+#include "data/DatabaseRetrieval.h"
+#include "data/DbAccess.h"
+#include "platform/Clock.h"
+#include "platform/DateFormat.h"
+#include "platform/VbRuntime.h"
+#include "platform/db/Query.h"
+
+namespace brivon::LoggingModuleStudio {
+
+namespace {
+
+QString registryFormat(const char* name) {
+    return guardedOr<QString>("in LoggingModule.UpdateCustomSongLog ", QString(), [name] {
+        const QVariant v =
+            SettingsRegistry().GetValue(RegistryRootKey() + QStringLiteral("\\General Properties"),
+                                        QLatin1String(name), QStringLiteral(""));
+        return v.toString();
+    });
+}
+
+QString field(const QString& value, int width) {
+    return value.leftJustified(width, QLatin1Char(' '), true);
+}
+
+QString columnText(const QSqlRecord& song, const char* name) {
+    const int i = song.indexOf(QLatin1String(name));
+    return i < 0 || song.isNull(i) ? QString() : dbaccess::text(song.value(i));
+}
+
+void appendTo(const char* folder, const QString& line) {
+    if (GenProperties.LogSpecialSongs == 0) return;
+    // A line that cannot be written is lost without a word: the log must never stop the air.
+    AppendLogEntry(CustomSongLogFile(QLatin1String(folder), Clock::nowOle()), line);
+}
+
+}  // namespace
+
+QString CustomSongLogFile(const QString& folder, OleDate day) {
+    return LogsFolder() + folder + QLatin1Char('/') +
+           DateFormat::format(day, QStringLiteral("DD-MM-YYYY")) + QStringLiteral(".txt");
+}
+
+QString FixedCustomSongLogLine(const QSqlRecord& song) {
+    const OleDate now = Clock::nowOle();
+    QString label = columnText(song, "fldLabel").left(10).trimmed();
+    if (label == QLatin1String("NotEntered")) label = QStringLiteral("-");
+    return DateFormat::format(now, QStringLiteral("YYYYMMDD")) +
+           DateFormat::format(now, QStringLiteral("hhnnss")) +
+           field(LocalProperties.LocalStationName, 15) + field(columnText(song, "fldTitle"), 35) +
+           field(columnText(song, "fldAlbum"), 35) + field(columnText(song, "fldComposer"), 35) +
+           field(columnText(song, "fldSongWriter"), 35) +
+           field(columnText(song, "fldARTISTNAME").trimmed(), 35) + field(label, 10);
+}
+
+void UpdateCustomSongLog(const QSqlRecord& song) {
+    const QString first = registryFormat("CustomSongLogFormat");
+    const QString second = registryFormat("CustomSongLogFormat2");
+    SaveAEPI(first.isEmpty() ? FixedCustomSongLogLine(song)
+                             : FormatCustomSongLogString(song, first));
+    if (!second.isEmpty()) SaveAEPI2(FormatCustomSongLogString(song, second));
+}
+
+void SaveAEPI(const QString& line) { appendTo("Custom", line); }
+
+void SaveAEPI2(const QString& line) { appendTo("Custom2", line); }
+
+void SaveLogSPOT(double fileKey, OleDate playTime, const QString& breakText) {
+    const QString location = QStringLiteral("in LoggingModuleStudio.SaveLogSPOT ");
+    QString error;
+    if (!db::insertRow(MainConnection(), QStringLiteral("Com_SpotLog"),
+                       {{QStringLiteral("fldSpotFileRef"), fileKey},
+                        {QStringLiteral("fldActualPlayTime"), playTime}},
+                       nullptr, &error))
+        dbaccess::report(error, location);
+
+    const QStringList fields = breakText.split(QLatin1Char('|'));
+    if (fields.size() < 2) return;
+    const auto breakId = vb::textToNumber(fields.first());
+    if (!breakId) {
+        dbaccess::report(vb::errorDescription(vb::kErrTypeMismatch), location);
+        return;
+    }
+    if (db::updateRows(MainConnection(), QStringLiteral("Com_BreakInsertionInfo"),
+                       {{QStringLiteral("fldComBroadcasted"), true}}, QStringLiteral("AUID = :id"),
+                       {{QStringLiteral("id"), *breakId}}, &error) < 0)
+        dbaccess::report(error, location);
+}
+
+}  // namespace brivon::LoggingModuleStudio
