@@ -125,8 +125,10 @@ bool bringOwnWindowToFront() {
 }  // namespace
 
 QString InstanceSocketName() {
+    // The program file is the program folder and the executable's name in it.
     const QString program =
-        QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath().toUpper();
+        (App::path() + '/' + QFileInfo(QCoreApplication::applicationFilePath()).fileName())
+            .toUpper();
     const QByteArray hash =
         QCryptographicHash::hash(program.toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
     return QStringLiteral("brivon-%1-%2")

@@ -20,10 +20,13 @@ void copyTree(const QString& from, const QString& to) {
         QString src = it.next();
         QString rel = QDir(from).relativeFilePath(src);
         QString dst = to + "/" + rel;
-        if (QFileInfo(src).isDir())
+        if (QFileInfo(src).isDir()) {
             QDir().mkpath(dst);
-        else
-            QFile::copy(src, dst);
+            continue;
+        }
+        // Only what the build ships: record files a manual run left there are not a fresh folder.
+        const QString suffix = QFileInfo(src).suffix().toLower();
+        if (suffix == "mdb" || suffix == "bnl") QFile::copy(src, dst);
     }
 }
 }  // namespace

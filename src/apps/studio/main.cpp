@@ -1,23 +1,70 @@
-// The studio program. The start-up sequence takes over this entry point as the core grows.
+// The studio program: its entry point wires the subsystems this program holds into the start-up
+// and then runs the start-up sequence on the event loop.
 #include <QApplication>
-#include <QLabel>
-#include <QVBoxLayout>
+#include <QPainter>
+#include <QTimer>
 
-#include "platform/Clock.h"
+#include "StartupSummaryWindow.h"
+#include "audio/BASS_BrivonEngine.h"
+#include "core/AppInfo.h"
+#include "core/LoggingModuleStudio.h"
+#include "core/MessageBoxes.h"
+#include "core/Properties.h"
+#include "core/frmErrorList.h"
+#include "data/Connections.h"
+#include "shell/NavigationShell.h"
+#include "shell/SharedDialogs.h"
+#include "shell/Startup.h"
+#include "shell/StartupServices.h"
+
+namespace {
+
+QIcon programIcon() {
+    QPixmap pix(64, 64);
+    pix.fill(Qt::transparent);
+    QPainter p(&pix);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(QColor(40, 96, 160));
+    p.setPen(Qt::NoPen);
+    p.drawEllipse(2, 2, 60, 60);
+    p.setPen(Qt::white);
+    p.setFont(QFont(QStringLiteral("DejaVu Sans"), 20, QFont::Bold));
+    p.drawText(pix.rect(), Qt::AlignCenter, QStringLiteral("BT"));
+    return QIcon(pix);
+}
+
+void wireSubsystems() {
+    using namespace brivon;
+    InstallSharedDialogs();
+    InstallNavigationShell();
+    setPropertiesMessageHandler(
+        [](const QString& text) { ShowMessageBox(text, App::title(), MsgIcon::Critical); });
+    auto mainDatabase = []() -> db::Connection* {
+        return MainConnection().isOpen() ? &MainConnection() : nullptr;
+    };
+    setProblemsDatabase(mainDatabase);
+    frmErrorList::setDatabase(mainDatabase);
+
+    StartupServices& s = startupServices();
+    s.initSoundEngine = BASS_BrivonEngine::InitBrivonSoundEngine;
+    s.shutdownSoundEngine = BASS_BrivonEngine::ShutdownSoundEngine;
+    // Until the studio window exists, a summary of the start-up stands in for it.
+    s.studioShow = [] {
+        StartupSummaryWindow* w = StartupSummaryWindow::instance();
+        w->refresh();
+        w->show();
+    };
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QApplication::setApplicationName("Brivon Tessaron");
-    QWidget window;
-    window.setObjectName("frmStartUp");
-    window.setWindowTitle("Brivon Tessaron " + QString(BRIVON_VERSION));
-    auto* layout = new QVBoxLayout(&window);
-    auto* step = new QLabel(&window);
-    step->setObjectName("lblStep");
-    step->setText("Program folder: " + QCoreApplication::applicationDirPath() + "\n" +
-                  brivon::Clock::now().toString("dd-MM-yyyy hh:mm:ss"));
-    layout->addWidget(step);
-    window.resize(480, 120);
-    window.show();
+    QApplication::setApplicationName(QStringLiteral("Brivon Tessaron"));
+    QApplication::setWindowIcon(programIcon());
+    // Message boxes and the start-up window come and go before the main window shows.
+    QApplication::setQuitOnLastWindowClosed(false);
+    wireSubsystems();
+    QTimer::singleShot(0, &app, [] { brivon::Main(); });
     return app.exec();
 }

@@ -1,0 +1,61 @@
+#include "shell/ShellJumps.h"
+
+#include <QHash>
+
+#include "core/General.h"
+
+namespace brivon {
+
+namespace ShellJumps {
+
+namespace {
+QHash<QString, Opener>& openers() {
+    static QHash<QString, Opener> table;
+    return table;
+}
+std::function<void()>& expiredSpots() {
+    static std::function<void()> check;
+    return check;
+}
+}  // namespace
+
+void setOpener(const QString& window, Opener opener) {
+    if (opener)
+        openers().insert(window, std::move(opener));
+    else
+        openers().remove(window);
+}
+
+bool hasOpener(const QString& window) { return openers().contains(window); }
+
+bool open(const QString& window, const QVariant& argument) {
+    const auto it = openers().constFind(window);
+    if (it == openers().constEnd()) {
+        Message(
+            QStringLiteral("The window %1 is not there in this build of the program.").arg(window));
+        return false;
+    }
+    const Opener opener = it.value();
+    opener(argument);
+    return true;
+}
+
+void setExpiredSpotsCheck(std::function<void()> check) { expiredSpots() = std::move(check); }
+
+void runExpiredSpotsCheck() {
+    if (expiredSpots()) expiredSpots()();
+}
+
+void clear() {
+    openers().clear();
+    expiredSpots() = nullptr;
+}
+
+}  // namespace ShellJumps
+
+NavigationHooks& navigationHooks() {
+    static NavigationHooks hooks;
+    return hooks;
+}
+
+}  // namespace brivon

@@ -1,0 +1,271 @@
+#include "shell/StationConnection.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+#include "core/AppInfo.h"
+#include "core/ErrorReporter.h"
+#include "core/General.h"
+#include "core/LanguageAndColors.h"
+#include "core/MessageBoxes.h"
+#include "core/ProgramEnd.h"
+#include "core/Properties.h"
+#include "core/Stations.h"
+#include "core/StepLine.h"
+#include "core/Windows.h"
+#include "data/Connections.h"
+#include "platform/StoredPath.h"
+#include "platform/VbRuntime.h"
+#include "platform/db/Query.h"
+#include "platform/settings/SettingsStore.h"
+#include "shell/StartupServices.h"
+
+namespace brivon {
+
+namespace {
+
+constexpr const char* kConnectLocal = "in Brivon01_Studio.General.ConnectLocal ";
+constexpr const char* kConnectRemote = "in Brivon01_Studio.General.ConnectRemote ";
+
+// Calls a subsystem's service, or notes in the debug file that this program has none.
+void callService(const std::function<void()>& service, const char* what) {
+    if (service)
+        service();
+    else
+        SaveDEBUG(QStringLiteral("%1: %2").arg(QLatin1String(what), kSubsystemAbsent));
+}
+
+bool readsTrue(const QString& text) {
+    const QString t = text.trimmed();
+    if (t.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0) return true;
+    if (t.compare(QLatin1String("FALSE"), Qt::CaseInsensitive) == 0) return false;
+    const auto n = vb::textToNumber(t);
+    return n && *n != 0;
+}
+
+void networkError(const QString& computer, const QString& description) {
+    ShowMessageBox(QStringLiteral("Error Connecting to ") + computer + QStringLiteral("\r\n") +
+                       QStringLiteral("Network Connection Error") + QStringLiteral("\r\n") +
+                       QStringLiteral("The Brivon databases path is not accessible or has wrong "
+                                      "access permissions. Please check them again and retry "
+                                      "connecting.") +
+                       QStringLiteral("\r\n") +
+                       QStringLiteral("You might also be trying to connect to an older Tessaron "
+                                      "installation.") +
+                       QStringLiteral("\r\n") + description,
+                   App::title(), MsgIcon::Critical, MsgButtons::Ok, true);
+}
+
+QString columnText(const db::Query& q, const char* column) { return q.text(QLatin1String(column)); }
+
+}  // namespace
+
+void ConnectLocal() {
+    StartupServices& services = startupServices();
+    guarded(kConnectLocal, [&] {
+        ReportStep(QStringLiteral("Loading Local Properties"));
+        LoadProperties();
+    });
+    guarded(kConnectLocal, [&] {
+        const QString offer = ProgramSettings::getSetting(
+            QStringLiteral("Brivon Tessaron One"), QStringLiteral("Language"),
+            QStringLiteral("Show Select Language"), QStringLiteral("TRUE"));
+        if (readsTrue(offer)) callService(services.showSelectLanguage, "Language choice");
+    });
+    guarded(kConnectLocal, [&] {
+        ReportStepResult(QStringLiteral("Done"));
+        const LanguagePackInfo pack = LoadLanguage(GenProperties.LanguagePack);
+        if (pack.charset) GenProperties.Charset = *pack.charset;
+        if (pack.studioFont) GenProperties.StudioFont = *pack.studioFont;
+    });
+    guarded(kConnectLocal, [&] { SaveProperties(); });
+
+    ReportStep(QStringLiteral("Connecting to StationsList"));
+    db::Connection& stations = StationsConnection();
+    if (!stations.isOpen() && !stations.open(stationsListPath(App::path()))) {
+        ShowMessageBox(
+            QStringLiteral("ATTENTION: Brivon was unable to load properly because the ADO 2.6 "
+                           "library is missing or not working!") +
+                QStringLiteral("\r\n") +
+                QStringLiteral("This could be caused because of an earlier power failure or a "
+                               "virus.") +
+                QStringLiteral("\r\n") +
+                QStringLiteral("This problem is severe and might not be recoverable unless you "
+                               "re-install windows or use system-restore.") +
+                QStringLiteral("\r\n") + stations.lastError(),
+            App::title(), MsgIcon::Critical, MsgButtons::Ok, true);
+        EndProgramNow();
+        return;
+    }
+    ReportStepResult(QStringLiteral("Connection Established"));
+}
+
+bool ConnectRemote(const QVariant& stationKey) {
+    StartupServices& services = startupServices();
+    guarded(kConnectRemote, [] { UnloadAllWindows(QStringLiteral("DNU")); });
+    guarded(kConnectRemote, [] {
+        db::Connection& main = MainConnection();
+        if (main.isOpen() && !main.close())
+            ShowMessageBox(QStringLiteral("Could not close database..."), App::title(),
+                           MsgIcon::None);
+    });
+
+    const qint64 key = vb::toNumber(stationKey).value_or(0);
+    QString failedComputer;
+    QString failure;
+    bool reached = false;
+    try {
+        ReportStep(QStringLiteral("Loading Remote Stations List"));
+        if (services.pleaseWait) services.pleaseWait(LangText(QStringLiteral("PleaseWait")), 10);
+        QCoreApplication::processEvents();
+
+        if (key == 0) {
+            SetLocalStation();
+        } else {
+            db::Query q(StationsConnection());
+            if (!q.prepare(QStringLiteral("SELECT * FROM STATIONSLIST WHERE AUID = :key")) ||
+                !q.exec({{QStringLiteral(":key"), key}}))
+                throw std::runtime_error(q.error().toStdString());
+            if (!q.next()) {
+                Message(LangText(QStringLiteral("ConnectionFalse")));
+                SetLocalStation();
+                callService(services.getStations, "Login window station list");
+                return false;
+            }
+            if (services.stationEntryCount && services.stationEntryData &&
+                services.selectStationEntry) {
+                const int entries = services.stationEntryCount();
+                for (int i = 0; i < entries; ++i) {
+                    if (services.stationEntryData(i) == key) {
+                        services.selectStationEntry(i);
+                        break;
+                    }
+                }
+            }
+            const QString computer = columnText(q, "StationComputer");
+            const QString path = columnText(q, "StationPath");
+            if (!ConnectionOK(false, computer, path)) {
+                Message(LangText(QStringLiteral("ConnectionFalse")));
+                SetLocalStation();
+                failedComputer = computer;
+                throw std::runtime_error(std::string());
+            }
+            CurrentStationComments() = columnText(q, "StationComments");
+            CurrentStationComputer() = computer;
+            CurrentStationName() = columnText(q, "StationName");
+            CurrentStationPath() = path;
+        }
+
+        ReportStepResult(QStringLiteral("Loaded"));
+        ReportStep(QStringLiteral("Connecting to main database"));
+        // The station actually connected gives the folder, whatever its name says.
+        const QString folder = CurrentStationPath().isEmpty()
+                                   ? App::path()
+                                   : StoredPath::resolve(CurrentStationPath());
+        const QString file = StoredPath::matchCase(mainDatabasePath(folder));
+        // SQLite would make an empty file of a missing one.
+        if (!QFileInfo(file).isFile())
+            throw std::runtime_error(
+                QStringLiteral("Could not find file '%1'.").arg(file).toStdString());
+        if (!MainConnection().open(file))
+            throw std::runtime_error(MainConnection().lastError().toStdString());
+        ReportStepResult(QStringLiteral("Connected"));
+        reached = true;
+    } catch (const std::exception& e) {
+        failure = QString::fromUtf8(e.what());
+    }
+    if (!reached) {
+        if (failedComputer.isEmpty() && key != 0) {
+            // The row was found: name its computer.
+            db::Query q(StationsConnection());
+            if (q.prepare(
+                    QStringLiteral("SELECT StationComputer FROM STATIONSLIST WHERE AUID = :key")) &&
+                q.exec({{QStringLiteral(":key"), key}}) && q.next())
+                failedComputer = q.text(QStringLiteral("StationComputer"));
+        }
+        networkError(failedComputer, failure);
+        return false;
+    }
+
+    // Schema check: a database without this table belongs to an older generation.
+    {
+        db::Query check(MainConnection());
+        if (!check.prepare(QStringLiteral("SELECT * FROM Rebroadcast_ScheduleV2")) ||
+            !check.exec()) {
+            ShowMessageBox(QStringLiteral("The database you are trying to open is an older version "
+                                          "than the version required. Please uninstall Brivon, "
+                                          "delete its folder, re-install Brivon and IMPORT the "
+                                          "older database."),
+                           QStringLiteral("Catastrophic Failure"), MsgIcon::Critical,
+                           MsgButtons::Ok, true);
+            EndProgramNow();
+            return false;
+        }
+        check.finish();
+    }
+
+    guarded(kConnectRemote,
+            [&] { callService(services.clearUser, "Log-out of the current user"); });
+    guarded(kConnectRemote, [&] {
+        ReportStep(QStringLiteral("Loading General Properties"));
+        LoadProperties();
+        callService(services.getDefaultCategory, "Default commercial category");
+        ReportStepResult(QStringLiteral("Done"));
+    });
+    guarded(kConnectRemote, [&] {
+        ReportStep(QStringLiteral("Checking for voicetracks folder"));
+        callService(services.checkVoiceTrackFolders, "Voice-track folders");
+        ReportStepResult(QStringLiteral("OK"));
+    });
+    guarded(kConnectRemote, [&] {
+        ReportStep(QStringLiteral("Loading Studio Module"));
+        if (services.studioLoadFile)
+            services.studioLoadFile();
+        else
+            ReportStepResult(kSubsystemAbsent);
+    });
+    guarded(kConnectRemote, [&] {
+        if (services.pleaseWait) services.pleaseWait(LangText(QStringLiteral("PleaseWait")), 10);
+        QCoreApplication::processEvents();
+    });
+    guarded(kConnectRemote, [&] {
+        ReportStep(QStringLiteral("Loading Diduzudovo"));
+        callService(services.unloadPlaylistEditor, "Playlist editor");
+        ReportStepResult(QStringLiteral("Half way..."));
+    });
+    guarded(kConnectRemote, [&] {
+        ReportStep(QStringLiteral("Loading User Security"));
+        if (services.getUsers) {
+            services.getUsers();
+            ReportStepResult(QStringLiteral("Done"));
+        } else {
+            ReportStepResult(kSubsystemAbsent);
+        }
+    });
+    guarded(kConnectRemote, [&] {
+        const bool ownFolder =
+            CurrentStationPath().isEmpty() || QFileInfo(CurrentStationPath()).canonicalFilePath() ==
+                                                  QFileInfo(App::path()).canonicalFilePath();
+        if (ownFolder && LocalProperties.OpenedByStudio == 0) {
+            LocalProperties.OpenedByStudio = -1;
+            SaveProperties();
+        }
+    });
+    return true;
+}
+
+void CloseDatabases(bool unloadStudio) {
+    StartupServices& services = startupServices();
+    try {
+        if (unloadStudio && services.studioWindowLoaded && services.studioWindowLoaded() &&
+            services.studioStopTimersAndUnload)
+            services.studioStopTimersAndUnload();
+    } catch (...) {
+    }
+    try {
+        MainConnection().close();
+    } catch (...) {
+    }
+}
+
+}  // namespace brivon

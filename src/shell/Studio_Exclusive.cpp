@@ -1,0 +1,139 @@
+#include "shell/Studio_Exclusive.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "core/AppInfo.h"
+#include "core/ErrorReporter.h"
+#include "core/MessageBoxes.h"
+#include "core/ProgramEnd.h"
+#include "core/Properties.h"
+#include "core/StepLine.h"
+#include "data/Connections.h"
+#include "platform/Clock.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Query.h"
+
+namespace brivon {
+
+namespace {
+
+bool syncPath(const QString& path, bool directory) {
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          directory ? (O_RDONLY | O_DIRECTORY) : O_RDONLY);
+    if (fd < 0) return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+// A file is a usable database when SQLite opens it and its quick check passes.
+bool isSoundDatabase(const QString& path) {
+    if (db::fileKind(path) != db::FileKind::SQLite) return false;
+    db::Connection c(QStringLiteral("CompactionCheck"));
+    db::Connection::Options options;
+    options.readOnly = true;
+    if (!c.open(path, options)) return false;
+    const auto answer = db::scalar(c, QStringLiteral("PRAGMA quick_check"));
+    c.close();
+    return answer && answer->toString() == QLatin1String("ok");
+}
+
+void forceRemove(const QString& path) {
+    QFile f(path);
+    f.setPermissions(f.permissions() | QFileDevice::WriteOwner);
+    f.remove();
+}
+
+}  // namespace
+
+QString MainDatabaseFile() { return mainDatabasePath(App::path()); }
+QString CompactionCopyFile() { return MainDatabaseFile() + QStringLiteral(".BAK"); }
+
+void DoCheckup() {
+    guarded("in Studio_Exclusive.DoCheckup ", [] {
+        ReportStep(QStringLiteral("Checking Main Database Validity"));
+        const QString main = MainDatabaseFile();
+        const QString copy = CompactionCopyFile();
+        if (!QFileInfo::exists(main) && QFileInfo::exists(copy) && isSoundDatabase(copy)) {
+            if (QFile::rename(copy, main)) {
+                syncPath(QFileInfo(main).absolutePath(), true);
+                ReportStepResult(QStringLiteral("Unexpected Closing Detected.."));
+            }
+        }
+        if (!QFileInfo::exists(main)) {
+            ShowMessageBox(
+                QStringLiteral("ATTENTION: Brivon was unable to connect to the database file ") +
+                    QLatin1String(kMainDatabaseFile) +
+                    QStringLiteral(" located in the Databases folder") +
+                    QStringLiteral("\r\n\r\n") +
+                    QStringLiteral("This could happen because you might have tried to copy the "
+                                   "databases folder of an earlier version of Brivon. Please "
+                                   "follow the next steps:") +
+                    QStringLiteral("\r\n") + QStringLiteral("1) Uninstall Brivon Tessaron") +
+                    QStringLiteral("\r\n") + QStringLiteral("2) Install again") +
+                    QStringLiteral("\r\n") +
+                    QStringLiteral("3) Run Brivon and go to the Utilities section and import the "
+                                   "database you want") +
+                    QStringLiteral("\r\n\r\n") + QStringLiteral("Brivon will now terminate."),
+                App::title(), MsgIcon::Critical, MsgButtons::Ok, true);
+            EndProgramNow();
+            return;
+        }
+        ReportStepResult(QLatin1String(kMainDatabaseFile) + QStringLiteral(" is valid"));
+    });
+}
+
+void RepairAndCompactDatabase() {
+    guarded("in Studio_Exclusive.RepairAndCompactDatabase ", [] {
+        ReportStep(QStringLiteral("Compacting Database"));
+        const QString main = MainDatabaseFile();
+        const QString copy = CompactionCopyFile();
+        if (QFileInfo::exists(copy)) {
+            forceRemove(copy);
+            ReportStepResult(QStringLiteral("Unexpected Closing Detected.."));
+        }
+        QString failure;
+        {
+            db::Connection source(QStringLiteral("Compaction"));
+            if (!source.open(main))
+                failure = source.lastError();
+            else if (!source.vacuumInto(copy))
+                failure = source.lastError();
+            source.close();
+        }
+        if (failure.isEmpty() && !syncPath(copy, false))
+            failure = QStringLiteral("The compacted copy could not be written to disk");
+        // One rename replaces the original: at no moment is there no main database.
+        if (failure.isEmpty() && std::rename(QFile::encodeName(copy).constData(),
+                                             QFile::encodeName(main).constData()) != 0)
+            failure = QString::fromLocal8Bit(std::strerror(errno));
+        if (!failure.isEmpty()) {
+            // A half-written copy would only be reported at the next start.
+            if (QFileInfo::exists(copy) && QFileInfo::exists(main)) forceRemove(copy);
+            ReportStepResult(failure);
+            return;
+        }
+        syncPath(QFileInfo(main).absolutePath(), true);
+        ReportStepResult(QStringLiteral("Done"));
+    });
+}
+
+void PurgeBroadcastHistory() {
+    try {
+        const QDateTime limit = Clock::now().addMonths(-GenProperties.MonthsLog);
+        db::Query q(MainConnection());
+        if (q.prepare(QStringLiteral("DELETE FROM snMusicBroadcasts WHERE fldDateTime < :limit")))
+            q.bind(QStringLiteral(":limit"), OleDate::fromDateTime(limit)).exec();
+    } catch (...) {
+    }
+}
+
+}  // namespace brivon

@@ -1,0 +1,388 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include "core/AppInfo.h"
+#include "core/CRegistry.h"
+#include "core/EnvironmentChecks.h"
+#include "core/ErrorReporter.h"
+#include "core/LoggingModuleStudio.h"
+#include "core/MessageBoxes.h"
+#include "core/ProgramEnd.h"
+#include "core/Properties.h"
+#include "core/Stations.h"
+#include "core/StepLine.h"
+#include "data/Connections.h"
+#include "platform/Clock.h"
+#include "platform/db/Query.h"
+#include "shell/Startup.h"
+#include "shell/StartupServices.h"
+#include "shell/StationConnection.h"
+#include "shell/Studio_Exclusive.h"
+#include "support/TestEnvironment.h"
+
+using namespace brivon;
+
+namespace {
+
+const QString kAbsent = "Not Available In This Build";
+
+// A fresh program folder with the shipped databases, a clean settings store, a screen large
+// enough, and boxes and ends recorded instead of shown and exited.
+class StartupTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(QFileInfo(folder.file("Databases/BNTN2DB-V1.MDB")).isFile())
+            << "the build's program folder holds no shipped databases";
+        for (const QString& f : QDir(folder.file("Databases")).entryList({"*.dat"}, QDir::Files))
+            QFile::remove(folder.file("Databases/" + f));
+        test::TestEnvironment::clearSettings();
+        App::setPath(folder.path());
+        ResetProgramEnded();
+        setScreenProbe([] { return ScreenInfo{QSize(1280, 1024), 96}; });
+        setMessageBoxPresenter([this](const MessageBoxRequest& r) {
+            boxes << r.text;
+            return kMsgOk;
+        });
+        setProgramEndHandler([this](int) { ++ends; });
+        startupServices() = StartupServices{};
+        forgetStation();
+    }
+    static void forgetStation() {
+        CurrentStationName().clear();
+        CurrentStationPath().clear();
+        CurrentStationComputer().clear();
+        CurrentStationComments().clear();
+    }
+    void TearDown() override {
+        forgetStation();
+        StopListeningForLaterInstances();
+        closeAllConnections();
+        startupServices() = StartupServices{};
+        setScreenProbe({});
+        setMessageBoxPresenter({});
+        setProgramEndHandler({});
+        ResetProgramEnded();
+        GenProperties = GeneralPropertiesRecord{};
+        LocalProperties = LocalPropertiesRecord{};
+        App::setPath(QString());
+    }
+
+    QString mainLogText() const {
+        QFile f(LoggingModuleStudio::LogFile("Main", Clock::now().date()));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+    static QString fileText(const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+    static qint64 rows(const char* table) {
+        return db::count(MainConnection(), QStringLiteral("SELECT COUNT(*) FROM ") + table);
+    }
+    // Sets general fields in the folder's record file before a start.
+    void presetGeneral(const std::function<void(GeneralPropertiesRecord&)>& change) {
+        LoadProperties();
+        change(GenProperties);
+        SaveProperties();
+    }
+    // A second station: a folder with its own main database, listed in the station list.
+    qint64 listStation(const QString& path, const QString& computer = "STUDIO2") {
+        db::Connection list("List");
+        EXPECT_TRUE(list.open(stationsListPath(folder.path())));
+        qint64 id = 0;
+        EXPECT_TRUE(db::insertRow(list, "STATIONSLIST",
+                                  {{"StationName", "Second FM"},
+                                   {"StationPath", path},
+                                   {"StationComputer", computer},
+                                   {"StationComments", "test"}},
+                                  &id));
+        list.close();
+        return id;
+    }
+
+    test::TempProgramFolder folder;
+    QStringList boxes;
+    int ends = 0;
+};
+
+}  // namespace
+
+TEST_F(StartupTest, FreshFolderComesUpStepByStep) {
+    Main();
+    EXPECT_EQ(ends, 0);
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(" | ").toStdString();
+    const QStringList expected = {
+        "Loading Local Properties...  Done",
+        "Loading Language Database...  Done",
+        "Connecting to StationsList...  Connection Established",
+        "Checking Date & Time Format...  European Date Format Detected",
+        "Clearing Temporary Files... ",
+        "Checking Main Database Validity...  BNTN2DB-V1.MDB is valid",
+        "Compacting Database...  Done",
+        "Loading Backup Module... ",
+        "Establishing Network Shares...  " + kAbsent,
+        "Initializing Audio Outputs...  " + kAbsent,
+        "Loading Remote Stations List...  Loaded",
+        "Connecting to main database...  Connected",
+        "Loading General Properties...  Done",
+        "Checking for voicetracks folder...  OK",
+        "Loading Studio Module...  " + kAbsent,
+        "Loading Diduzudovo...  Half way...",
+        "Loading User Security...  " + kAbsent,
+        "Checking Log Directories...  Done",
+        "Establishing Communication Port...  " + kAbsent,
+        "Checking if this is a motherstation... ",
+        "System is up. Initializing main view... ",
+    };
+    EXPECT_EQ(StepLineHistory(), expected);
+    EXPECT_TRUE(mainLogText().contains(
+        QRegularExpression("\\d\\d:\\d\\d:\\d\\d \\*\\*\\*\\* APPLICATION STARTED\r\n")))
+        << mainLogText().toStdString();
+    EXPECT_TRUE(MainConnection().isOpen());
+    EXPECT_EQ(QFileInfo(MainConnection().path()).canonicalFilePath(),
+              QFileInfo(folder.file("Databases/BNTN2DB-V1.MDB")).canonicalFilePath());
+    EXPECT_EQ(CurrentStationPath(), folder.path());
+    EXPECT_TRUE(CurrentStationComputer().isEmpty());
+    EXPECT_EQ(LocalProperties.OpenedByStudio, -1);
+    EXPECT_TRUE(QFileInfo::exists(folder.file("Databases/GeneralProperties.dat")));
+    EXPECT_EQ(RegistryRootKey(),
+              "Software\\Brivon Tessaron\\InstanceFolders\\" + GetInstanceName(folder.path()));
+}
+
+TEST_F(StartupTest, InstanceNames) {
+    EXPECT_EQ(GetInstanceName("/opt/Radio Studio"), "RADIO_STUDIO");
+    EXPECT_EQ(GetInstanceName("/srv/brivon"), "BRIVON");
+    EXPECT_EQ(GetInstanceName("C:\\Program Files\\My Station"), "MY_STATION");
+    EXPECT_EQ(GetInstanceName("/"), "");
+}
+
+TEST_F(StartupTest, CloseRequestsAreWrittenAtTheEndAndClearedAtTheNextStart) {
+    for (const QString& f : {BackupCloseRequestFile(), UpdaterCloseRequestFile()}) {
+        QFile file(f);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("Brivon Tessaron closed at old\r\n");
+    }
+    Main();
+    EXPECT_FALSE(QFileInfo::exists(BackupCloseRequestFile()));
+    EXPECT_FALSE(QFileInfo::exists(UpdaterCloseRequestFile()));
+
+    TerminateProgram(true, false);
+    EXPECT_EQ(ends, 1);
+    EXPECT_FALSE(MainConnection().isOpen());
+    EXPECT_TRUE(mainLogText().contains("**** BRIVON TERMINATED BY USER"));
+    const QRegularExpression line("^Brivon Tessaron closed at \\d\\d/\\d\\d/\\d{4}[ 0-9:]*\r\n$");
+    for (const QString& f : {BackupCloseRequestFile(), UpdaterCloseRequestFile()})
+        EXPECT_TRUE(line.match(fileText(f)).hasMatch()) << fileText(f).toStdString();
+
+    // A companion that did not consume its file finds one line per program end.
+    WriteCloseRequests();
+    EXPECT_EQ(fileText(BackupCloseRequestFile()).count("Brivon Tessaron closed at "), 2);
+}
+
+TEST_F(StartupTest, CompactionNormalLeftoverAndRestore) {
+    const QString main = MainDatabaseFile();
+    const QString copy = CompactionCopyFile();
+
+    // Normal: the compacted database keeps its rows and no copy stays behind.
+    {
+        db::Connection c("Fill");
+        ASSERT_TRUE(c.open(main));
+        ASSERT_TRUE(db::insertRow(c, "Com_BreakInsertionInfo", {{"fldComBreakID", 7}}));
+        c.close();
+    }
+    RepairAndCompactDatabase();
+    EXPECT_EQ(CurrentStepLine(), "Compacting Database...  Done");
+    EXPECT_FALSE(QFileInfo::exists(copy));
+    {
+        db::Connection c("Check");
+        ASSERT_TRUE(c.open(main));
+        EXPECT_EQ(db::count(c, "SELECT COUNT(*) FROM Com_BreakInsertionInfo"), 1);
+        c.close();
+    }
+
+    // A read-only database with a leftover copy from an interrupted run.
+    {
+        QFile leftover(copy);
+        ASSERT_TRUE(leftover.open(QIODevice::WriteOnly));
+        leftover.write("half a database");
+    }
+    QFile::setPermissions(main, QFileDevice::ReadOwner | QFileDevice::ReadGroup);
+    RepairAndCompactDatabase();
+    EXPECT_EQ(CurrentStepLine(), "Compacting Database...  Unexpected Closing Detected.. Done");
+    EXPECT_FALSE(QFileInfo::exists(copy));
+    EXPECT_EQ(db::fileKind(main), db::FileKind::SQLite);
+
+    // The main database gone and a complete copy left: the copy takes its place.
+    ASSERT_TRUE(QFile::rename(main, copy));
+    DoCheckup();
+    EXPECT_EQ(ends, 0);
+    EXPECT_EQ(CurrentStepLine(),
+              "Checking Main Database Validity...  Unexpected Closing Detected.. "
+              "BNTN2DB-V1.MDB is valid");
+    EXPECT_TRUE(QFileInfo::exists(main));
+    EXPECT_FALSE(QFileInfo::exists(copy));
+
+    // Neither: the message, and the program ends.
+    ASSERT_TRUE(QFile::remove(main));
+    DoCheckup();
+    EXPECT_EQ(ends, 1);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(
+        boxes[0].startsWith("ATTENTION: Brivon was unable to connect to the database file "
+                            "BNTN2DB-V1.MDB located in the Databases folder\r\n\r\n"));
+    EXPECT_TRUE(boxes[0].endsWith("\r\n\r\nBrivon will now terminate."));
+}
+
+TEST_F(StartupTest, ConnectsToAListedStationAndFallsBackToTheLocalOne) {
+    test::TempProgramFolder station;
+    QDir(station.file("Databases/TESTFOLDER")).mkpath(".");  // left by an interrupted test
+    Main();
+    const qint64 id = listStation(station.path());
+
+    EXPECT_TRUE(ConnectRemote(id));
+    EXPECT_EQ(CurrentStationPath(), station.path());
+    EXPECT_EQ(CurrentStationName(), "Second FM");
+    EXPECT_EQ(CurrentStationComputer(), "STUDIO2");
+    EXPECT_EQ(QFileInfo(MainConnection().path()).canonicalFilePath(),
+              QFileInfo(station.file("Databases/BNTN2DB-V1.MDB")).canonicalFilePath());
+    EXPECT_FALSE(QFileInfo::exists(station.file("Databases/TESTFOLDER")));
+    EXPECT_TRUE(QFileInfo::exists(station.file("Databases/LocalProperties.dat")))
+        << "the local record comes from the connected station's folder";
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(" | ").toStdString();
+
+    // A key that is not listed: the local station stays current and no database is opened.
+    MainConnection().close();
+    EXPECT_FALSE(ConnectRemote(id + 100));
+    EXPECT_EQ(CurrentStationPath(), folder.path());
+    EXPECT_FALSE(MainConnection().isOpen());
+
+    // A listed station without a main database: the network error, and false.
+    const qint64 empty = listStation(station.file("Nowhere"), "GONE");
+    boxes.clear();
+    EXPECT_FALSE(ConnectRemote(empty));
+    EXPECT_EQ(CurrentStationPath(), folder.path());
+    ASSERT_EQ(boxes.size(), 2);
+    EXPECT_TRUE(boxes[1].startsWith("Error Connecting to GONE\r\nNetwork Connection Error\r\n"));
+}
+
+TEST_F(StartupTest, AutomaticConnectionFailureComesUpLocalAndKeepsTheInsertionTables) {
+    const qint64 unreachable = listStation(folder.file("Missing Station"), "FARAWAY");
+    presetGeneral([unreachable](GeneralPropertiesRecord& g) {
+        g.AutoConnect = 1;
+        g.StationAutoConnect = static_cast<qint32>(unreachable);
+    });
+    {
+        db::Connection c("Fill");
+        ASSERT_TRUE(c.open(MainDatabaseFile()));
+        ASSERT_TRUE(db::insertRow(c, "Com_BreakInsertionInfo", {{"fldComBreakID", 1}}));
+        ASSERT_TRUE(db::insertRow(c, "tblForceClocks_InsertionInfo", {{"fldForceClockTimeID", 2}}));
+        c.close();
+    }
+    int selected = -1;
+    startupServices().selectStationEntry = [&selected](int entry) { selected = entry; };
+    Main();
+    EXPECT_EQ(ends, 0);
+    EXPECT_EQ(CurrentStationPath(), folder.path());
+    EXPECT_EQ(selected, 0);
+    EXPECT_EQ(rows("Com_BreakInsertionInfo"), 1);
+    EXPECT_EQ(rows("tblForceClocks_InsertionInfo"), 1);
+    EXPECT_TRUE(StepLineHistory().last().startsWith("System is up."));
+
+    // Without an automatic connection every start empties them.
+    closeAllConnections();
+    presetGeneral([](GeneralPropertiesRecord& g) { g.AutoConnect = 0; });
+    Main();
+    EXPECT_EQ(rows("Com_BreakInsertionInfo"), 0);
+    EXPECT_EQ(rows("tblForceClocks_InsertionInfo"), 0);
+}
+
+TEST_F(StartupTest, SubsystemsWiredAtTheEntryPointAreCalledInOrder) {
+    QStringList calls;
+    StartupServices& s = startupServices();
+    s.initSoundEngine = [&calls] {
+        calls << "engine";
+        return -1;
+    };
+    s.initListening = [&calls] {
+        calls << "listen";
+        return false;
+    };
+    s.studioLoadFile = [&calls] {
+        calls << "load studio";
+        ReportStepResult("Loaded");
+    };
+    s.clearAllEvents = [&calls] { calls << "clear events"; };
+    s.enableManualMode = [&calls] { calls << "manual"; };
+    s.initializeTimers = [&calls] { calls << "timers"; };
+    s.studioShow = [&calls] { calls << "show studio"; };
+    presetGeneral([](GeneralPropertiesRecord& g) { g.StartMode = 1; });  // rebroadcast, no source
+    Main();
+    EXPECT_EQ(calls, QStringList({"engine", "load studio", "listen", "clear events", "manual",
+                                  "timers", "show studio"}));
+    const QStringList lines = StepLineHistory();
+    EXPECT_TRUE(lines.contains("Initializing Audio Outputs...  SERIOUS PROBLEM"));
+    EXPECT_TRUE(lines.contains("Establishing Communication Port...  Failure"));
+    EXPECT_TRUE(lines.contains("Loading Studio Module...  Loaded"));
+    ASSERT_EQ(boxes.size(), 2) << boxes.join(" | ").toStdString();
+    EXPECT_TRUE(boxes[0].startsWith("There was serious trouble initializing the main audio"));
+}
+
+TEST_F(StartupTest, RestartRunsTheWholeStartUpAgainFromTheEventLoop) {
+    Main();
+    int shutdowns = 0;
+    startupServices().shutdownSoundEngine = [&shutdowns] { ++shutdowns; };
+    ClearStepLineHistory();
+    TerminateProgram(true, true);
+    EXPECT_EQ(ends, 0);
+    EXPECT_EQ(shutdowns, 1);
+    EXPECT_FALSE(MainConnection().isOpen());
+    QElapsedTimer t;
+    t.start();
+    while (!MainConnection().isOpen() && t.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_TRUE(MainConnection().isOpen());
+    EXPECT_EQ(StepLineHistory().first(), "Loading Local Properties...  Done");
+    EXPECT_TRUE(StepLineHistory().last().startsWith("System is up."));
+    EXPECT_EQ(fileText(BackupCloseRequestFile()), QString()) << "the new start cleared them";
+}
+
+TEST_F(StartupTest, NetworkPathIsRefusedBeforeAnythingIsTouched) {
+    App::setPath("\\\\SERVER\\Share\\Brivon");
+    Main();
+    EXPECT_EQ(ends, 1);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].startsWith("Brivon is not allowed to run through the network."));
+    EXPECT_TRUE(StepLineHistory().isEmpty());
+}
+
+TEST_F(StartupTest, TooSmallScreenEndsTheStartUp) {
+    setScreenProbe([] { return ScreenInfo{QSize(800, 600), 96}; });
+    Main();
+    EXPECT_EQ(ends, 1);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0],
+              "Your screen resolution (800x600) is too low for Brivon to run. Your resolution must "
+              "be 1024x768 or higher.\r\nBrivon will not start-up");
+    EXPECT_FALSE(MainConnection().isOpen());
+}
+
+TEST_F(StartupTest, PurgeLeavesTheConfiguredMonthsOfSongHistory) {
+    test::FixedClock clock(2026, 6, 15, 12, 0);
+    Main();
+    for (const OleDate when : {OleDate::fromParts(2026, 3, 14), OleDate::fromParts(2026, 3, 16),
+                               OleDate::fromParts(2026, 6, 15, 11, 0)})
+        ASSERT_TRUE(db::insertRow(MainConnection(), "snMusicBroadcasts",
+                                  {{"SongID", 1}, {"fldDateTime", when.value()}}));
+    GenProperties.MonthsLog = 3;
+    PurgeBroadcastHistory();
+    EXPECT_EQ(rows("snMusicBroadcasts"), 2);
+    GenProperties.MonthsLog = 0;
+    PurgeBroadcastHistory();
+    EXPECT_EQ(rows("snMusicBroadcasts"), 0);
+}
