@@ -1,0 +1,545 @@
+#include "audio/bnStudioPlayer.h"
+
+#include <QEvent>
+#include <QFileInfo>
+#include <QMouseEvent>
+#include <cmath>
+
+#include "audio/BASS_BrivonEngine.h"
+#include "core/ErrorReporter.h"
+#include "core/LanguageAndColors.h"
+#include "core/Properties.h"
+#include "core/StringManipulation.h"
+#include "core/VbError.h"
+#include "platform/StoredPath.h"
+#include "platform/VbRuntime.h"
+#include "platform/ui/Conversions.h"
+
+namespace brivon {
+
+using sound::Engine;
+using namespace StringManipulation;
+
+namespace {
+
+// Percent levels read back from a float attribute carry rounding noise.
+constexpr double kLevelEpsilon = 0.001;
+
+float round2(double value) { return static_cast<float>(vb::roundDecimal(value, 2)); }
+
+// A single-precision number as text, to its seven significant digits.
+QString singleText(float value) {
+    return vb::numberText(QString::number(double(value), 'g', 7).toDouble());
+}
+
+QString errorCode() { return QString::number(Engine::lastError()); }
+
+void setTextColor(QLabel* label, const QColor& color) {
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, color);
+    label->setPalette(p);
+}
+
+}  // namespace
+
+bnStudioPlayer::bnStudioPlayer(QWidget* parent) : QWidget(parent) {
+    setObjectName("bnStudioPlayer");
+    m_font = font();
+    resize(ui::twipsToPixels(6000), ui::twipsToPixels(900));
+
+    shpBackground = new QFrame(this);
+    shpBackground->setObjectName("shpBackground");
+    shpBackground->setAutoFillBackground(true);
+    QPalette bg = shpBackground->palette();
+    bg.setColor(QPalette::Window, QColor(32, 32, 32));
+    shpBackground->setPalette(bg);
+
+    auto label = [this](const char* name) {
+        auto* l = new QLabel(this);
+        l->setObjectName(name);
+        setTextColor(l, Qt::white);
+        return l;
+    };
+    lblTime = label("lblTime");
+    lblTime->installEventFilter(this);
+    lblFileDisplay = label("lblFileDisplay");
+    lblCurrentState = label("lblCurrentState");
+    QFont small = lblCurrentState->font();
+    small.setPointSizeF(small.pointSizeF() * 0.8);
+    lblCurrentState->setFont(small);
+    lblFilename = label("lblFilename");
+    lblCurrentPos = label("lblCurrentPos");
+    // Diagnostic lines: kept current, not shown.
+    lblFilename->hide();
+    lblCurrentPos->hide();
+
+    Slider1 = new QSlider(Qt::Horizontal, this);
+    Slider1->setObjectName("Slider1");
+    Slider1->setRange(0, 0);
+
+    auto button = [this](const char* name, const QString& caption) {
+        auto* b = new ui::EnhancedButton(caption, this);
+        b->setObjectName(name);
+        b->setBackColor(QColor(80, 80, 80));
+        b->setForeColor(Qt::white);
+        return b;
+    };
+    cmdPlay = button("cmdPlay", QStringLiteral("Play"));
+    cmdStop = button("cmdStop", QStringLiteral("Stop"));
+    cmdPause = button("cmdPause", QStringLiteral("Pause"));
+    cmdPause->hide();  // no action of its own
+
+    chkAutoplay = new QCheckBox(QStringLiteral("Autoplay"), this);
+    chkAutoplay->setObjectName("chkAutoplay");
+    QPalette cp = chkAutoplay->palette();
+    cp.setColor(QPalette::WindowText, Qt::white);
+    chkAutoplay->setPalette(cp);
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName("Timer1");
+    Timer1->setInterval(100);
+
+    connect(Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
+    connect(cmdPlay, &QAbstractButton::clicked, this, [this] { Play(); });
+    connect(cmdStop, &QAbstractButton::clicked, this, [this] { cmdStop_Click(); });
+    connect(Slider1, &QSlider::sliderPressed, this, [this] { Slider1_MouseDown(); });
+    connect(Slider1, &QSlider::sliderMoved, this, [this] { Slider1_Scroll(); });
+    connect(Slider1, &QSlider::sliderReleased, this, [this] { Slider1_MouseUp(); });
+    layoutControls();
+}
+
+bnStudioPlayer::~bnStudioPlayer() {
+    Timer1->stop();
+    if (m_channel) Engine::freeSource(m_channel);
+}
+
+// ---------------------------------------------------------------- transport
+
+void bnStudioPlayer::initSound(qint32 OutDevice, qint16 PlayerVersion,
+                               const QString& PlayerInitializer) {
+    (void)OutDevice;  // every output group sounds on the main card
+    switch (PlayerVersion) {
+        case 1:
+        case 2:
+            m_outputGroup = MixerStream2;
+            break;
+        case 3:
+            m_outputGroup = MixerStream1;
+            break;
+        case 4:
+            m_outputGroup = MixerStream3;
+            break;
+        default:
+            break;
+    }
+    m_playerName = PlayerInitializer;
+    lblTime->clear();
+    m_outputNumber = PlayerVersion;
+    if (PlayerVersion > 1) {
+        chkAutoplay->setFixedWidth(1);
+        chkAutoplay->setVisible(false);
+    }
+    lblFileDisplay->clear();
+    Timer1->start();
+}
+
+QVariant bnStudioPlayer::Pause() {
+    if (m_channel)
+        Engine::mixerChannelFlags(m_channel, sound::kMixerChanPause, sound::kMixerChanPause);
+    return {};
+}
+
+QString bnStudioPlayer::Play() {
+    if (!m_channel) {
+        if (m_pendingFile.isEmpty()) return QString();
+        setFilename(m_pendingFile);
+        if (!m_channel) return "ERROR Loading File " + m_pendingFile;
+        return Play();
+    }
+    setVolume(m_setVolume);
+    FadingOut = false;
+    bool started;
+    if (PlayState() == 1) {
+        started = Engine::mixerChannelFlags(m_channel, 0, sound::kMixerChanPause) != -1;
+    } else if (m_outputGroup != 0 && Engine::mixerOf(m_channel) == m_outputGroup) {
+        // Already in the mixer and not paused: it plays, which is what the caller asked for.
+        started = Engine::mixerChannelFlags(m_channel, 0, sound::kMixerChanPause) != -1;
+    } else {
+        started = Engine::plug(m_outputGroup, m_channel, 0);
+    }
+    if (started) return QStringLiteral("OK");
+    return "Error playing file: " + errorCode() + " of file " + FileNameOnly(m_loadedFile);
+}
+
+void bnStudioPlayer::PleaseFadeOut(double OriginalSpeed, bool ForceThread) {
+    (void)ForceThread;
+    guarded(" @ bnStudioPlayer.PleaseFadeOut", [&] {
+        if (!m_channel) return;
+        double t = OriginalSpeed;
+        if (t == 0) t = 0.3;
+        // -1, anything above 5 s and any other negative time use the general mix speed.
+        const int ms = (t > 0 && t <= 5) ? int(std::lround(t * 1000)) : int(GenProperties.MixSpeed);
+        Engine::slideAttribute(m_channel, sound::kAttribVol, 0.0f, std::max(0, ms));
+        FadingOut = true;
+    });
+}
+
+QVariant bnStudioPlayer::StopPlay() {
+    if (m_channel) {
+        Pause();
+        setCurrentPosition(0);
+    }
+    return {};
+}
+
+void bnStudioPlayer::UnloadFile() {
+    if (m_channel) {
+        Engine::freeSource(m_channel);
+        m_channel = 0;
+        SaveDEBUG("UNLOAD FILE on player");
+    }
+    m_loadedFile.clear();
+    m_storedDuration = 0;
+    m_storedPosition = 0;
+    setSliderValue(0);
+    FadingOut = false;
+}
+
+void bnStudioPlayer::ResetPlayerNonStop() {
+    SaveDEBUG("Reset Player Called");
+    if (m_channel) Engine::play(m_channel, true);  // refused for a decoding source; harmless
+    setCurrentPosition(0);
+}
+
+void bnStudioPlayer::ReallyLoadFile() {
+    setFilename(m_pendingFile);
+    if (m_channel) Play();
+}
+
+void bnStudioPlayer::SetMonitorDefaultAutoplay() {
+    chkAutoplay->setVisible(false);
+    chkAutoplay->setChecked(true);
+}
+
+QList<QWidget*> bnStudioPlayer::Controls() const { return findChildren<QWidget*>(); }
+
+// ---------------------------------------------------------------- properties
+
+void bnStudioPlayer::setBackColor(qint32 value) {
+    m_backColor = value;
+    emit PropertyChanged("BackColor");
+}
+void bnStudioPlayer::setBackStyle(qint16 value) {
+    m_backStyle = value;
+    emit PropertyChanged("BackStyle");
+}
+void bnStudioPlayer::setBorderStyle(qint16 value) {
+    m_borderStyle = value;
+    emit PropertyChanged("BorderStyle");
+}
+void bnStudioPlayer::setEnabledFlag(bool value) {
+    m_enabled = value;
+    emit PropertyChanged("Enabled");
+}
+void bnStudioPlayer::setFontObject(const QFont& value) {
+    m_font = value;
+    emit PropertyChanged("Font");
+}
+void bnStudioPlayer::setForeColor(qint32 value) {
+    m_foreColor = value;
+    emit PropertyChanged("ForeColor");
+}
+
+void bnStudioPlayer::setBedVolume(bool value) {
+    m_bed = value;
+    emit PropertyChanged("BedVolume");
+}
+
+float bnStudioPlayer::CurrentPosition() const {
+    if (!m_channel) return -1;
+    const std::int64_t bytes = Engine::position(m_channel, sound::kPosByte);
+    if (bytes < 0) return -1;
+    return round2(Engine::bytesToSeconds(m_channel, bytes));
+}
+
+void bnStudioPlayer::setCurrentPosition(float seconds) {
+    m_storedPosition = seconds;
+    SaveDEBUG("New_CurrentPosition=" + singleText(seconds));
+    if (!m_channel) return;
+    Engine::setPosition(m_channel, Engine::secondsToBytes(m_channel, seconds), sound::kPosByte);
+    emit PropertyChanged("CurrentPosition");
+}
+
+float bnStudioPlayer::Duration() const {
+    if (!m_channel) return 0;
+    const std::int64_t bytes = Engine::length(m_channel, sound::kPosByte);
+    if (bytes < 0) return 0;
+    return round2(Engine::bytesToSeconds(m_channel, bytes));
+}
+
+void bnStudioPlayer::setDuration(float seconds) {
+    m_storedDuration = seconds;
+    emit PropertyChanged("Duration");
+}
+
+QString bnStudioPlayer::filename() const { return m_channel ? m_loadedFile : QString(); }
+
+void bnStudioPlayer::setFilename(const QString& path) {
+    try {
+        m_loadedFile.clear();
+        if (path.isEmpty()) UnloadFile();
+        lblTime->setText(LangText("msgLoadingFile"));
+        lblTime->repaint();
+        const QString local = StoredPath::resolve(path);
+        if (path.isEmpty() || !QFileInfo(local).isFile()) {
+            // A missing file leaves no channel: the item before it must not play in its place.
+            UnloadFile();
+            m_loadedFile = LangText("msgFileNotFound");
+            lblTime->setText(m_loadedFile);
+        } else {
+            UnloadFile();
+            FadingOut = false;
+            std::uint32_t flags = sound::kStreamDecode | sound::kUnicodeName;
+            if (GenProperties.VBR && m_outputNumber != 4) flags |= sound::kStreamPrescan;
+            const sound::Handle channel = Engine::createFileSource(local, flags);
+            if (channel) {
+                m_channel = channel;
+                const float duration = Duration();
+                SaveDEBUG("Player_Filename: " + path + " with length " + singleText(duration));
+                setSliderMax(duration / 1000.0);
+                m_loadedFile = path;
+                Engine::plug(m_outputGroup, m_channel, sound::kMixerChanPause);
+            } else {
+                m_loadedFile = errorCode();
+                SaveDEBUG("Player_Filename: " + m_loadedFile);
+                lblTime->setText(LangText("lblErrorCannotLoad"));
+            }
+        }
+    } catch (...) {
+    }
+    emit PropertyChanged("Filename");
+}
+
+qint32 bnStudioPlayer::PlayState() {
+    if (!m_channel) return 0;
+    if (Engine::mixerChannelFlags(m_channel, 0, 0) == sound::kMixerChanPause) {
+        lblCurrentState->setText("STREAM PAUSED");
+        return 1;
+    }
+    const int code = Engine::activity(m_channel);
+    switch (code) {
+        case sound::kStopped:
+            lblCurrentState->setText("STOPPED");
+            return 0;
+        case sound::kPlaying:
+            lblCurrentState->setText("PLAYING");
+            return 2;
+        case sound::kStalled:
+            lblCurrentState->setText("STALLED");
+            return 2;
+        case sound::kPaused:
+            lblCurrentState->setText("PAUSED");
+            return 1;
+        default:
+            lblCurrentState->setText("STATE:?? CODE: " + QString::number(code));
+            return 0;
+    }
+}
+
+void bnStudioPlayer::setPlayState(qint32 value) {
+    (void)value;
+    throw VbError(382, "bnStudioPlayer", "Set not supported at runtime");
+}
+
+void bnStudioPlayer::setVolume(qint32 value) {
+    qint32 v = value;
+    if (v == 0) v = GenProperties.DefaultVolume;
+    if (v < 20) v = 20;
+    m_setVolume = v;
+    double level = v / 100.0;
+    if (m_bed) level = level * GenProperties.SweeperMixVolume / 100.0;
+    if (m_channel) Engine::slideAttribute(m_channel, sound::kAttribVol, float(level), 0);
+    emit PropertyChanged("Volume");
+}
+
+void bnStudioPlayer::PreLoadFile(const QString& NewFileName) {
+    if (filename() == NewFileName) return;
+    StopPlay();
+    if (NewFileName.isEmpty()) {
+        UnloadFile();
+        lblTime->clear();
+        lblFileDisplay->clear();
+        setCurrentPosition(0);
+        setSliderValue(0);
+        Slider1->setEnabled(false);
+        return;
+    }
+    if (!QFileInfo(StoredPath::resolve(NewFileName)).isFile()) {
+        UnloadFile();
+        m_loadedFile = QStringLiteral("FILE NOT FOUND");
+        lblTime->setText(LangText("msgFileNotFound"));
+        lblFileDisplay->clear();
+        setCurrentPosition(0);
+        m_pendingFile.clear();
+        setSliderValue(0);
+        Slider1->setEnabled(false);
+        return;
+    }
+    UnloadFile();
+    setVolume(100);
+    m_pendingFile = NewFileName;
+    setCurrentPosition(0);
+    lblTime->clear();
+    lblFileDisplay->setText(m_outputNumber == 2 ? QString() : FileNameOnly(NewFileName));
+    if (chkAutoplay->isChecked()) Play();
+    Slider1->setEnabled(true);
+}
+
+// ---------------------------------------------------------------- supervision
+
+void bnStudioPlayer::Timer1_Timer() {
+    if (!m_channel) return;
+    const qint32 state = PlayState();
+    if (state != 1 && state != 2) {
+        // A source that ran out while plugged in and unpaused has reached its end between two
+        // ticks: end it as the tick inside its last tenth of a second would have.
+        if (state == 0 && Engine::mixerOf(m_channel) != 0 &&
+            !(Engine::mixerChannelFlags(m_channel, 0, 0) & sound::kMixerChanPause))
+            endItem();
+        return;
+    }
+    const float p = CurrentPosition();
+    const float d = Duration();
+    float attr = 0;
+    Engine::attribute(m_channel, sound::kAttribVol, &attr);
+    const double vol = double(attr) * 100.0;
+
+    setSliderValue(p / 1000.0);
+    lblFilename->setText("CURPOS:" + singleText(p) + " CURDUR:" + singleText(d));
+    lblTime->setText(SecondsToTime2(p) + "/" + SecondsToTime2(d));
+
+    if (state == 2 && p > d - 0.1f) {
+        endItem();
+        return;
+    }
+    if (std::fabs(vol) < kLevelEpsilon && FadingOut) {
+        if (m_outputNumber > 2) {
+            UnloadFile();
+            return;
+        }
+        Pause();
+    }
+    const bool sliding = Engine::isSliding(m_channel, sound::kAttribVol);
+    const double bedLevel = GenProperties.SweeperMixVolume / 100.0 * m_setVolume;
+    if (bedLevel < vol - kLevelEpsilon && m_bed && !FadingOut && !sliding) {
+        Engine::slideAttribute(m_channel, sound::kAttribVol, float(bedLevel / 100.0),
+                               std::max<int>(0, GenProperties.SweeperMixSpeed));
+    } else if (vol < m_setVolume - kLevelEpsilon && !m_bed && !FadingOut && !sliding) {
+        Engine::slideAttribute(m_channel, sound::kAttribVol, float(m_setVolume / 100.0),
+                               std::max<int>(0, GenProperties.SweeperMixSpeed));
+    }
+    lblCurrentPos->setText("NewVolume:0, m_Volume:" + QString::number(m_setVolume) +
+                           "  Bed: " + (m_bed ? "True" : "False"));
+}
+
+void bnStudioPlayer::endItem() {
+    const float p = CurrentPosition();
+    const float d = Duration();
+    if (p == d)
+        SaveDEBUG("KATI GINETAI EDW:: CURPOS:" + singleText(p) + "  ENW CURDUR EINAI " +
+                  singleText(d));
+    if (m_outputNumber > 2)
+        UnloadFile();
+    else
+        Pause();
+    SaveDEBUG("CURPOS = CURDUR SO UNLOADED FILE");
+}
+
+// ---------------------------------------------------------------- own controls
+
+double bnStudioPlayer::sliderValue() const { return Slider1->value() / 1e6; }
+void bnStudioPlayer::setSliderValue(double value) {
+    Slider1->setValue(int(std::clamp<double>(std::lround(value * 1e6), 0, 2e9)));
+}
+void bnStudioPlayer::setSliderMax(double value) {
+    Slider1->setMaximum(int(std::clamp<double>(std::lround(value * 1e6), 0, 2e9)));
+}
+
+void bnStudioPlayer::cmdStop_Click() {
+    if (PlayState() == 2)
+        Pause();
+    else
+        StopPlay();
+}
+
+void bnStudioPlayer::Slider1_MouseDown() {
+    Timer1->stop();
+    setTextColor(lblTime, QColor(150, 150, 150));
+}
+
+void bnStudioPlayer::Slider1_Scroll() {
+    if (!Timer1->isActive()) lblTime->setText(SecondsToTime2(sliderValue() * 1000));
+}
+
+void bnStudioPlayer::Slider1_MouseUp() {
+    Timer1->start();
+    setTextColor(lblTime, Qt::white);
+    const float target = float(sliderValue() * 1000);
+    if (!m_channel) {
+        Play();
+        setCurrentPosition(target);
+        if (PlayState() != 2) Play();
+    } else {
+        setCurrentPosition(target);
+        Play();
+    }
+}
+
+void bnStudioPlayer::lblTime_Click() {
+    const int inside = ui::twipsToPixels(100);
+    if (lblTime->text().isEmpty()) {
+        lblTime->setFixedWidth(1);
+        lblFileDisplay->move(ui::twipsToPixels(1530), lblFileDisplay->y());
+        lblFileDisplay->setFixedWidth(std::max(1, chkAutoplay->x() - inside - lblFileDisplay->x()));
+    } else if (lblTime->width() > m_timeWidth) {
+        m_timeWidth = lblTime->width();
+        lblFileDisplay->move(lblTime->x() + m_timeWidth + ui::twipsToPixels(1600),
+                             lblFileDisplay->y());
+        lblFileDisplay->setFixedWidth(
+            std::max(1, chkAutoplay->x() - ui::twipsToPixels(50) - lblFileDisplay->x()));
+    }
+}
+
+bool bnStudioPlayer::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == lblTime && event->type() == QEvent::MouseButtonPress) lblTime_Click();
+    return QWidget::eventFilter(watched, event);
+}
+
+void bnStudioPlayer::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    layoutControls();
+}
+
+void bnStudioPlayer::layoutControls() {
+    const int w = width();
+    const int h = height();
+    const int row = std::max(16, h / 3);
+    shpBackground->setGeometry(0, 0, w, h);
+    const int autoWidth = chkAutoplay->isHidden() ? 1 : chkAutoplay->sizeHint().width();
+    chkAutoplay->setGeometry(w - ui::twipsToPixels(100) - autoWidth, 0, autoWidth, row);
+    lblTime->setGeometry(4, 0, ui::twipsToPixels(1450), row);
+    const int fileLeft = lblTime->x() + lblTime->width() + 4;
+    lblFileDisplay->setGeometry(
+        fileLeft, 0, std::max(1, chkAutoplay->x() - ui::twipsToPixels(50) - fileLeft), row);
+    Slider1->setGeometry(4, row, std::max(1, w - 8), row);
+    const int bw = ui::twipsToPixels(900);
+    cmdPlay->setGeometry(4, 2 * row, bw, h - 2 * row - 2);
+    cmdStop->setGeometry(8 + bw, 2 * row, bw, h - 2 * row - 2);
+    cmdPause->setGeometry(12 + 2 * bw, 2 * row, bw, h - 2 * row - 2);
+    lblCurrentState->setGeometry(16 + 2 * bw, 2 * row, std::max(1, w - 20 - 2 * bw),
+                                 h - 2 * row - 2);
+    lblFilename->setGeometry(0, 0, 1, 1);
+    lblCurrentPos->setGeometry(0, 0, 1, 1);
+}
+
+}  // namespace brivon

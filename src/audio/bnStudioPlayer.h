@@ -1,0 +1,150 @@
+#pragma once
+// The one audio player: a file at a time as a decoding source plugged into an output group's
+// mixer, with fades, bed ducking and a small transport of its own (time, position slider, play,
+// stop, Autoplay). Its 100 ms timer notices the end of the item, completes fades and ducks the
+// player while the host marks it as a bed. UI thread only; the engine slides the volume on its
+// own thread.
+
+#include <QCheckBox>
+#include <QFont>
+#include <QFrame>
+#include <QLabel>
+#include <QSlider>
+#include <QString>
+#include <QTimer>
+#include <QVariant>
+#include <QWidget>
+
+#include "platform/sound/SoundEngine.h"
+#include "platform/ui/EnhancedButton.h"
+
+namespace brivon {
+
+class bnStudioPlayer : public QWidget {
+    Q_OBJECT
+public:
+    explicit bnStudioPlayer(QWidget* parent = nullptr);
+    ~bnStudioPlayer() override;
+
+    // True from PleaseFadeOut until the next Play, load or unload.
+    bool FadingOut = false;
+
+    // Output numbers 1 and 2 play into MixerStream2, 3 into MixerStream1, 4 into MixerStream3.
+    void initSound(qint32 OutDevice = -1, qint16 PlayerVersion = 1,
+                   const QString& PlayerInitializer = QStringLiteral("UNKNOWN"));
+    QVariant Pause();
+    // "OK" when the item plays (also when it played already), an error text when it cannot start,
+    // the empty text when there is nothing to play.
+    QString Play();
+    void PleaseFadeOut(double OriginalSpeed, bool ForceThread = false);
+    void Refresh() {}
+    QVariant StopPlay();
+    void UnloadFile();
+
+    // Kept and announced only.
+    qint32 BackColor() const { return m_backColor; }
+    void setBackColor(qint32 value);
+    qint16 BackStyle() const { return m_backStyle; }
+    void setBackStyle(qint16 value);
+    qint16 BorderStyle() const { return m_borderStyle; }
+    void setBorderStyle(qint16 value);
+    bool Enabled() const { return m_enabled; }
+    void setEnabledFlag(bool value);
+    QFont Font() const { return m_font; }
+    void setFontObject(const QFont& value);
+    qint32 ForeColor() const { return m_foreColor; }
+    void setForeColor(qint32 value);
+
+    bool BedVolume() const { return m_bed; }
+    void setBedVolume(bool value);
+    // Seconds, two decimals; -1 without a channel.
+    float CurrentPosition() const;
+    void setCurrentPosition(float seconds);
+    // Seconds, two decimals; 0 without a channel. Writing only stores the value.
+    float Duration() const;
+    void setDuration(float seconds);
+    // The loaded file, "" without a channel. Writing loads the file at once.
+    QString filename() const;
+    void setFilename(const QString& path);
+    // 0 stopped or nothing loaded, 1 paused, 2 playing. Writing raises run-time error 382.
+    qint32 PlayState();
+    void setPlayState(qint32 value);
+    qint32 volume() const { return m_setVolume; }
+    void setVolume(qint32 value);
+
+    // Prepares a file that the next Play opens; "" clears the player.
+    void PreLoadFile(const QString& NewFileName);
+    void SetCompressorOff() {}
+    void SetCompressorOn() {}
+    void CreateNormalizerDSP() {}
+    void ResetPlayerNonStop();
+    void ReallyLoadFile();
+    QList<QWidget*> Controls() const;
+    void SetMonitorDefaultAutoplay();
+
+    // The supervision tick (Timer1), callable directly.
+    void Timer1_Timer();
+
+    sound::Handle channel() const { return m_channel; }
+    sound::Handle outputGroup() const { return m_outputGroup; }
+    qint16 outputNumber() const { return m_outputNumber; }
+    QString playerName() const { return m_playerName; }
+    // The loaded-file field itself, with its diagnostic text after a failed load.
+    QString loadedFileField() const { return m_loadedFile; }
+    QString pendingFile() const { return m_pendingFile; }
+
+    QTimer* Timer1;
+    QFrame* shpBackground;
+    QSlider* Slider1;
+    QLabel* lblTime;
+    QLabel* lblFileDisplay;
+    QLabel* lblCurrentState;
+    QLabel* lblFilename;
+    QLabel* lblCurrentPos;
+    ui::EnhancedButton* cmdPlay;
+    ui::EnhancedButton* cmdStop;
+    ui::EnhancedButton* cmdPause;
+    QCheckBox* chkAutoplay;
+
+signals:
+    // A property was written (its saved name: "Filename", "Volume", "CurrentPosition"...).
+    void PropertyChanged(const QString& name);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Slider positions are thousandths of the seconds (the slider's own unit); the widget works
+    // in whole steps of a millionth of that.
+    double sliderValue() const;
+    void setSliderValue(double value);
+    void setSliderMax(double value);
+    void endItem();
+    void layoutControls();
+    void lblTime_Click();
+    void Slider1_MouseDown();
+    void Slider1_Scroll();
+    void Slider1_MouseUp();
+    void cmdStop_Click();
+
+    sound::Handle m_channel = 0;
+    sound::Handle m_outputGroup = 0;
+    qint16 m_outputNumber = 0;
+    QString m_playerName;
+    QString m_loadedFile = QStringLiteral("0");
+    QString m_pendingFile;
+    qint32 m_setVolume = 0;
+    bool m_bed = false;
+    float m_storedPosition = 0;
+    float m_storedDuration = 0;
+    qint32 m_backColor = 0;
+    qint16 m_backStyle = 0;
+    qint16 m_borderStyle = 0;
+    bool m_enabled = false;
+    QFont m_font;
+    qint32 m_foreColor = 0;
+    int m_timeWidth = 0;
+};
+
+}  // namespace brivon

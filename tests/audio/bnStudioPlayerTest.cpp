@@ -1,0 +1,275 @@
+#include "PlayerTestSupport.h"
+#include "audio/bnStudioPlayer.h"
+#include "core/LanguageAndColors.h"
+#include "core/VbError.h"
+
+namespace brivon::test {
+namespace {
+
+using sound::Engine;
+
+class StudioPlayerTest : public PlayerAreaTest {
+protected:
+    float volumeAttribute() {
+        float v = -1;
+        Engine::attribute(player.channel(), sound::kAttribVol, &v);
+        return v;
+    }
+    bnStudioPlayer player;
+};
+
+TEST_F(StudioPlayerTest, LoadPlayPauseStopAndUnload) {
+    const QString file = tone("a.wav", 2.0);
+    player.initSound();
+    EXPECT_EQ(player.outputGroup(), MixerStream2);
+    EXPECT_EQ(player.playerName(), "UNKNOWN");
+    EXPECT_EQ(player.CurrentPosition(), -1.0f);
+    EXPECT_EQ(player.Duration(), 0.0f);
+
+    player.setFilename(file);
+    EXPECT_EQ(player.filename(), file);
+    EXPECT_FLOAT_EQ(player.Duration(), 2.0f);
+    EXPECT_EQ(player.PlayState(), 1);
+    EXPECT_EQ(player.lblCurrentState->text(), "STREAM PAUSED");
+    pump(0.2);
+    EXPECT_EQ(renderedPeak(), 0.0f) << "loading never makes a sound";
+
+    EXPECT_EQ(player.Play(), "OK");
+    EXPECT_EQ(player.PlayState(), 2);
+    pump(0.5);
+    EXPECT_GT(renderedPeak(), 0.4f);
+    EXPECT_NEAR(player.CurrentPosition(), 0.5, 0.03);
+    // A second start while it plays is no failure, and playback goes on.
+    EXPECT_EQ(player.Play(), "OK");
+    pump(0.1);
+    EXPECT_GT(renderedPeak(), 0.4f);
+
+    player.Pause();
+    EXPECT_EQ(player.PlayState(), 1);
+    pump(0.1);
+    EXPECT_EQ(renderedPeak(), 0.0f);
+    player.StopPlay();
+    EXPECT_EQ(player.PlayState(), 1);
+    pump(0.05);
+    EXPECT_EQ(player.CurrentPosition(), 0.0f);
+    EXPECT_THROW(player.setPlayState(2), VbError);
+
+    player.UnloadFile();
+    EXPECT_EQ(player.filename(), "");
+    EXPECT_EQ(player.PlayState(), 0);
+    EXPECT_EQ(player.Play(), "");
+
+    const QStringList lines = debugLines();
+    EXPECT_TRUE(lines.contains("Player_Filename: " + file + " with length 2"))
+        << lines.join("|").toStdString();
+    EXPECT_TRUE(lines.contains("New_CurrentPosition=0"));
+    EXPECT_TRUE(lines.contains("UNLOAD FILE on player"));
+}
+
+TEST_F(StudioPlayerTest, OutputNumbersChooseTheGroup) {
+    const sound::Handle other =
+        Engine::createMixer(sound::kRate, 2, sound::kMixerNonStop | sound::kStreamDecode);
+    MixerStream2 = other;
+    struct Case {
+        qint16 version;
+        sound::Handle group;
+    };
+    for (const Case& c :
+         {Case{1, other}, Case{2, other}, Case{3, MixerStream1}, Case{4, MixerStream3}}) {
+        bnStudioPlayer p;
+        p.initSound(-1, c.version, "P");
+        EXPECT_EQ(p.outputGroup(), c.group) << c.version;
+        EXPECT_EQ(p.chkAutoplay->isVisibleTo(&p), c.version == 1);
+    }
+    bnStudioPlayer unbound;
+    unbound.initSound(-1, 7, "X");
+    EXPECT_EQ(unbound.outputGroup(), 0u);
+    unbound.setFilename(tone("b.wav", 1.0));
+    EXPECT_TRUE(unbound.Play().startsWith("Error playing file: 5 of file b.wav"));
+    MixerStream2 = MixerStream1;
+}
+
+TEST_F(StudioPlayerTest, PreloadOpensAtPlayAndReportsMissingAndBrokenFiles) {
+    LanguageDictionary::instance().clear();
+    LanguageDictionary::instance().add("msgFileNotFound", "File not found");
+    LanguageDictionary::instance().add("lblErrorCannotLoad", "Cannot load");
+    const QString file = tone("c.wav", 1.0);
+    player.initSound(-1, 1, "Preview");
+    player.PreLoadFile(file);
+    EXPECT_EQ(player.channel(), 0u) << "nothing is opened before Play";
+    EXPECT_EQ(player.pendingFile(), file);
+    EXPECT_EQ(player.lblFileDisplay->text(), "c.wav");
+    EXPECT_EQ(player.Play(), "OK");
+    EXPECT_EQ(player.PlayState(), 2);
+    const sound::Handle opened = player.channel();
+    player.PreLoadFile(file);  // already loaded: not even stopped
+    EXPECT_EQ(player.channel(), opened);
+    EXPECT_EQ(player.PlayState(), 2);
+
+    player.PreLoadFile(folder.file("missing.wav"));
+    EXPECT_EQ(player.loadedFileField(), "FILE NOT FOUND");
+    EXPECT_EQ(player.lblTime->text(), "File not found");
+    EXPECT_EQ(player.Play(), "");
+
+    QFile junk(folder.file("junk.mp3"));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write(QByteArray(4000, 'x'));
+    junk.close();
+    player.PreLoadFile(junk.fileName());
+    EXPECT_EQ(player.Play(), "ERROR Loading File " + junk.fileName());
+    EXPECT_EQ(player.lblTime->text(), "Cannot load");
+    EXPECT_EQ(player.filename(), "");
+    bool numeric = false;
+    player.loadedFileField().toInt(&numeric);
+    EXPECT_TRUE(numeric) << player.loadedFileField().toStdString();
+
+    // A missing file does not leave the item before it in the player.
+    bnStudioPlayer fresh;
+    fresh.initSound(-1, 3, "P");
+    fresh.setFilename(file);
+    ASSERT_NE(fresh.channel(), 0u);
+    fresh.setFilename(folder.file("missing.wav"));
+    EXPECT_EQ(fresh.channel(), 0u);
+    EXPECT_EQ(fresh.filename(), "");
+    EXPECT_EQ(fresh.loadedFileField(), "File not found");
+    EXPECT_EQ(fresh.Play(), "");
+    LanguageDictionary::instance().clear();
+}
+
+TEST_F(StudioPlayerTest, VolumeRules) {
+    player.initSound(-1, 3, "P");
+    player.setFilename(tone("d.wav", 1.0));
+    struct Case {
+        qint32 given, kept;
+    };
+    for (const Case& c : {Case{0, 100}, Case{10, 20}, Case{150, 150}, Case{55, 55}}) {
+        player.setVolume(c.given);
+        EXPECT_EQ(player.volume(), c.kept);
+        EXPECT_FLOAT_EQ(volumeAttribute(), c.kept / 100.0f);
+    }
+}
+
+// The slide's half-way point tells its length.
+TEST_F(StudioPlayerTest, FadeLengths) {
+    struct Case {
+        double given;
+        double seconds;
+    };
+    GenProperties.MixSpeed = 800;
+    for (const Case& c :
+         {Case{0, 0.3}, Case{2, 2}, Case{5, 5}, Case{6, 0.8}, Case{-1, 0.8}, Case{-3, 0.8}}) {
+        bnStudioPlayer p;
+        p.initSound(-1, 3, "P");
+        p.setFilename(tone("e.wav", 12.0));
+        p.setVolume(100);
+        ASSERT_EQ(p.Play(), "OK");
+        p.PleaseFadeOut(c.given);
+        EXPECT_TRUE(p.FadingOut);
+        pump(c.seconds / 2);
+        float v = -1;
+        Engine::attribute(p.channel(), sound::kAttribVol, &v);
+        EXPECT_NEAR(v, 0.5, 0.02) << c.given;
+        pump(c.seconds / 2 + 0.01);
+        Engine::attribute(p.channel(), sound::kAttribVol, &v);
+        EXPECT_EQ(v, 0.0f) << c.given << " " << p.PlayState() << " " << p.CurrentPosition();
+    }
+}
+
+TEST_F(StudioPlayerTest, FadeEndsTheItemAtSilence) {
+    for (qint16 output : {3, 1}) {
+        bnStudioPlayer p;
+        p.initSound(-1, output, "P");
+        p.setFilename(tone("f.wav", 5.0));
+        ASSERT_EQ(p.Play(), "OK");
+        pump(0.5);
+        p.PleaseFadeOut(1);
+        pump(0.6);
+        p.Timer1_Timer();
+        EXPECT_NE(p.channel(), 0u) << "not silent yet";
+        EXPECT_GT(renderedPeak(), 0.1f);
+        pump(0.5);
+        EXPECT_LT(renderedPeak(), 0.3f);
+        p.Timer1_Timer();
+        if (output == 3) {
+            EXPECT_EQ(p.filename(), "");
+        } else {
+            EXPECT_EQ(p.PlayState(), 1);
+            EXPECT_TRUE(p.FadingOut);
+        }
+    }
+}
+
+TEST_F(StudioPlayerTest, EndOfItemUnloadsStudioOutputsAndPausesOthers) {
+    struct Case {
+        qint16 output;
+        double played;  // a tick in the last tenth, or one that comes after the end
+        bool unloaded;
+    };
+    for (const Case& c : {Case{3, 0.95, true}, Case{4, 0.95, true}, Case{1, 0.95, false},
+                          Case{2, 0.95, false}, Case{3, 1.3, true}, Case{1, 1.3, false}}) {
+        bnStudioPlayer p;
+        p.initSound(-1, c.output, "P");
+        const QString file = tone("g.wav", 1.0);
+        p.setFilename(file);
+        ASSERT_EQ(p.Play(), "OK");
+        pump(0.5);
+        p.Timer1_Timer();
+        EXPECT_EQ(p.PlayState(), 2);
+        pump(c.played - 0.5);
+        p.Timer1_Timer();
+        if (c.unloaded) {
+            EXPECT_EQ(p.filename(), "") << c.output;
+        } else {
+            EXPECT_EQ(p.filename(), file) << c.output;
+            EXPECT_EQ(p.PlayState(), 1) << c.output;
+        }
+    }
+    EXPECT_TRUE(debugLines().contains("CURPOS = CURDUR SO UNLOADED FILE"));
+}
+
+TEST_F(StudioPlayerTest, PausedItemIsNeverEnded) {
+    player.initSound(-1, 3, "P");
+    player.setFilename(tone("h.wav", 1.0));
+    player.setCurrentPosition(0.98f);
+    pump(0.05);
+    player.Timer1_Timer();
+    EXPECT_NE(player.channel(), 0u);
+    EXPECT_EQ(player.lblTime->text(), "00:01/00:01");
+}
+
+TEST_F(StudioPlayerTest, BedDucksAndComesBack) {
+    player.initSound(-1, 3, "P");
+    player.setFilename(tone("i.wav", 8.0));
+    player.setVolume(80);
+    ASSERT_EQ(player.Play(), "OK");
+    player.setBedVolume(true);
+    player.Timer1_Timer();
+    EXPECT_TRUE(Engine::isSliding(player.channel(), sound::kAttribVol));
+    pump(0.25);
+    EXPECT_NEAR(volumeAttribute(), 0.6, 0.01);
+    pump(0.26);
+    player.Timer1_Timer();
+    EXPECT_FLOAT_EQ(volumeAttribute(), 0.4f);
+    EXPECT_FALSE(Engine::isSliding(player.channel(), sound::kAttribVol))
+        << "no second slide at the bed level";
+
+    player.setBedVolume(false);
+    player.Timer1_Timer();
+    pump(0.51);
+    EXPECT_FLOAT_EQ(volumeAttribute(), 0.8f);
+
+    // A fade-out of a ducked bed is not undone by the return to the set volume.
+    player.setBedVolume(true);
+    player.Timer1_Timer();
+    pump(0.51);
+    player.PleaseFadeOut(2);
+    player.setBedVolume(false);
+    for (int i = 0; i < 5; ++i) {
+        player.Timer1_Timer();
+        pump(0.1);
+    }
+    EXPECT_LT(volumeAttribute(), 0.4f);
+}
+
+}  // namespace
+}  // namespace brivon::test
