@@ -535,29 +535,29 @@ std::int64_t prescan(const std::function<int(Decoder&)>& open) {
 }
 }  // namespace
 
-Handle Engine::createFileSource(const QString& path, std::uint32_t flags) {
+namespace {
+// Opens a decoding source with `open` (a file or a block of memory), measuring its exact length
+// first when a prescan is asked.
+Handle createDecodedSource(const std::function<int(Decoder&)>& open, std::uint32_t flags) {
     State& s = g();
     // Opening reads the disk: done before taking the engine lock.
     auto decoder = std::make_unique<Decoder>();
-    const int err = decoder->openFile(path);
+    const int err = open(*decoder);
     if (err != kOk) return failWith(err, Handle(0));
     std::int64_t exact = -1;
-    if (flags & kStreamPrescan) exact = prescan([&](Decoder& d) { return d.openFile(path); });
+    if (flags & kStreamPrescan) exact = prescan(open);
     std::lock_guard<std::mutex> lock(s.api);
     if (!(flags & kStreamDecode) && !currentDeviceLocked()) return failWith(kErrInit, Handle(0));
     return addSource(std::move(decoder), flags, exact);
 }
+}  // namespace
+
+Handle Engine::createFileSource(const QString& path, std::uint32_t flags) {
+    return createDecodedSource([&](Decoder& d) { return d.openFile(path); }, flags);
+}
 
 Handle Engine::createMemorySource(const QByteArray& data, std::uint32_t flags) {
-    State& s = g();
-    auto decoder = std::make_unique<Decoder>();
-    const int err = decoder->openMemory(data);
-    if (err != kOk) return failWith(err, Handle(0));
-    std::int64_t exact = -1;
-    if (flags & kStreamPrescan) exact = prescan([&](Decoder& d) { return d.openMemory(data); });
-    std::lock_guard<std::mutex> lock(s.api);
-    if (!(flags & kStreamDecode) && !currentDeviceLocked()) return failWith(kErrInit, Handle(0));
-    return addSource(std::move(decoder), flags, exact);
+    return createDecodedSource([&](Decoder& d) { return d.openMemory(data); }, flags);
 }
 
 Handle Engine::createUrlSource(const QString& url, std::uint32_t flags, int timeoutMs) {
