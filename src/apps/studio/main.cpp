@@ -6,6 +6,8 @@
 
 #include "StartupSummaryWindow.h"
 #include "audio/BASS_BrivonEngine.h"
+#include "audio/frmStudio_InstantJinglesEditor.h"
+#include "audio/frmVoiceRecorder.h"
 #include "core/AppInfo.h"
 #include "core/LoggingModuleStudio.h"
 #include "core/MessageBoxes.h"
@@ -13,6 +15,7 @@
 #include "core/frmErrorList.h"
 #include "data/Connections.h"
 #include "shell/NavigationShell.h"
+#include "shell/frmGen_ControlPanel.h"
 #include "shell/SharedDialogs.h"
 #include "shell/Startup.h"
 #include "shell/StartupServices.h"
@@ -44,6 +47,12 @@ void wireSubsystems() {
     };
     setProblemsDatabase(mainDatabase);
     frmErrorList::setDatabase(mainDatabase);
+    frmVoiceRecorder::Register();
+    frmStudio_InstantJinglesEditor::setControlPanelShower([] {
+        frmGen_ControlPanel* panel = frmGen_ControlPanel::instance();
+        panel->show();
+        panel->raise();
+    });
 
     StartupServices& s = startupServices();
     s.initSoundEngine = BASS_BrivonEngine::InitBrivonSoundEngine;
