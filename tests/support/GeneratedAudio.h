@@ -27,7 +27,7 @@ public:
     // Writes folder/name and returns its path, or an empty text on failure.
     static QString make(const QString& folder, const QString& name, AudioFormat format,
                         const AudioSpec& spec);
-    // The spec's frame count at its own rate.
+    // The number of frames these settings give at their own sample rate.
     static long long frames(const AudioSpec& spec);
 };
 
