@@ -9,6 +9,7 @@
 
 #include "platform/Clock.h"
 #include "platform/DateFormat.h"
+#include "platform/ui/Conversions.h"
 
 namespace brivon {
 
@@ -151,12 +152,12 @@ BrivonSmallTaskBar::BrivonSmallTaskBar(QWidget* parent) : QWidget(parent) {
     // The shadow first, so that the title stands in front of it.
     lblTitleShadow = new CaptionLabel(this);
     lblTitleShadow->setObjectName(QStringLiteral("lblTitleShadow"));
-    lblTitleShadow->setFont(QFont(QStringLiteral("Verdana"), 12, QFont::Bold));
+    lblTitleShadow->setFont(ui::mappedFont(QStringLiteral("Verdana"), 12, true));
     lblTitleShadow->setForeColor(kShadowColor);
     lblTitle = new CaptionLabel(this);
     lblTitle->setObjectName(QStringLiteral("lblTitle"));
     lblTitle->setProperty("Tag", QStringLiteral("1001"));
-    lblTitle->setFont(QFont(QStringLiteral("Arial"), 12, QFont::Bold));
+    lblTitle->setFont(ui::mappedFont(QStringLiteral("Arial"), 12, true));
     lblTitle->setForeColor(kTitleColor);
     for (CaptionLabel* l : {lblTitle, lblTitleShadow}) l->setAutoSize(true);
     connect(lblTitle, &CaptionLabel::captionChanged, lblTitleShadow, &CaptionLabel::setCaption);
@@ -166,7 +167,7 @@ BrivonSmallTaskBar::BrivonSmallTaskBar(QWidget* parent) : QWidget(parent) {
     lblDate = new CaptionLabel(this);
     lblDate->setObjectName(QStringLiteral("lblDate"));
     for (CaptionLabel* l : {lblTime, lblDate}) {
-        l->setFont(QFont(QStringLiteral("Verdana"), 8));
+        l->setFont(ui::mappedFont(QStringLiteral("Verdana"), 8));
         l->setForeColor(kClockColor);
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         l->setAutoSize(true);

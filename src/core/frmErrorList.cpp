@@ -1,7 +1,9 @@
 #include "core/frmErrorList.h"
 
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QPointer>
+#include <QToolTip>
 
 #include "core/AccessHook.h"
 #include "core/ErrorReporter.h"
@@ -28,8 +30,6 @@ db::Connection* database() {
 
 QStandardItem* cell(const QVariant& value, const QString& shown) {
     auto* item = new QStandardItem(shown);
-    // The time column is narrow: the whole text shows on hovering.
-    item->setToolTip(shown);
     item->setData(value, Qt::UserRole);
     item->setEditable(false);
     return item;
@@ -52,20 +52,26 @@ frmErrorList::frmErrorList() {
     lblErrorList->setGeometry(16, 10, 608, 30);
 
     m_rows = new QStandardItemModel(0, 6, this);
-    grdErrors = new QTableView(this);
+    grdErrors = new ui::DataGrid(this);
     grdErrors->setObjectName(QStringLiteral("grdErrors"));
     grdErrors->setProperty("TypeName", QStringLiteral("GridEX"));
-    grdErrors->setModel(m_rows);
     grdErrors->setGeometry(16, 46, 608, 246);
-    grdErrors->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grdErrors->setSelectionMode(QAbstractItemView::SingleSelection);
-    grdErrors->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grdErrors->verticalHeader()->hide();
-    grdErrors->verticalHeader()->setDefaultSectionSize(20);
-    grdErrors->horizontalHeader()->setStretchLastSection(true);
-    grdErrors->horizontalHeader()->setHighlightSections(false);
-    connect(grdErrors->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this] { GetDescription(); });
+    for (const char* field : {"fldCount", "ID", "fldErrorTime", "fldErrorTitle", "fldErrorPriority",
+                              "fldErrorDescription"})
+        grdErrors->addColumn(QString::fromLatin1(field), QString::fromLatin1(field));
+    grdErrors->setRowValues([this](int position, ui::GridRowValues& values) {
+        for (int c = 0; c < m_rows->columnCount(); ++c)
+            if (QStandardItem* item = m_rows->item(position - 1, c))
+                values.set(c + 1, item->text());
+    });
+    grdErrors->setEditable(false);
+    grdErrors->setMultiSelect(false);
+    grdErrors->setRowHeight(20);
+    grdErrors->view()->header()->setStretchLastSection(true);
+    grdErrors->view()->header()->setHighlightSections(false);
+    connect(grdErrors, &ui::DataGrid::currentRowChanged, this, [this] { GetDescription(); });
+    // The time column is narrow: the whole text of a cell shows on hovering.
+    grdErrors->view()->viewport()->installEventFilter(this);
 
     Shape1 = new QFrame(this);
     Shape1->setObjectName(QStringLiteral("Shape1"));
@@ -150,19 +156,37 @@ void frmErrorList::RunSQL() {
     } catch (...) {
         ReportError(QStringLiteral("Unknown error @ Problems List Loader"));
     }
+    grdErrors->setRowCount(m_rows->rowCount());
+    grdErrors->refreshAll();
     for (int c : {colCount, colID, colErrorPriority, colErrorDescription})
-        grdErrors->setColumnHidden(c, true);
+        grdErrors->setColumnVisible(c + 1, false);
     m_rows->setHeaderData(colErrorTime, Qt::Horizontal, LangText(QStringLiteral("DateTime")));
     m_rows->setHeaderData(colErrorTitle, Qt::Horizontal,
                           LangText(QStringLiteral("msgDescription")));
-    grdErrors->setColumnWidth(colErrorTime, grdErrors->width() / 20);
-    if (m_rows->rowCount() > 0) grdErrors->setCurrentIndex(m_rows->index(0, colErrorTime));
+    for (int c : {colErrorTime, colErrorTitle})
+        grdErrors->setColumnCaption(c + 1, m_rows->headerData(c, Qt::Horizontal).toString());
+    grdErrors->setColumnWidth(colErrorTime + 1, grdErrors->width() / 20);
+    if (m_rows->rowCount() > 0) grdErrors->setCurrentPosition(1, colErrorTime + 1);
+}
+
+bool frmErrorList::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::ToolTip && watched == grdErrors->view()->viewport()) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const QModelIndex index = grdErrors->view()->indexAt(help->pos());
+        const QString text = index.isValid() ? index.data().toString() : QString();
+        if (text.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), text, grdErrors->view()->viewport());
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void frmErrorList::GetDescription() {
     if (m_rows->rowCount() > 0) {
-        int row = grdErrors->currentIndex().row();
-        if (row < 0) row = 0;
+        int row = grdErrors->currentPosition() - 1;
+        if (row < 0 || row >= m_rows->rowCount()) row = 0;
         lblErrorTit->setText(m_rows->item(row, colErrorTitle)->text());
         lblErrorDesc->setText(m_rows->item(row, colErrorDescription)->text());
     } else {

@@ -12,8 +12,9 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStandardItemModel>
-#include <QTableView>
 #include <functional>
+
+#include "platform/ui/DataGrid.h"
 
 namespace brivon::db {
 class Connection;
@@ -49,7 +50,8 @@ public:
     // The current row's title and description in the two labels, or the no-errors text.
     void GetDescription();
 
-    QTableView* grdErrors;
+    // Unbound: it shows the rows read into `rows()`; its columns are the model columns + 1.
+    ui::DataGrid* grdErrors;
     QPushButton* cmdOK;
     QPushButton* cmdDeleteErrorList;
     QLabel* lblErrorTit;
@@ -58,6 +60,9 @@ public:
     QFrame* Shape1;
 
     QStandardItemModel* rows() const { return m_rows; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void cmdDeleteErrorList_Click();

@@ -118,14 +118,14 @@ TEST_F(ProblemsWindowTest, ListShowsTimeAndTitleInRunningOrder) {
     EXPECT_EQ(rows->item(0, frmErrorList::colErrorTime)->text(), "14/03/2008 09:30:15");
     QStringList shown;
     for (int c = 0; c < rows->columnCount(); ++c)
-        if (!w->grdErrors->isColumnHidden(c))
-            shown << rows->headerData(c, Qt::Horizontal).toString();
+        if (w->grdErrors->isColumnVisible(c + 1)) shown << w->grdErrors->columnCaption(c + 1);
     EXPECT_EQ(shown, (QStringList{"Date & Time", "Problem"}));
-    EXPECT_EQ(w->grdErrors->columnWidth(frmErrorList::colErrorTime), w->grdErrors->width() / 20);
+    EXPECT_EQ(w->grdErrors->columnWidth(frmErrorList::colErrorTime + 1),
+              w->grdErrors->width() / 20);
 
     EXPECT_EQ(w->lblErrorTit->text(), "Force-Clock Track Not Found");
     EXPECT_EQ(w->lblErrorDesc->text(), "Clock 12, track 4");
-    w->grdErrors->setCurrentIndex(rows->index(1, frmErrorList::colErrorTitle));
+    w->grdErrors->setCurrentPosition(2, frmErrorList::colErrorTitle + 1);
     EXPECT_EQ(w->lblErrorTit->text(), "Audio File Not Found");
     EXPECT_EQ(w->lblErrorDesc->text(), "/audio/missing.mp3 could not be loaded");
     // The OK button keeps its designed caption; the window carries the program's.
