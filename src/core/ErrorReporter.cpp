@@ -17,6 +17,8 @@
 
 namespace brivon {
 
+Q_LOGGING_CATEGORY(lcSkipped, "brivon.skipped")
+
 namespace {
 
 QMutex g_fileMutex;
@@ -133,6 +135,14 @@ void setErrorWindowHandler(ErrorWindowHandler handler) {
 }
 
 namespace detail {
+void noteSkipped(const QString& description, QAnyStringView location) noexcept {
+    try {
+        qCDebug(lcSkipped).noquote() << "skipped in" << location.toString() << ":" << description;
+    } catch (...) {
+        // Out of memory while writing a debug line: the skip itself still holds.
+    }
+}
+
 void reportFailure(const QString& description, QAnyStringView location) noexcept {
     try {
         ReportError(description + "\r\n" + location.toString());

@@ -10,6 +10,7 @@
 
 #include <QAnyStringView>
 #include <QDate>
+#include <QLoggingCategory>
 #include <QString>
 #include <exception>
 #include <functional>
@@ -43,8 +44,12 @@ QString DebugFile(const QDate& day);
 // the reason in `error` when it could not be written.
 bool AppendLogEntry(const QString& path, const QString& entry, QString* error = nullptr);
 
+// Where skipped failures go: a Qt debug category, never the system's own files.
+Q_DECLARE_LOGGING_CATEGORY(lcSkipped)
+
 namespace detail {
 void reportFailure(const QString& description, QAnyStringView location) noexcept;
+void noteSkipped(const QString& description, QAnyStringView location) noexcept;
 }
 
 // The error boundary of a procedure: runs `body`; a failure (VbError, std::exception, anything
@@ -78,6 +83,25 @@ T guardedOr(QAnyStringView location, T fallback, F&& body) noexcept {
         detail::reportFailure(QStringLiteral("Unknown error"), location);
     }
     return fallback;
+}
+
+// Skip and go on: runs `body`; a failure ends the body only, is written with `location` to the
+// lcSkipped debug category and goes no further, and the caller's next statement runs. For the
+// statements whose failure the procedure ignores by design; everything else uses guarded.
+//   skipOnError("frmLogIn.GetStations ", [&] { cboServers->clear(); });
+template <class F>
+bool skipOnError(QAnyStringView location, F&& body) noexcept {
+    try {
+        std::forward<F>(body)();
+        return true;
+    } catch (const VbError& e) {
+        detail::noteSkipped(e.description, location);
+    } catch (const std::exception& e) {
+        detail::noteSkipped(QString::fromUtf8(e.what()), location);
+    } catch (...) {
+        detail::noteSkipped(QStringLiteral("Unknown error"), location);
+    }
+    return false;
 }
 
 }  // namespace brivon
