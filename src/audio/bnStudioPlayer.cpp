@@ -285,7 +285,8 @@ void bnStudioPlayer::setDuration(float seconds) {
 QString bnStudioPlayer::filename() const { return m_channel ? m_loadedFile : QString(); }
 
 void bnStudioPlayer::setFilename(const QString& path) {
-    try {
+    static constexpr char kHere[] = "in bnStudioPlayer.setFilename ";
+    skipOnError(kHere, [&] {
         m_loadedFile.clear();
         if (path.isEmpty()) UnloadFile();
         lblTime->setText(LangText("msgLoadingFile"));
@@ -315,8 +316,7 @@ void bnStudioPlayer::setFilename(const QString& path) {
                 lblTime->setText(LangText("lblErrorCannotLoad"));
             }
         }
-    } catch (...) {
-    }
+    });
     emit PropertyChanged("Filename");
 }
 

@@ -132,16 +132,7 @@ bool ConnectRemote(const QVariant& stationKey) {
                 callService(services.getStations, "Login window station list");
                 return false;
             }
-            if (services.stationEntryCount && services.stationEntryData &&
-                services.selectStationEntry) {
-                const int entries = services.stationEntryCount();
-                for (int i = 0; i < entries; ++i) {
-                    if (services.stationEntryData(i) == key) {
-                        services.selectStationEntry(i);
-                        break;
-                    }
-                }
-            }
+            if (services.selectStation) services.selectStation(key);
             const QString computer = columnText(q, "StationComputer");
             const QString path = columnText(q, "StationPath");
             if (!ConnectionOK(false, computer, path)) {
@@ -255,17 +246,16 @@ bool ConnectRemote(const QVariant& stationKey) {
 }
 
 void CloseDatabases(bool unloadStudio) {
+    static constexpr char kHere[] = "in CloseDatabases ";
     StartupServices& services = startupServices();
-    try {
+    skipOnError(kHere, [&] {
         if (unloadStudio && services.studioWindowLoaded && services.studioWindowLoaded() &&
             services.studioStopTimersAndUnload)
             services.studioStopTimersAndUnload();
-    } catch (...) {
-    }
-    try {
+    });
+    skipOnError(kHere, [&] {
         MainConnection().close();
-    } catch (...) {
-    }
+    });
 }
 
 }  // namespace brivon

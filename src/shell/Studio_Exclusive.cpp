@@ -1,14 +1,13 @@
 #include "shell/Studio_Exclusive.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "core/AppInfo.h"
 #include "core/ErrorReporter.h"
@@ -127,13 +126,13 @@ void RepairAndCompactDatabase() {
 }
 
 void PurgeBroadcastHistory() {
-    try {
+    static constexpr char kHere[] = "in PurgeBroadcastHistory ";
+    skipOnError(kHere, [&] {
         const QDateTime limit = Clock::now().addMonths(-GenProperties.MonthsLog);
         db::Query q(MainConnection());
         if (q.prepare(QStringLiteral("DELETE FROM snMusicBroadcasts WHERE fldDateTime < :limit")))
             q.bind(QStringLiteral(":limit"), OleDate::fromDateTime(limit)).exec();
-    } catch (...) {
-    }
+    });
 }
 
 }  // namespace brivon

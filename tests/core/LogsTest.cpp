@@ -15,6 +15,7 @@
 #include "core/Stations.h"
 #include "core/StepLine.h"
 #include "platform/StoredPath.h"
+#include "support/CoreGlobals.h"
 #include "support/TestEnvironment.h"
 
 using namespace brivon;
@@ -28,6 +29,8 @@ QString fileText(const QString& path) {
 
 class LogsTest : public ::testing::Test {
 protected:
+    test::CoreGlobals m_globals;
+
     void SetUp() override {
         test::TestEnvironment::clearSettings();
         App::setPath(m_folder.path());
@@ -45,11 +48,7 @@ protected:
         setStepLineListener([this](const QString& line) { m_steps << line; });
     }
     void TearDown() override {
-        setStepLineListener({});
-        setMessageBoxPresenter({});
         SettingsRegistry().Init(CRegistry::HKEY_CLASSES_ROOT);
-        StoredPath::setMappings({});
-        App::setPath(QString());
     }
     QString savedLogsPath() {
         GeneralPropertiesRecord saved;

@@ -12,6 +12,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
+#include "support/CoreGlobals.h"
 #include "support/TestEnvironment.h"
 
 using namespace brivon;
@@ -20,6 +21,8 @@ namespace {
 
 class ProblemsTest : public ::testing::Test {
 protected:
+    test::CoreGlobals m_globals;
+
     void SetUp() override {
         App::setPath(m_folder.path());
         GenProperties = {};
@@ -47,11 +50,7 @@ protected:
         dict.add("No", "No");
     }
     void TearDown() override {
-        LanguageDictionary::instance().clear();
-        setProblemsIndicatorViews({});
-        setProblemsDatabase({});
         m_db.close();
-        App::setPath(QString());
     }
     void insertRow(qint64 count, const QString& title, OleDate time) {
         ASSERT_TRUE(db::insertRow(m_db, "tblErrors",

@@ -17,6 +17,7 @@
 #include "platform/CodePage.h"
 #include "platform/StoredPath.h"
 #include "platform/settings/SettingsStore.h"
+#include "support/CoreGlobals.h"
 #include "support/TestEnvironment.h"
 
 using namespace brivon;
@@ -302,6 +303,8 @@ QByteArray text(const char* s) {
 
 class PropertiesTest : public ::testing::Test {
 protected:
+    test::CoreGlobals m_globals;
+
     void SetUp() override {
         test::TestEnvironment::clearSettings();
         App::setPath(m_folder.path());
@@ -318,11 +321,8 @@ protected:
         });
     }
     void TearDown() override {
-        setMessageBoxPresenter({});
         SettingsRegistry().Init(CRegistry::HKEY_CLASSES_ROOT);
-        StoredPath::setMappings({});
         CodePage::setSystemCodePage(CodePage::kUtf8);
-        App::setPath(QString());
     }
     QString errorsFileText() const {
         return QString::fromUtf8(readFile(ErrorsFile(QDate(2007, 12, 25))));

@@ -112,6 +112,33 @@ TEST_F(ShellWindowsTest, LoginWindowWithSecurityOffOpensTheControlPanel) {
     EXPECT_TRUE(CurrentUser().UserName.isEmpty());
 }
 
+TEST_F(ShellWindowsTest, WindowsStandAtTheirDesignPlaces) {
+    // The login window: its frames keep their edges as the window grows.
+    frmLogIn* login = frmLogIn::instance();
+    login->show();
+    EXPECT_EQ(login->size(), QSize(850, 650));
+    EXPECT_EQ(login->frLogin->geometry(), QRect(450, 230, 340, 250));
+    EXPECT_EQ(login->frCloseBrivon->geometry(), QRect(40, 566, 210, 54));
+    login->resize(1050, 750);
+    QApplication::processEvents();
+    EXPECT_EQ(login->frLogin->geometry(), QRect(650, 230, 340, 250));
+    EXPECT_EQ(login->frCloseBrivon->geometry(), QRect(40, 666, 210, 54));
+    EXPECT_EQ(login->Line1->width(), 970);
+    EXPECT_EQ(login->cboServers->geometry(), QRect(20, 46, 300, 26));
+
+    // The control panel cannot be resized; its pages, studio button and log-out box stand where
+    // its layout rule puts them at 850 by 650.
+    frmGen_ControlPanel* panel = frmGen_ControlPanel::instance();
+    panel->show();
+    snapshot(panel, "frmGen_ControlPanel");
+    EXPECT_EQ(panel->size(), QSize(850, 650));
+    EXPECT_EQ(panel->frCPMain->geometry(), QRect(171, 70, 687, 454));
+    EXPECT_EQ(panel->shBackground->geometry(), QRect(730, 533, 160, 73));
+    EXPECT_EQ(panel->cmdGoStudio->pos(), QPoint(741, 542));
+    EXPECT_EQ(panel->frLogOut->geometry(), QRect(7, 524, 150, 76));
+    EXPECT_EQ(panel->BrivonTaskBar1->width(), 850);
+}
+
 TEST_F(ShellWindowsTest, LoginWindowWithSecurityOnChecksTheUser) {
     LocalProperties.SecurityEnabled = 1;
     addUser("Ivo", "Pass", false, "|STD_RDS|");
@@ -176,9 +203,12 @@ TEST_F(ShellWindowsTest, StationSwitchFallsBackToThisComputer) {
 
     // Selecting by program connects nothing.
     const QString before = MainConnection().path();
-    w->selectStationEntry(1);
+    const qint64 station = w->cboServers->itemData(1).toLongLong();
+    EXPECT_TRUE(w->selectStation(station));
     EXPECT_EQ(w->cboServers->currentIndex(), 1);
     EXPECT_EQ(MainConnection().path(), before);
+    EXPECT_FALSE(w->selectStation(987654));  // no such station: the choice stays
+    EXPECT_EQ(w->cboServers->currentIndex(), 1);
 }
 
 TEST_F(ShellWindowsTest, ClosingTheLoginWindowWritesTheLogAndAsksWhilePlaying) {
@@ -310,8 +340,14 @@ TEST_F(ShellWindowsTest, ControlPanelPagesAndStatus) {
     EXPECT_TRUE(CurrentUser().UserName.isEmpty());
     w->show();
     CurrentUser().UserName = "Kim";
+    frmLogIn* login = frmLogIn::instance();
+    login->cboUsername->addItem("Kim", qint64(5));
+    login->cboUsername->setCurrentIndex(login->cboUsername->count() - 1);
+    login->txtPassword->setText("typed");
     w->clickLink("Image1");
     EXPECT_TRUE(CurrentUser().UserName.isEmpty());
+    EXPECT_EQ(login->cboUsername->currentIndex(), 0);  // back to the guest
+    EXPECT_TRUE(login->txtPassword->text().isEmpty());
     EXPECT_FALSE(w->isVisible());
     EXPECT_TRUE(frmLogIn::instance()->isVisible());
     EXPECT_TRUE(frmGen_ControlPanel::loaded());
@@ -372,11 +408,11 @@ TEST_F(ShellWindowsTest, EntryPointWiringReachesTheShell) {
     EXPECT_EQ(prompts, 1);
 
     StartupServices& s = startupServices();
-    ASSERT_TRUE(s.getUsers && s.getStations && s.clearUser && s.selectStationEntry);
+    ASSERT_TRUE(s.getUsers && s.getStations && s.clearUser && s.selectStation);
     s.getUsers();
     EXPECT_EQ(frmLogIn::instance()->cboUsername->count(), 2);
-    EXPECT_EQ(s.stationEntryCount(), 1);
-    EXPECT_EQ(s.stationEntryData(0), 0);
+    EXPECT_TRUE(s.selectStation(0));
+    EXPECT_FALSE(s.selectStation(42));
     CurrentUser().UserName = "Lena";
     s.clearUser();
     EXPECT_TRUE(CurrentUser().UserName.isEmpty());

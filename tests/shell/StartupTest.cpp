@@ -27,6 +27,8 @@
 #include "shell/Studio_Exclusive.h"
 #include "support/TestEnvironment.h"
 
+#include "support/ShellGlobals.h"
+
 using namespace brivon;
 
 namespace {
@@ -37,6 +39,8 @@ const QString kAbsent = "Not Available In This Build";
 // enough, and boxes and ends recorded instead of shown and exited.
 class StartupTest : public ::testing::Test {
 protected:
+    test::ShellGlobals m_globals;
+
     void SetUp() override {
         ASSERT_TRUE(QFileInfo(folder.file("Databases/BNTN2DB-V1.MDB")).isFile())
             << "the build's program folder holds no shipped databases";
@@ -64,14 +68,6 @@ protected:
         forgetStation();
         StopListeningForLaterInstances();
         closeAllConnections();
-        startupServices() = StartupServices{};
-        setScreenProbe({});
-        setMessageBoxPresenter({});
-        setProgramEndHandler({});
-        ResetProgramEnded();
-        GenProperties = GeneralPropertiesRecord{};
-        LocalProperties = LocalPropertiesRecord{};
-        App::setPath(QString());
     }
 
     QString mainLogText() const {
@@ -284,8 +280,11 @@ TEST_F(StartupTest, AutomaticConnectionFailureComesUpLocalAndKeepsTheInsertionTa
         ASSERT_TRUE(db::insertRow(c, "tblForceClocks_InsertionInfo", {{"fldForceClockTimeID", 2}}));
         c.close();
     }
-    int selected = -1;
-    startupServices().selectStationEntry = [&selected](int entry) { selected = entry; };
+    qint64 selected = -1;
+    startupServices().selectStation = [&selected](qint64 key) {
+        selected = key;
+        return true;
+    };
     Main();
     EXPECT_EQ(ends, 0);
     EXPECT_EQ(CurrentStationPath(), folder.path());
