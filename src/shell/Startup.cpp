@@ -252,10 +252,11 @@ void Main() {
         ReportStepResult(QStringLiteral("SERIOUS PROBLEM"));
     });
     if (ProgramEnded()) return;
-    // 18. The run's first log line: its folder is made first, so a fresh installation keeps it.
+    // 18. The run's first log line: the log folders are checked first, so a fresh installation
+    // keeps it and a log folder on a missing disk falls back instead of being made there.
     guarded(kMain, [] {
         ProgramStartTime = Clock::nowOle();
-        QDir().mkpath(LogsFolder() + QStringLiteral("Main"));
+        CheckLogFolders();
         SaveMainLog(QStringLiteral("**** APPLICATION STARTED"));
     });
 

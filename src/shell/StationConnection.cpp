@@ -82,7 +82,8 @@ void ConnectLocal() {
 
     ReportStep(QStringLiteral("Connecting to StationsList"));
     db::Connection& stations = StationsConnection();
-    if (!stations.isOpen() && !stations.open(stationsListPath(App::path()))) {
+    if (!stations.isOpen() &&
+        !stations.open(stationsListPath(App::path()), uiConnectionOptions())) {
         ShowMessageBox(
             QStringLiteral("ATTENTION: Brivon was unable to load properly because the ADO 2.6 "
                            "library is missing or not working!") +
@@ -158,7 +159,7 @@ bool ConnectRemote(const QVariant& stationKey) {
         if (!QFileInfo(file).isFile())
             throw std::runtime_error(
                 QStringLiteral("Could not find file '%1'.").arg(file).toStdString());
-        if (!MainConnection().open(file))
+        if (!MainConnection().open(file, uiConnectionOptions()))
             throw std::runtime_error(MainConnection().lastError().toStdString());
         ReportStepResult(QStringLiteral("Connected"));
         reached = true;

@@ -526,6 +526,8 @@ void frmGen_ControlPanel::tmrTimeControl_Timer() {
             frmGen_DatabaseWatcher::showWatcher();
         } else {
             SaveDEBUG(QStringLiteral("Database in good condition"));
+            // Problems kept while another computer held the database get their rows now.
+            WriteKeptProblems();
         }
     });
 }

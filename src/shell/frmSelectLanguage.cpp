@@ -46,7 +46,7 @@ frmSelectLanguage::frmSelectLanguage() {
     lblSelectLang->setFont(f);
     cboLanguage = new QComboBox(this);
     cboLanguage->setObjectName(QStringLiteral("cboLanguage"));
-    cboLanguage->setEditable(true);  // its text is set to the current pack's name
+    cboLanguage->setEditable(false);  // a drop-down list: only a pack that exists can be chosen
     chkDontShow = new QCheckBox(QStringLiteral("Don't Show This Again"), this);
     chkDontShow->setObjectName(QStringLiteral("chkDontShow"));
     cmdOK = new QPushButton(QStringLiteral("OK"), this);
@@ -63,10 +63,8 @@ frmSelectLanguage::frmSelectLanguage() {
     skipOnError(kHere, [&] {
         FillLanguageCombo();
         const int at = cboLanguage->findText(GenProperties.LanguagePack, Qt::MatchFixedString);
-        if (at >= 0)
-            cboLanguage->setCurrentIndex(at);
-        else
-            cboLanguage->setEditText(GenProperties.LanguagePack);
+        // A pack that is not in the list selects nothing; confirming then keeps it.
+        cboLanguage->setCurrentIndex(at);
     });
 }
 
@@ -100,7 +98,8 @@ void frmSelectLanguage::chkDontShow_Click() {
 void frmSelectLanguage::cmdOK_Click() {
     guarded("in Brivon01_Studio.frmSelectLanguage.cmdOK1_Click ", [&] { hide(); });
     guarded("in Brivon01_Studio.frmSelectLanguage.cmdOK1_Click ", [&] {
-        GenProperties.LanguagePack = cboLanguage->currentText();
+        if (cboLanguage->currentIndex() >= 0)
+            GenProperties.LanguagePack = cboLanguage->currentText();
         accept();
     });
 }

@@ -39,7 +39,7 @@ protected:
         GenProperties.LogDebugInfo = 1;
         GenProperties.LogSpecialSongs = 1;
         setErrorWindowHandler([this](const QString& text) { m_errors << text; });
-        ASSERT_TRUE(MainConnection().open(mainDatabasePath(m_folder.path())))
+        ASSERT_TRUE(MainConnection().open(mainDatabasePath(m_folder.path()), uiConnectionOptions()))
             << MainConnection().lastError().toStdString();
         LanguageDictionary::instance().clear();
         for (const char* key : kKeys) LanguageDictionary::instance().add(key, bracket(key));

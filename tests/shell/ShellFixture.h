@@ -30,8 +30,9 @@ protected:
     void SetUp() override {
         TestEnvironment::clearSettings();
         App::setPath(folder.path());
-        ASSERT_TRUE(MainConnection().open(mainDatabasePath(folder.path())));
-        ASSERT_TRUE(StationsConnection().open(stationsListPath(folder.path())));
+        ASSERT_TRUE(MainConnection().open(mainDatabasePath(folder.path()), uiConnectionOptions()));
+        ASSERT_TRUE(
+            StationsConnection().open(stationsListPath(folder.path()), uiConnectionOptions()));
         setMessageBoxPresenter([this](const MessageBoxRequest& r) {
             boxes << r.text;
             return kMsgOk;

@@ -1,13 +1,16 @@
 #include <QCheckBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTest>
 
 #include "ShellFixture.h"
 #include "core/AccessHook.h"
+#include "core/ErrorReporter.h"
 #include "core/LoggingModuleStudio.h"
 #include "core/StepLine.h"
 #include "core/Windows.h"
+#include "core/frmGen_DatabaseWatcher.h"
 #include "platform/settings/SettingsStore.h"
 #include "shell/BrivonTaskBar.h"
 #include "shell/MBrowseForFolder.h"
@@ -17,6 +20,7 @@
 #include "shell/frmLogIn.h"
 #include "shell/frmSecurity_UserPrivileges.h"
 #include "shell/frmSelectLanguage.h"
+#include "support/DatabaseLock.h"
 
 using namespace brivon;
 using brivon::test::ShellFixture;
@@ -353,6 +357,34 @@ TEST_F(ShellWindowsTest, ControlPanelPagesAndStatus) {
     EXPECT_TRUE(frmGen_ControlPanel::loaded());
 }
 
+TEST_F(ShellWindowsTest, MinutePingOfABusyDatabaseShowsTheWatcherWithoutFreezing) {
+    GenProperties.LogDebugInfo = 1;
+    test::FixedClock clock(2026, 3, 1, 8, 7, 0);
+    frmGen_ControlPanel* w = frmGen_ControlPanel::instance();
+    w->tmrTimeControl->stop();
+    auto debug = [] {
+        QFile f(DebugFile(QDate(2026, 3, 1)));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    };
+    {
+        test::DatabaseLock lock(MainConnection().path());
+        ASSERT_TRUE(lock.held()) << lock.answer().toStdString();
+        QElapsedTimer elapsed;
+        elapsed.start();
+        w->tmrTimeControl_Timer();
+        EXPECT_LT(elapsed.elapsed(), 3000) << "the tick waited on the other computer's lock";
+        EXPECT_EQ(w->lastTestedMinute(), 7);
+        EXPECT_TRUE(debug().contains("DATABASE IS <<NOT>> RESPONDING")) << debug().toStdString();
+        ASSERT_TRUE(frmGen_DatabaseWatcher::loaded());
+        EXPECT_TRUE(frmGen_DatabaseWatcher::instance()->isVisible());
+    }
+    // The next minute's tick tries again and finds the database answering.
+    clock.advanceMs(60000);
+    w->tmrTimeControl_Timer();
+    EXPECT_EQ(w->lastTestedMinute(), 8);
+    EXPECT_TRUE(debug().contains("Database in good condition"));
+}
+
 TEST_F(ShellWindowsTest, LanguageWindowListsPacksAndStoresTheOfferAtOnce) {
     for (const char* f : {"Greek.bnl", "notes.txt", "Dutch.BNL"}) {
         QFile file(folder.file(QString("Language Packs/") + f));
@@ -381,6 +413,15 @@ TEST_F(ShellWindowsTest, LanguageWindowListsPacksAndStoresTheOfferAtOnce) {
     w->cmdOK_Click();
     EXPECT_EQ(GenProperties.LanguagePack, "English");
     EXPECT_FALSE(w->isVisible());
+
+    // A drop-down list: a typed name that is no pack cannot be stored.
+    EXPECT_FALSE(w->cboLanguage->isEditable());
+    w->show();
+    w->cboLanguage->setFocus();
+    QTest::keyClicks(w->cboLanguage, "Klingon");
+    w->cmdOK_Click();
+    EXPECT_NE(GenProperties.LanguagePack, "Klingon");
+    EXPECT_TRUE(QStringList({"Dutch", "English", "Greek"}).contains(GenProperties.LanguagePack));
     GenProperties = GeneralPropertiesRecord{};
 }
 
@@ -388,8 +429,14 @@ TEST_F(ShellWindowsTest, NetworkShareIsNeverOpenAndReportsItsOutcome) {
     EXPECT_EQ(MBrowseForFolder::ShareName("/srv/Studio Station"), "Studio Station");
     const QStringList args = MBrowseForFolder::ShareArguments("/srv/Studio Station/");
     EXPECT_EQ(args,
-              (QStringList{"usershare", "add", "Studio Station", "/srv/Studio Station",
+              (QStringList{"usershare", "add", "--", "Studio Station", "/srv/Studio Station",
                            "Brivon Tessaron Remote System Databases", "Everyone:F", "guest_ok=n"}));
+    // A folder name that looks like an option comes after the end of the options.
+    const QStringList dashed = MBrowseForFolder::ShareArguments("/srv/-Studio");
+    ASSERT_GE(dashed.size(), 5);
+    EXPECT_EQ(dashed.mid(2, 3), (QStringList{"--", "-Studio", "/srv/-Studio"}));
+    for (const QString& a : dashed.mid(0, dashed.indexOf("--")))
+        EXPECT_FALSE(a.startsWith('-')) << a.toStdString();
 
     MBrowseForFolder::setShareProgram("brivon-no-such-samba-net");
     EXPECT_EQ(EstablishNetworkShares(), -1);
