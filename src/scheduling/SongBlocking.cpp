@@ -11,6 +11,8 @@
 #include "data/DbAccess.h"
 #include "platform/Clock.h"
 #include "platform/VbRuntime.h"
+#include "platform/db/Transaction.h"
+#include "data/Connections.h"
 #include "scheduling/Scheduler.h"
 #include "scheduling/SchedulerCommon.h"
 
@@ -59,6 +61,9 @@ void scUpdateNextAvailable(double song, OleDate playTime, bool forPlaylist) {
                   .arg(QString::number(artist), QString::number(linkedArtists.size() - 1),
                        QString::number(linkedSongs.size() - 1)));
 
+    // One write for the whole block: the station's file is written once, and a second studio
+    // never sees the song blocked without its artist.
+    db::Transaction writes(MainConnection());
     const OleDate songFree = songRestEnd(playTime, row.value(QStringLiteral("fldLeastBroadcast")));
     change(QStringLiteral("UPDATE snDatabase SET %1 = :free, %2 = 1 WHERE AUID = :id")
                .arg(cols.available, cols.votes),
@@ -90,6 +95,8 @@ void scUpdateNextAvailable(double song, OleDate playTime, bool forPlaylist) {
         SaveDEBUG(QStringLiteral("Attempted to block linked song %1 with %2 songs blocked")
                       .arg(numberText(other), QString::number(std::max(n, 0))));
     }
+    // The steps that worked stay, also when another one failed (it was reported).
+    if (writes.isActive() && !writes.commit()) report(writes.error(), kBlockReport);
 }
 
 void ReleaseSong(qint32 song, OleDate playTime, bool forPlaylist) {
@@ -107,6 +114,7 @@ void ReleaseSong(qint32 song, OleDate playTime, bool forPlaylist) {
     const QStringList songs = splitList(QString::number(song) + QLatin1Char(',') +
                                             row.text(QStringLiteral("fldLinkedSongs")),
                                         QLatin1Char(','));
+    db::Transaction writes(MainConnection());
     for (const QString& a : artists) {
         if (a.isEmpty()) continue;
         auto q = run(QStringLiteral("SELECT AUID FROM snDatabase WHERE fldArtistCode = :artist ORDER BY AUID"),
@@ -119,6 +127,7 @@ void ReleaseSong(qint32 song, OleDate playTime, bool forPlaylist) {
         if (s.isEmpty()) continue;
         ReleaseOneSong(static_cast<qint32>(vb::Val(s)), playTime, forPlaylist);
     }
+    if (writes.isActive() && !writes.commit()) report(writes.error(), kReleaseReport);
 }
 
 void ReleaseOneSong(qint32 song, OleDate playTime, bool forPlaylist) {

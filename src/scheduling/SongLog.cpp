@@ -1,5 +1,7 @@
 // The song broadcast log: one row per song that goes on air, and the song's broadcast stamp.
 
+#include <memory>
+
 #include "core/ErrorReporter.h"
 #include "data/Connections.h"
 #include "data/CustomSongLog.h"
@@ -7,6 +9,7 @@
 #include "data/DbAccess.h"
 #include "platform/Clock.h"
 #include "platform/VbRuntime.h"
+#include "platform/db/Transaction.h"
 #include "scheduling/Scheduler.h"
 #include "scheduling/SchedulerCommon.h"
 
@@ -32,6 +35,8 @@ bool exportWanted(const QVariant& marker) {
 void LogSong(qint32 song, const QVariant& exportMarker) {
     const OleDate now = Clock::nowOle();
     QString error;
+    // The broadcast row and the song's stamp in one write.
+    auto writes = std::make_unique<db::Transaction>(MainConnection());
     if (!db::insertRow(MainConnection(), QStringLiteral("snMusicBroadcasts"),
                        {{QStringLiteral("SongID"), song}, {QStringLiteral("fldDateTime"), now}},
                        nullptr, &error))
@@ -39,9 +44,12 @@ void LogSong(qint32 song, const QVariant& exportMarker) {
 
     Recordset row = GetSongRecord(song);
     if (!row.isOpen()) report(row.error(), kLogReport);
+    if (!row.eof())
+        change(QStringLiteral("UPDATE snDatabase SET fldLastBroadcast = :now WHERE AUID = :id"),
+               {{QStringLiteral("now"), now}, {QStringLiteral("id"), song}}, kLogReport);
+    if (writes->isActive() && !writes->commit()) report(writes->error(), kLogReport);
+    writes.reset();
     if (row.eof()) return;
-    change(QStringLiteral("UPDATE snDatabase SET fldLastBroadcast = :now WHERE AUID = :id"),
-           {{QStringLiteral("now"), now}, {QStringLiteral("id"), song}}, kLogReport);
     QSqlRecord record = row.record();
     record.setValue(QStringLiteral("fldLastBroadcast"), now.value());
 

@@ -3,6 +3,7 @@
 // the first song until one whose vote count has reached its priority.
 
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 #include "core/CRegistry.h"
@@ -12,6 +13,7 @@
 #include "data/Connections.h"
 #include "data/DatabaseRetrieval.h"
 #include "data/DbAccess.h"
+#include "platform/db/Transaction.h"
 #include "scheduling/Scheduler.h"
 #include "scheduling/SchedulerCommon.h"
 
@@ -106,6 +108,8 @@ double scSelectAutoSong(OleDate playTime, const QString& rule, qint32& itemKind,
             ReportError(QStringLiteral("Tried to select a song while another selection was in progress."));
         g_selecting = true;
         const Candidate* choice = nullptr;
+        // The passes of one walk are one write; a walk that stops at once writes nothing.
+        std::optional<db::Transaction> passes;
         for (int i = randomRow(static_cast<int>(rows.size())); i >= 0; --i) {
             Candidate& row = rows[static_cast<size_t>(i)];
             if (row.votes >= row.priority) {
@@ -114,6 +118,7 @@ double scSelectAutoSong(OleDate playTime, const QString& rule, qint32& itemKind,
             }
             // Passed over: one vote nearer its priority and held back a little. A failed write
             // only costs this song its turn, so it is not reported.
+            if (!passes) passes.emplace(MainConnection());
             db::Query pass(MainConnection(),
                            QStringLiteral("UPDATE snDatabase SET ") + cols.votes +
                                QStringLiteral(" = :votes, ") + cols.available +
@@ -122,6 +127,7 @@ double scSelectAutoSong(OleDate playTime, const QString& rule, qint32& itemKind,
                        {QStringLiteral("held"), heldBack},
                        {QStringLiteral("id"), row.id}});
         }
+        if (passes && passes->isActive()) passes->commit();
         g_selecting = false;
 
         if (!choice) {
