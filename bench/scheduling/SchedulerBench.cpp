@@ -126,12 +126,16 @@ void BM_SelectAutoSong_Category(benchmark::State& state) {
     }
 }
 
-// The 12 positions of the clock chosen one after another, each chosen song blocked.
-void BM_FillClock12(benchmark::State& state) {
+// The 12 positions of the clock chosen one after another, each chosen song blocked. Every
+// selection and blocking is its own durable write (about 20 per clock), so the figure is mostly
+// the disk's flush time; the second form leaves the flushes out and shows the scheduler's work.
+void fillClock(benchmark::State& state, bool durable) {
     if (!prepareStation(static_cast<int>(state.range(0)))) {
         state.SkipWithError("no station");
         return;
     }
+    MainConnection().exec(durable ? QStringLiteral("PRAGMA synchronous=FULL")
+                                  : QStringLiteral("PRAGMA synchronous=OFF"));
     OleDate when = g_now;
     for (auto _ : state) {
         for (qint16 p = 1; p <= 12; ++p) {
@@ -145,10 +149,15 @@ void BM_FillClock12(benchmark::State& state) {
         // Sweepers and jingles free again for the next hour.
         Scheduler::RemoveWaits();
     }
+    MainConnection().exec(QStringLiteral("PRAGMA synchronous=FULL"));
 }
+
+void BM_FillClock12(benchmark::State& state) { fillClock(state, true); }
+void BM_FillClock12_WithoutFlushes(benchmark::State& state) { fillClock(state, false); }
 
 BENCHMARK(BM_SelectAutoSong_Category)->Arg(10000)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FillClock12)->Arg(10000)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FillClock12_WithoutFlushes)->Arg(10000)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
