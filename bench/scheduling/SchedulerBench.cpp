@@ -51,30 +51,35 @@ bool prepareStation(int songs) {
     db::Connection& c = MainConnection();
     QRandomGenerator r(42);
     db::Transaction t(c);
-    db::Query insert(c, QStringLiteral(
-                            "INSERT INTO snDatabase (fldArtistCode, fldTitle, fldCat1a, fldCat2, fldYear, "
-                            "fldPriority, fldVoteCount, fldPLVoteCount, fldFilename, fldNextAvailable, "
-                            "fldPLNextAvailable, fldLastBroadcast, fldLinkedSongs) VALUES (:a, :t, :c1, "
-                            ":c2, :y, :p, :v, :v, :f, :n, :n, :l, :ls)"));
+    db::Query insert(
+        c, QStringLiteral(
+               "INSERT INTO snDatabase (fldArtistCode, fldTitle, fldCat1a, fldCat2, fldYear, "
+               "fldPriority, fldVoteCount, fldPLVoteCount, fldFilename, fldNextAvailable, "
+               "fldPLNextAvailable, fldLastBroadcast, fldLinkedSongs) VALUES (:a, :t, :c1, "
+               ":c2, :y, :p, :v, :v, :f, :n, :n, :l, :ls)"));
     for (int i = 0; i < songs; ++i) {
         const double last = g_now.value() - r.bounded(7.0);
         const double next = r.bounded(10) == 0 ? g_now.value() + r.bounded(0.1) : last + 0.08;
         const int priority = r.bounded(10) < 8 ? 1 : 1 + r.bounded(3);
-        if (!insert.exec({{"a", 2 + r.bounded(songs / 20)},
-                          {"t", QStringLiteral("Song %1").arg(i)},
-                          {"c1", kCat1[r.bounded(9)]},
-                          {"c2", kCat2[r.bounded(8)]},
-                          {"y", 1960 + r.bounded(65)},
-                          {"p", priority},
-                          {"v", r.bounded(priority + 1)},
-                          {"f", QStringLiteral("/music/%1.mp3").arg(i)},
-                          {"n", next},
-                          {"l", last},
-                          {"ls", r.bounded(20) == 0 ? QStringLiteral("%1,").arg(1 + r.bounded(songs)) : QString()}}))
+        if (!insert.exec(
+                {{"a", 2 + r.bounded(songs / 20)},
+                 {"t", QStringLiteral("Song %1").arg(i)},
+                 {"c1", kCat1[r.bounded(9)]},
+                 {"c2", kCat2[r.bounded(8)]},
+                 {"y", 1960 + r.bounded(65)},
+                 {"p", priority},
+                 {"v", r.bounded(priority + 1)},
+                 {"f", QStringLiteral("/music/%1.mp3").arg(i)},
+                 {"n", next},
+                 {"l", last},
+                 {"ls", r.bounded(20) == 0 ? QStringLiteral("%1,").arg(1 + r.bounded(songs))
+                                           : QString()}}))
             return fail(insert);
     }
-    db::Query element(c, QStringLiteral("INSERT INTO Elements_List (fldElementType, fldStatus, fldFilename, "
-                                        "fldDuration, fldProperties, fldLastBroadcast) VALUES (:t, 1, :f, :d, :p, :l)"));
+    db::Query element(
+        c, QStringLiteral(
+               "INSERT INTO Elements_List (fldElementType, fldStatus, fldFilename, "
+               "fldDuration, fldProperties, fldLastBroadcast) VALUES (:t, 1, :f, :d, :p, :l)"));
     for (int i = 0; i < 100; ++i) {
         const bool jingle = i < 60;
         if (!element.exec({{"t", jingle ? 2 : 6},
@@ -84,9 +89,13 @@ bool prepareStation(int songs) {
                            {"l", g_now.value() - r.bounded(3.0)}}))
             return fail(element);
     }
-    db::Query cat(c, QStringLiteral("INSERT INTO Elements_Jingles_Categories (AUID, fldCategoryName) VALUES (7, 'ID')"));
+    db::Query cat(
+        c, QStringLiteral(
+               "INSERT INTO Elements_Jingles_Categories (AUID, fldCategoryName) VALUES (7, 'ID')"));
     if (!cat.exec()) return fail(cat);
-    db::Query sweepers(c, QStringLiteral("INSERT INTO Elements_Sweepers_Categories (AUID, fldCategory) VALUES (3, 'Drops')"));
+    db::Query sweepers(
+        c, QStringLiteral(
+               "INSERT INTO Elements_Sweepers_Categories (AUID, fldCategory) VALUES (3, 'Drops')"));
     if (!sweepers.exec()) return fail(sweepers);
     db::Query clock(c, QStringLiteral("INSERT INTO Clocks_Names (ClockTitle) VALUES ('Hour')"));
     if (!clock.exec()) return fail(clock);
@@ -94,14 +103,19 @@ bool prepareStation(int songs) {
     const struct {
         int kind;
         const char* rule;
-    } entries[] = {{1, "JC=7"},       {4, "TR!C2=5"}, {4, "TR!C2=15"}, {3, "SC=3!SS=-3"},
-                   {4, "TR!C1=5"},    {4, "TR!C2=25"}, {1, "JC=0"},    {4, "TR!C2=5!DF=1980!DT=1999"},
-                   {4, "TR!C1=35"},   {4, "TR!C2=15"}, {4, "TR!C2=5"}, {4, ""}};
-    db::Query entry(c, QStringLiteral("INSERT INTO Clocks_Schedule (fldClockRefNumber, fldPosition, "
-                                      "fldEntryType, fldFilterString) VALUES (:c, :p, :k, :r)"));
+    } entries[] = {
+        {1, "JC=7"},     {4, "TR!C2=5"},  {4, "TR!C2=15"}, {3, "SC=3!SS=-3"},
+        {4, "TR!C1=5"},  {4, "TR!C2=25"}, {1, "JC=0"},     {4, "TR!C2=5!DF=1980!DT=1999"},
+        {4, "TR!C1=35"}, {4, "TR!C2=15"}, {4, "TR!C2=5"},  {4, ""}};
+    db::Query entry(c,
+                    QStringLiteral("INSERT INTO Clocks_Schedule (fldClockRefNumber, fldPosition, "
+                                   "fldEntryType, fldFilterString) VALUES (:c, :p, :k, :r)"));
     int position = 0;
     for (const auto& e : entries)
-        if (!entry.exec({{"c", g_clock}, {"p", ++position}, {"k", e.kind}, {"r", QString::fromLatin1(e.rule)}}))
+        if (!entry.exec({{"c", g_clock},
+                         {"p", ++position},
+                         {"k", e.kind},
+                         {"r", QString::fromLatin1(e.rule)}}))
             return fail(entry);
     if (!t.commit()) return false;
     c.exec(QStringLiteral("ANALYZE"));
@@ -155,9 +169,17 @@ void fillClock(benchmark::State& state, bool durable) {
 void BM_FillClock12(benchmark::State& state) { fillClock(state, true); }
 void BM_FillClock12_WithoutFlushes(benchmark::State& state) { fillClock(state, false); }
 
-BENCHMARK(BM_SelectAutoSong_Category)->Arg(10000)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SelectAutoSong_Category)
+    ->Arg(10000)
+    ->Arg(20000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FillClock12)->Arg(10000)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FillClock12_WithoutFlushes)->Arg(10000)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FillClock12_WithoutFlushes)
+    ->Arg(10000)
+    ->Arg(20000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

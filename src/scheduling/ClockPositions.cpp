@@ -44,10 +44,13 @@ std::optional<Zone> coveringZone(OleDate when, const QString& suffix) {
     const QString inZone = QStringLiteral(
         " AND ROUND((TimeStart - CAST(TimeStart AS INTEGER)) * 1440) <= :m"
         " AND ROUND((TimeEnd - CAST(TimeEnd AS INTEGER)) * 1440) >= :m");
-    const QString columns = QStringLiteral("SELECT AUID, title, FilterString FROM Blocks_Schedule ");
+    const QString columns =
+        QStringLiteral("SELECT AUID, title, FilterString FROM Blocks_Schedule ");
     const QList<std::pair<QString, db::Fields>> plans = {
         {columns + QStringLiteral("WHERE DateRef >= :d AND DateRef < :d1") + inZone,
-         {{QStringLiteral("d"), day}, {QStringLiteral("d1"), day + 1}, {QStringLiteral("m"), minute}}},
+         {{QStringLiteral("d"), day},
+          {QStringLiteral("d1"), day + 1},
+          {QStringLiteral("m"), minute}}},
         {columns + QStringLiteral("WHERE DayRef = :w") + inZone,
          {{QStringLiteral("w"), when.weekday()}, {QStringLiteral("m"), minute}}},
     };
@@ -84,8 +87,9 @@ qint16 scSelectClockTrack(double clock, qint16 position, OleDate playTime, qint3
                           bool forPlaylist) {
     const db::Fields clockValue{{QStringLiteral("clock"), clock}};
     const qint64 entries = [&] {
-        auto q = run(QStringLiteral("SELECT COUNT(*) FROM Clocks_Schedule WHERE fldClockRefNumber = :clock"),
-                     clockValue, kTrackSuffix);
+        auto q = run(
+            QStringLiteral("SELECT COUNT(*) FROM Clocks_Schedule WHERE fldClockRefNumber = :clock"),
+            clockValue, kTrackSuffix);
         return q->ok() && q->next() ? q->value(0).toLongLong() : 0;
     }();
 
@@ -151,15 +155,19 @@ qint16 scSelectClockTrack(double clock, qint16 position, OleDate playTime, qint3
 
 void scRefreshClockDescriptions() {
     const QString suffix = QStringLiteral("\r\n") + QLatin1String(kRefreshLocation);
-    auto q = run(QStringLiteral("SELECT rowid, fldFilterString FROM Clocks_Schedule ORDER BY rowid"),
-                 {}, suffix);
+    auto q =
+        run(QStringLiteral("SELECT rowid, fldFilterString FROM Clocks_Schedule ORDER BY rowid"), {},
+            suffix);
     if (!q->ok()) return;
     QList<std::pair<qint64, QString>> rows;
-    while (q->next()) rows.append({q->integer(QStringLiteral("rowid")), q->text(QStringLiteral("fldFilterString"))});
+    while (q->next())
+        rows.append(
+            {q->integer(QStringLiteral("rowid")), q->text(QStringLiteral("fldFilterString"))});
     for (const auto& [rowid, rule] : rows) {
-        change(QStringLiteral("UPDATE Clocks_Schedule SET fldCaption = :caption WHERE rowid = :id"),
-               {{QStringLiteral("caption"), DescribeTrackRule(rule)}, {QStringLiteral("id"), rowid}},
-               suffix);
+        change(
+            QStringLiteral("UPDATE Clocks_Schedule SET fldCaption = :caption WHERE rowid = :id"),
+            {{QStringLiteral("caption"), DescribeTrackRule(rule)}, {QStringLiteral("id"), rowid}},
+            suffix);
     }
 }
 

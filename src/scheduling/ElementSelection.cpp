@@ -30,25 +30,29 @@ constexpr double kEndPlacementLimit = 30;
 // A rule value that must be a number: nullopt, reported, for anything else.
 std::optional<double> numberOrReport(const QString& value, const Report& form) {
     auto n = ruleNumber(value);
-    if (!n) report(vb::errorDescription(vb::kErrTypeMismatch) + QStringLiteral(" (") + value +
-                       QLatin1Char(')'),
-                   form);
+    if (!n)
+        report(vb::errorDescription(vb::kErrTypeMismatch) + QStringLiteral(" (") + value +
+                   QLatin1Char(')'),
+               form);
     return n;
 }
 
 // A rule value taken as a number as it stands (a length limit).
 std::optional<double> exactOrReport(const QString& value, const Report& form) {
     auto n = vb::textToNumber(value.trimmed());
-    if (!n) report(vb::errorDescription(vb::kErrTypeMismatch) + QStringLiteral(" (") + value +
-                       QLatin1Char(')'),
-                   form);
+    if (!n)
+        report(vb::errorDescription(vb::kErrTypeMismatch) + QStringLiteral(" (") + value +
+                   QLatin1Char(')'),
+               form);
     return n;
 }
 
 // "|name|" anywhere in fldProperties; the name is matched literally.
 void addCategory(QString& where, db::Fields& values, const QString& name) {
-    where += QStringLiteral(" AND ('|' || fldProperties) LIKE :category") + QLatin1String(db::kLikeEscape);
-    values.append({QStringLiteral("category"), db::likeContains(QLatin1Char('|') + name + QLatin1Char('|'))});
+    where += QStringLiteral(" AND ('|' || fldProperties) LIKE :category") +
+             QLatin1String(db::kLikeEscape);
+    values.append(
+        {QStringLiteral("category"), db::likeContains(QLatin1Char('|') + name + QLatin1Char('|'))});
 }
 
 // The AUIDs of the first `top` rows (and the rows that tie with the last of them on `ties`);
@@ -85,8 +89,8 @@ double scSelectAutoJingle(OleDate playTime, const QString& rule, qint32& itemKin
                           QString& description, qint16& foundCode) {
     QString key, value;
     firstToken(rule, key, value);
-    QString where = QStringLiteral(
-        "fldElementType = 2 AND fldFilename IS NOT NULL AND fldStatus = 1");
+    QString where =
+        QStringLiteral("fldElementType = 2 AND fldFilename IS NOT NULL AND fldStatus = 1");
     db::Fields values;
     if (key == QLatin1String("JC") || key == QLatin1String("JI") || key == QLatin1String("MT")) {
         const auto n = key == QLatin1String("MT") ? exactOrReport(value, kJingleReport)
@@ -104,7 +108,8 @@ double scSelectAutoJingle(OleDate playTime, const QString& rule, qint32& itemKin
     }
     // Jingles not yet selected first, then the longest unplayed (empty dates first).
     const std::vector<qint64> ids = readIds(
-        QStringLiteral("SELECT AUID, (COALESCE(fldAlreadySelected, 0) <> 0) AS selectedFirst, fldLastBroadcast "
+        QStringLiteral("SELECT AUID, (COALESCE(fldAlreadySelected, 0) <> 0) AS selectedFirst, "
+                       "fldLastBroadcast "
                        "FROM Elements_List WHERE ") +
             where + QStringLiteral(" ORDER BY selectedFirst, fldLastBroadcast, AUID"),
         values, kElementPack, {QStringLiteral("selectedFirst"), QStringLiteral("fldLastBroadcast")},
@@ -157,9 +162,10 @@ double scSelectAutoSweeper(OleDate playTime, const QString& rule, qint32& itemKi
                 where += QStringLiteral(" AND fldGenCategory = :voice");
                 values.append({QStringLiteral("voice"), *n});
             }
-            ids = readIds(QStringLiteral("SELECT AUID, fldLastBroadcast FROM Elements_List WHERE ") + where +
-                              QStringLiteral(" ORDER BY fldLastBroadcast, AUID"),
-                          values, kElementPack, {QStringLiteral("fldLastBroadcast")}, kSweeperReport);
+            ids =
+                readIds(QStringLiteral("SELECT AUID, fldLastBroadcast FROM Elements_List WHERE ") +
+                            where + QStringLiteral(" ORDER BY fldLastBroadcast, AUID"),
+                        values, kElementPack, {QStringLiteral("fldLastBroadcast")}, kSweeperReport);
         }
     }
     const int n = static_cast<int>(ids.size());
@@ -184,8 +190,9 @@ double scSelectAutoSpot(OleDate playTime, const QString& rule, qint32& itemKind,
     firstToken(rule, key, value);
     const auto n = numberOrReport(value, kSpotReport);
     if (!n) return 0;
-    const std::vector<qint64> ids = readIds(QStringLiteral("SELECT AUID FROM Com_Files WHERE AUID = :id"),
-                                            {{QStringLiteral("id"), *n}}, 0, {}, kSpotReport);
+    const std::vector<qint64> ids =
+        readIds(QStringLiteral("SELECT AUID FROM Com_Files WHERE AUID = :id"),
+                {{QStringLiteral("id"), *n}}, 0, {}, kSpotReport);
     if (ids.empty()) return 0;
     itemKind = kItemSpot;
     description = QStringLiteral("Auto Mode Selected Spot");
@@ -212,23 +219,27 @@ double scSelectAutoEVENT(OleDate playTime, const QString& rule, qint32& itemKind
 }
 
 void UpdateElementBroadcast(qint32 element) {
-    change(QStringLiteral("UPDATE Elements_List SET fldLastBroadcast = :now, fldAlreadySelected = 0 WHERE AUID = :id"),
+    change(QStringLiteral("UPDATE Elements_List SET fldLastBroadcast = :now, fldAlreadySelected = "
+                          "0 WHERE AUID = :id"),
            {{QStringLiteral("now"), Clock::nowOle()}, {QStringLiteral("id"), element}},
            Report{QStringLiteral("\r\nin LoggingModule.UpdateElementBroadcast ")});
 }
 
 void scReleaseElement(double element) {
     change(QStringLiteral("UPDATE Elements_List SET fldAlreadySelected = 0 WHERE AUID = :id"),
-           {{QStringLiteral("id"), element}}, Report{QStringLiteral("\r\nin Scheduler.scReleaseElement ")});
+           {{QStringLiteral("id"), element}},
+           Report{QStringLiteral("\r\nin Scheduler.scReleaseElement ")});
 }
 
 void scRemoveSweeperWaits() {
-    change(QStringLiteral("UPDATE Elements_List SET fldAlreadySelected = 0 WHERE fldElementType = 6"), {},
-           Report{QStringLiteral("@scRemoveSweeperWaits")});
+    change(
+        QStringLiteral("UPDATE Elements_List SET fldAlreadySelected = 0 WHERE fldElementType = 6"),
+        {}, Report{QStringLiteral("@scRemoveSweeperWaits")});
 }
 
 void RemoveWaits() {
-    change(QStringLiteral("UPDATE Elements_List SET fldAlreadySelected = 0 WHERE fldAlreadySelected <> 0"),
+    change(QStringLiteral(
+               "UPDATE Elements_List SET fldAlreadySelected = 0 WHERE fldAlreadySelected <> 0"),
            {}, Report{QStringLiteral("\r\nin Brivon01_Studio.frmStudio.RemoveWaits ")});
 }
 

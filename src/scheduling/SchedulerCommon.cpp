@@ -64,7 +64,8 @@ int randomRow(int n) {
 }
 
 RotationColumns rotationColumns(bool forPlaylist) {
-    if (forPlaylist) return {QStringLiteral("fldPLNextAvailable"), QStringLiteral("fldPLVoteCount")};
+    if (forPlaylist)
+        return {QStringLiteral("fldPLNextAvailable"), QStringLiteral("fldPLVoteCount")};
     return {QStringLiteral("fldNextAvailable"), QStringLiteral("fldVoteCount")};
 }
 
@@ -98,7 +99,8 @@ SongConditions songRuleConditions(const QString& rule) {
         c.values.append({name, value});
     };
     if (const double cat1 = number("C1"); cat1 != 0) {
-        c.where += QStringLiteral(" AND (fldCat1a = :r_c1 OR fldCat1b = :r_c1 OR fldCat1c = :r_c1)");
+        c.where +=
+            QStringLiteral(" AND (fldCat1a = :r_c1 OR fldCat1b = :r_c1 OR fldCat1c = :r_c1)");
         c.values.append({QStringLiteral("r_c1"), cat1});
     }
     struct Equal {
@@ -120,9 +122,9 @@ SongConditions songRuleConditions(const QString& rule) {
         const char* column;
         const char* name;
     };
-    for (const Range& r : {Range{"DF", "DT", "fldYear", "r_year"},
-                           Range{"VF", "VT", "fldPriority", "r_prio"},
-                           Range{"BF", "BT", "fldBeatsPerMinute", "r_bpm"}}) {
+    for (const Range& r :
+         {Range{"DF", "DT", "fldYear", "r_year"}, Range{"VF", "VT", "fldPriority", "r_prio"},
+          Range{"BF", "BT", "fldBeatsPerMinute", "r_bpm"}}) {
         const double a = number(r.from);
         if (a == 0) continue;  // the to-value counts only with a from-value
         const double b = number(r.to);

@@ -7,12 +7,12 @@
 
 #include "core/ErrorReporter.h"
 #include "core/Properties.h"
+#include "data/Connections.h"
 #include "data/DatabaseRetrieval.h"
 #include "data/DbAccess.h"
 #include "platform/Clock.h"
 #include "platform/VbRuntime.h"
 #include "platform/db/Transaction.h"
-#include "data/Connections.h"
 #include "scheduling/Scheduler.h"
 #include "scheduling/SchedulerCommon.h"
 
@@ -51,12 +51,15 @@ void scUpdateNextAvailable(double song, OleDate playTime, bool forPlaylist) {
     Recordset row = GetSongRecord(static_cast<qint32>(song));
     if (!row.isOpen()) report(row.error(), kBlockReport);
     if (row.eof()) {
-        SaveDEBUG(QStringLiteral("Update Next Available: no song to block: ID was ") + numberText(song));
+        SaveDEBUG(QStringLiteral("Update Next Available: no song to block: ID was ") +
+                  numberText(song));
         return;
     }
-    const qint32 artist = static_cast<qint32>(dbaccess::leadingNumber(row.value(QStringLiteral("fldArtistCode"))));
+    const qint32 artist =
+        static_cast<qint32>(dbaccess::leadingNumber(row.value(QStringLiteral("fldArtistCode"))));
     const QStringList linkedArtists = GetArtistLinksString(artist, false);
-    const QStringList linkedSongs = splitList(row.text(QStringLiteral("fldLinkedSongs")), QLatin1Char(','));
+    const QStringList linkedSongs =
+        splitList(row.text(QStringLiteral("fldLinkedSongs")), QLatin1Char(','));
     SaveDEBUG(QStringLiteral("Attempting to block artist %1 and %2 wth also %3 songs linked")
                   .arg(QString::number(artist), QString::number(linkedArtists.size() - 1),
                        QString::number(linkedSongs.size() - 1)));
@@ -70,28 +73,33 @@ void scUpdateNextAvailable(double song, OleDate playTime, bool forPlaylist) {
            {{QStringLiteral("free"), songFree}, {QStringLiteral("id"), song}}, kBlockReport);
 
     // Only earlier times move: a song blocked for longer keeps its time.
-    const OleDate artistFree = toSecond(addMinutes(playTime, LocalProperties.ArtistBlockingMinutes()));
-    const QString blockArtist = QStringLiteral("UPDATE snDatabase SET %1 = :free WHERE fldArtistCode = :artist AND %1 < :free")
-                                    .arg(cols.available);
+    const OleDate artistFree =
+        toSecond(addMinutes(playTime, LocalProperties.ArtistBlockingMinutes()));
+    const QString blockArtist =
+        QStringLiteral(
+            "UPDATE snDatabase SET %1 = :free WHERE fldArtistCode = :artist AND %1 < :free")
+            .arg(cols.available);
     change(blockArtist + QStringLiteral(" AND AUID <> :id"),
-           {{QStringLiteral("free"), artistFree}, {QStringLiteral("artist"), artist},
+           {{QStringLiteral("free"), artistFree},
+            {QStringLiteral("artist"), artist},
             {QStringLiteral("id"), song}},
            kBlockReport);
     for (const QString& linked : linkedArtists) {
         if (linked.isEmpty()) continue;
         const double other = std::trunc(vb::Val(linked));
-        const int n = change(blockArtist, {{QStringLiteral("free"), artistFree}, {QStringLiteral("artist"), other}},
-                             kBlockReport);
+        const int n = change(
+            blockArtist, {{QStringLiteral("free"), artistFree}, {QStringLiteral("artist"), other}},
+            kBlockReport);
         SaveDEBUG(QStringLiteral("Attempted to block linked artist %1 with %2 songs blocked")
                       .arg(numberText(other), QString::number(std::max(n, 0))));
     }
     for (const QString& linked : linkedSongs) {
         if (linked.isEmpty()) continue;
         const double other = std::trunc(vb::Val(linked));
-        const int n = change(QStringLiteral("UPDATE snDatabase SET %1 = :free WHERE AUID = :id AND %1 < :free")
-                                 .arg(cols.available),
-                             {{QStringLiteral("free"), songFree}, {QStringLiteral("id"), other}},
-                             kBlockReport);
+        const int n = change(
+            QStringLiteral("UPDATE snDatabase SET %1 = :free WHERE AUID = :id AND %1 < :free")
+                .arg(cols.available),
+            {{QStringLiteral("free"), songFree}, {QStringLiteral("id"), other}}, kBlockReport);
         SaveDEBUG(QStringLiteral("Attempted to block linked song %1 with %2 songs blocked")
                       .arg(numberText(other), QString::number(std::max(n, 0))));
     }
@@ -109,15 +117,17 @@ void ReleaseSong(qint32 song, OleDate playTime, bool forPlaylist) {
                   QString::number(song));
         return;
     }
-    const qint32 artist = static_cast<qint32>(dbaccess::leadingNumber(row.value(QStringLiteral("fldArtistCode"))));
+    const qint32 artist =
+        static_cast<qint32>(dbaccess::leadingNumber(row.value(QStringLiteral("fldArtistCode"))));
     const QStringList artists = GetArtistLinksString(artist, true);
-    const QStringList songs = splitList(QString::number(song) + QLatin1Char(',') +
-                                            row.text(QStringLiteral("fldLinkedSongs")),
-                                        QLatin1Char(','));
+    const QStringList songs = splitList(
+        QString::number(song) + QLatin1Char(',') + row.text(QStringLiteral("fldLinkedSongs")),
+        QLatin1Char(','));
     db::Transaction writes(MainConnection());
     for (const QString& a : artists) {
         if (a.isEmpty()) continue;
-        auto q = run(QStringLiteral("SELECT AUID FROM snDatabase WHERE fldArtistCode = :artist ORDER BY AUID"),
+        auto q = run(QStringLiteral(
+                         "SELECT AUID FROM snDatabase WHERE fldArtistCode = :artist ORDER BY AUID"),
                      {{QStringLiteral("artist"), std::trunc(vb::Val(a))}}, kReleaseReport);
         QList<qint32> ofArtist;
         while (q->next()) ofArtist.append(static_cast<qint32>(q->integer(QStringLiteral("AUID"))));
@@ -133,7 +143,8 @@ void ReleaseSong(qint32 song, OleDate playTime, bool forPlaylist) {
 void ReleaseOneSong(qint32 song, OleDate playTime, bool forPlaylist) {
     const RotationColumns cols = rotationColumns(forPlaylist);
     if (playTime.isEmpty()) playTime = Clock::nowOle();  // not used further, as the callers expect
-    auto q = run(QStringLiteral("SELECT fldLastBroadcast, fldLeastBroadcast, fldPriority FROM snDatabase WHERE AUID = :id"),
+    auto q = run(QStringLiteral("SELECT fldLastBroadcast, fldLeastBroadcast, fldPriority FROM "
+                                "snDatabase WHERE AUID = :id"),
                  {{QStringLiteral("id"), song}}, kReleaseReport);
     if (!q->ok() || !q->next()) {
         if (q->ok())
@@ -152,7 +163,9 @@ void ReleaseOneSong(qint32 song, OleDate playTime, bool forPlaylist) {
     q->finish();
     change(QStringLiteral("UPDATE snDatabase SET %1 = :free, %2 = :votes WHERE AUID = :id")
                .arg(cols.available, cols.votes),
-           {{QStringLiteral("free"), free}, {QStringLiteral("votes"), priority}, {QStringLiteral("id"), song}},
+           {{QStringLiteral("free"), free},
+            {QStringLiteral("votes"), priority},
+            {QStringLiteral("id"), song}},
            kReleaseReport);
 }
 

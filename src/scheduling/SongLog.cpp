@@ -61,8 +61,7 @@ void LogSong(qint32 song, const QVariant& exportMarker) {
         });
     }
     LoggingModuleStudio::UpdateCustomSongLog(record);
-    if (s.resyncMusicData)
-        guarded(kLogReport.suffix.mid(2), [&] { s.resyncMusicData(song); });
+    if (s.resyncMusicData) guarded(kLogReport.suffix.mid(2), [&] { s.resyncMusicData(song); });
 }
 
 }  // namespace brivon::Scheduler

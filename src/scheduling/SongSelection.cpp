@@ -35,9 +35,9 @@ bool g_selecting = false;
 int selectionAlgorithm() {
     QVariant value;
     try {
-        value = SettingsRegistry().GetValue(RegistryRootKey() + QStringLiteral("\\General Properties"),
-                                            QStringLiteral("Song Selection Algorithm"),
-                                            QStringLiteral("0"));
+        value = SettingsRegistry().GetValue(
+            RegistryRootKey() + QStringLiteral("\\General Properties"),
+            QStringLiteral("Song Selection Algorithm"), QStringLiteral("0"));
     } catch (const VbError& e) {
         report(e.description, kSuffix);
     }
@@ -75,8 +75,9 @@ double scSelectAutoSong(OleDate playTime, const QString& rule, qint32& itemKind,
     QStringList columns{QStringLiteral("AUID"), QStringLiteral("fldPriority"), cols.votes, order};
     for (;;) {
         QString sql = QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) +
-                      QStringLiteral(" FROM snDatabase WHERE fldEnabled <> 0 AND fldEnabledAuto <> 0"
-                                     " AND fldFilename IS NOT NULL");
+                      QStringLiteral(
+                          " FROM snDatabase WHERE fldEnabled <> 0 AND fldEnabledAuto <> 0"
+                          " AND fldFilename IS NOT NULL");
         db::Fields values = narrowing.values;
         if (restRule) {
             sql += QStringLiteral(" AND ") + cols.available + QStringLiteral(" < :rest");
@@ -105,7 +106,8 @@ double scSelectAutoSong(OleDate playTime, const QString& rule, qint32& itemKind,
         // Selections never let user-interface events run, so none can start inside another;
         // the flag stays as the guard of that rule.
         if (g_selecting)
-            ReportError(QStringLiteral("Tried to select a song while another selection was in progress."));
+            ReportError(
+                QStringLiteral("Tried to select a song while another selection was in progress."));
         g_selecting = true;
         const Candidate* choice = nullptr;
         // The passes of one walk are one write; a walk that stops at once writes nothing.
@@ -119,10 +121,9 @@ double scSelectAutoSong(OleDate playTime, const QString& rule, qint32& itemKind,
             // Passed over: one vote nearer its priority and held back a little. A failed write
             // only costs this song its turn, so it is not reported.
             if (!passes) passes.emplace(MainConnection());
-            db::Query pass(MainConnection(),
-                           QStringLiteral("UPDATE snDatabase SET ") + cols.votes +
-                               QStringLiteral(" = :votes, ") + cols.available +
-                               QStringLiteral(" = :held WHERE AUID = :id"));
+            db::Query pass(MainConnection(), QStringLiteral("UPDATE snDatabase SET ") + cols.votes +
+                                                 QStringLiteral(" = :votes, ") + cols.available +
+                                                 QStringLiteral(" = :held WHERE AUID = :id"));
             pass.exec({{QStringLiteral("votes"), row.votes + 1},
                        {QStringLiteral("held"), heldBack},
                        {QStringLiteral("id"), row.id}});
@@ -133,9 +134,10 @@ double scSelectAutoSong(OleDate playTime, const QString& rule, qint32& itemKind,
         if (!choice) {
             ++retries;
             if (retries > kMaxRetries) {
-                description = QStringLiteral("Could Not Find Priorities %1 retries @ %2 songs in each pack")
-                                  .arg(retries)
-                                  .arg(pack);
+                description =
+                    QStringLiteral("Could Not Find Priorities %1 retries @ %2 songs in each pack")
+                        .arg(retries)
+                        .arg(pack);
                 SaveDEBUG(QStringLiteral("COULD NOT FIND PRIORITIES"));
                 break;
             }
@@ -145,7 +147,8 @@ double scSelectAutoSong(OleDate playTime, const QString& rule, qint32& itemKind,
         if (pack > static_cast<int>(rows.size())) {
             pack = static_cast<int>(rows.size());
             foundCode = kFoundWarning;
-            description = LangText(QStringLiteral("msgNeedMoreSongs")) + QStringLiteral(": ") + ruleText;
+            description =
+                LangText(QStringLiteral("msgNeedMoreSongs")) + QStringLiteral(": ") + ruleText;
             SaveDEBUG(QStringLiteral("NEED MORE SONGS: ") + ruleText);
         } else if (!restRule) {
             foundCode = kFoundWarning;

@@ -24,8 +24,9 @@ namespace {
 
 const Report kRecordReport{QStringLiteral("RecordNewVT Error: "), QString()};
 const Report kFoldersReport{
-    QStringLiteral("Error in the module that makes sure that the Voice Track folders are available. "
-                   "Windows system returned: "),
+    QStringLiteral(
+        "Error in the module that makes sure that the Voice Track folders are available. "
+        "Windows system returned: "),
     QString()};
 constexpr int kLastNumber = 9999;
 
@@ -42,7 +43,8 @@ QString voiceTracksRoot() { return QDir::cleanPath(ResolveSweepersPath()); }
 QString voiceFolder(const QString& root, const QString& voiceName, const Report& form) {
     const QString name = ValidFileName(voiceName);
     if (!safeComponent(name)) {
-        report(QStringLiteral("The voice name \"%1\" cannot be a folder name").arg(voiceName), form);
+        report(QStringLiteral("The voice name \"%1\" cannot be a folder name").arg(voiceName),
+               form);
         return {};
     }
     const QString folder = name.isEmpty() ? root : root + QLatin1Char('/') + name;
@@ -54,7 +56,9 @@ QString voiceFolder(const QString& root, const QString& voiceName, const Report&
     const QString canonical = QFileInfo(folder).canonicalFilePath();
     if (canonicalRoot.isEmpty() ||
         (canonical != canonicalRoot && !canonical.startsWith(canonicalRoot + QLatin1Char('/')))) {
-        report(QStringLiteral("The folder %1 lies outside the voice-track folder %2").arg(folder, root), form);
+        report(QStringLiteral("The folder %1 lies outside the voice-track folder %2")
+                   .arg(folder, root),
+               form);
         return {};
     }
     return folder;
@@ -77,11 +81,13 @@ bool RecordNewVT(QString& fileName, double& voice, QString& title, double& durat
 
     const QString base = folder + QLatin1Char('/') + titleName + QLatin1Char('-');
     for (int number = 1; number <= kLastNumber; ++number) {
-        const QString candidate = base + QStringLiteral("%1.wav").arg(number, 4, 10, QLatin1Char('0'));
+        const QString candidate =
+            base + QStringLiteral("%1.wav").arg(number, 4, 10, QLatin1Char('0'));
         if (QFileInfo::exists(candidate)) continue;
         QFile source(TempRecordingFile());
         if (!source.copy(candidate)) {
-            report(source.errorString() + QStringLiteral(" (") + candidate + QLatin1Char(')'), kRecordReport);
+            report(source.errorString() + QStringLiteral(" (") + candidate + QLatin1Char(')'),
+                   kRecordReport);
             return false;
         }
         fileName = candidate;
@@ -94,8 +100,8 @@ bool RecordNewVT(QString& fileName, double& voice, QString& title, double& durat
 
 void CheckVoiceTrackFolders() {
     const QString root = voiceTracksRoot();
-    auto q = run(QStringLiteral("SELECT fldVoiceName FROM Elements_VTracks_Voices ORDER BY AUID"), {},
-                 kFoldersReport);
+    auto q = run(QStringLiteral("SELECT fldVoiceName FROM Elements_VTracks_Voices ORDER BY AUID"),
+                 {}, kFoldersReport);
     QStringList names;
     while (q->next()) names << q->text(QStringLiteral("fldVoiceName"));
     for (const QString& name : names) voiceFolder(root, name, kFoldersReport);

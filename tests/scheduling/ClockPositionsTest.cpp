@@ -16,16 +16,21 @@ protected:
         for (int p = 1; p <= entries; ++p) {
             const qint64 j = element(2, {{"fldTitle", QString("J%1").arg(p)}});
             m_jingleAt[p] = j;
-            insert("Clocks_Schedule", {{"fldClockRefNumber", clock}, {"fldPosition", p},
-                                       {"fldEntryType", 1}, {"fldFilterString", QString("JI=%1").arg(j)}});
+            insert("Clocks_Schedule", {{"fldClockRefNumber", clock},
+                                       {"fldPosition", p},
+                                       {"fldEntryType", 1},
+                                       {"fldFilterString", QString("JI=%1").arg(j)}});
         }
         return clock;
     }
     qint64 zone(const QString& title, int dayRef, OleDate dateRef, QTime from, QTime to,
                 const QString& rule) {
-        return insert("Blocks_Schedule", {{"title", title}, {"DayRef", dayRef}, {"DateRef", dateRef},
+        return insert("Blocks_Schedule", {{"title", title},
+                                          {"DayRef", dayRef},
+                                          {"DateRef", dateRef},
                                           {"TimeStart", OleDate::fromTime(from)},
-                                          {"TimeEnd", OleDate::fromTime(to)}, {"FilterString", rule}});
+                                          {"TimeEnd", OleDate::fromTime(to)},
+                                          {"FilterString", rule}});
     }
     QMap<int, qint64> m_jingleAt;
 };
@@ -40,12 +45,13 @@ TEST_F(ClockPositionsTest, PositionsWrapAroundTheClockAndTheDescriptionNamesTheP
         qint32 kind = -5;
         double id = -5, sweeper = 0;
         QString description;
-        const qint16 found = scSelectClockTrack(clock, c.asked, at(10, 0), kind, id, description,
-                                                sweeper, false);
+        const qint16 found =
+            scSelectClockTrack(clock, c.asked, at(10, 0), kind, id, description, sweeper, false);
         EXPECT_EQ(found, 1) << c.asked;
         EXPECT_EQ(kind, kItemJingle);
         EXPECT_EQ(id, m_jingleAt[c.filled]) << c.asked;
-        EXPECT_TRUE(description.endsWith(QString(",<lblPosition>:%1 ").arg(c.filled))) << description.toStdString();
+        EXPECT_TRUE(description.endsWith(QString(",<lblPosition>:%1 ").arg(c.filled)))
+            << description.toStdString();
     }
     EXPECT_TRUE(takeErrors().isEmpty());
 }
@@ -53,8 +59,10 @@ TEST_F(ClockPositionsTest, PositionsWrapAroundTheClockAndTheDescriptionNamesTheP
 TEST_F(ClockPositionsTest, MissingPositionIsReportedAndListedWithoutABox) {
     const double clock = insert("Clocks_Names", {{"ClockTitle", "Gappy"}});
     for (int p : {1, 2, 4})
-        insert("Clocks_Schedule", {{"fldClockRefNumber", clock}, {"fldPosition", p},
-                                   {"fldEntryType", 4}, {"fldFilterString", ""}});
+        insert("Clocks_Schedule", {{"fldClockRefNumber", clock},
+                                   {"fldPosition", p},
+                                   {"fldEntryType", 4},
+                                   {"fldFilterString", ""}});
     qint32 kind = 9;
     double id = 9, sweeper = 0;
     QString description = "before";
@@ -82,8 +90,10 @@ TEST_F(ClockPositionsTest, EmptyClockPlaysASongAndUnknownKindsSelectNothing) {
     EXPECT_TRUE(description.endsWith(",<lblPosition>:4 "));
 
     const double clock = insert("Clocks_Names", {{"ClockTitle", "Odd"}});
-    insert("Clocks_Schedule", {{"fldClockRefNumber", clock}, {"fldPosition", 1},
-                               {"fldEntryType", 9}, {"fldFilterString", "XX=1"}});
+    insert("Clocks_Schedule", {{"fldClockRefNumber", clock},
+                               {"fldPosition", 1},
+                               {"fldEntryType", 9},
+                               {"fldFilterString", "XX=1"}});
     kind = 33;
     id = 44;
     description.clear();
@@ -98,7 +108,8 @@ TEST_F(ClockPositionsTest, ZoneOfTheDateWinsOverTheWeeklyPlanBothEndsIncluded) {
     // 17 December 2026 is a Thursday (weekday 5).
     const OleDate day = OleDate::fromParts(2026, 12, 17);
     const qint64 weekly = zone("Weekly", 5, OleDate(), QTime(0, 0), QTime(23, 59), "CL=3");
-    const qint64 special = zone("Christmas \"Eve\"", 0, day, QTime(10, 0), QTime(11, 0), "CL=12!X=1");
+    const qint64 special =
+        zone("Christmas \"Eve\"", 0, day, QTime(10, 0), QTime(11, 0), "CL=12!X=1");
     zone("Friday", 6, OleDate(), QTime(0, 0), QTime(23, 59), "CL=4");
     struct Case {
         OleDate when;
@@ -125,9 +136,14 @@ TEST_F(ClockPositionsTest, ZoneOfTheDateWinsOverTheWeeklyPlanBothEndsIncluded) {
 
 TEST_F(ClockPositionsTest, CaptionsAreRewrittenFromTheRules) {
     const double clock = insert("Clocks_Names", {{"ClockTitle", "Hour"}});
-    insert("Clocks_Schedule", {{"fldClockRefNumber", clock}, {"fldPosition", 1}, {"fldEntryType", 4},
-                               {"fldFilterString", "TR!C2=5"}, {"fldCaption", "old"}});
-    insert("Clocks_Schedule", {{"fldClockRefNumber", clock}, {"fldPosition", 2}, {"fldEntryType", 4},
+    insert("Clocks_Schedule", {{"fldClockRefNumber", clock},
+                               {"fldPosition", 1},
+                               {"fldEntryType", 4},
+                               {"fldFilterString", "TR!C2=5"},
+                               {"fldCaption", "old"}});
+    insert("Clocks_Schedule", {{"fldClockRefNumber", clock},
+                               {"fldPosition", 2},
+                               {"fldEntryType", 4},
                                {"fldCaption", "old"}});
     scRefreshClockDescriptions();
     db::Query q(db(), "SELECT fldCaption FROM Clocks_Schedule ORDER BY fldPosition");

@@ -12,16 +12,20 @@ using namespace Scheduler;
 
 class ElementSelectionTest : public SchedulerFixture {
 protected:
-    bool selected(qint64 id) { return column("Elements_List", "fldAlreadySelected", id).toInt() != 0; }
+    bool selected(qint64 id) {
+        return column("Elements_List", "fldAlreadySelected", id).toInt() != 0;
+    }
 };
 
 TEST_F(ElementSelectionTest, JinglesNotYetSelectedComeFirstAndThePickIsMarked) {
-    const qint64 category = insert("Elements_Jingles_Categories", {{"fldCategoryName", "Station ID"}});
+    const qint64 category =
+        insert("Elements_Jingles_Categories", {{"fldCategoryName", "Station ID"}});
     QList<qint64> jingles;
     for (int i = 0; i < 7; ++i)
-        jingles << element(2, {{"fldProperties", "|Other|Station ID|"}, {"fldLastBroadcast", at(1, i)},
+        jingles << element(2, {{"fldProperties", "|Other|Station ID|"},
+                               {"fldLastBroadcast", at(1, i)},
                                {"fldAlreadySelected", i < 2 ? -1 : 0}});
-    element(2, {{"fldProperties", "|Station IDs|"}});   // another category
+    element(2, {{"fldProperties", "|Station IDs|"}});  // another category
     element(2, {{"fldProperties", "|Station ID|"}, {"fldStatus", 0}});
     element(6, {{"fldProperties", "|Station ID|"}});
 
@@ -29,8 +33,10 @@ TEST_F(ElementSelectionTest, JinglesNotYetSelectedComeFirstAndThePickIsMarked) {
     QSet<qint64> seen;
     for (int round = 0; round < 40; ++round) {
         // Back to the fixture's state: the two first jingles selected, the rest not.
-        exec("UPDATE Elements_List SET fldAlreadySelected = CASE WHEN AUID IN (:a, :b) THEN -1 ELSE 0 END",
-             {{"a", jingles[0]}, {"b", jingles[1]}});
+        exec(
+            "UPDATE Elements_List SET fldAlreadySelected = CASE WHEN AUID IN (:a, :b) THEN -1 ELSE "
+            "0 END",
+            {{"a", jingles[0]}, {"b", jingles[1]}});
         qint32 kind = 0;
         qint16 found = 0;
         QString description;
@@ -89,7 +95,8 @@ TEST_F(ElementSelectionTest, SweeperPlacementLimitsAndVoiceTracks) {
 
     // Another placement keeps the caller's limit; a rule naming the sweeper takes it regardless.
     limit = 40;
-    scSelectAutoSweeper(at(10, 0), QString("SW=%1!SS=0").arg(over), kind, description, limit, placement);
+    scSelectAutoSweeper(at(10, 0), QString("SW=%1!SS=0").arg(over), kind, description, limit,
+                        placement);
     EXPECT_TRUE(selected(over));
     limit = 40;
     const qint64 longOne = element(6, {{"fldProperties", "|Drops|"}, {"fldDuration", 35}});
@@ -121,7 +128,8 @@ TEST_F(ElementSelectionTest, SpotsEventsAndTheFlagHousekeeping) {
     qint32 kind = 0;
     qint16 found = 9;
     QString description;
-    EXPECT_EQ(scSelectAutoSpot(at(10, 0), QString("CO=%1").arg(spot), kind, description, found), spot);
+    EXPECT_EQ(scSelectAutoSpot(at(10, 0), QString("CO=%1").arg(spot), kind, description, found),
+              spot);
     EXPECT_EQ(kind, kItemSpot);
     EXPECT_EQ(found, 1);
     EXPECT_EQ(description, "Auto Mode Selected Spot");
@@ -132,7 +140,8 @@ TEST_F(ElementSelectionTest, SpotsEventsAndTheFlagHousekeeping) {
 
     const qint64 event = element(10, {});
     const qint64 off = element(10, {{"fldStatus", 0}});
-    EXPECT_EQ(scSelectAutoEVENT(at(10, 0), QString("EV=%1").arg(event), kind, description, found), event);
+    EXPECT_EQ(scSelectAutoEVENT(at(10, 0), QString("EV=%1").arg(event), kind, description, found),
+              event);
     EXPECT_EQ(kind, kItemEvent);
     EXPECT_EQ(scSelectAutoEVENT(at(10, 0), QString("EV=%1").arg(off), kind, description, found), 0);
 

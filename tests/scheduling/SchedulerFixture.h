@@ -21,9 +21,9 @@ protected:
         setRegistryRootKey("Software\\Brivon Tessaron\\InstanceFolders\\TEST");
         LocalProperties.SongBlockingMinutes() = 120;
         LocalProperties.ArtistBlockingMinutes() = 15;
-        for (const char* key : {"lblPosition", "msgSongsOK", "msgNeedMoreSongs",
-                                "msgNoSongsAvailableDueToRestrictions", "msgNoSweeperFoundDesc",
-                                "RandomSelection"})
+        for (const char* key :
+             {"lblPosition", "msgSongsOK", "msgNeedMoreSongs",
+              "msgNoSongsAvailableDueToRestrictions", "msgNoSweeperFoundDesc", "RandomSelection"})
             LanguageDictionary::instance().add(key, bracket(key));
         m_random.seed(20261217);
         Scheduler::setRandomSource([this] { return m_uniform(m_random); });
@@ -83,8 +83,11 @@ protected:
     QVariant songColumn(const QString& col, qint64 id) { return column("snDatabase", col, id); }
 
     qint64 element(int type, const db::Fields& columns) {
-        db::Fields row{{"fldElementType", type}, {"fldStatus", 1}, {"fldFilename", "/e.wav"},
-                       {"fldDuration", 5}, {"fldTitle", "Element"}};
+        db::Fields row{{"fldElementType", type},
+                       {"fldStatus", 1},
+                       {"fldFilename", "/e.wav"},
+                       {"fldDuration", 5},
+                       {"fldTitle", "Element"}};
         return insert("Elements_List", merged(row, columns));
     }
 

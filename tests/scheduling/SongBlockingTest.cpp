@@ -20,13 +20,19 @@ TEST_F(SongBlockingTest, BlockingASongMovesItsArtistAndLinksForward) {
     const qint64 artist = 7;
     exec("INSERT INTO snArtists (AUID, fldName, fldF1) VALUES (7, 'Seven', :f1)",
          {{"f1", QString::number(linkedArtist) + "|"}});
-    songWithId(100, {{"fldArtistCode", artist}, {"fldLinkedSongs", "300,301,"}, {"fldVoteCount", 4}});
-    const qint64 early = songWithId(101, {{"fldArtistCode", artist}, {"fldNextAvailable", at(9, 0)}});
-    const qint64 late = songWithId(102, {{"fldArtistCode", artist}, {"fldNextAvailable", at(11, 0)}});
-    const qint64 ofLinked = songWithId(200, {{"fldArtistCode", linkedArtist}, {"fldNextAvailable", at(8, 0)}});
+    songWithId(100,
+               {{"fldArtistCode", artist}, {"fldLinkedSongs", "300,301,"}, {"fldVoteCount", 4}});
+    const qint64 early =
+        songWithId(101, {{"fldArtistCode", artist}, {"fldNextAvailable", at(9, 0)}});
+    const qint64 late =
+        songWithId(102, {{"fldArtistCode", artist}, {"fldNextAvailable", at(11, 0)}});
+    const qint64 ofLinked =
+        songWithId(200, {{"fldArtistCode", linkedArtist}, {"fldNextAvailable", at(8, 0)}});
     const qint64 other = songWithId(250, {{"fldArtistCode", 8}, {"fldNextAvailable", at(8, 0)}});
-    const qint64 linkedSong = songWithId(300, {{"fldArtistCode", 9}, {"fldNextAvailable", at(9, 30)}});
-    const qint64 linkedLater = songWithId(301, {{"fldArtistCode", 9}, {"fldNextAvailable", at(13, 0)}});
+    const qint64 linkedSong =
+        songWithId(300, {{"fldArtistCode", 9}, {"fldNextAvailable", at(9, 30)}});
+    const qint64 linkedLater =
+        songWithId(301, {{"fldArtistCode", 9}, {"fldNextAvailable", at(13, 0)}});
 
     scUpdateNextAvailable(100, at(10, 0), false);
 
@@ -43,25 +49,28 @@ TEST_F(SongBlockingTest, BlockingASongMovesItsArtistAndLinksForward) {
     EXPECT_EQ(songColumn("fldPLVoteCount", 100).toInt(), 0);
 
     const QString log = debugLog();
-    for (const QString& line : {
-             QString("Update Next Available Called for song 100 that will play at 17/12/2026 10:00:00"),
-             QString("Attempting to block artist 7 and 1 wth also 2 songs linked"),
-             QString("Attempted to block linked artist %1 with 1 songs blocked").arg(linkedArtist),
-             QString("Attempted to block linked song 300 with 1 songs blocked"),
-             QString("Attempted to block linked song 301 with 0 songs blocked")})
+    for (const QString& line :
+         {QString(
+              "Update Next Available Called for song 100 that will play at 17/12/2026 10:00:00"),
+          QString("Attempting to block artist 7 and 1 wth also 2 songs linked"),
+          QString("Attempted to block linked artist %1 with 1 songs blocked").arg(linkedArtist),
+          QString("Attempted to block linked song 300 with 1 songs blocked"),
+          QString("Attempted to block linked song 301 with 0 songs blocked")})
         EXPECT_TRUE(log.contains(line)) << line.toStdString() << "\n" << log.toStdString();
     EXPECT_TRUE(takeErrors().isEmpty());
 }
 
 TEST_F(SongBlockingTest, OwnRestNoLinksAndPlaylistColumns) {
-    songWithId(100, {{"fldArtistCode", 7}, {"fldLeastBroadcast", 30}, {"fldLinkedSongs", QVariant()}});
+    songWithId(100,
+               {{"fldArtistCode", 7}, {"fldLeastBroadcast", 30}, {"fldLinkedSongs", QVariant()}});
     songWithId(101, {{"fldArtistCode", 7}, {"fldLeastBroadcast", QVariant()}});
     scUpdateNextAvailable(100, at(10, 0), true);
     EXPECT_EQ(hm(songColumn("fldPLNextAvailable", 100)), "18 16:00");
     EXPECT_EQ(songColumn("fldPLVoteCount", 100).toInt(), 1);
     EXPECT_EQ(hm(songColumn("fldPLNextAvailable", 101)), "17 10:15");
     EXPECT_EQ(hm(songColumn("fldNextAvailable", 100)), "01 00:00");
-    EXPECT_TRUE(debugLog().contains("Attempting to block artist 7 and -1 wth also -1 songs linked"));
+    EXPECT_TRUE(
+        debugLog().contains("Attempting to block artist 7 and -1 wth also -1 songs linked"));
 
     // An empty own rest counts as none: the station's song rest applies.
     scUpdateNextAvailable(101, at(10, 0), false);
@@ -73,13 +82,22 @@ TEST_F(SongBlockingTest, OwnRestNoLinksAndPlaylistColumns) {
 
 TEST_F(SongBlockingTest, ReleaseRecomputesFromTheLastBroadcast) {
     exec("INSERT INTO snArtists (AUID, fldName, fldF1) VALUES (7, 'Seven', '8|')");
-    songWithId(100, {{"fldArtistCode", 7}, {"fldLastBroadcast", at(9, 0)}, {"fldPriority", 3},
-                     {"fldNextAvailable", at(12, 0)}, {"fldLinkedSongs", "300,"}});
-    songWithId(101, {{"fldArtistCode", 7}, {"fldLastBroadcast", QVariant()}, {"fldPriority", 2},
+    songWithId(100, {{"fldArtistCode", 7},
+                     {"fldLastBroadcast", at(9, 0)},
+                     {"fldPriority", 3},
+                     {"fldNextAvailable", at(12, 0)},
+                     {"fldLinkedSongs", "300,"}});
+    songWithId(101, {{"fldArtistCode", 7},
+                     {"fldLastBroadcast", QVariant()},
+                     {"fldPriority", 2},
                      {"fldNextAvailable", at(12, 0)}});
-    songWithId(200, {{"fldArtistCode", 8}, {"fldLastBroadcast", at(8, 0)}, {"fldLeastBroadcast", 5},
+    songWithId(200, {{"fldArtistCode", 8},
+                     {"fldLastBroadcast", at(8, 0)},
+                     {"fldLeastBroadcast", 5},
                      {"fldNextAvailable", at(23, 0)}});
-    songWithId(300, {{"fldArtistCode", 9}, {"fldLastBroadcast", at(9, 50)}, {"fldNextAvailable", at(23, 0)}});
+    songWithId(
+        300,
+        {{"fldArtistCode", 9}, {"fldLastBroadcast", at(9, 50)}, {"fldNextAvailable", at(23, 0)}});
     songWithId(400, {{"fldArtistCode", 9}, {"fldNextAvailable", at(23, 0)}});
 
     ReleaseSong(100, OleDate(), false);

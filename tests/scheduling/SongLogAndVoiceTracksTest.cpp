@@ -23,7 +23,9 @@ protected:
 };
 
 TEST_F(SongLogAndVoiceTracksTest, LoggingASongAddsItsRowAndStamp) {
-    exec("INSERT INTO snDatabase (AUID, fldArtistCode, fldTitle, fldDiduzudovoCode) VALUES (512, 4, 'T', 'X9')");
+    exec(
+        "INSERT INTO snDatabase (AUID, fldArtistCode, fldTitle, fldDiduzudovoCode) VALUES (512, 4, "
+        "'T', 'X9')");
     exec("INSERT INTO snDatabase (AUID, fldTitle, fldLastBroadcast) VALUES (513, 'Other', 5)");
     QList<std::tuple<qint32, QVariant, QString>> exports;
     QList<qint32> resyncs;
@@ -36,10 +38,11 @@ TEST_F(SongLogAndVoiceTracksTest, LoggingASongAddsItsRowAndStamp) {
 
     LogSong(512, QVariant(0));
     EXPECT_EQ(count("SELECT COUNT(*) FROM snMusicBroadcasts"), 1);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM snMusicBroadcasts WHERE SongID = 512 AND fldDateTime = :t "
-                    "AND fldPlaylistID IS NULL",
-                    {{"t", Clock::nowOle()}}),
-              1);
+    EXPECT_EQ(
+        count("SELECT COUNT(*) FROM snMusicBroadcasts WHERE SongID = 512 AND fldDateTime = :t "
+              "AND fldPlaylistID IS NULL",
+              {{"t", Clock::nowOle()}}),
+        1);
     EXPECT_EQ(songColumn("fldLastBroadcast", 512).toDouble(), Clock::nowOle().value());
     EXPECT_EQ(songColumn("fldLastBroadcast", 513).toDouble(), 5);
     ASSERT_EQ(exports.size(), 1);

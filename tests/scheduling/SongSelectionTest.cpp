@@ -34,7 +34,9 @@ protected:
     }
     // Every candidate ties, so the one song first by the order column is the only one read
     // when the random source always answers 0.
-    void alwaysFirst() { setRandomSource([] { return 0.0; }); }
+    void alwaysFirst() {
+        setRandomSource([] { return 0.0; });
+    }
 };
 
 TEST_F(SongSelectionTest, OrderingFollowsTheSettingAndAlternates) {
@@ -48,9 +50,10 @@ TEST_F(SongSelectionTest, OrderingFollowsTheSettingAndAlternates) {
     };
     // The alternation flips on every call, the playlist-mode call too.
     const Case cases[] = {
-        {"2", false, byNext}, {"2", false, byLast}, {"2", false, byNext}, {"2", true, ids.first()},
-        {"2", false, byNext}, {"1", false, byLast}, {"0", false, byNext}, {"7", false, byNext},
-        {"x", false, byNext}, {"1", true, ids.first()},
+        {"2", false, byNext},     {"2", false, byLast}, {"2", false, byNext},
+        {"2", true, ids.first()}, {"2", false, byNext}, {"1", false, byLast},
+        {"0", false, byNext},     {"7", false, byNext}, {"x", false, byNext},
+        {"1", true, ids.first()},
     };
     int i = 0;
     for (const Case& c : cases) {
@@ -65,9 +68,13 @@ TEST_F(SongSelectionTest, OrderingFollowsTheSettingAndAlternates) {
 
 TEST_F(SongSelectionTest, PlaylistModeTouchesOnlyThePlaylistColumns) {
     // The walk starts at the random row (row 1 here) and goes back towards the first row.
-    const qint64 chosen = song({{"fldPLNextAvailable", at(2, 0)}, {"fldPriority", 1}, {"fldPLVoteCount", 1}});
-    const qint64 passed = song({{"fldPLNextAvailable", at(2, 1)}, {"fldPriority", 3}, {"fldPLVoteCount", 1},
-                                {"fldVoteCount", 0}, {"fldNextAvailable", at(0, 0, 1)}});
+    const qint64 chosen =
+        song({{"fldPLNextAvailable", at(2, 0)}, {"fldPriority", 1}, {"fldPLVoteCount", 1}});
+    const qint64 passed = song({{"fldPLNextAvailable", at(2, 1)},
+                                {"fldPriority", 3},
+                                {"fldPLVoteCount", 1},
+                                {"fldVoteCount", 0},
+                                {"fldNextAvailable", at(0, 0, 1)}});
     for (int i = 0; i < 20; ++i) song({{"fldPLNextAvailable", at(3, i)}});
     setRandomSource([] { return 0.06; });  // row 1 of the 20 read
     const Pick p = pick("", true);
@@ -106,7 +113,8 @@ TEST_F(SongSelectionTest, FewCandidatesRestingSongsAndNoSongs) {
     EXPECT_NE(p.id, 0);
     EXPECT_EQ(songColumn("fldCat2", qint64(p.id)).toInt(), 15);
     EXPECT_EQ(p.found, 2);
-    EXPECT_EQ(p.description, "<msgNoSongsAvailableDueToRestrictions>: " + DescribeTrackRule("C2=15"));
+    EXPECT_EQ(p.description,
+              "<msgNoSongsAvailableDueToRestrictions>: " + DescribeTrackRule("C2=15"));
     const QString log = debugLog();
     EXPECT_TRUE(log.contains(" NO SONG FOUND: " + DescribeTrackRule("C2=15")));
     EXPECT_TRUE(log.contains("NO SONGS AVAILABLE: " + DescribeTrackRule("C2=15")));
@@ -137,9 +145,14 @@ TEST_F(SongSelectionTest, TheRuleNarrowsTheCandidates) {
     // Pop is snCat2 5, Rock 15; first-level category 35 in any of its three slots.
     QList<qint64> pop, rock;
     for (int i = 0; i < 30; ++i) {
-        pop << song({{"fldCat2", 5}, {"fldNextAvailable", at(1, i)}, {"fldYear", 1980 + i % 10},
-                     {"fldProperties", i % 2 ? "|Live|Hit|" : "|Hit|"}, {"fldArtistCode", 3 + i % 3}});
-        rock << song({{"fldCat2", 15}, {"fldNextAvailable", at(1, i)}, {"fldCat1c", 35},
+        pop << song({{"fldCat2", 5},
+                     {"fldNextAvailable", at(1, i)},
+                     {"fldYear", 1980 + i % 10},
+                     {"fldProperties", i % 2 ? "|Live|Hit|" : "|Hit|"},
+                     {"fldArtistCode", 3 + i % 3}});
+        rock << song({{"fldCat2", 15},
+                      {"fldNextAvailable", at(1, i)},
+                      {"fldCat1c", 35},
                       {"fldBeatsPerMinute", 100 + i}});
     }
     struct Case {
@@ -151,16 +164,19 @@ TEST_F(SongSelectionTest, TheRuleNarrowsTheCandidates) {
         {"TR!C2=5", [&](qint64 id) { return pop.contains(id); }},
         {"C2=15", [&](qint64 id) { return rock.contains(id); }},
         {"C1=35", [&](qint64 id) { return col("fldCat1c", id).toInt() == 35; }},
-        {"C2=5!DF=1983!DT=1985", [&](qint64 id) {
+        {"C2=5!DF=1983!DT=1985",
+         [&](qint64 id) {
              const int y = col("fldYear", id).toInt();
              return pop.contains(id) && y >= 1983 && y <= 1985;
          }},
         {"DF=1984", [&](qint64 id) { return col("fldYear", id).toInt() == 1984; }},
-        {"BF=110!BT=112", [&](qint64 id) {
+        {"BF=110!BT=112",
+         [&](qint64 id) {
              const double b = col("fldBeatsPerMinute", id).toDouble();
              return b >= 110 && b <= 112;
          }},
-        {"SP=Live", [&](qint64 id) { return col("fldProperties", id).toString().contains("|Live|"); }},
+        {"SP=Live",
+         [&](qint64 id) { return col("fldProperties", id).toString().contains("|Live|"); }},
         {"SP=Li", [&](qint64) { return false; }},
         {"SB=4!ZZ=9", [&](qint64 id) { return col("fldArtistCode", id).toInt() == 4; }},
         {"SA=" + QString::number(rock[7]), [&](qint64 id) { return id == rock[7]; }},
