@@ -123,15 +123,24 @@ void ReleaseSong(qint32 song, OleDate playTime, bool forPlaylist) {
     const QStringList songs = splitList(
         QString::number(song) + QLatin1Char(',') + row.text(QStringLiteral("fldLinkedSongs")),
         QLatin1Char(','));
+    const RotationColumns cols = rotationColumns(forPlaylist);
     db::Transaction writes(MainConnection());
     for (const QString& a : artists) {
         if (a.isEmpty()) continue;
-        auto q = run(QStringLiteral(
-                         "SELECT AUID FROM snDatabase WHERE fldArtistCode = :artist ORDER BY AUID"),
-                     {{QStringLiteral("artist"), std::trunc(vb::Val(a))}}, kReleaseReport);
-        QList<qint32> ofArtist;
-        while (q->next()) ofArtist.append(static_cast<qint32>(q->integer(QStringLiteral("AUID"))));
-        for (qint32 s : ofArtist) ReleaseOneSong(s, playTime, forPlaylist);
+        // Every song of the artist recomputed as ReleaseOneSong does it, in one statement: an
+        // artist such as "No Artist" can hold most of the library.
+        change(QStringLiteral(
+                   "UPDATE snDatabase SET %1 = CASE WHEN fldLastBroadcast IS NULL THEN :free "
+                   "ELSE MAX(fldLastBroadcast + :artistRest, fldLastBroadcast + "
+                   "CASE WHEN COALESCE(fldLeastBroadcast, 0) <> 0 THEN fldLeastBroadcast / 24.0 "
+                   "ELSE :songRest END) END, %2 = COALESCE(fldPriority, 0) "
+                   "WHERE fldArtistCode = :artist")
+                   .arg(cols.available, cols.votes),
+               {{QStringLiteral("free"), kFreeAtOnce},
+                {QStringLiteral("artistRest"), LocalProperties.ArtistBlockingMinutes() / 1440.0},
+                {QStringLiteral("songRest"), LocalProperties.SongBlockingMinutes() / 1440.0},
+                {QStringLiteral("artist"), std::trunc(vb::Val(a))}},
+               kReleaseReport);
     }
     for (const QString& s : songs) {
         if (s.isEmpty()) continue;
