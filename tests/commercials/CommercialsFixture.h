@@ -20,6 +20,16 @@ class CommercialsFixture : public RetrievalFixture {
 protected:
     void SetUp() override {
         RetrievalFixture::SetUp();
+        // The installation's defaults (skin colours, volumes), with the fixture's log settings.
+        {
+            const GeneralPropertiesRecord fixture = GenProperties;
+            setGeneralDefaults(GenProperties);
+            GenProperties.LogsPath = fixture.LogsPath;
+            GenProperties.SuppressErrors = fixture.SuppressErrors;
+            GenProperties.KeepBroadcastLog = fixture.KeepBroadcastLog;
+            GenProperties.LogDebugInfo = fixture.LogDebugInfo;
+            GenProperties.LogSpecialSongs = fixture.LogSpecialSongs;
+        }
         TestEnvironment::clearSettings();
         GenProperties.MixAccuracy = 300;
         setMessageBoxPresenter([this](const MessageBoxRequest& r) {
@@ -132,7 +142,13 @@ protected:
     QList<int> m_answers;
 
 private:
-    static constexpr const char* kCommercialsKeys[] = {"Title"};
+    static constexpr const char* kCommercialsKeys[] = {"Title",
+                                                       "YouHave",
+                                                       "TracksUsedPleaseDelete",
+                                                       "msgCardNumberUnreadable",
+                                                       "msgCardNumberNotProtected",
+                                                       "cmdAdCompanies",
+                                                       "Clients"};
 };
 
 }  // namespace brivon::test
