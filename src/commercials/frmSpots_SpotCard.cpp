@@ -119,6 +119,8 @@ constexpr ControlPlace kPlaces[] = {
     {"bnBigMonitor", {120, 840, 9600, 4260}},
     // programming page
     {"grdProgram", {120, 540, 14580, 8700}, kAnchorSize, kAnchorSize},
+    {"cmdSet", {10700, 120, 1500, 330}},
+    {"lblSpotsCount", {120, 9360, 9000, 330}, kAnchorNone, kAnchorFar},
     {"cboFileAlias", {120, 120, 3000, 330}},
     {"cboPriority", {3240, 120, 3600, 330}},
     {"chkAutoPreviewBreaks", {7000, 120, 3600, 330}},
@@ -323,8 +325,21 @@ void frmSpots_SpotCard::buildControls() {
     QWidget* p = frSpotProgramming;
     grdProgram = new ui::DataGrid(p);
     grdProgram->setObjectName(QStringLiteral("grdProgram"));
+    grdProgram->setEditable(false);
+    grdProgram->setSortable(false);
+    grdProgram->setSelectCells(true);
+    grdProgram->addStyle(QStringLiteral("Time"), {Qt::white, QColor(64, 64, 64), true, {}});
+    grdProgram->addStyle(QStringLiteral("NotValid"),
+                         {QColor(128, 128, 128), QColor(220, 220, 220), {}, {}});
+    grdProgram->addStyle(QStringLiteral("Default"), {Qt::black, Qt::white, {}, {}});
+    grdProgram->addStyle(QStringLiteral("Selected"), {Qt::white, QColor(0, 128, 0), true, {}});
+    grdProgram->addStyle(QStringLiteral("OtherSelection"),
+                         {Qt::black, QColor(255, 200, 120), {}, {}});
     cboFileAlias = make<QComboBox>(p, "cboFileAlias");
     cboPriority = make<QComboBox>(p, "cboPriority");
+    cmdSet = make<ui::EnhancedButton>(p, "cmdSet", QStringLiteral("SET TIMES"));
+    cmdSet->setKind(ui::EnhancedButton::Kind::Toggle);
+    lblSpotsCount = make<QLabel>(p, "lblSpotsCount");
     chkAutoPreviewBreaks =
         make<QCheckBox>(p, "chkAutoPreviewBreaks", QStringLiteral("Preview Selected Break"));
     cmdBack = make<ui::EnhancedButton>(p, "cmdBack", QStringLiteral("<< Back"));
@@ -345,15 +360,13 @@ void frmSpots_SpotCard::buildControls() {
     connect(cboStatus, qOverload<int>(&QComboBox::currentIndexChanged), this,
             [this] { cboStatus_Click(); });
     connect(cboSpecificRandom, qOverload<int>(&QComboBox::currentIndexChanged), this,
-            [this](int i) {
-                if (cboSpecificRandom->isEnabled() && i >= 0) FileOrder = static_cast<qint16>(i);
-            });
+            [this] { cboSpecificRandom_Click(); });
     connect(cboProgrammingBasis, qOverload<int>(&QComboBox::currentIndexChanged), this,
-            [this](int i) {
-                if (!cboProgrammingBasis->isEnabled() || i < 0) return;
-                ProgrammingBasis = static_cast<quint8>(i);
-                ShowAppropriateControls();
-            });
+            [this](int i) { cboProgrammingBasis_Change(i); });
+    connect(grdProgram, &ui::DataGrid::mousePressed, this,
+            [this](Qt::MouseButton b, int row, int column) { CellAction(b, row, column); });
+    connect(grdProgram, &ui::DataGrid::doubleClicked, this,
+            [this](int row, int column) { CellAction(Qt::LeftButton, row, column); });
     connect(txtSpotTitle, &QLineEdit::textChanged, this, [this](const QString& title) {
         BrivonTaskBar1->setTitleText(LangText(QStringLiteral("lbAddAnalysis")) + u' ' + title);
         CheckData();
@@ -727,7 +740,8 @@ bool frmSpots_SpotCard::SaveSpotAnalysis() {
                     return false;
                 CurrentSpotID = static_cast<double>(id);
             }
-            SaveProgram();
+            if (!SaveProgram())
+                return (error = QStringLiteral("The programming could not be saved")), false;
             if (titleChanged &&
                 db::updateRows(c, QStringLiteral("Com_Files"),
                                {{QStringLiteral("fldComTitle"), title.left(100)}},

@@ -9,6 +9,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QPlainTextEdit>
 #include <QWidget>
 #include <array>
@@ -79,10 +80,25 @@ public:
     void FillAliases();
     void ReplaceFile();
 
-    // --- Programming (the grid itself comes with the programming page) --------------------------
+    // --- Programming -------------------------------------------------------------------------
     void LoadProgram(bool LayoutOnly);
-    void SaveProgram();
+    // False when the stored programming could not be rewritten (reported; left as it was).
+    bool SaveProgram();
     void RefreshTheGrid();
+    void ClearColumn(int Column);
+    void GetTotalSpots();
+    bool BoxIsValid(int Column, int Row);
+    void CopyWeekBuffer();
+    void PasteWeekBuffer();
+    // The break preview of the current cell (with the break preview of the programming page).
+    void ShowBreakInBox() {}
+    // The grid's cell action at a grid position (row and column from 1).
+    void CellAction(Qt::MouseButton button, int row, int column);
+    void cboSpecificRandom_Click();
+    void cboProgrammingBasis_Change(int index);
+    // A cell's text and style as the grid shows them (grid column 1 is the time column).
+    QString cellText(int row, int column) const;
+    QString cellStyle(int row, int column) const;
 
     // Card state
     double CurrentSpotID = 0;
@@ -98,6 +114,11 @@ public:
     bool CuesChanged = false;
     WeekBufferTable WeekBuffer;
     QVector<WeekCell> DayCopy;
+    WeekBufferTable WeekCopy;       // [weekday 1 Sunday .. 7][row][item]
+    QMap<int, int> WeekdayColumns;  // weekday (1 Sunday .. 7) -> by-dates column
+    int DayCount = 0;
+    int LastDay = 0;
+    int BreakCount = 0;
 
     // The hidden values of the read-only boxes (a key as text, a date-time as its day count).
     static QString hiddenValue(const QWidget* box);
@@ -169,6 +190,8 @@ public:
     ui::DataGrid* grdProgram;
     QComboBox* cboFileAlias;
     QComboBox* cboPriority;
+    ui::EnhancedButton* cmdSet;
+    QLabel* lblSpotsCount;
     QCheckBox* chkAutoPreviewBreaks;
     ui::EnhancedButton* cmdBack;
     QFrame* frPresets;

@@ -337,10 +337,4 @@ void frmSpots_SpotCard::DeleteCurrentFile() {
     RefreshTheGrid();
 }
 
-// --- Programming: the grid itself comes with the programming page -----------------------------
-
-void frmSpots_SpotCard::LoadProgram(bool) {}
-void frmSpots_SpotCard::SaveProgram() {}
-void frmSpots_SpotCard::RefreshTheGrid() {}
-
 }  // namespace brivon

@@ -181,7 +181,17 @@ private:
                                                        "optAllDays",
                                                        "Weekly",
                                                        "Diduzudovo",
-                                                       "lblCommentsNotPrinted"};
+                                                       "lblCommentsNotPrinted",
+                                                       "Synolo",
+                                                       "Infinite",
+                                                       "ByWeek",
+                                                       "msgCannotEditSpotsNeedFile",
+                                                       "SelectPriority",
+                                                       "msgProgrammingFound",
+                                                       "AdLoseData",
+                                                       "msgCannotTurnToNormalBasis",
+                                                       "Times",
+                                                       "Program"};
 };
 
 }  // namespace brivon::test

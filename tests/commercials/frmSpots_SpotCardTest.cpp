@@ -483,9 +483,10 @@ TEST_F(SpotCard, FilesAddedShownAndDeleted) {
     EXPECT_EQ(card->cboFilename->count(), 2);
 
     // In turn: the programming of a deleted file moves to the file then selected.
-    card->FileOrder = kOrderInTurn;
     const qint64 b = breakAt(8, 0);
     program(id, f2, b, weeklyDateRef(1), 14);
+    ASSERT_EQ(card->GetSpotAnalysis(static_cast<qint32>(id)), 0);  // the card holds the row
+    card->FileOrder = kOrderInTurn;
     card->cboFilename->setCurrentIndex(1);
     card->DeleteCurrentFile();
     EXPECT_EQ(count("SELECT COUNT(*) FROM Com_Files WHERE AUID = :f", {{"f", f2}}), 0);
@@ -518,6 +519,207 @@ TEST_F(SpotCard, AutoPreviewSwitchSurvivesUnload) {
                   .toString(),
               " 1");
     EXPECT_TRUE(frmSpots_SpotCard::instance()->chkAutoPreviewBreaks->isChecked());
+}
+
+// --- The programming page ---------------------------------------------------------------------
+
+class SpotProgramming : public SpotCard {
+protected:
+    // A weekly campaign of one file, Monday 2011-12-05 to Sunday 2011-12-11, opened on the card.
+    frmSpots_SpotCard* open(db::Fields extra = {}) {
+        db::Fields columns = {{"fldBroadcastBasis", kBasisWeekly},
+                              {"fldStarts", at(2011, 12, 5)},
+                              {"fldExpires", at(2011, 12, 11, 23, 59)}};
+        columns << extra;
+        m_spot = addCampaign("Programmed", columns);
+        m_file = addFile(m_spot, "alias");
+        frmSpots_SpotCard* card = frmSpots_SpotCard::instance();
+        EXPECT_EQ(card->GetSpotAnalysis(static_cast<qint32>(m_spot)), 0);
+        return card;
+    }
+    static int rowOf(frmSpots_SpotCard* card, const QString& time) {
+        for (int r = 1; r < card->WeekBuffer[0].size(); ++r)
+            if (card->WeekBuffer[0][r][0].toString() == time) return r;
+        return 0;
+    }
+    // Programs (or clears) a cell through the cell action with "SET TIMES" down.
+    static void click(frmSpots_SpotCard* card, int row, int column, int priority = 14) {
+        card->cmdSet->setValue(1);
+        card->cboPriority->setCurrentIndex(card->cboPriority->findData(priority));
+        card->CellAction(Qt::LeftButton, row, column);
+    }
+    qint64 m_spot = 0;
+    qint64 m_file = 0;
+};
+
+TEST_F(SpotProgramming, WeeklyCellsStoredAsWeekdayDatesAndLoadedBack) {
+    FixedClock clock(2011, 12, 5, 7, 0);
+    frmSpots_SpotCard* card = open();
+    ASSERT_EQ(card->DayCount, 7);
+    ASSERT_EQ(card->LastDay, 8);
+    ASSERT_EQ(card->BreakCount, 48);
+    ASSERT_EQ(card->grdProgram->columnCount(), 8);
+    EXPECT_EQ(card->grdProgram->columnCaption(2), "Every Monday");
+    EXPECT_EQ(card->grdProgram->columnCaption(8), "Every Sunday");
+    const int eight = rowOf(card, "08:00");
+    ASSERT_EQ(eight, 17);
+    click(card, eight, 2);
+    click(card, eight, 8);
+    EXPECT_EQ(card->cellText(eight, 2), "P14-alias");
+    EXPECT_EQ(card->cellStyle(eight, 2), "Selected");
+    EXPECT_EQ(card->cellStyle(eight, 3), "Default");
+    EXPECT_EQ(card->cellStyle(eight, 1), "Time");
+    EXPECT_TRUE(card->ProgrammingChanged);
+    ASSERT_TRUE(card->SaveProgram());
+    db::Query q(db(),
+                "SELECT DateRef, TimeRef, PriorityRef, FileID FROM Com_ComTimes WHERE ComID = :c "
+                "ORDER BY DateRef");
+    q.exec({{"c", m_spot}});
+    QList<OleDate> dates;
+    while (q.next()) {
+        dates << q.date("DateRef");
+        EXPECT_EQ(q.integer("TimeRef"), breakAt(8, 0));
+        EXPECT_EQ(q.integer("PriorityRef"), 14);
+        EXPECT_EQ(q.integer("FileID"), m_file);
+    }
+    EXPECT_EQ(dates,
+              QList<OleDate>({OleDate::fromParts(1900, 1, 2), OleDate::fromParts(1900, 1, 8)}));
+    ASSERT_EQ(card->GetSpotAnalysis(static_cast<qint32>(m_spot)), 0);
+    EXPECT_EQ(card->WeekBuffer[2][eight][1].toLongLong(), m_file);
+    EXPECT_EQ(card->WeekBuffer[8][eight][1].toLongLong(), m_file);
+    EXPECT_FALSE(card->WeekBuffer[3][eight][1].isValid());
+    // A second click with the same file clears the cell.
+    click(card, eight, 2);
+    EXPECT_EQ(card->cellText(eight, 2), "");
+    // Order in turn: cells show the priority alone.
+    card->cboSpecificRandom->setCurrentIndex(kOrderInTurn);
+    EXPECT_EQ(card->cellText(eight, 8), "P14");
+    EXPECT_EQ(card->cellStyle(eight, 8), "Selected");
+    card->lblDaysHoursBroadcasted->click();
+    picture(card, "frmSpots_SpotCard_ProgramWeekly");
+    card->cmdBack->click();
+
+    // End to end: the programmed Sunday comes out of the break assembly on Sundays only.
+    exec("UPDATE Com_List SET fldStatus = 1, fldOrder = 0 WHERE AUID = :c", {{"c", m_spot}});
+    const auto sunday = assemble(breakAt(8, 0), at(2011, 12, 11, 6, 0));
+    ASSERT_EQ(sunday.list.recordCount(), 1);
+    EXPECT_EQ(sunday.list.at(0).fldFileID, m_file);
+    EXPECT_TRUE(assemble(breakAt(8, 0), at(2011, 12, 10, 6, 0)).list.isEmpty());
+    EXPECT_TRUE(assemble(breakAt(8, 30), at(2011, 12, 11, 6, 0)).list.isEmpty());
+}
+
+TEST_F(SpotProgramming, ByDatesLayoutAndCounts) {
+    FixedClock clock(2011, 12, 5, 7, 0);
+    frmSpots_SpotCard* card =
+        open({{"fldBroadcastBasis", kBasisByDates}, {"fldExpires", at(2011, 12, 7, 23, 59)}});
+    EXPECT_EQ(card->DayCount, 2);
+    ASSERT_EQ(card->grdProgram->columnCount(), 4);
+    EXPECT_EQ(card->grdProgram->columnCaption(2), "Monday\r\n05/12/2011");
+    EXPECT_EQ(card->grdProgram->columnCaption(4), "Wednesday\r\n07/12/2011");
+    const int eight = rowOf(card, "08:00");
+    click(card, eight, 3);
+    click(card, eight + 1, 4);
+    EXPECT_EQ(card->TotalSpots, 2);
+    EXPECT_EQ(card->lblSpotsCount->text(), "<Synolo>: 2");
+    ASSERT_TRUE(card->SaveProgram());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Com_ComTimes WHERE ComID = :c AND DateRef = :d",
+                    {{"c", m_spot}, {"d", at(2011, 12, 6).value()}}),
+              1);
+    // A stored row before the start is not shown, and is dropped by the next save.
+    program(m_spot, m_file, breakAt(8, 0), at(2011, 12, 4), 14);
+    ASSERT_EQ(card->GetSpotAnalysis(static_cast<qint32>(m_spot)), 0);
+    EXPECT_EQ(card->TotalSpots, 2);
+    // Saving without a change writes nothing.
+    ASSERT_TRUE(card->SaveProgram());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Com_ComTimes WHERE ComID = :c", {{"c", m_spot}}), 3);
+    card->ProgrammingChanged = true;
+    ASSERT_TRUE(card->SaveProgram());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Com_ComTimes WHERE ComID = :c", {{"c", m_spot}}), 2);
+    card->lblDaysHoursBroadcasted->click();
+    picture(card, "frmSpots_SpotCard_ProgramByDates");
+    card->cmdBack->click();
+}
+
+TEST_F(SpotProgramming, WeeklyCountsFollowTheCampaignsMoments) {
+    FixedClock clock(2011, 12, 5, 7, 0);
+    struct Case {
+        OleDate starts;
+        OleDate expires;
+        QString shown;
+    };
+    const Case cases[] = {
+        {at(2011, 12, 5), at(2011, 12, 11, 23, 59), "<Synolo>: 1"},
+        {at(2011, 12, 5, 9, 0), at(2011, 12, 11, 23, 59), "<Synolo>: 0"},
+        {at(2011, 12, 5), at(2011, 12, 18, 23, 59), "<Synolo>: 2"},
+        {at(2011, 12, 5), OleDate(kNeverDate), "<Synolo>: <Infinite>, <ByWeek>: 1"},
+    };
+    frmSpots_SpotCard* card = open();
+    const int eight = rowOf(card, "08:00");
+    click(card, eight, 2);  // Monday 08:00
+    for (const Case& c : cases) {
+        card->setStart(c.starts);
+        card->setExpiry(c.expires);
+        card->GetTotalSpots();
+        EXPECT_EQ(card->lblSpotsCount->text(), c.shown);
+    }
+    // Without a file the cell action refuses.
+    card->CurrentFileKey = 0;
+    m_messages.clear();
+    card->CellAction(Qt::LeftButton, eight, 3);
+    EXPECT_EQ(m_messages, QStringList({"<msgCannotEditSpotsNeedFile>"}));
+    EXPECT_FALSE(card->WeekBuffer[3][eight][1].isValid());
+}
+
+TEST_F(SpotProgramming, FailedSaveLeavesTheStoredRows) {
+    frmSpots_SpotCard* card = open();
+    const int eight = rowOf(card, "08:00");
+    click(card, eight, 2);
+    ASSERT_TRUE(card->SaveProgram());
+    click(card, eight, 3);
+    exec(
+        "CREATE TEMP TRIGGER fail_times BEFORE INSERT ON Com_ComTimes BEGIN SELECT RAISE(ABORT, "
+        "'disk full'); END");
+    m_answers = {kMsgNo};
+    EXPECT_FALSE(card->SaveProgram());
+    exec("DROP TRIGGER fail_times");
+    EXPECT_TRUE(card->ProgrammingChanged);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Com_ComTimes WHERE ComID = :c", {{"c", m_spot}}), 1);
+    const QStringList errors = takeErrors();
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].endsWith("@SaveProgram"));
+    EXPECT_TRUE(m_messages.last().startsWith("System Error: Could not update the spot properly."));
+    // Yes retries, and the retry lands.
+    ASSERT_TRUE(card->SaveProgram());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Com_ComTimes WHERE ComID = :c", {{"c", m_spot}}), 2);
+}
+
+TEST_F(SpotProgramming, BasisChanges) {
+    FixedClock clock(2011, 12, 5, 7, 0);
+    // Weekly from a Wednesday to by dates: each day column takes its weekday's programming.
+    frmSpots_SpotCard* card =
+        open({{"fldStarts", at(2011, 12, 7)}, {"fldExpires", at(2011, 12, 20, 23, 59)}});
+    const int eight = rowOf(card, "08:00");
+    click(card, eight, 4);          // Wednesday
+    click(card, eight + 2, 5, 16);  // Thursday 09:00
+    card->cboProgrammingBasis->setCurrentIndex(kBasisByDates);
+    EXPECT_EQ(card->ProgrammingBasis, kBasisByDates);
+    EXPECT_EQ(card->DayCount, 13);
+    for (int c = 2; c <= card->LastDay; ++c) {
+        const int weekday = OleDate(at(2011, 12, 7).value() + c - 2).weekday();
+        EXPECT_EQ(card->WeekBuffer[c][eight][1].isValid(), weekday == 4) << c;          // Wednesday
+        EXPECT_EQ(card->WeekBuffer[c][eight + 2][0].toInt() == 16, weekday == 5) << c;  // Thursday
+    }
+    EXPECT_TRUE(card->ProgrammingChanged);
+    EXPECT_EQ(card->TotalSpots, 4);
+    // A campaign that never expires cannot go by dates.
+    frmSpots_SpotCard* other =
+        open({{"fldBroadcastBasis", kBasisDiduzudovo}, {"fldExpires", kNeverFromDay}});
+    m_messages.clear();
+    other->cboProgrammingBasis->setCurrentIndex(kBasisByDates);
+    EXPECT_EQ(m_messages, QStringList({"<msgCannotTurnToNormalBasis>"}));
+    EXPECT_EQ(other->ProgrammingBasis, kBasisDiduzudovo);
+    EXPECT_EQ(other->cboProgrammingBasis->currentIndex(), kBasisDiduzudovo);
+    EXPECT_FALSE(other->cmdSelectStart->isEnabled());
 }
 
 }  // namespace brivon::test
