@@ -8,6 +8,7 @@
 #include "audio/BASS_BrivonEngine.h"
 #include "audio/frmStudio_InstantJinglesEditor.h"
 #include "audio/frmVoiceRecorder.h"
+#include "commercials/CommercialsInstall.h"
 #include "core/AppInfo.h"
 #include "core/LoggingModuleStudio.h"
 #include "core/MessageBoxes.h"
@@ -29,6 +30,7 @@ void wireSubsystems() {
     InstallSharedDialogs();
     InstallNavigationShell();
     InstallScheduling();
+    InstallCommercialsScreens();
     setPropertiesMessageHandler(
         [](const QString& text) { ShowMessageBox(text, App::title(), MsgIcon::Critical); });
     auto mainDatabase = []() -> db::Connection* {
