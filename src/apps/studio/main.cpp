@@ -19,6 +19,7 @@
 #include "shell/SharedDialogs.h"
 #include "shell/Startup.h"
 #include "shell/StartupServices.h"
+#include "songs/SongsInstall.h"
 
 namespace {
 
@@ -40,6 +41,7 @@ void wireSubsystems() {
     using namespace brivon;
     InstallSharedDialogs();
     InstallNavigationShell();
+    InstallSongsScreens();
     setPropertiesMessageHandler(
         [](const QString& text) { ShowMessageBox(text, App::title(), MsgIcon::Critical); });
     auto mainDatabase = []() -> db::Connection* {
