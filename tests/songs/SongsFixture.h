@@ -65,7 +65,7 @@ private:
         "msgDefaultCannotDelete", "Songs", "Comments", "Code", "Property", "MusicProperties",
         "YouCantLinkArtistItself", "ArtistCount", "SongsReferencedDelete",
         "lblSongsRelatedToArtist", "Artists", "Title", "Categories", "Category1Colors", "Sample",
-        "Delete", "New"};
+        "Delete", "New", "lblPresets", "lblTime", "msgGivePresetName"};
 };
 
 }  // namespace brivon::test
