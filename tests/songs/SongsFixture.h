@@ -65,7 +65,8 @@ private:
         "msgDefaultCannotDelete", "Songs", "Comments", "Code", "Property", "MusicProperties",
         "YouCantLinkArtistItself", "ArtistCount", "SongsReferencedDelete",
         "lblSongsRelatedToArtist", "Artists", "Title", "Categories", "Category1Colors", "Sample",
-        "Delete", "New", "lblPresets", "lblTime", "msgGivePresetName"};
+        "Delete", "New", "lblPresets", "lblTime", "msgGivePresetName", "msgCantLinkSongToItself",
+        "RecordWasDeleted", "msgQuesWannaAutoCue", "CannotEditArtist", "lblSelectSongToLink"};
 };
 
 }  // namespace brivon::test
