@@ -39,7 +39,12 @@ bool prepare() {
     sound::Engine::openOutput(0);
     const QString path = bench::CopyShippedMainDatabase(*g_dir, true);
     if (path.isEmpty() || !MainConnection().open(path)) return false;
-    return bench::FillBenchSongs(MainConnection());
+    if (!bench::FillBenchSongs(MainConnection())) return false;
+    // A station in use has a saved column layout.
+    auto* index = new frmSongs_Index();
+    const bool saved = index->MSH->saveLayout(frmSongs_Index::layoutFile());
+    delete index;
+    return saved;
 }
 
 void settle() {

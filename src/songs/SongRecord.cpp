@@ -44,6 +44,22 @@ QString ListText(const QList<qint32>& keys, QChar separator) {
     return text;
 }
 
+QString PropertyListWith(const QString& list, const QString& name) {
+    QString text = list + name + QLatin1Char('|');
+    if (!text.startsWith(QLatin1Char('|'))) text.prepend(QLatin1Char('|'));
+    return text;
+}
+
+QString PropertyListWithout(const QString& list, const QString& name) {
+    const QString entry = QLatin1Char('|') + name + QLatin1Char('|');
+    QString text = list;
+    while (text.contains(entry, Qt::CaseSensitive)) text.replace(entry, QStringLiteral("|"), Qt::CaseSensitive);
+    if (!text.isEmpty() && !text.startsWith(QLatin1Char('|'))) text.prepend(QLatin1Char('|'));
+    if (!text.isEmpty() && !text.endsWith(QLatin1Char('|'))) text.append(QLatin1Char('|'));
+    if (text == QLatin1String("|")) text.clear();
+    return text;
+}
+
 QString ArtistDisplayName(const QString& name, const QString& surname) {
     return (name + QLatin1Char(' ') + surname).trimmed();
 }

@@ -24,6 +24,12 @@ QString ListWithoutKey(const QString& text, qint32 key, QChar separator);
 // The text of keys, each followed by the separator; empty for none.
 QString ListText(const QList<qint32>& keys, QChar separator);
 
+// A property list with the name appended (also when it is listed already), led by "|".
+QString PropertyListWith(const QString& list, const QString& name);
+// Every occurrence of the name removed (letter case counts), the others kept with their
+// delimiters; a lone "|" becomes empty.
+QString PropertyListWithout(const QString& list, const QString& name);
+
 // Name, one blank and surname, trimmed.
 QString ArtistDisplayName(const QString& name, const QString& surname);
 

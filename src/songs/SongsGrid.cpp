@@ -27,6 +27,21 @@ bool SongsGrid::writeSongField(qint32 song, const QString& field, const QVariant
     return m_grid->writeField(m_grid->bookmark(row), field, value, error);
 }
 
+bool SongsGrid::writeRowField(int row, const QString& field, const QVariant& value, QString* error) {
+    if (songId(row) == 0) {
+        if (error) *error = QStringLiteral("The row %1 holds no song.").arg(row);
+        return false;
+    }
+    return m_grid->writeField(m_grid->bookmark(row), field, value, error);
+}
+
+QList<int> SongsGrid::selectedSongRows() const {
+    QList<int> rows;
+    for (const ui::GridSelectedRow& row : m_grid->selectedRows())
+        if (!row.isGroupRow && songId(row.position) != 0) rows << row.position;
+    return rows;
+}
+
 QList<qint32> SongsGrid::selectedSongs() const {
     QList<qint32> songs;
     for (const ui::GridSelectedRow& row : m_grid->selectedRows()) {

@@ -25,6 +25,10 @@ public:
     void refreshSong(qint32 song);
     // Writes one column of the song's row in snDatabase and re-reads the row.
     bool writeSongField(qint32 song, const QString& field, const QVariant& value, QString* error = nullptr);
+    // Writes one column of the song at a row (from 1) and re-reads the row.
+    bool writeRowField(int row, const QString& field, const QVariant& value, QString* error = nullptr);
+    // The rows of the selected songs, group rows left out, in selection order.
+    QList<int> selectedSongRows() const;
     // The songs of the selected rows, group rows left out, in selection order.
     QList<qint32> selectedSongs() const;
     qint32 currentSong() const;

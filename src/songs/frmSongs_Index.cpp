@@ -27,10 +27,12 @@
 #include "elements/frmGen_AddProperty.h"
 #include "platform/Clock.h"
 #include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
 #include "platform/ui/Conversions.h"
 #include "platform/ui/DataGrid.h"
 #include "shell/BrivonTaskBar.h"
 #include "shell/frmGen_ControlPanel.h"
+#include "songs/SongRecord.h"
 #include "songs/SongsShared.h"
 #include "songs/frmSongs_SongCard.h"
 
@@ -350,6 +352,14 @@ void frmSongs_Index::buildMenu() {
     }
     if (QAction* a = menuItem(QStringLiteral("mnDelete"))) a->setShortcut(QKeySequence::Delete);
     connect(menuItem(QStringLiteral("mnAnalyse")), &QAction::triggered, this, [this] { cmdEdit_Click(); });
+    for (const char* entry : {"mnEnableCentral", "mnDisableCentral", "mnEnableOnlyBroadcast", "mnDisableOnlyBroadcast"})
+        connect(menuItem(QLatin1String(entry)), &QAction::triggered, this,
+                [this, entry] { SetSelectedFlag(QLatin1String(entry)); });
+    connect(menuItem(QStringLiteral("mnAddProperty")), &QAction::triggered, this, [this] { mnAddProperty_Click(); });
+    connect(menuItem(QStringLiteral("mnRemoveProperty")), &QAction::triggered, this,
+            [this] { mnRemoveProperty_Click(); });
+    connect(menuItem(QStringLiteral("mnClearProperties")), &QAction::triggered, this,
+            [this] { mnClearProperties_Click(); });
     connect(menuItem(QStringLiteral("mnExpandGroups")), &QAction::triggered, this, [this] { MSH->expandAllGroups(); });
     connect(menuItem(QStringLiteral("mnCollapseGroups")), &QAction::triggered, this,
             [this] { MSH->collapseAllGroups(); });
@@ -800,6 +810,144 @@ void frmSongs_Index::cmdEdit_Click() {
     card->GetRecord(song);
     card->show();
     card->raise();
+}
+
+// --- Commands on the selected songs ---------------------------------------------------------
+
+bool frmSongs_Index::writeSelection(const std::function<QString(int row)>& change, QString* error) {
+    db::Transaction transaction(MainConnection());
+    bool ok = true;
+    for (int row : songs.selectedSongRows()) {
+        const QString failure = change(row);
+        if (!failure.isEmpty()) {
+            if (error) *error = failure;
+            ok = false;
+            break;
+        }
+    }
+    // Songs written before a failure stay written, with one sync for all of them.
+    if (!transaction.commit()) {
+        if (error && ok) *error = transaction.error();
+        return false;
+    }
+    return ok;
+}
+
+void frmSongs_Index::SetSelectedFlag(const QString& entry) {
+    struct Flag {
+        const char* entry;
+        const char* field;
+        bool value;
+        bool wait;
+        bool search;
+        bool message;
+    };
+    static constexpr Flag kFlags[] = {
+        {"mnDisableCentral", "fldENABLED", false, true, true, false},
+        {"mnEnableCentral", "fldENABLED", true, false, true, false},
+        {"mnDisableOnlyBroadcast", "fldENABLEDAUTO", false, true, false, false},
+        {"mnEnableOnlyBroadcast", "fldENABLEDAUTO", true, true, false, true},
+    };
+    const Flag* flag = nullptr;
+    for (const Flag& f : kFlags)
+        if (entry == QLatin1String(f.entry)) flag = &f;
+    if (!flag) return;
+    if (flag->wait) {
+        frmWait_Alone::instance()->show();
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    QString error;
+    const bool ok = writeSelection(
+        [&](int row) {
+            QString e;
+            songs.writeRowField(row, QLatin1String(flag->field), db::toJetBool(flag->value), &e);
+            return e;
+        },
+        &error);
+    if (frmWait_Alone::loaded()) frmWait_Alone::instance()->hide();
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    if (!ok) {
+        if (flag->message) {
+            Message(error);
+        } else {
+            ReportError(error + QStringLiteral("\r\nin frmSongs_Index.") + entry + QStringLiteral("_Click "));
+        }
+        return;
+    }
+    if (flag->search) ExecSQL();
+}
+
+bool frmSongs_Index::AddPropertyToSelection(const QString& name) {
+    QString error;
+    const bool ok = writeSelection(
+        [&](int row) {
+            QString e;
+            const QString list = MSH->value(row, 9).toString();
+            songs.writeRowField(row, QStringLiteral("fldProperties"), songs::PropertyListWith(list, name), &e);
+            return e;
+        },
+        &error);
+    if (!ok) Message(error);
+    return ok;
+}
+
+bool frmSongs_Index::RemovePropertyFromSelection(const QString& name) {
+    QString error;
+    const bool ok = writeSelection(
+        [&](int row) {
+            QString e;
+            const QString list = MSH->value(row, 9).toString();
+            const QString changed = songs::PropertyListWithout(list, name);
+            if (changed != list) songs.writeRowField(row, QStringLiteral("fldProperties"), changed, &e);
+            return e;
+        },
+        &error);
+    if (!ok) ReportError(error);
+    return ok;
+}
+
+bool frmSongs_Index::ClearSelectionProperties() {
+    QString error;
+    const bool ok = writeSelection(
+        [&](int row) {
+            QString e;
+            songs.writeRowField(row, QStringLiteral("fldProperties"), QString(), &e);
+            return e;
+        },
+        &error);
+    if (!ok) Message(error);
+    return ok;
+}
+
+void frmSongs_Index::mnAddProperty_Click() {
+    FillPropertyWindow();
+    frmGen_AddProperty* picker = frmGen_AddProperty::instance();
+    picker->exec();
+    const QString name = picker->chosenName();
+    if (!name.isEmpty()) {
+        frmWait_Alone::instance()->show();
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        AddPropertyToSelection(name);
+        frmWait_Alone::instance()->hide();
+    }
+    UnloadWindow(picker);
+}
+
+void frmSongs_Index::mnRemoveProperty_Click() {
+    FillPropertyWindow();
+    frmGen_AddProperty* picker = frmGen_AddProperty::instance();
+    picker->exec();
+    const QString name = picker->chosenName();
+    if (!name.isEmpty()) RemovePropertyFromSelection(name);
+    UnloadWindow(picker);
+}
+
+void frmSongs_Index::mnClearProperties_Click() {
+    frmWait_Alone::instance()->show();
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    ClearSelectionProperties();
+    frmWait_Alone::instance()->hide();
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void frmSongs_Index::updateMenuState() {

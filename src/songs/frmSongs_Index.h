@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 #include "core/CAnchors.h"
@@ -64,6 +65,16 @@ public:
     void cmdReset_Click();
     void JumpTo(const QString& screenKey);
     void cmdEdit_Click();
+    // Enable, disable, freeze and unfreeze of the selected songs, by menu entry name.
+    void SetSelectedFlag(const QString& entry);
+    void mnAddProperty_Click();
+    void mnRemoveProperty_Click();
+    void mnClearProperties_Click();
+    // The property edits after the picker: each selected song's list changed, in one
+    // transaction. False when a song could not be written (the songs before it stay changed).
+    bool AddPropertyToSelection(const QString& name);
+    bool RemovePropertyFromSelection(const QString& name);
+    bool ClearSelectionProperties();
     // The colour state of a tempo list: 0 black, 1 red (chosen), 2 green (the missing bound).
     int bpmState(const QComboBox* list) const;
     void showSongsMenu(const QPoint& globalPos);
@@ -113,6 +124,9 @@ private:
     void bpmClicked(QComboBox* list, QComboBox* other);
     void setBpmState(QComboBox* list, int state);
     void saveLayout();
+    // Writes each selected song through `change` (row -> error text, empty when written) in one
+    // transaction; stops at the first failure and keeps what was written before it.
+    bool writeSelection(const std::function<QString(int row)>& change, QString* error);
 
     CAnchors m_anchors;
     std::unique_ptr<CFormSizeConstraint> m_constraint;

@@ -80,3 +80,25 @@ TEST(SongListRules, PropertyNamesAndDisplayNames) {
     EXPECT_EQ(ArtistDisplayName(" Anna", "Bann "), "Anna Bann");
     EXPECT_EQ(ArtistDisplayName("", "Bann"), "Bann");
 }
+
+TEST(SongListRules, PropertyEditsOfTheSelection) {
+    struct Case {
+        const char* list;
+        bool add;
+        const char* expected;
+    } cases[] = {
+        {"", true, "|Live|"},
+        {"|Xmas|", true, "|Xmas|Live|"},
+        {"|Xmas|Live|", true, "|Xmas|Live|Live|"},  // added again, as listed
+        {"|Xmas|Live|Rare|", false, "|Xmas|Rare|"},
+        {"|Live|", false, ""},
+        {"|LIVE|", false, "|LIVE|"},  // letter case counts
+        {"|Live|Live|", false, ""},
+        {"|Xmas|", false, "|Xmas|"},
+        {"|Live Version|", false, "|Live Version|"},
+    };
+    for (const Case& c : cases) {
+        const QString got = c.add ? PropertyListWith(c.list, "Live") : PropertyListWithout(c.list, "Live");
+        EXPECT_EQ(got, QString(c.expected)) << c.list << (c.add ? " + Live" : " - Live");
+    }
+}

@@ -298,4 +298,45 @@ TEST_F(SongsIndexTest, WindowSizeMenuAndTheGroupStrip) {
     EXPECT_EQ(index()->grpStrip->prompt(), "<DragHere>");
 }
 
+TEST_F(SongsIndexTest, EnableDisableFreezeAndPropertiesOfTheSelection) {
+    auto selectTitles = [&](const QStringList& wanted) {
+        index()->MSH->clearSelection();
+        for (const QString& t : wanted) index()->MSH->selectPosition(rowOf(t), true);
+    };
+    selectTitles({"Zebra", "Waterloo", "Mamma Mia"});
+    index()->SetSelectedFlag("mnDisableCentral");
+    EXPECT_EQ(titles(), (QStringList{"Help!", "Believe 100% \"Real\" O'Brien"}));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM snDatabase WHERE fldEnabled = 0"), 4);
+
+    selectTitles({"Help!", "Believe 100% \"Real\" O'Brien"});
+    index()->SetSelectedFlag("mnDisableOnlyBroadcast");
+    EXPECT_EQ(titles().size(), 2);  // frozen songs stay listed
+    EXPECT_EQ(count("SELECT COUNT(*) FROM snDatabase WHERE fldEnabledAuto = 0"), 2);
+    index()->MakeColors();
+    index()->MSH->refreshAll();
+    EXPECT_EQ(back(rowOf("Believe 100% \"Real\" O'Brien"), 1), QColor(0, 255, 255));
+
+    index()->chkDisabledSongs->setChecked(true);
+    selectTitles({"Zebra"});
+    index()->SetSelectedFlag("mnEnableCentral");
+    EXPECT_FALSE(titles().contains("Zebra"));
+    EXPECT_EQ(count("SELECT fldEnabled FROM snDatabase WHERE fldTitle = 'Zebra'"), -1);
+
+    // Properties: add twice, remove every occurrence, clear.
+    index()->cmdReset_Click();
+    selectTitles({"Zebra", "Help!"});
+    ASSERT_TRUE(index()->AddPropertyToSelection("Live"));
+    ASSERT_TRUE(index()->AddPropertyToSelection("Live"));
+    EXPECT_EQ(textOf("SELECT fldProperties FROM snDatabase WHERE fldTitle = 'Zebra'"), "|Live|Live|");
+    EXPECT_EQ(index()->MSH->value(rowOf("Help!"), 9).toString(), "|Live|Live|");  // the row re-read
+    ASSERT_TRUE(index()->RemovePropertyFromSelection("Live"));
+    EXPECT_EQ(textOf("SELECT fldProperties FROM snDatabase WHERE fldTitle = 'Help!'"), "");
+    selectTitles({"Zebra"});
+    ASSERT_TRUE(index()->AddPropertyToSelection("Rare"));
+    ASSERT_TRUE(index()->ClearSelectionProperties());
+    EXPECT_EQ(textOf("SELECT fldProperties FROM snDatabase WHERE fldTitle = 'Zebra'"), "");
+    EXPECT_EQ(textOf("SELECT fldProperties FROM snDatabase WHERE fldTitle = 'Mamma Mia'"), "|Live Version|");
+    EXPECT_TRUE(takeErrors().isEmpty());
+}
+
 }  // namespace
