@@ -22,6 +22,7 @@
 #include "shell/SharedDialogs.h"
 #include "shell/Startup.h"
 #include "shell/StartupServices.h"
+#include "songs/SongsInstall.h"
 
 namespace {
 
@@ -31,6 +32,7 @@ void wireSubsystems() {
     InstallNavigationShell();
     InstallScheduling();
     InstallCommercialsScreens();
+    InstallSongsScreens();
     setPropertiesMessageHandler(
         [](const QString& text) { ShowMessageBox(text, App::title(), MsgIcon::Critical); });
     auto mainDatabase = []() -> db::Connection* {
