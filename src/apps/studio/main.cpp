@@ -14,6 +14,7 @@
 #include "core/Properties.h"
 #include "core/frmErrorList.h"
 #include "data/Connections.h"
+#include "instants/InstantsInstall.h"
 #include "shell/NavigationShell.h"
 #include "shell/frmGen_ControlPanel.h"
 #include "shell/SharedDialogs.h"
@@ -48,6 +49,7 @@ void wireSubsystems() {
     setProblemsDatabase(mainDatabase);
     frmErrorList::setDatabase(mainDatabase);
     frmVoiceRecorder::Register();
+    InstallInstants();
     frmStudio_InstantJinglesEditor::setControlPanelShower([] {
         frmGen_ControlPanel* panel = frmGen_ControlPanel::instance();
         panel->show();
