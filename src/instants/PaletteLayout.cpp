@@ -32,7 +32,9 @@ PaletteLayout computePaletteLayout(int W, int H, int mode) {
         if (l.presetVisible[i]) l.presets[i] = {i * l.slotWidth, presetTop, l.slotWidth, kPresetRow};
     }
     l.presetVisible[7] = true;
-    l.presets[7] = {(l.presetSlots - 1) * l.slotWidth, presetTop, l.slotWidth, kPresetRow};
+    // Rounded slot widths may pass the right edge by a few twips: the last slot ends there.
+    const int lastLeft = (l.presetSlots - 1) * l.slotWidth;
+    l.presets[7] = {lastLeft, presetTop, std::min(l.slotWidth, W - lastLeft), kPresetRow};
 
     l.functionButtons = mode == 0 ? 8 : 6;
     const int each = W / l.functionButtons;

@@ -8,7 +8,9 @@ void PaletteListGrid::fill(const QList<GeneralPalette>& palettes) {
     const std::optional<GeneralPalette> keep = currentPalette();
     m_rows = palettes;
     m_grid->clearColumns();
-    m_grid->addColumn(QStringLiteral("Title"), QStringLiteral("palTitle"));
+    // One column, the title, across the list.
+    m_grid->addColumn(QStringLiteral("Title"), QStringLiteral("palTitle"),
+                      std::max(120, m_grid->width() - 24));
     m_grid->setRowValues([this](int position, ui::GridRowValues& values) {
         if (position >= 1 && position <= m_rows.size())
             values.set(1, m_rows.at(position - 1).palTitle);

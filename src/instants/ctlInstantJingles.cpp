@@ -538,7 +538,8 @@ void ctlInstantJingles::tmrTIMEdisplay_Timer() {
             return;
         }
         const qint64 left = std::max<qint64>(0, Clock::now().secsTo(EndTime));
-        const int tenths = int(std::floor(remaining * 10)) % 10;
+        // Positions come in hundredths: a small allowance keeps 1.2 from reading as 1.19999.
+        const int tenths = int(std::floor(remaining * 10 + 1e-6)) % 10;
         const QString text = QStringLiteral("%1.%2").arg(left, 2, 10, QLatin1Char('0')).arg(tenths);
         lblTimeCNT->setText(text);
         const qint32 whole = qint32(remaining);
@@ -604,6 +605,7 @@ void ctlInstantJingles::InitializeInstantJingles(bool extra) {
     MixBlink->start();
     tmrPLAYblink->start();
     tmrTIMEdisplay->start();
+    MixBlink_Timer();
     m_initialised = true;
 }
 

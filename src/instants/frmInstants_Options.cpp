@@ -211,6 +211,10 @@ void frmInstants_Options::GetPalletteTitles() {
 
 void frmInstants_Options::BB_ItemClick(int item) {
     guarded(location("BB_ItemClick"), [&] {
+        if (BB->currentRow() != item - 1) {
+            const QSignalBlocker quiet(BB);
+            BB->setCurrentRow(item - 1);
+        }
         frGeneral->hide();
         frPlayback->hide();
         frBanks->hide();
