@@ -68,6 +68,7 @@ static const ctlInstantJingles::Command* commands(std::size_t* count);
 
 ctlInstantJingles::ctlInstantJingles(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("ctlInstantJingles"));
+    m_fontProp = parent ? parent->font() : font();
     setAutoFillBackground(true);
     QPalette bg = palette();
     bg.setColor(QPalette::Window, QColor(24, 24, 24));

@@ -13,6 +13,7 @@
 // UI thread only: pushes, ticks and host calls never overlap.
 
 #include <QDateTime>
+#include <QFont>
 #include <QLabel>
 #include <QProgressBar>
 #include <QTimer>
@@ -81,6 +82,21 @@ public:
     // Layout and display
     void ResizeSystem(int mode);
     void Refresh() {}
+
+    // Design-time properties of the hosts' forms: kept and returned only, nothing on screen.
+    qint32 BackColor() const { return m_backColorProp; }
+    void setBackColor(qint32 value) { m_backColorProp = value; }
+    qint32 ForeColor() const { return m_foreColorProp; }
+    void setForeColor(qint32 value) { m_foreColorProp = value; }
+    bool Enabled() const { return m_enabledProp; }
+    void setEnabledFlag(bool value) { m_enabledProp = value; }
+    QFont Font() const { return m_fontProp; }
+    void setFontObject(const QFont& value) { m_fontProp = value; }
+    qint16 BackStyle() const { return m_backStyleProp; }
+    void setBackStyle(qint16 value) { m_backStyleProp = value; }
+    qint16 BorderStyle() const { return m_borderStyleProp; }
+    void setBorderStyle(qint16 value) { m_borderStyleProp = value; }
+    QList<QWidget*> Controls() const { return findChildren<QWidget*>(); }
 
     // Handlers, callable directly.
     void HotCom_MouseUp(int Index, Qt::MouseButton button);
@@ -166,6 +182,12 @@ private:
     bool m_initialised = false;
     bool m_blinkOn = false;
     PaletteLayout m_layout;
+    qint32 m_backColorProp = 0;
+    qint32 m_foreColorProp = 0;
+    bool m_enabledProp = false;
+    QFont m_fontProp;
+    qint16 m_backStyleProp = 0;
+    qint16 m_borderStyleProp = 0;
 };
 
 }  // namespace brivon
