@@ -776,10 +776,11 @@ void ctlInstantJingles::cmdBanks_MouseUp(int Index, Qt::MouseButton button) {
         skipOnError(kPresetsLoc, [&] {
             CurrentBank = 0;
             GeneralPalettes = OpenGeneralPalettes();
+            // Without the list nothing can be told about the preset: it stays as it is.
+            if (!GeneralPalettes) return;
             bool found = false;
-            if (GeneralPalettes)
-                for (const GeneralPalette& g : *GeneralPalettes)
-                    if (g.AUID == p.PaletteID) found = true;
+            for (const GeneralPalette& g : *GeneralPalettes)
+                if (g.AUID == p.PaletteID) found = true;
             if (!found) {
                 ShowMessageBox(QStringLiteral("This pallette does not exist anymore."),
                                App::title(), MsgIcon::Information);
