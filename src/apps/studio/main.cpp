@@ -16,6 +16,7 @@
 #include "core/Properties.h"
 #include "core/frmErrorList.h"
 #include "data/Connections.h"
+#include "instants/InstantsInstall.h"
 #include "scheduling/SchedulingInstall.h"
 #include "shell/NavigationShell.h"
 #include "shell/frmGen_ControlPanel.h"
@@ -41,6 +42,7 @@ void wireSubsystems() {
     setProblemsDatabase(mainDatabase);
     frmErrorList::setDatabase(mainDatabase);
     frmVoiceRecorder::Register();
+    InstallInstants();
     frmStudio_InstantJinglesEditor::setControlPanelShower([] {
         frmGen_ControlPanel* panel = frmGen_ControlPanel::instance();
         panel->show();

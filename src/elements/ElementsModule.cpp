@@ -1,0 +1,107 @@
+#include "elements/ElementsModule.h"
+
+#include "data/Connections.h"
+#include "platform/db/Jet.h"
+#include "platform/db/Query.h"
+
+namespace brivon::ElementsModule {
+
+std::optional<ElementKind> kind(qint32 type) {
+    static const ElementKind kinds[] = {
+        {kJingle, "Elements_Jingles_Categories", "fldCategoryName", 0},
+        {kSweeper, "Elements_Sweepers_Categories", "fldCategory", 16},
+        {kVoiceTrack, "Elements_VTracks_Voices", "fldVoiceName", 15},
+        {kEvent, "Elements_Events_Categories", "fldCategoryName", 20},
+    };
+    for (const ElementKind& k : kinds)
+        if (k.type == type) return k;
+    return std::nullopt;
+}
+
+QStringList properties(const QString& list) { return list.split('|', Qt::SkipEmptyParts); }
+
+QString propertyList(const QStringList& names) {
+    QStringList kept;
+    for (const QString& n : names)
+        if (!n.isEmpty()) kept << n;
+    return kept.isEmpty() ? QString() : "|" + kept.join('|') + "|";
+}
+
+QString addProperty(const QString& list, const QString& name) {
+    return propertyList(properties(list) << name);
+}
+
+QString removeProperty(const QString& list, const QString& name) {
+    QStringList names = properties(list);
+    names.removeAll(name);
+    return propertyList(names);
+}
+
+qint64 elementsWithCategory(qint32 type, qint64 categoryId, const QString& name, QString* error) {
+    if (type == kVoiceTrack)
+        return db::count(MainConnection(),
+                         QStringLiteral("SELECT COUNT(*) FROM Elements_List WHERE fldElementType "
+                                        "= 8 AND (fldGenCategory = :id OR fldProperties = :n)"),
+                         {{QStringLiteral(":id"), categoryId}, {QStringLiteral(":n"), name}},
+                         error);
+    // The whole name between its bars: "Rock" is not carried by "|Hard Rock|".
+    return db::count(MainConnection(),
+                     QStringLiteral("SELECT COUNT(*) FROM Elements_List WHERE fldElementType = "
+                                    ":t AND ('|' || fldProperties) LIKE :p") +
+                         QLatin1String(db::kLikeEscape),
+                     {{QStringLiteral(":t"), type},
+                      {QStringLiteral(":p"), db::likeContains("|" + name + "|")}},
+                     error);
+}
+
+int editProperties(const QList<qint64>& elements, PropertyEdit edit, const QString& name,
+                   QString* error) {
+    int changed = 0;
+    for (qint64 id : elements) {
+        const std::optional<QVariant> old =
+            db::scalar(MainConnection(),
+                       QStringLiteral("SELECT fldProperties FROM Elements_List WHERE AUID = :id"),
+                       {{QStringLiteral(":id"), id}}, error);
+        if (!old) return -1;
+        const QString before = old->toString();
+        QString after;
+        switch (edit) {
+            case PropertyEdit::Add:
+                after = addProperty(before, name);
+                break;
+            case PropertyEdit::Remove:
+                after = removeProperty(before, name);
+                break;
+            case PropertyEdit::Clear:
+                after.clear();
+                break;
+        }
+        // A row that does not carry the name is left as it is.
+        if (after == before) continue;
+        if (db::updateRows(MainConnection(), QStringLiteral("Elements_List"),
+                           {{QStringLiteral("fldProperties"), after}}, QStringLiteral("AUID = :id"),
+                           {{QStringLiteral(":id"), id}}, error) < 0)
+            return -1;
+        ++changed;
+    }
+    return changed;
+}
+
+int setElementsColumn(const QList<qint64>& elements, const QString& column, qint32 value,
+                      QString* error) {
+    if (column != QLatin1String("fldStatus") && column != QLatin1String("fldElementType")) {
+        if (error) *error = QStringLiteral("Not a column of the grid commands: ") + column;
+        return -1;
+    }
+    int changed = 0;
+    for (qint64 id : elements) {
+        const int n = db::updateRows(MainConnection(), QStringLiteral("Elements_List"),
+                                     {{column, value}}, QStringLiteral("AUID = :id"),
+                                     {{QStringLiteral(":id"), id}}, error);
+        if (n < 0) return -1;
+        changed += n;
+    }
+    return changed;
+}
+
+}  // namespace brivon::ElementsModule
