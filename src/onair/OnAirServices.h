@@ -72,12 +72,19 @@ struct RebroadcastServices {
     std::function<qint32()> REB_RebroadcastActive;
     // The rebroadcaster control's relay: stop with a fade (milliseconds).
     std::function<void(qint32 fadeMs)> StopPlayback;
+    // Opens the scheduled or chosen rebroadcast source.
+    std::function<void(double scheduleEntry, qint16 sourceIndex)> StartRebroadcast;
+    // The relayed signal: 1 while audio is heard, 0 after silence; True while connecting.
+    std::function<qint16()> AudioPresent;
+    std::function<bool()> Initializing;
 };
 
 // The on-air event scheduler (coming events, break insertion, playout helpers).
 struct EventSchedulerServices {
     std::function<void()> RemoveJingleAfterCommercials;
     std::function<void()> UpdateProgressBarValues;
+    // The mother station's network-synchronised breaks.
+    std::function<void()> CheckForSpotNetSync;
 };
 
 struct OnAirServices {

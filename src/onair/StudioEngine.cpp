@@ -525,12 +525,12 @@ void StudioEngine::cmdFadeNext() {
     Decks.set(IntroPos, 0, 0);
     Decks.set(MixPos, 0, p + 4);
     updateProgressBarValues();
-    if (stopAllSweepersSeam) stopAllSweepersSeam(true);
+    SWStopAllSweepers(true);
 }
 
 void StudioEngine::cmdSkipTrack() {
-    if (stopAllSweepersSeam) stopAllSweepersSeam(true);
-    if (skipTrackSeam) skipTrackSeam();
+    SWStopAllSweepers(true);
+    SkipTrack();
 }
 
 // ------------------------------------------------------------------------------------ lists

@@ -40,6 +40,7 @@
 
 #include "onair/DeckTable.h"
 #include "onair/OnAirServices.h"
+#include "onair/StudioTimers.h"
 #include "onair/StudioView.h"
 #include "platform/OleDate.h"
 
@@ -140,9 +141,6 @@ public:
     void cmdFadeNext();
     // The presenter's skip: the sweepers stop and the next deck goes on air.
     void cmdSkipTrack();
-    // The skip and the sweeper stop are the sequencer's; until it is wired they are seams.
-    std::function<void()> skipTrackSeam;
-    std::function<void(bool fade)> stopAllSweepersSeam;
 
     // ---- Lists ------------------------------------------------------------------------------
     void AddHistory(const QString& HistoryText);
@@ -157,6 +155,42 @@ public:
     void PrintDebug(const QString& text);
     int debugSelection() const { return m_debugSelection; }
 
+    // ---- The air: timers, sequencer, switch, logs, skip --------------------------------------
+    StudioTimers timers;
+    // The on-air position bar, shown by the window.
+    struct ProgressBarState {
+        double max = 100;
+        double value = 0;
+        double IntroValue = 0;
+        bool visible = false;
+    } ProgressBar1;
+    bool lstDebugEnabled = true;
+
+    // Starts the main loop: the sequencer, the schedule tick and the countdown timers.
+    void InitializeTimers();
+    // The sequencer tick (every 10 ms).
+    void tmrSequenceMusic_Timer();
+    // Puts deck 0 on air on the next studio player. Refused while a switch runs.
+    void Broadcast(bool QuickFade, const QString& Source);
+    bool switching() const { return m_switching; }
+    void UpdateLogs();
+    void UpdateLogs_SWEEPERVT();
+    void SkipTrack();
+    void REB_CloseLine(const QVariant& unused = QVariant());
+    void cmdPreviewIntro();
+    void cmdExpandStudio();
+    void PleaseFadePlayer(int player, const QVariant& fadeTime);
+    bool anyStudioPlayerPlaying() const;
+    QString CurrentStitcherSongList();
+    void SWStopAllSweepers(bool fade);
+    // The refill from the music schedule (without a music scheduler: one debug line and one
+    // problem row per run, nothing filled).
+    void AUTO_FillDecks(const QString& caller);
+    // The seams of the event scheduler's playout helpers.
+    std::function<void(const QString& caller)> startPlayingIfNothingIsPlayingSeam;
+    // The longest wait of a switch for the clock's next second (milliseconds).
+    int secondWaitLimitMs = 1000;
+
     // The mix accuracy in seconds.
     static double acc();
 
@@ -164,6 +198,16 @@ private:
     void closeUpEmptied(int deck, qint32 kind, const QVariant& recordId, const QString& fileName);
     bool loadPlainFile(int deck, const QString& fileName, bool askAutoCue);
     void updateProgressBarValues();
+    enum class SwitchResult { Done, Failed };
+    SwitchResult broadcastOnce(bool QuickFade, const QString& Source);
+    void failedToPlay(const QString& mapped, const QString& playResult);
+    void emptyOnAirDeckForStopNext();
+    void stopNextBranch(double mixPoint);
+    void setSkipButtons(bool enabled);
+    void progressBarChanged() { view().progressBarChanged(); }
+    bool m_switching = false;
+    bool m_skipButtonsEnabled = true;
+    bool m_refillAbsentNoted = false;
 
     std::array<std::unique_ptr<bnStudioPlayer>, 3> m_players;
     std::unique_ptr<bnStudioPlayer> m_monitor;

@@ -27,6 +27,21 @@ public:
     virtual void focusSkipButton() {}
     // A notice to the presenter that does not wait for an answer.
     virtual void tellPresenter(const QString& text) {}
+
+    // The engine's position bar state changed (StudioEngine::ProgressBar1).
+    virtual void progressBarChanged() {}
+    // The window takes no input while a skip runs; the deck boxes' play buttons, the skip and
+    // the fade buttons are disabled around it.
+    virtual void setStudioEnabled(bool enabled) {}
+    virtual void setSkipButtonsEnabled(bool enabled) {}
+    // The countdown label lblTimeLeft.
+    virtual QString timeLeftText() const { return QString(); }
+    virtual void clearTimeLeft() {}
+    // The end-of-break warning (frmStudio_SpotEnd) and the stitcher window.
+    virtual void showSpotEnd() {}
+    virtual void showStitcherWindow() {}
+    // Lays the studio window out again (ResizeSystem).
+    virtual void ResizeSystem(const QString& text) {}
 };
 
 }  // namespace brivon::onair

@@ -146,10 +146,7 @@ TEST_F(DeckMovesTest, PlannedAirTimes) {
 // The cut of the song on air when a break was inserted, as a table of situations.
 TEST_F(DeckMovesTest, SetProperTime) {
     const QString file = tone("song.wav", 40);
-    bool skipped = false;
-    int sweepersStopped = 0;
-    engine->skipTrackSeam = [&] { skipped = true; };
-    engine->stopAllSweepersSeam = [&](bool fade) { sweepersStopped += fade ? 1 : 0; };
+    engine->secondWaitLimitMs = 0;
     enum Outcome { Unchanged, Cut, FadeNow, SkipNow };
     struct Case {
         bool immediately;
@@ -191,15 +188,17 @@ TEST_F(DeckMovesTest, SetProperTime) {
         GenProperties.Diakopi = quint8(c.diakopi);
         GenProperties.StopSong = quint8(c.stopSong);
         GenProperties.SlowFade = quint8(c.slowFade);
-        skipped = false;
-        sweepersStopped = 0;
+        engine->SweeperDecks.set(File, 0, "sweeper.wav");
+        engine->Decks.clear(1);
         view.updates.clear();
         engine->SetProperTime(QVariant(), QVariant(), c.immediately);
-        EXPECT_EQ(view.updates, QList<bool>({false, true}));
+        EXPECT_EQ(view.updates.first(), false);
+        EXPECT_EQ(view.updates.last(), true);
+        const bool sweepersStopped = engine->SweeperDecks.isEmpty(0);
         switch (c.outcome) {
             case Unchanged:
                 EXPECT_EQ(engine->Decks.number(MixPos, 0), 39);
-                EXPECT_FALSE(skipped);
+                EXPECT_FALSE(sweepersStopped);
                 break;
             case Cut:
                 EXPECT_EQ(engine->Decks.number(MixPos, 0), c.mix);
@@ -211,11 +210,12 @@ TEST_F(DeckMovesTest, SetProperTime) {
                 EXPECT_NEAR(engine->Decks.number(MixPos, 0), c.played + 4, 0.02);
                 EXPECT_EQ(engine->Decks.number(FadePos, 0), 3);
                 EXPECT_EQ(engine->Decks.number(FadeDur, 0), 4);
-                EXPECT_EQ(sweepersStopped, 1);
+                EXPECT_TRUE(sweepersStopped);
                 break;
             case SkipNow:
-                EXPECT_TRUE(skipped);
-                EXPECT_EQ(sweepersStopped, 1);
+                // Nothing follows in the running order: the song is off the air.
+                EXPECT_TRUE(engine->Decks.isEmpty(0));
+                EXPECT_TRUE(sweepersStopped);
                 break;
         }
     }

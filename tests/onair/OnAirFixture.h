@@ -12,6 +12,7 @@
 #include "audio/BASS_BrivonEngine.h"
 #include "audio/bnStudioPlayer.h"
 #include "core/CRegistry.h"
+#include "core/LoggingModule.h"
 #include "core/LoggingModuleStudio.h"
 #include "core/MessageBoxes.h"
 #include "data/RetrievalFixture.h"
@@ -30,6 +31,10 @@ struct RecordingView : onair::StudioView {
     void UpdateMonitorPositionInScreen() override { ++monitorMoved; }
     void tellPresenter(const QString& text) override { told << text; }
     void focusSkipButton() override { ++skipFocused; }
+    void progressBarChanged() override {
+        if (onProgress) onProgress();
+    }
+    std::function<void()> onProgress;
     QList<bool> updates;
     QString totalTime;
     int monitorHidden = 0;
@@ -51,6 +56,7 @@ protected:
         GenProperties.KeepBroadcastLog = 1;
         GenProperties.LogDebugInfo = 1;
         setProblemsDatabase([] { return &MainConnection(); });
+        for (const QString& name : LogFolderNames()) QDir().mkpath(GenProperties.LogsPath + name);
         setMessageBoxPresenter([this](const MessageBoxRequest& r) {
             boxes << r.text;
             return boxAnswer;

@@ -14,6 +14,7 @@
 #include "core/Properties.h"
 #include "core/frmErrorList.h"
 #include "data/Connections.h"
+#include "onair/OnAirInstall.h"
 #include "shell/NavigationShell.h"
 #include "shell/frmGen_ControlPanel.h"
 #include "shell/SharedDialogs.h"
@@ -40,6 +41,7 @@ void wireSubsystems() {
     using namespace brivon;
     InstallSharedDialogs();
     InstallNavigationShell();
+    onair::InstallOnAir();
     setPropertiesMessageHandler(
         [](const QString& text) { ShowMessageBox(text, App::title(), MsgIcon::Critical); });
     auto mainDatabase = []() -> db::Connection* {
