@@ -21,6 +21,7 @@ StudioEngine& studioEngine() {
 void InstallOnAir() {
     StartupServices& s = startupServices();
     s.initializeTimers = [] { studioEngine().InitializeTimers(); };
+    s.enableManualMode = [] { studioEngine().EnableManualMode(); };
     navigationHooks().anyStudioPlayerPlaying = [] {
         return studioEngine().anyStudioPlayerPlaying();
     };

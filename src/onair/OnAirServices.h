@@ -77,6 +77,7 @@ struct RebroadcastServices {
     // The relayed signal: 1 while audio is heard, 0 after silence; True while connecting.
     std::function<qint16()> AudioPresent;
     std::function<bool()> Initializing;
+    std::function<void()> DiscoennectAndCloseDown;
 };
 
 // The on-air event scheduler (coming events, break insertion, playout helpers).
@@ -85,6 +86,9 @@ struct EventSchedulerServices {
     std::function<void()> UpdateProgressBarValues;
     // The mother station's network-synchronised breaks.
     std::function<void()> CheckForSpotNetSync;
+    // Rebuilds the coming-events list and its window.
+    std::function<void()> CheckPendingEvent;
+    std::function<void()> RefreshEventWindow;
 };
 
 struct OnAirServices {

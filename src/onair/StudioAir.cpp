@@ -69,7 +69,6 @@ qint32 rebroadcastActive() {
 void StudioEngine::InitializeTimers() {
     guarded(kInitializeTimers, [&] {
         SaveDEBUG(QStringLiteral("Initializing Studio Timers"));
-        timers.tmrSequenceMusic.handler = [this] { tmrSequenceMusic_Timer(); };
         timers.tmrSchedule.setInterval(500);
         timers.IntroBlinker.setInterval(100);
         timers.BlinkTimer.setInterval(200);
@@ -427,7 +426,25 @@ StudioEngine::SwitchResult StudioEngine::broadcastOnce(bool QuickFade, const QSt
     FadeStarted = false;
     step([&] { SWStopAllSweepers(false); });
     timers.tmrSweepers.setEnabled(false);
+    // The sweepers and voice tracks behind a song leave the running order for the sweeper list.
+    step([&] {
+        while (Decks.whole(Kind, 0) == kSong &&
+               (Decks.whole(Kind, 1) == kSweeper || Decks.whole(Kind, 1) == kVoiceTrack)) {
+            if (Decks.number(SweeperTimePos, 1) == -6) break;
+            if (SWNextSweeperDeck() == -1) {
+                AddProblem(LangText(QStringLiteral("msgTooManySweepers")),
+                           LangText(QStringLiteral("msgDescTooManySweepers")), 0);
+                break;
+            }
+            Decks.set(ClockEntry, 0, Decks.cell(ClockEntry, 1));
+            const int free = SWNextSweeperDeck();
+            MoveToSweeper(1, free);
+            if (SweeperDecks.isEmpty(free)) break;  // the move failed: leave the rest as decks
+            yieldOnce();
+        }
+    });
     view().UpdateDecks(false);
+    step([&] { SWPrepaireSweepers(); });
     step([&] {
         if (rebroadcastActive() > 0 && !Decks.isEmpty(0)) REB_CloseLine(0);
     });
@@ -698,24 +715,6 @@ void StudioEngine::cmdExpandStudio() {
 
 // ------------------------------------------------------------------- sweepers and the refill
 
-void StudioEngine::SWStopAllSweepers(bool fade) {
-    guarded("in frmStudio.SWStopAllSweepers ", [&] {
-        if (!SweeperDecks.isEmpty(0))
-            for (int k = 1; k <= 10; ++k) SweeperDecks.clear(k);
-        if (!fade) return;
-        for (int k = 0; k <= 10; ++k) {
-            if (SweeperDecks.isEmpty(k)) continue;
-            auto& release = onAirServices().scheduling.scReleaseElement;
-            if (release)
-                release(float(SweeperDecks.number(RecordId, k)));
-            else
-                noteAbsent(kMusicScheduling);
-        }
-        for (int k = 0; k <= 10; ++k) SweeperDecks.clear(k);
-        DuckingSources[1] = false;
-    });
-}
-
 QString StudioEngine::CurrentStitcherSongList() {
     QString result;
     guarded("frmStudio.CurrentStitcherSongList", [&] {
@@ -730,15 +729,6 @@ QString StudioEngine::CurrentStitcherSongList() {
         }
     });
     return result;
-}
-
-void StudioEngine::AUTO_FillDecks(const QString& caller) {
-    // Without a music scheduler nothing is filled: said once per run, no failure counted.
-    if (m_refillAbsentNoted) return;
-    m_refillAbsentNoted = true;
-    noteAbsent(kMusicScheduling);
-    guarded("in Brivon01_Studio.frmStudio.AUTO_FillDecks ",
-            [&] { AddProblem(QString::fromUtf8(kMusicScheduling), kSubsystemAbsent, 1); });
 }
 
 }  // namespace brivon::onair

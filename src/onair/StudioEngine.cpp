@@ -84,8 +84,12 @@ const QString kDatingNotDefined = QStringLiteral("DATING NOT DEFINED YET");
 
 StudioEngine::StudioEngine(QObject* parent) : QObject(parent) {
     for (auto& p : m_players) p = std::make_unique<bnStudioPlayer>();
+    for (auto& p : m_sweeperPlayers) p = std::make_unique<bnStudioPlayer>();
     m_monitor = std::make_unique<bnStudioPlayer>();
     lstComWait.setColumnCount(1);
+    // The timers run only once they have an interval and are on.
+    timers.tmrSequenceMusic.handler = [this] { tmrSequenceMusic_Timer(); };
+    timers.tmrSweepers.handler = [this] { tmrSweepers_Timer(); };
 }
 
 StudioEngine::~StudioEngine() = default;
@@ -100,6 +104,13 @@ void StudioEngine::InitPlayers() {
         guarded(kFormLoad, [&] {
             StudioPlayer(i)->initSound(GenProperties.MainSoundCard, 3,
                                        QStringLiteral("Main studio player %1").arg(i));
+        });
+    }
+    // Both sweeper players carry the same name.
+    for (int i = 0; i <= 1; ++i) {
+        guarded(kFormLoad, [&] {
+            SweeperPlayer(i)->initSound(GenProperties.MainSoundCard, 3,
+                                        QStringLiteral("Main studio sweeper player 1"));
         });
     }
 }

@@ -182,7 +182,53 @@ public:
     void PleaseFadePlayer(int player, const QVariant& fadeTime);
     bool anyStudioPlayerPlaying() const;
     QString CurrentStitcherSongList();
+
+    // ---- Finders, live assist, levels -------------------------------------------------------
+    qint16 GetFirstNonSpotDeck() const;
+    qint16 GetFirstDeckToInsertEvents() const;
+    // Empties the running order from the first deck events may go to (or, after a playlist,
+    // from the first refill deck) to its end; answers that first deck.
+    qint16 ClearDecksForManual(const QVariant& AfterPlaylist);
+    void EnableManualMode();
+    // The mode buttons and the status icons, as the window shows them.
+    struct ModeButtonState {
+        bool enabled = true;
+        bool statusIconsVisible = true;  // imgSatOff, imgSpotsOff
+        qint32 cmdAutoPilot = 0x669966;
+        qint32 cmdLiveAssist = 0x669966;
+        qint32 cmdRebroadcast = 0x669966;
+    } ModeButtons;
+    bool LargeMeters = false;
+    std::array<float, 2> HeldLevels{};  // left, right
+    // The held output levels in per cent, falling back slowly.
+    void GetSoundSystem1Levels(float& left, float& right);
+    void SetMonitorBuffers();
+    void DetectForInternetStartup();
+
+    // ---- Sweepers and voice tracks over the music --------------------------------------------
+    bnStudioPlayer* SweeperPlayer(int index) const;  // 0 or 1
+    qint16 ActiveSweeperPlayer = 0;
+    // The sweeper panel (frSweeper) as the window shows it.
+    struct SweeperPanelState {
+        bool visible = false;
+        QString title, producer, position, nextTitle;
+        int nextIndex = 0;  // lblNextSweeperTitle's Tag
+        QStringList rows;   // grdSweepers: title, and a tab and the start time when above 0
+    } SweeperPanel;
+    qint16 SWNextSweeperDeck() const;
+    void SWPrepaireSweepers();
     void SWStopAllSweepers(bool fade);
+    void SWBroadcast(int deck);
+    void SWDeleteSweeper(const QVariant& deck);
+    qint16 SWSongCloserToSweeper(int deck) const;
+    void SWUpdateDecks();
+    // Moves a deck into the sweeper list and closes the gap; a failure leaves the deck where it
+    // was and is reported.
+    void MoveToSweeper(int deck, int sweeperDeck);
+    // The sweeper tick (every 10 ms while sweepers wait).
+    void tmrSweepers_Timer();
+    // The studio players go down to their bed level while any source speaks over the music.
+    void CheckToLowerVolume();
     // The refill from the music schedule (without a music scheduler: one debug line and one
     // problem row per run, nothing filled).
     void AUTO_FillDecks(const QString& caller);
@@ -208,6 +254,8 @@ private:
     bool m_switching = false;
     bool m_skipButtonsEnabled = true;
     bool m_refillAbsentNoted = false;
+    bool m_sweeperSwitching = false;
+    std::array<std::unique_ptr<bnStudioPlayer>, 2> m_sweeperPlayers;
 
     std::array<std::unique_ptr<bnStudioPlayer>, 3> m_players;
     std::unique_ptr<bnStudioPlayer> m_monitor;

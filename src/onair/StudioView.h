@@ -40,6 +40,11 @@ public:
     // The end-of-break warning (frmStudio_SpotEnd) and the stitcher window.
     virtual void showSpotEnd() {}
     virtual void showStitcherWindow() {}
+    // The engine's sweeper panel state changed (StudioEngine::SweeperPanel).
+    virtual void sweeperPanelChanged() {}
+    // The mode buttons' state changed (StudioEngine::ModeButtons); the rebroadcaster control.
+    virtual void modeButtonsChanged() {}
+    virtual void showRebroadcaster(bool visible) {}
     // Lays the studio window out again (ResizeSystem).
     virtual void ResizeSystem(const QString& text) {}
 };

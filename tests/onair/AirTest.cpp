@@ -127,9 +127,7 @@ TEST_F(AirTest, FadeModes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fadePos);
-        engine = std::make_unique<StudioEngine>();
-        engine->InitPlayers();
-        engine->secondWaitLimitMs = 0;
+        resetEngine();
         engine->StudioMode = kAutomation;
         engine->AutoSequence = true;
         putTone(0, "a.wav", 12, 10, 440, kSong, c.fadePos, c.fadeDur);
@@ -309,9 +307,7 @@ TEST_F(AirTest, DeadAir) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         exec("DELETE FROM tblErrors");
-        engine = std::make_unique<StudioEngine>();
-        engine->InitPlayers();
-        engine->secondWaitLimitMs = 0;
+        resetEngine();
         engine->StudioMode = kAutomation;
         engine->AutoSequence = true;
         GenProperties.DisableTracks = 1;

@@ -20,8 +20,7 @@ protected:
 TEST_F(DeckMovesTest, DecksUpOnShortAndLongRunningOrders) {
     for (int items : {5, 30}) {
         SCOPED_TRACE(items);
-        engine = std::make_unique<StudioEngine>();
-        engine->setView(&view);
+        resetEngine();
         fillDecks(0, items - 1);
         engine->Decks.set(FadePos, 0, 2);
         engine->Decks.set(FadeDur, 0, 4.5);
@@ -59,7 +58,7 @@ TEST_F(DeckMovesTest, MoveBoxesDownOpensRoomAndRefusesAnOverflow) {
     EXPECT_TRUE(engine->MoveBoxesDown(1, 0));
 
     // Only deck 0: nothing moves, the room is simply empty.
-    engine = std::make_unique<StudioEngine>();
+    resetEngine();
     fillDecks(0, 0);
     ASSERT_TRUE(engine->MoveBoxesDown(1, 3));
     EXPECT_EQ(engine->Decks.text(File, 0), "f0.wav");

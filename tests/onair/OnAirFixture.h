@@ -69,9 +69,7 @@ protected:
         ASSERT_NE(MixerStream1, 0u);
         ASSERT_TRUE(sound::Engine::play(MixerStream1));
         MixerStream2 = MixerStream3 = MixerStream1;
-        engine = std::make_unique<onair::StudioEngine>();
-        engine->setView(&view);
-        engine->InitPlayers();
+        resetEngine();
         popId = insert("snCat1", {{"fldMusicType", "Pop"}});
     }
 
@@ -84,6 +82,17 @@ protected:
         setMessageBoxPresenter({});
         setProblemsDatabase({});
         RetrievalFixture::TearDown();
+    }
+
+    // A fresh engine with its players bound. The tests drive the sweeper tick by hand, and a
+    // switch does not wait for the clock's next second.
+    void resetEngine() {
+        engine.reset();
+        engine = std::make_unique<onair::StudioEngine>();
+        engine->setView(&view);
+        engine->InitPlayers();
+        engine->secondWaitLimitMs = 0;
+        engine->timers.tmrSweepers.handler = nullptr;
     }
 
     // The scheduling interface as a double that records its calls.
