@@ -86,6 +86,12 @@ struct EventSchedulerServices {
     std::function<void()> UpdateProgressBarValues;
     // The mother station's network-synchronised breaks.
     std::function<void()> CheckForSpotNetSync;
+    // Puts the first due event into the decks or carries it out: 0 nothing was due, 1 inserted,
+    // 2 a rebroadcast started or ended.
+    std::function<qint32(OleDate now, qint32 zero)> InsertEventIfNeeded;
+    // The notice of waiting breaks (plfrmSplash): shown until the presenter answers.
+    std::function<void()> NotifyEventsComing;
+    std::function<bool()> SplashVisible;
     // Rebuilds the coming-events list and its window.
     std::function<void()> CheckPendingEvent;
     std::function<void()> RefreshEventWindow;

@@ -90,6 +90,7 @@ StudioEngine::StudioEngine(QObject* parent) : QObject(parent) {
     // The timers run only once they have an interval and are on.
     timers.tmrSequenceMusic.handler = [this] { tmrSequenceMusic_Timer(); };
     timers.tmrSweepers.handler = [this] { tmrSweepers_Timer(); };
+    timers.tmrSchedule.handler = [this] { tmrSchedule_Timer(); };
 }
 
 StudioEngine::~StudioEngine() = default;

@@ -168,6 +168,8 @@ public:
 
     // Starts the main loop: the sequencer, the schedule tick and the countdown timers.
     void InitializeTimers();
+    // The schedule tick (every 500 ms).
+    void tmrSchedule_Timer();
     // The sequencer tick (every 10 ms).
     void tmrSequenceMusic_Timer();
     // Puts deck 0 on air on the next studio player. Refused while a switch runs.
@@ -255,6 +257,7 @@ private:
     bool m_skipButtonsEnabled = true;
     bool m_refillAbsentNoted = false;
     bool m_sweeperSwitching = false;
+    int m_lastScheduleMinute = 100;  // the first tick runs the minute's duties
     std::array<std::unique_ptr<bnStudioPlayer>, 2> m_sweeperPlayers;
 
     std::array<std::unique_ptr<bnStudioPlayer>, 3> m_players;
