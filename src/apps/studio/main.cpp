@@ -17,6 +17,7 @@
 #include "core/frmErrorList.h"
 #include "data/Connections.h"
 #include "instants/InstantsInstall.h"
+#include "onair/OnAirInstall.h"
 #include "scheduling/SchedulingInstall.h"
 #include "shell/NavigationShell.h"
 #include "shell/frmGen_ControlPanel.h"
@@ -34,6 +35,7 @@ void wireSubsystems() {
     InstallScheduling();
     InstallCommercialsScreens();
     InstallSongsScreens();
+    onair::InstallOnAir();
     setPropertiesMessageHandler(
         [](const QString& text) { ShowMessageBox(text, App::title(), MsgIcon::Critical); });
     auto mainDatabase = []() -> db::Connection* {
