@@ -1,7 +1,7 @@
+
 // The studio program: its entry point wires the subsystems this program holds into the start-up
 // and then runs the start-up sequence on the event loop.
 #include <QApplication>
-#include <QPainter>
 #include <QTimer>
 
 #include "StartupSummaryWindow.h"
@@ -11,9 +11,11 @@
 #include "core/AppInfo.h"
 #include "core/LoggingModuleStudio.h"
 #include "core/MessageBoxes.h"
+#include "core/ProgramPicture.h"
 #include "core/Properties.h"
 #include "core/frmErrorList.h"
 #include "data/Connections.h"
+#include "scheduling/SchedulingInstall.h"
 #include "shell/NavigationShell.h"
 #include "shell/frmGen_ControlPanel.h"
 #include "shell/SharedDialogs.h"
@@ -22,24 +24,11 @@
 
 namespace {
 
-QIcon programIcon() {
-    QPixmap pix(64, 64);
-    pix.fill(Qt::transparent);
-    QPainter p(&pix);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setBrush(QColor(40, 96, 160));
-    p.setPen(Qt::NoPen);
-    p.drawEllipse(2, 2, 60, 60);
-    p.setPen(Qt::white);
-    p.setFont(QFont(QStringLiteral("DejaVu Sans"), 20, QFont::Bold));
-    p.drawText(pix.rect(), Qt::AlignCenter, QStringLiteral("BT"));
-    return QIcon(pix);
-}
-
 void wireSubsystems() {
     using namespace brivon;
     InstallSharedDialogs();
     InstallNavigationShell();
+    InstallScheduling();
     setPropertiesMessageHandler(
         [](const QString& text) { ShowMessageBox(text, App::title(), MsgIcon::Critical); });
     auto mainDatabase = []() -> db::Connection* {
@@ -70,7 +59,7 @@ void wireSubsystems() {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Brivon Tessaron"));
-    QApplication::setWindowIcon(programIcon());
+    QApplication::setWindowIcon(QIcon(brivon::programPicture(64)));
     // Message boxes and the start-up window come and go before the main window shows.
     QApplication::setQuitOnLastWindowClosed(false);
     wireSubsystems();
