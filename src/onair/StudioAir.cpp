@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
+#include <cmath>
 
 #include "audio/bnStudioPlayer.h"
 #include "audio/frmStudio_StitcherPlayer.h"
@@ -92,11 +93,51 @@ bool StudioEngine::anyStudioPlayerPlaying() const {
     return false;
 }
 
+// ------------------------------------------------------------------------------ pre-arming
+
+void StudioEngine::disarmNextDeck() {
+    if (m_armedPlayer == 0) return;
+    if (preArm.disarm) preArm.disarm(StudioPlayer(m_armedPlayer));
+    m_armedPlayer = 0;
+}
+
+void StudioEngine::armNextDeck() {
+    disarmNextDeck();
+    if (!preArm.arm || GenProperties.PreLoad != 1 || !AutoSequence || StopNext || LoopMode ||
+        StitcherActive)
+        return;
+    bnStudioPlayer* onAir = StudioPlayer(ActivePlayer);
+    if (!onAir || onAir->PlayState() != 2 || Decks.isEmpty(0) || Decks.isEmpty(1) ||
+        Decks.flag(PlayToEnd, 0))
+        return;
+    const qint32 kind = Decks.whole(Kind, 1);
+    // Sweepers leave the running order at the switch and a stitcher item takes no player.
+    if (kind == kSweeper || kind == kVoiceTrack ||
+        Decks.text(CodeString, 1) == QLatin1String("SONGSTITCHER"))
+        return;
+    const int index = ActivePlayer + 1 > 3 ? 1 : ActivePlayer + 1;
+    bnStudioPlayer* next = StudioPlayer(index);
+    const QString mapped = ServerFile(Decks.cell(File, 1));
+    if (next->filename() != mapped && next->pendingFile() != mapped) return;
+    skipOnError("frmStudio.armNextDeck ", [&] {
+        // An armed item is opened now, so that its start cue can be set.
+        if (next->filename() != mapped) next->setFilename(mapped);
+        if (next->filename() != mapped) return;
+        next->setVolume(vb::CLng(Decks.cell(Volume, 1)).value_or(100));
+        if (vb::IsNumeric(Decks.cell(StartPos, 1)))
+            next->setCurrentPosition(float(Decks.number(StartPos, 1)));
+        const double at = Decks.number(MixPos, 0) - acc();
+        const qint64 bytes = qint64(std::llround(std::max(0.0, at) * 44100.0)) * 4;
+        if (preArm.arm(next, onAir, bytes)) m_armedPlayer = index;
+    });
+}
+
 // --------------------------------------------------------------------------------- sequencer
 
 void StudioEngine::tmrSequenceMusic_Timer() {
     // A switch in progress owns the decks until it has finished.
     if (m_switching) return;
+    if (m_armedPlayer != 0 && (StopNext || LoopMode || !AutoSequence)) disarmNextDeck();
     auto step = [](auto&& body) { skipOnError("frmStudio.tmrSequenceMusic_Timer ", body); };
     const double a = acc();
 
@@ -375,25 +416,32 @@ StudioEngine::SwitchResult StudioEngine::broadcastOnce(bool QuickFade, const QSt
         ActivePlayer = qint16(ActivePlayer + 1 > 3 ? 1 : ActivePlayer + 1);
         bnStudioPlayer* player = StudioPlayer(ActivePlayer);
         const QString mapped = ServerFile(Decks.cell(File, 0));
+        // A pre-armed start has fired: the item plays from its start cue already.
+        const bool started = m_armedPlayer == ActivePlayer && player->PlayState() == 2 &&
+                             player->filename() == mapped;
+        if (m_armedPlayer == ActivePlayer) m_armedPlayer = 0;
+        if (!started) disarmNextDeck();
         bool loadFailed = false;
-        step([&] {
-            // A file preloaded into this player is not loaded again.
-            const bool preloaded =
-                player->pendingFile().toUpper() == mapped.toUpper() && !mapped.isEmpty();
-            if (!preloaded && player->filename().toUpper() != mapped.toUpper())
-                player->setFilename(mapped);
-            if (!preloaded && player->filename() != mapped) loadFailed = true;
-        });
+        if (!started)
+            step([&] {
+                // A file preloaded into this player is not loaded again.
+                const bool preloaded =
+                    player->pendingFile().toUpper() == mapped.toUpper() && !mapped.isEmpty();
+                if (!preloaded && player->filename().toUpper() != mapped.toUpper())
+                    player->setFilename(mapped);
+                if (!preloaded && player->filename() != mapped) loadFailed = true;
+            });
         if (loadFailed) {
             failedToPlay(mapped, playResult);
             return SwitchResult::Failed;
         }
-        step([&] {
-            player->setVolume(vb::CLng(Decks.cell(Volume, 0)).value_or(100));
-            if (!vb::IsNumeric(Decks.cell(StartPos, 0)))
-                throw VbError(vb::kErrTypeMismatch, QStringLiteral("frmStudio"));
-            player->setCurrentPosition(float(Decks.number(StartPos, 0)));
-        });
+        if (!started)
+            step([&] {
+                player->setVolume(vb::CLng(Decks.cell(Volume, 0)).value_or(100));
+                if (!vb::IsNumeric(Decks.cell(StartPos, 0)))
+                    throw VbError(vb::kErrTypeMismatch, QStringLiteral("frmStudio"));
+                player->setCurrentPosition(float(Decks.number(StartPos, 0)));
+            });
         step([&] {
             if (Decks.whole(PlayToEnd, 0) == 1) {
                 const double a = acc();
@@ -459,6 +507,7 @@ StudioEngine::SwitchResult StudioEngine::broadcastOnce(bool QuickFade, const QSt
         }
     }
     step([&] { PrepaireNextDeck(); });
+    step([&] { armNextDeck(); });
     step([&] {
         if ((StudioMode == kLiveAssist || relayMode) && !view().timeLeftText().isEmpty() &&
             Decks.whole(Kind, 0) == kCommercial &&

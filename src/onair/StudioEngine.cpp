@@ -518,6 +518,8 @@ void StudioEngine::SetProperTime(const QVariant& BreakStart, const QVariant& unu
         else if (stop > 0)
             endNow();
     }
+    // The next deck starts at the new mix point.
+    armNextDeck();
     view().UpdateDecks(true);
 }
 
@@ -538,6 +540,7 @@ void StudioEngine::cmdFadeNext() {
     Decks.set(MixPos, 0, p + 4);
     updateProgressBarValues();
     SWStopAllSweepers(true);
+    armNextDeck();
 }
 
 void StudioEngine::cmdSkipTrack() {

@@ -236,6 +236,19 @@ public:
     void AUTO_FillDecks(const QString& caller);
     // The seams of the event scheduler's playout helpers.
     std::function<void(const QString& caller)> startPlayingIfNothingIsPlayingSeam;
+    // Pre-armed starts: the next deck's player starts at the very sample at which the on-air
+    // player reaches the mix point, so that the mix is sample-accurate while the bookkeeping
+    // stays on the sequencer. Empty: the sequencer's timer alone starts the next deck.
+    struct PreArm {
+        // Arms `next` to start when `onAir`'s playback reaches `bytePos` (bytes of playback,
+        // 176400 a second); false when the engine refused.
+        std::function<bool(bnStudioPlayer* next, const bnStudioPlayer* onAir, qint64 bytePos)> arm;
+        std::function<void(bnStudioPlayer* player)> disarm;
+    } preArm;
+    // Arms the player after the on-air one with deck 1 at deck 0's mix point, when the air
+    // will move on by itself; otherwise cancels an arm.
+    void armNextDeck();
+    int armedPlayer() const { return m_armedPlayer; }
     // The longest wait of a switch for the clock's next second (milliseconds).
     int secondWaitLimitMs = 1000;
 
@@ -257,6 +270,8 @@ private:
     bool m_skipButtonsEnabled = true;
     bool m_refillAbsentNoted = false;
     bool m_sweeperSwitching = false;
+    int m_armedPlayer = 0;
+    void disarmNextDeck();
     int m_lastScheduleMinute = 100;  // the first tick runs the minute's duties
     std::array<std::unique_ptr<bnStudioPlayer>, 2> m_sweeperPlayers;
 

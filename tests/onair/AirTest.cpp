@@ -383,6 +383,55 @@ TEST_F(AirTest, Skip) {
     EXPECT_TRUE(engine->timers.tmrSequenceMusic.isEnabled());
 }
 
+// The seam of pre-armed starts: the next deck is armed at the mix point, and the switch finds it
+// playing and leaves it where it is.
+TEST_F(AirTest, PreArmedStartIsNotSoughtBack) {
+    struct Arm {
+        bnStudioPlayer* next = nullptr;
+        const bnStudioPlayer* onAir = nullptr;
+        qint64 bytes = -1;
+    } armed;
+    int disarms = 0;
+    engine->preArm.arm = [&](bnStudioPlayer* next, const bnStudioPlayer* onAir, qint64 bytes) {
+        armed = {next, onAir, bytes};
+        return true;
+    };
+    engine->preArm.disarm = [&](bnStudioPlayer*) { ++disarms; };
+    engine->StudioMode = kAutomation;
+    engine->AutoSequence = true;
+    putTone(0, "a.wav", 4, 2.5, 440);
+    putTone(1, "b.wav", 4, 3, 660);
+    engine->Decks.set(StartPos, 1, 0.5);
+    engine->Broadcast(false, "test");
+    ASSERT_EQ(engine->armedPlayer(), 2);
+    EXPECT_EQ(armed.next, engine->StudioPlayer(2));
+    EXPECT_EQ(armed.onAir, engine->StudioPlayer(1));
+    EXPECT_EQ(armed.bytes, qint64(std::llround((2.5 - 0.3) * 44100)) * 4);
+    EXPECT_NEAR(engine->StudioPlayer(2)->CurrentPosition(), 0.5, 0.01);
+    // The engine fires the arm inside its render pass, before the sequencer's tick sees the mix
+    // point; here it fires a pump step early.
+    run(3, [&] {
+        if ((engine->StudioPlayer(1)->CurrentPosition() + 0.05) * 176400.0 >= armed.bytes &&
+            engine->StudioPlayer(2)->PlayState() != 2) {
+            EXPECT_EQ(engine->StudioPlayer(2)->Play(), "OK");
+            pump(0.1);
+        }
+        return engine->ActivePlayer == 2;
+    });
+    ASSERT_EQ(engine->ActivePlayer, 2);
+    EXPECT_GT(engine->StudioPlayer(2)->CurrentPosition(), 0.55);  // not sought back to 0.5
+    // Stop-next cancels the arm of the following deck.
+    putTone(1, "c.wav", 4, 3, 770);
+    engine->PrepaireNextDeck();
+    engine->armNextDeck();
+    ASSERT_EQ(engine->armedPlayer(), 3);
+    engine->StopNext = true;
+    const int before = disarms;
+    engine->tmrSequenceMusic_Timer();
+    EXPECT_EQ(engine->armedPlayer(), 0);
+    EXPECT_EQ(disarms, before + 1);
+}
+
 TEST_F(AirTest, ASwitchInProgressRefusesASecond) {
     putTone(0, "a.wav", 5, 4, 440);
     putTone(1, "b.wav", 5, 4, 660);
