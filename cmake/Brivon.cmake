@@ -1,12 +1,17 @@
 # Helpers shared by the areas' CMakeLists.
 
-# brivon_area(<name> SOURCES ... DEPENDS ...): one static library per area, with moc on.
+# brivon_area(<name> SOURCES ... DEPENDS ... PRIVATE_DEPENDS ...): one static library per area,
+# with moc on. DEPENDS are the areas and Qt modules its headers show to the areas above it;
+# PRIVATE_DEPENDS the third-party libraries only its own sources use.
 function(brivon_area name)
-  cmake_parse_arguments(A "" "" "SOURCES;DEPENDS" ${ARGN})
+  cmake_parse_arguments(A "" "" "SOURCES;DEPENDS;PRIVATE_DEPENDS" ${ARGN})
   add_library(${name} STATIC ${A_SOURCES})
   set_target_properties(${name} PROPERTIES AUTOMOC ON AUTOUIC ON AUTORCC ON)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${A_DEPENDS})
+  if(A_PRIVATE_DEPENDS)
+    target_link_libraries(${name} PRIVATE ${A_PRIVATE_DEPENDS})
+  endif()
 endfunction()
 
 # brivon_test(<name> SOURCES ... DEPENDS ...): one GoogleTest program; its cases are found at test time.
@@ -24,13 +29,19 @@ function(brivon_test name)
     PROPERTIES TIMEOUT ${T_TIMEOUT} ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS "${T_LABELS}")
 endfunction()
 
-# brivon_glob_area(<name> DEPENDS ...): an area library from every .cpp in the current folder and
-# its sub-folders, so that new files need no CMake change.
+# brivon_glob_area(<name> [FLAT] DEPENDS ... PRIVATE_DEPENDS ...): an area library from every
+# source in the current folder and its sub-folders (FLAT: this folder only, for a folder whose
+# sub-folders are areas of their own), so that new files need no CMake change.
 function(brivon_glob_area name)
-  cmake_parse_arguments(A "" "" "DEPENDS" ${ARGN})
-  file(GLOB_RECURSE _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h
-       ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
-  brivon_area(${name} SOURCES ${_sources} DEPENDS ${A_DEPENDS})
+  cmake_parse_arguments(A "FLAT" "" "DEPENDS;PRIVATE_DEPENDS" ${ARGN})
+  set(_patterns ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h
+      ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
+  if(A_FLAT)
+    file(GLOB _sources CONFIGURE_DEPENDS ${_patterns})
+  else()
+    file(GLOB_RECURSE _sources CONFIGURE_DEPENDS ${_patterns})
+  endif()
+  brivon_area(${name} SOURCES ${_sources} DEPENDS ${A_DEPENDS} PRIVATE_DEPENDS ${A_PRIVATE_DEPENDS})
 endfunction()
 
 # brivon_glob_tests(DEPENDS ...): one test program for each *Test.cpp in the current folder.

@@ -12,6 +12,7 @@
 
 #include "data/Connections.h"
 #include "data/DatabaseRetrieval.h"
+#include "BenchSongs.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 
@@ -19,82 +20,13 @@ namespace {
 
 using namespace brivon;
 
-constexpr int kSongs = 100000;
 std::unique_ptr<QTemporaryDir> g_dir;
 
-const char* kWords[] = {"Love",  "Night", "Dance", "Heart",  "Summer", "Rain",  "Fire",
-                        "Dream", "Blue",  "Road",  "Άνοιξη", "Αγάπη",  "Νύχτα", "Θάλασσα"};
-const char* kFirst[] = {"Maria", "Nikos", "Γιώργος", "Μαρία", "Άννα", "John", "Élodie", "Sarah"};
-const char* kLast[] = {"Papadopoulos", "Smith", "Παπαδάκης", "Νικολάου", "Brown", "Dubois"};
-const char* kProperties[] = {"|Rock|", "|Soft Rock|", "|Live|Rock|", "|Acoustic|", "", "|Live|"};
-
-template <size_t N>
-QString pick(QRandomGenerator& r, const char* (&list)[N]) {
-    return QString::fromUtf8(list[r.bounded(static_cast<int>(N))]);
-}
-
 bool prepareDatabase() {
-    const QString shipped = QStringLiteral(BRIVON_DIST_DIR "/Databases/BNTN2DB-V1.MDB");
     g_dir = std::make_unique<QTemporaryDir>();
-    const QString path = g_dir->filePath(QStringLiteral("BNTN2DB-V1.MDB"));
-    if (!QFile::copy(shipped, path)) {
-        std::fprintf(stderr, "cannot copy %s (build the databases first)\n", qPrintable(shipped));
-        return false;
-    }
-    if (!MainConnection().open(path)) return false;
-    db::Connection& c = MainConnection();
-    QRandomGenerator r(42);
-    db::Transaction t(c);
-    // The artists the songs point at, so that the songs-with-artists view joins real rows.
-    db::Query artists(
-        c,
-        QStringLiteral("INSERT INTO snArtists (AUID, fldName, fldSurname) VALUES (:id, :n, :s)"));
-    for (int a = 0; a < 5000; ++a) {
-        QRandomGenerator ar(a);
-        const QString first = pick(ar, kFirst);
-        if (!artists.exec({{"id", a + 2}, {"n", first}, {"s", pick(ar, kLast)}})) {
-            std::fprintf(stderr, "%s\n", qPrintable(artists.error()));
-            return false;
-        }
-    }
-    db::Query insert(
-        c,
-        QStringLiteral(
-            "INSERT INTO snDatabase (fldArtistCode, fldARTISTNAME, fldTitle, fldCat1a, fldCat1b, "
-            "fldCat1c, fldCat2, fldCat3, fldVocalPresent, fldYear, fldPriority, fldBeatsPerMinute, "
-            "fldProperties, fldEnabled, fldDuration, fldFilename) VALUES (:a, :an, :t, :c1a, :c1b, "
-            ":c1c, :c2, :c3, :v, :y, :p, :b, :pr, :e, :d, :f)"));
-    const int cat1[] = {5, 15, 20, 25, 30, 35, 40, 45, 50};
-    for (int i = 0; i < kSongs; ++i) {
-        const int artist = r.bounded(5000);
-        QRandomGenerator ar(artist);
-        const QString artistName =
-            pick(ar, kFirst) + ' ' + pick(ar, kLast) + ' ' + QString::number(artist);
-        const QString title = pick(r, kWords) + ' ' + pick(r, kWords) + ' ' + QString::number(i);
-        insert.bind({{"a", artist + 2},
-                     {"an", artistName},
-                     {"t", title},
-                     {"c1a", cat1[r.bounded(9)]},
-                     {"c1b", r.bounded(4) == 0 ? cat1[r.bounded(9)] : 0},
-                     {"c1c", 0},
-                     {"c2", 5 * r.bounded(1, 9)},
-                     {"c3", 5 * r.bounded(0, 4)},
-                     {"v", 5 * r.bounded(0, 5)},
-                     {"y", 1960 + r.bounded(65)},
-                     {"p", r.bounded(0, 10)},
-                     {"b", 60 + r.bounded(120)},
-                     {"pr", pick(r, kProperties)},
-                     {"e", r.bounded(20) == 0 ? 0 : -1},
-                     {"d", 120.0 + r.bounded(240)},
-                     {"f", QStringLiteral("/music/%1.mp3").arg(i)}});
-        if (!insert.exec()) {
-            std::fprintf(stderr, "%s\n", qPrintable(insert.error()));
-            return false;
-        }
-    }
-    if (!t.commit()) return false;
-    c.exec(QStringLiteral("ANALYZE"));
-    return true;
+    const QString path = bench::CopyShippedMainDatabase(*g_dir);
+    if (path.isEmpty() || !MainConnection().open(path)) return false;
+    return bench::FillBenchSongs(MainConnection());
 }
 
 void run(benchmark::State& state, SongQueryKind kind, const SongFilter& filter) {

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "BenchSongs.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Jet.h"
 #include "platform/db/Query.h"
@@ -20,65 +21,16 @@ namespace {
 
 using namespace brivon;
 
-constexpr int kSongs = 100000;
 std::unique_ptr<QTemporaryDir> g_dir;
 std::unique_ptr<db::Connection> g_db;
 
-const char* kWords[] = {"Love",   "Night",  "Dance", "Heart",  "Summer", "Rain",  "Fire",
-                        "Dream",  "Blue",   "Road",  "Άνοιξη", "Αγάπη",  "Νύχτα", "Θάλασσα",
-                        "Καρδιά", "Όνειρο", "Φως",   "Δρόμος", "Élan",   "Über",  "Mañana",
-                        "Song",   "Time",   "Light", "Home",   "Stars",  "Ήλιος", "Ζωή"};
-const char* kFirst[] = {"Maria",  "Nikos",    "Γιώργος", "Μαρία", "Άννα",  "John",
-                        "Élodie", "Δημήτρης", "Κώστας",  "Sarah", "Ελένη", "Paul"};
-const char* kLast[] = {"Papadopoulos", "Smith", "Παπαδάκης",   "Νικολάου", "Brown",   "Dubois",
-                       "Ιωάννου",      "Jones", "Μαρκόπουλος", "Garcia",   "Αλεξίου", "Miller"};
-
-QString pick(QRandomGenerator& r, const char* const* list, int n) {
-    return QString::fromUtf8(list[r.bounded(n)]);
-}
-
 bool prepareDatabase() {
-    const QString shipped = QStringLiteral(BRIVON_DIST_DIR "/Databases/BNTN2DB-V1.MDB");
     g_dir = std::make_unique<QTemporaryDir>();
-    const QString path = g_dir->filePath(QStringLiteral("BNTN2DB-V1.MDB"));
-    if (!QFile::copy(shipped, path)) {
-        std::fprintf(stderr, "cannot copy %s (build the databases first)\n", qPrintable(shipped));
-        return false;
-    }
+    const QString path = bench::CopyShippedMainDatabase(*g_dir);
+    if (path.isEmpty()) return false;
     g_db = std::make_unique<db::Connection>(QStringLiteral("bench"));
     if (!g_db->open(path)) return false;
-    QRandomGenerator r(42);
-    db::Transaction t(*g_db);
-    db::Query insert(
-        *g_db,
-        QStringLiteral(
-            "INSERT INTO snDatabase (fldArtistCode, fldARTISTNAME, fldTitle, fldCat1a, fldCat2, "
-            "fldYear, fldDuration, fldFilename) VALUES (:a, :an, :t, :c, :c2, :y, :d, :f)"));
-    const int nw = sizeof kWords / sizeof *kWords;
-    for (int i = 0; i < kSongs; ++i) {
-        const int artist = r.bounded(5000);
-        QRandomGenerator ar(artist);
-        const QString artistName = pick(ar, kFirst, sizeof kFirst / sizeof *kFirst) + ' ' +
-                                   pick(ar, kLast, sizeof kLast / sizeof *kLast) + ' ' +
-                                   QString::number(artist);
-        const QString title = pick(r, kWords, nw) + ' ' + pick(r, kWords, nw).toLower() + ' ' +
-                              pick(r, kWords, nw) + ' ' + QString::number(i);
-        insert.bind({{"a", artist + 1},
-                     {"an", artistName},
-                     {"t", title},
-                     {"c", r.bounded(1, 21)},
-                     {"c2", r.bounded(1, 8)},
-                     {"y", 1960 + r.bounded(65)},
-                     {"d", 120.0 + r.bounded(240)},
-                     {"f", QStringLiteral("/music/%1.mp3").arg(i)}});
-        if (!insert.exec()) {
-            std::fprintf(stderr, "%s\n", qPrintable(insert.error()));
-            return false;
-        }
-    }
-    if (!t.commit()) return false;
-    g_db->exec(QStringLiteral("ANALYZE"));
-    return true;
+    return bench::FillBenchSongs(*g_db);
 }
 
 void runQuery(benchmark::State& state, const QString& sql, const db::Fields& values) {

@@ -29,15 +29,6 @@ double number(const QVariant& value) {
     return *n;
 }
 
-// Steps that fail are skipped, as every display step of the control is.
-template <class F>
-void quietly(F&& body) {
-    try {
-        body();
-    } catch (...) {
-    }
-}
-
 ui::EnhancedButton* makeButton(QWidget* parent, const char* name, const QString& caption) {
     auto* b = new ui::EnhancedButton(caption, parent);
     b->setObjectName(name);
@@ -260,29 +251,31 @@ QVariant bnMixMarker::SetIntroCaption(const QString& IntroName) {
 }
 
 void bnMixMarker::StopPlayer() {
-    quietly([&] { bnPlayer->StopPlay(); });
+    static constexpr char kHere[] = "in bnMixMarker.StopPlayer ";
+    skipOnError(kHere, [&] { bnPlayer->StopPlay(); });
 }
 
 void bnMixMarker::StopPlayerInternal() { bnPlayer->Pause(); }
 
 void bnMixMarker::UpdateData() {
+    static constexpr char kHere[] = "in bnMixMarker.StopPlayerInternal ";
     double m = 0, d = 0, start = 0;
-    quietly([&] { m = selMixtime(); });
-    quietly([&] { d = fadeDuration(); });
-    quietly([&] { start = selStart(); });
-    quietly([&] { cmdMarkStart->setCaption(SecondsToCueText(selStart())); });
-    quietly([&] { cmdMarkIntro->setCaption(SecondsToCueText(selIntro())); });
-    quietly([&] { cmdMarkMixTime->setCaption(SecondsToCueText(m)); });
+    skipOnError(kHere, [&] { m = selMixtime(); });
+    skipOnError(kHere, [&] { d = fadeDuration(); });
+    skipOnError(kHere, [&] { start = selStart(); });
+    skipOnError(kHere, [&] { cmdMarkStart->setCaption(SecondsToCueText(selStart())); });
+    skipOnError(kHere, [&] { cmdMarkIntro->setCaption(SecondsToCueText(selIntro())); });
+    skipOnError(kHere, [&] { cmdMarkMixTime->setCaption(SecondsToCueText(m)); });
     auto optionCaption = [](const char* key, const char* builtIn, double at) {
         return packText(key, builtIn) + "  (" + SecondsToCueText(at) + ")";
     };
-    quietly(
+    skipOnError(kHere, 
         [&] { optFadeAtStart->setText(optionCaption("optFadeAtStart", "Start of Mixtime", m)); });
-    quietly([&] {
+    skipOnError(kHere, [&] {
         optFadeAtMiddle->setText(optionCaption("optFadeAtMiddle", "Middle of Mixtime", m - d / 2));
     });
-    quietly([&] { optFadeAtEnd->setText(optionCaption("optFadeAtEnd", "End Of Mixtime", m - d)); });
-    quietly([&] {
+    skipOnError(kHere, [&] { optFadeAtEnd->setText(optionCaption("optFadeAtEnd", "End Of Mixtime", m - d)); });
+    skipOnError(kHere, [&] {
         const double mode = fadeMode();
         if (mode == 1)
             optFadeAtStart->setChecked(true);
@@ -293,13 +286,13 @@ void bnMixMarker::UpdateData() {
         else
             optFadeOFF->setChecked(true);
     });
-    quietly([&] { txtFadeOut->setText(vb::toText(m_selFadeDuration).value_or(QString())); });
-    quietly([&] { VolumeSlider->setValue(bnPlayer->volume() * 10); });
-    quietly([&] { UpdateVolumedB(); });
+    skipOnError(kHere, [&] { txtFadeOut->setText(vb::toText(m_selFadeDuration).value_or(QString())); });
+    skipOnError(kHere, [&] { VolumeSlider->setValue(bnPlayer->volume() * 10); });
+    skipOnError(kHere, [&] { UpdateVolumedB(); });
     const double length = m - start;
-    quietly([&] { lblTotTimeDisplay->setText(SecondsToCueText(length)); });
+    skipOnError(kHere, [&] { lblTotTimeDisplay->setText(SecondsToCueText(length)); });
     const QString formatted = vb::formatNumber(length, "000.00");
-    quietly([&] { lblTotTimeSecDisplay->setText(formatted + "s"); });
+    skipOnError(kHere, [&] { lblTotTimeSecDisplay->setText(formatted + "s"); });
     m_selDuration = hundredths(length);
 }
 
@@ -430,7 +423,8 @@ void bnMixMarker::setPoint(Point which, double value) {
 }
 
 void bnMixMarker::mark(Point which) {
-    quietly([&] {
+    static constexpr char kHere[] = "in bnMixMarker.mark ";
+    skipOnError(kHere, [&] {
         setPoint(which, hundredths(bnPlayer->CurrentPosition()));
         UpdateData();
         emit UserChangedSomething();
@@ -438,7 +432,8 @@ void bnMixMarker::mark(Point which) {
 }
 
 void bnMixMarker::nudge(Point which, double step) {
-    quietly([&] {
+    static constexpr char kHere[] = "in bnMixMarker.nudge ";
+    skipOnError(kHere, [&] {
         double value = point(which) + step;
         if (step < 0 && value < 0) value = 0;
         if (step > 0 && value > m_fileDuration) value = m_fileDuration;
@@ -450,7 +445,8 @@ void bnMixMarker::nudge(Point which, double step) {
 }
 
 void bnMixMarker::preview(Point which) {
-    quietly([&] {
+    static constexpr char kHere[] = "in bnMixMarker.preview ";
+    skipOnError(kHere, [&] {
         if (which == Point::Mix) {
             const double m = selMixtime();
             const double d = fadeDuration();
@@ -481,7 +477,8 @@ void bnMixMarker::fadeLengthEdited() {
 }
 
 void bnMixMarker::VolumeSlider_MouseUp() {
-    quietly([&] {
+    static constexpr char kHere[] = "in bnMixMarker.VolumeSlider_MouseUp ";
+    skipOnError(kHere, [&] {
         if (VolumeSlider->value() < 200) VolumeSlider->setValue(200);
         bnPlayer->setVolume(qint32(std::lround(VolumeSlider->value() / 10.0)));
         UpdateVolumedB();
@@ -490,12 +487,13 @@ void bnMixMarker::VolumeSlider_MouseUp() {
 }
 
 void bnMixMarker::Timer1_Timer() {
+    static constexpr char kHere[] = "in bnMixMarker.Timer1_Timer ";
     double p = -1;
-    quietly([&] {
+    skipOnError(kHere, [&] {
         p = bnPlayer->CurrentPosition();
         lblPositionDisplay->setText(SecondsToCueText(p));
     });
-    quietly([&] {
+    skipOnError(kHere, [&] {
         const double m = selMixtime();
         const double d = fadeDuration();
         if (p >= m - d && fadeMode() > 0 && !bnPlayer->FadingOut) {

@@ -105,6 +105,9 @@ bnStudioPlayer::bnStudioPlayer(QWidget* parent) : QWidget(parent) {
     connect(Slider1, &QSlider::sliderPressed, this, [this] { Slider1_MouseDown(); });
     connect(Slider1, &QSlider::sliderMoved, this, [this] { Slider1_Scroll(); });
     connect(Slider1, &QSlider::sliderReleased, this, [this] { Slider1_MouseUp(); });
+    connect(Engine::notifier(), &sound::Notifier::startFired, this, [this](sound::Handle h) {
+        if (h != 0 && h == m_channel) emit armedStartFired();
+    });
     layoutControls();
 }
 
@@ -144,8 +147,11 @@ void bnStudioPlayer::initSound(qint32 OutDevice, qint16 PlayerVersion,
 }
 
 QVariant bnStudioPlayer::Pause() {
-    if (m_channel)
+    if (m_channel) {
+        // A paused player never starts by itself.
+        if (Engine::isArmed(m_channel)) Engine::disarmStart(m_channel);
         Engine::mixerChannelFlags(m_channel, sound::kMixerChanPause, sound::kMixerChanPause);
+    }
     return {};
 }
 
@@ -170,6 +176,26 @@ QString bnStudioPlayer::Play() {
     if (started) return QStringLiteral("OK");
     return "Error playing file: " + errorCode() + " of file " + FileNameOnly(m_loadedFile);
 }
+
+bool bnStudioPlayer::armStartAt(const bnStudioPlayer* reference, qint64 bytePos) {
+    if (!m_channel && !m_pendingFile.isEmpty()) setFilename(m_pendingFile);
+    if (!m_channel || !reference || !reference->m_channel) {
+        disarm();
+        return false;
+    }
+    if (PlayState() == 2) {
+        // Started already (by hand or by an earlier arm): nothing is left to arm.
+        disarm();
+        return false;
+    }
+    setVolume(m_setVolume);
+    FadingOut = false;
+    return Engine::armStart(m_channel, reference->m_channel, bytePos);
+}
+
+bool bnStudioPlayer::disarm() { return m_channel && Engine::disarmStart(m_channel); }
+
+bool bnStudioPlayer::isArmed() const { return m_channel && Engine::isArmed(m_channel); }
 
 void bnStudioPlayer::PleaseFadeOut(double OriginalSpeed, bool ForceThread) {
     (void)ForceThread;
@@ -285,7 +311,8 @@ void bnStudioPlayer::setDuration(float seconds) {
 QString bnStudioPlayer::filename() const { return m_channel ? m_loadedFile : QString(); }
 
 void bnStudioPlayer::setFilename(const QString& path) {
-    try {
+    static constexpr char kHere[] = "in bnStudioPlayer.setFilename ";
+    skipOnError(kHere, [&] {
         m_loadedFile.clear();
         if (path.isEmpty()) UnloadFile();
         lblTime->setText(LangText("msgLoadingFile"));
@@ -315,8 +342,7 @@ void bnStudioPlayer::setFilename(const QString& path) {
                 lblTime->setText(LangText("lblErrorCannotLoad"));
             }
         }
-    } catch (...) {
-    }
+    });
     emit PropertyChanged("Filename");
 }
 

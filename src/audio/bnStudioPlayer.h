@@ -85,6 +85,26 @@ public:
     // The supervision tick (Timer1), callable directly.
     void Timer1_Timer();
 
+    // Pre-armed start, for sample-accurate mixes while the bookkeeping stays on a timer.
+    // Arms this player to start at the very sample at which `reference`'s item reaches
+    // `bytePos` (bytes of its playback, 176400 a second, as Engine::position counts them). The
+    // engine decides the start inside its render pass, however late the UI thread is.
+    // - This player's item must be loaded (a pending PreLoadFile item is loaded now) and not
+    //   playing. Set its start position first; the volume is set here as Play sets it, and
+    //   FadingOut is cleared.
+    // - When it fires, armedStartFired() follows on the UI thread; a later Play() finds the
+    //   player playing and leaves it where it is (no seek back).
+    // - A position the reference has passed already starts this player at once. While the
+    //   reference is paused the arm waits.
+    // - Arming again replaces the arm; disarm(), Play(), Pause(), StopPlay(), a load or unload
+    //   of either player's item cancel it.
+    // Returns false, leaving nothing armed, when either player has no item, this one plays
+    // already, or the engine refuses (Engine::lastError() tells why).
+    bool armStartAt(const bnStudioPlayer* reference, qint64 bytePos);
+    // Cancels an arm that has not fired; true when one was cancelled.
+    bool disarm();
+    bool isArmed() const;
+
     sound::Handle channel() const { return m_channel; }
     sound::Handle outputGroup() const { return m_outputGroup; }
     qint16 outputNumber() const { return m_outputNumber; }
@@ -109,6 +129,8 @@ public:
 signals:
     // A property was written (its saved name: "Filename", "Volume", "CurrentPosition"...).
     void PropertyChanged(const QString& name);
+    // The armed start fired: the item plays from the sample its arm named.
+    void armedStartFired();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

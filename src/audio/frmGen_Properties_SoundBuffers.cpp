@@ -4,6 +4,7 @@
 
 #include "audio/BASS_BrivonEngine.h"
 #include "core/CRegistry.h"
+#include "core/ErrorReporter.h"
 #include "core/MessageBoxes.h"
 #include "core/VbError.h"
 #include "core/Windows.h"
@@ -151,16 +152,15 @@ void frmGen_Properties_SoundBuffers::UpdateControlValues() {
 }
 
 void frmGen_Properties_SoundBuffers::SaveBufferLengths() {
-    try {
+    static constexpr char kHere[] = "in frmGen_Properties_SoundBuffers.SaveBufferLengths ";
+    skipOnError(kHere, [&] {
         SettingsRegistry().SetValue(section(), "PlayBackEngineBufferTimeMS",
                                     stored(slBufferLength->value()));
-    } catch (...) {
-    }
-    try {
+    });
+    skipOnError(kHere, [&] {
         SettingsRegistry().SetValue(section(), "PlayBackEngineUpdateThreadMS",
                                     stored(slUpdatePeriod->value()));
-    } catch (...) {
-    }
+    });
 }
 
 void frmGen_Properties_SoundBuffers::cmdApply_Click() {

@@ -236,7 +236,8 @@ frmStudio_Compressor::~frmStudio_Compressor() { UnloadDSPs(); }
 // ---------------------------------------------------------------- compressor settings
 
 void frmStudio_Compressor::GetCurrentCompressorSettings() {
-    try {
+    static constexpr char kHere[] = "in frmStudio_Compressor.GetCurrentCompressorSettings ";
+    skipOnError(kHere, [&] {
         chkCompOnline->setEnabled(false);
         chkCompOnline->setChecked(GenProperties.CompressorOn == 1);
         const QSignalBlocker b1(slCompGain), b2(slCompAttack), b3(slCompRelease),
@@ -248,8 +249,7 @@ void frmStudio_Compressor::GetCurrentCompressorSettings() {
         slCompRatio->setValue(int(std::lround(GenProperties.CompressorRatio())));
         slCompPreDelay->setValue(int(std::lround(GenProperties.CompressorPreDelay())));
         UpdateCompressorLabels();
-    } catch (...) {
-    }
+    });
     chkCompOnline->setEnabled(true);
 }
 

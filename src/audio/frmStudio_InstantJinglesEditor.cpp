@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QVBoxLayout>
 
+#include "core/ErrorReporter.h"
 #include "core/LanguageAndColors.h"
 #include "core/Windows.h"
 
@@ -13,14 +14,6 @@ QPointer<frmStudio_InstantJinglesEditor> g_instance;
 InstantJinglesPaletteFactory g_factory;
 std::function<void()> g_showControlPanel;
 
-// Both handlers skip a failing step and go on.
-template <class F>
-void quietly(F&& body) {
-    try {
-        body();
-    } catch (...) {
-    }
-}
 }  // namespace
 
 frmStudio_InstantJinglesEditor* frmStudio_InstantJinglesEditor::instance() {
@@ -35,6 +28,7 @@ void frmStudio_InstantJinglesEditor::setControlPanelShower(std::function<void()>
 }
 
 frmStudio_InstantJinglesEditor::frmStudio_InstantJinglesEditor() {
+    static constexpr char kHere[] = "in frmStudio_InstantJinglesEditor.frmStudio_InstantJinglesEditor ";
     setObjectName("frmStudio_InstantJinglesEditor");
     setWindowTitle(kCaption);
     resize(760, 560);
@@ -62,7 +56,7 @@ frmStudio_InstantJinglesEditor::frmStudio_InstantJinglesEditor() {
     layout->addWidget(Line1);
 
     InstantJinglesPalette palette;
-    quietly([&] {
+    skipOnError(kHere, [&] {
         if (g_factory) palette = g_factory(this, [this] { ctlInstantJingles_UserClickedExit(); });
     });
     ctlInstantJingles = palette.control;
@@ -73,21 +67,22 @@ frmStudio_InstantJinglesEditor::frmStudio_InstantJinglesEditor() {
         layout->addStretch(1);
     }
 
-    quietly([&] { ShowLocal(this); });
+    skipOnError(kHere, [&] { ShowLocal(this); });
     if (!ctlInstantJingles) setWindowTitle(kNoPaletteCaption);
     if (ctlInstantJingles) {
-        quietly([&] { ShowLocal(ctlInstantJingles); });
-        quietly([&] {
+        skipOnError(kHere, [&] { ShowLocal(ctlInstantJingles); });
+        skipOnError(kHere, [&] {
             if (palette.initialize) palette.initialize();
         });
     }
 }
 
 void frmStudio_InstantJinglesEditor::ctlInstantJingles_UserClickedExit() {
-    quietly([&] {
+    static constexpr char kHere[] = "in frmStudio_InstantJinglesEditor.ctlInstantJingles_UserClickedExit ";
+    skipOnError(kHere, [&] {
         if (g_showControlPanel) g_showControlPanel();
     });
-    quietly([&] { QCoreApplication::processEvents(); });
+    skipOnError(kHere, [&] { QCoreApplication::processEvents(); });
     UnloadWindow(this);
 }
 

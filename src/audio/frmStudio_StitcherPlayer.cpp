@@ -262,11 +262,11 @@ void frmStudio_StitcherPlayer::cmdPlay_Click() {
 }
 
 void frmStudio_StitcherPlayer::Timer1_Timer() {
+    static constexpr char kHere[] = "in frmStudio_StitcherPlayer.Timer1_Timer ";
     auto step = [](auto&& body) {
-        try {
+        skipOnError(kHere, [&] {
             body();
-        } catch (...) {
-        }
+        });
     };
     step([&] { Label5->setText("PL2PLAYSTATE:" + QString::number(Player2->PlayState())); });
     step([&] {

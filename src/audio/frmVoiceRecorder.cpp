@@ -41,15 +41,6 @@ int storedNumber(const char* name) {
     return int(vb::Val(SettingsRegistry().GetValue(section(), name, "0").toString()));
 }
 
-// A failing statement of the window's handlers is skipped.
-template <class F>
-void quietly(F&& body) {
-    try {
-        body();
-    } catch (...) {
-    }
-}
-
 bool active(sound::Handle h) {
     if (!h) return false;
     const int a = Engine::activity(h);
@@ -75,6 +66,7 @@ void frmVoiceRecorder::setCueThresholdsOpener(std::function<void(int)> opener) {
 }
 
 frmVoiceRecorder::frmVoiceRecorder() {
+    static constexpr char kHere[] = "in frmVoiceRecorder.frmVoiceRecorder ";
     setObjectName("frmVoiceRecorder");
     setWindowTitle("Tessaron Voice Recorder");
     setModal(true);
@@ -150,7 +142,7 @@ frmVoiceRecorder::frmVoiceRecorder() {
     });
     connect(tmrRecTest, &QTimer::timeout, this, [this] { tmrRecTest_Timer(); });
 
-    quietly([&] { ShowLocal(this); });
+    skipOnError(kHere, [&] { ShowLocal(this); });
     tmrRecTest->start();
     Take& take = Take::instance();
     if (take.PlaybackStream) Engine::freeSource(take.PlaybackStream);
@@ -182,7 +174,8 @@ void frmVoiceRecorder::showModal() {
 }
 
 void frmVoiceRecorder::InitializeRecorder() {
-    quietly([&] {
+    static constexpr char kHere[] = "in frmVoiceRecorder.InitializeRecorder ";
+    skipOnError(kHere, [&] {
         const int card = storedNumber("RecorderInputCard");
         const int input = storedNumber("RecorderInputChannel");
         if (!Engine::recordInit(card) && Engine::lastError() != sound::kErrAlready)
@@ -233,13 +226,14 @@ void frmVoiceRecorder::StartRecording() {
 }
 
 void frmVoiceRecorder::StopRecording() {
+    static constexpr char kHere[] = "in frmVoiceRecorder.StopRecording ";
     Take& take = Take::instance();
     // The capture has ended once stop returns: what it delivered is all in the ring.
     if (const sound::Handle rec = take.RecordChannel.exchange(0)) Engine::stop(rec);
     CommandStartRecording->setText("RECORD");
     take.Drain();
     take.FinishHeader();
-    quietly([&] {
+    skipOnError(kHere, [&] {
         const int device =
             GenProperties.OutputSystem() == 0 ? -1 : int(GenProperties.OutputSystem());
         Engine::setCurrentDevice(device);
@@ -255,7 +249,8 @@ void frmVoiceRecorder::StopRecording() {
 }
 
 void frmVoiceRecorder::CommandPauseRecording_Click() {
-    quietly([&] {
+    static constexpr char kHere[] = "in frmVoiceRecorder.CommandPauseRecording_Click ";
+    skipOnError(kHere, [&] {
         Take& take = Take::instance();
         if (const sound::Handle rec = take.RecordChannel.load()) {
             if (Engine::activity(rec) == sound::kPaused)
@@ -272,7 +267,8 @@ void frmVoiceRecorder::CommandPauseRecording_Click() {
 }
 
 void frmVoiceRecorder::CommandPlay_Click() {
-    quietly([&] {
+    static constexpr char kHere[] = "in frmVoiceRecorder.CommandPlay_Click ";
+    skipOnError(kHere, [&] {
         const sound::Handle stream = Take::instance().PlaybackStream;
         if (!stream) return;
         if (active(stream)) {
@@ -296,19 +292,20 @@ void frmVoiceRecorder::CommandPlay_Click() {
 }
 
 void frmVoiceRecorder::tmrRecTest_Timer() {
+    static constexpr char kHere[] = "in frmVoiceRecorder.tmrRecTest_Timer ";
     Take& take = Take::instance();
     if (take.RecordChannel.load() && !take.Drain()) {
         // The take cannot grow any more: it ends with what was captured.
         StopRecording();
     }
-    quietly([&] {
+    skipOnError(kHere, [&] {
         if (const sound::Handle rec = take.RecordChannel.load()) {
             const double seconds = std::round(Engine::bytesToSeconds(rec, Engine::position(rec)));
             lblCurrentPositionTime->setText(SecondsToTime(seconds));
             m_recordingSeconds = 0;
         }
     });
-    quietly([&] {
+    skipOnError(kHere, [&] {
         const sound::Handle stream = take.PlaybackStream;
         if (!stream) return;
         const double length = std::round(Engine::bytesToSeconds(stream, Engine::length(stream)));
@@ -321,14 +318,14 @@ void frmVoiceRecorder::tmrRecTest_Timer() {
             lblCurrentPositionTime->setText(SecondsToTime(length));
         }
     });
-    quietly([&] {
+    skipOnError(kHere, [&] {
         if (!CommandStartRecording->isEnabled() && !active(take.PlaybackStream)) {
             CommandStartRecording->setEnabled(true);
             CommandPauseRecording->setEnabled(false);
             CommandPlay->setText("PLAY");
         }
     });
-    quietly([&] {
+    skipOnError(kHere, [&] {
         std::uint32_t level = 0xFFFFFFFFu;
         if (const sound::Handle rec = take.RecordChannel.load())
             level = Engine::level(rec);
@@ -350,6 +347,7 @@ void frmVoiceRecorder::setVoiceListColor(const QColor& color) {
 }
 
 void frmVoiceRecorder::cmdApprove_Click() {
+    static constexpr char kHere[] = "in frmVoiceRecorder.cmdApprove_Click ";
     Take& take = Take::instance();
     double length = -1;
     if (take.PlaybackStream)
@@ -368,7 +366,7 @@ void frmVoiceRecorder::cmdApprove_Click() {
     setVoiceListColor(Qt::white);
     // A take that did not reach the disk is not approved: the window stays open.
     if (!WriteToDisk()) return;
-    quietly([&] { Engine::stop(take.PlaybackStream); });
+    skipOnError(kHere, [&] { Engine::stop(take.PlaybackStream); });
     m_tag = "1";
     QDialog::done(QDialog::Accepted);
 }
@@ -395,10 +393,11 @@ void frmVoiceRecorder::Error_(const QString& text) {
 }
 
 void frmVoiceRecorder::cmdCancel_Click() {
+    static constexpr char kHere[] = "in frmVoiceRecorder.cmdCancel_Click ";
     Take& take = Take::instance();
     // A recording never runs on behind a hidden window.
     if (take.RecordChannel.load()) StopRecording();
-    quietly([&] {
+    skipOnError(kHere, [&] {
         if (take.PlaybackStream) Engine::stop(take.PlaybackStream);
     });
     m_tag = "2";
@@ -413,7 +412,8 @@ void frmVoiceRecorder::closeEvent(QCloseEvent* event) {
 }
 
 void frmVoiceRecorder::cmdShowOptions_Click() {
-    quietly([&] {
+    static constexpr char kHere[] = "in frmVoiceRecorder.cmdShowOptions_Click ";
+    skipOnError(kHere, [&] {
         frmVoiceRecorder_Options options(this);
         options.exec();
     });

@@ -7,6 +7,7 @@
 #include <QResizeEvent>
 #include <cmath>
 
+#include "core/ProgramPicture.h"
 #include "platform/Clock.h"
 #include "platform/DateFormat.h"
 #include "platform/ui/Conversions.h"
@@ -33,21 +34,6 @@ QPixmap backgroundTile() {
     p.setPen(QColor(255, 255, 255, 28));
     p.drawLine(0, 0, tile.width(), 0);
     return tile;
-}
-
-QPixmap logoPicture() {
-    QPixmap pix(28, 28);
-    pix.fill(Qt::transparent);
-    QPainter p(&pix);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setBrush(QColor(40, 96, 160));
-    p.setPen(QPen(QColor(200, 215, 235), 1.5));
-    p.drawEllipse(QRectF(1.5, 1.5, 25, 25));
-    p.setPen(Qt::white);
-    QFont f(QStringLiteral("DejaVu Sans"), 8, QFont::Bold);
-    p.setFont(f);
-    p.drawText(pix.rect(), Qt::AlignCenter, QStringLiteral("BT"));
-    return pix;
 }
 
 QIcon minimizeIcon() {
@@ -146,7 +132,7 @@ BrivonSmallTaskBar::BrivonSmallTaskBar(QWidget* parent) : QWidget(parent) {
     Image2 = new QLabel(this);
     Image2->setObjectName(QStringLiteral("Image2"));
     Image2->setProperty("TypeName", QStringLiteral("Image"));
-    Image2->setPixmap(logoPicture());
+    Image2->setPixmap(programPicture(28, true));
     Image2->setGeometry(6, 5, 28, 28);
 
     // The shadow first, so that the title stands in front of it.

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
+#include "core/ErrorReporter.h"
 #include "core/VbError.h"
 
 namespace brivon {
@@ -12,10 +13,10 @@ constexpr QEvent::Type kLimitsMessage = QEvent::LayoutRequest;
 }
 
 CFormSizeConstraint::~CFormSizeConstraint() {
-    try {
+    static constexpr char kHere[] = "in CFormSizeConstraint.~CFormSizeConstraint ";
+    skipOnError(kHere, [&] {
         Release();
-    } catch (...) {
-    }
+    });
 }
 
 void CFormSizeConstraint::raise(int code, const char* description) const {

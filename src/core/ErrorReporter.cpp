@@ -26,8 +26,6 @@ QMutex g_handlerMutex;
 ErrorWindowHandler g_errorWindow;
 thread_local int t_reportDepth = 0;
 
-QString timeText(const char* picture) { return DateFormat::format(Clock::nowOle(), picture); }
-
 void showInErrorWindow(const QString& text) {
     ErrorWindowHandler handler;
     {
@@ -64,6 +62,17 @@ QString DebugFile(const QDate& day) {
            DateFormat::format(OleDate::fromDate(day), "DD-MM-YY") + ".txt";
 }
 
+QDateTime LogMoment() {
+    QDateTime now = Clock::now();
+    const QTime t = now.time();
+    now.setTime(QTime(t.hour(), t.minute(), t.second()));
+    return now;
+}
+
+QString LogTimeText(const QDateTime& moment, const char* picture) {
+    return DateFormat::format(OleDate::fromDateTime(moment), picture);
+}
+
 bool AppendLogEntry(const QString& path, const QString& entry, QString* error) {
     QMutexLocker lock(&g_fileMutex);
     QFile file(path);
@@ -82,9 +91,14 @@ namespace LoggingModule {
 
 void SaveLogERROR(const QString& text) noexcept {
     try {
-        const QString entry = timeText("hh:nn:ss") + " > " + text;
-        const QString path = ErrorsFile(Clock::now().date());
-        // The errors file is the last record of trouble: its folder is made when it is missing.
+        const QDateTime now = LogMoment();
+        const QString entry = LogTimeText(now, "hh:nn:ss") + " > " + text;
+        QString path = ErrorsFile(now.date());
+        // The errors file is the last record of trouble: its folder is made when it is missing,
+        // but only inside a log folder that exists. A log folder on a disk or mount that is not
+        // there is never made: its entries go to the program folder's "Logs" meanwhile.
+        if (!QFileInfo(LogsFolder()).isDir())
+            path = App::path() + "/Logs/Users & Security/" + QFileInfo(path).fileName();
         QDir().mkpath(QFileInfo(path).path());
         QString error;
         if (!AppendLogEntry(path, entry, &error))
@@ -99,9 +113,10 @@ void SaveLogERROR(const QString& text) noexcept {
 
 void SaveDEBUG(const QString& text) noexcept {
     try {
-        const QString line = timeText("HH:nn:ss") + ":" + text;
+        const QDateTime now = LogMoment();
+        const QString line = LogTimeText(now, "HH:nn:ss") + ":" + text;
         if (GenProperties.LogDebugInfo == 0 || GenProperties.KeepBroadcastLog == 0) return;
-        const QString path = DebugFile(Clock::now().date());
+        const QString path = DebugFile(now.date());
         QDir().mkdir(QFileInfo(path).path());
         QString error;
         // A debug-file failure is never reported through ReportError: that would write the

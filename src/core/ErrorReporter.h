@@ -10,6 +10,7 @@
 
 #include <QAnyStringView>
 #include <QDate>
+#include <QDateTime>
 #include <QLoggingCategory>
 #include <QString>
 #include <exception>
@@ -39,6 +40,13 @@ void setErrorWindowHandler(ErrorWindowHandler handler);
 QString LogsFolder();
 QString ErrorsFile(const QDate& day);
 QString DebugFile(const QDate& day);
+
+// The moment a log entry carries: now, truncated to the whole second, so that an entry's time
+// and the day of the file it goes to are read once and always agree (23:59:59.6 is 23:59:59 of
+// the old day, never 00:00:00).
+QDateTime LogMoment();
+// The entry time of a moment in a log's picture ("hh:nn:ss").
+QString LogTimeText(const QDateTime& moment, const char* picture);
 
 // Appends one entry and "\r\n" in the system code page, opening and closing the file. False with
 // the reason in `error` when it could not be written.

@@ -44,25 +44,25 @@ QString BrowseForFolder(qint32 ownerWindow, const QString& title, const QString&
 }
 
 QString RetrieveLastDir(const QString& dialogKey) {
+    static constexpr char kHere[] = "in RetrieveLastDir ";
     QString folder = CurrentStationComputer().isEmpty()
                          ? QStringLiteral("C:\\")
                          : QStringLiteral("\\\\") + CurrentStationComputer() + '\\';
-    try {
+    skipOnError(kHere, [&] {
         folder = ProgramSettings::getSetting(RegistryRootKey(), lastDirSection(dialogKey),
                                              QStringLiteral("Last Directory"), folder);
-    } catch (...) {
-    }
+    });
     return StringManipulation::RemoveTrailingBackslash(folder);
 }
 
 void SaveLastDir(const QString& dialogKey, const QString& folder) {
-    try {
+    static constexpr char kHere[] = "in SaveLastDir ";
+    skipOnError(kHere, [&] {
         const QString stored =
             folder.size() == 3 ? folder : StringManipulation::RemoveTrailingBackslash(folder);
         ProgramSettings::saveSetting(RegistryRootKey(), lastDirSection(dialogKey),
                                      QStringLiteral("Last Directory"), stored);
-    } catch (...) {
-    }
+    });
 }
 
 }  // namespace brivon

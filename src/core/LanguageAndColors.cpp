@@ -314,7 +314,8 @@ void ShowLocal(QWidget* window) { ShowLocal(window, currentSkinSettings()); }
 
 void ShowLocal(QWidget* window, const SkinSettings& settings) {
     if (!window) return;
-    try {
+    // Translation never keeps a window from loading.
+    skipOnError("in LanguageAndColors.ShowLocal ", [&] {
         applyWindowCaption(window);
         const QString wname = windowName(window);
         for (QWidget* c : controlsOf(window)) {
@@ -345,9 +346,7 @@ void ShowLocal(QWidget* window, const SkinSettings& settings) {
             if (auto text = packText(wname, controlKeyName(name)))
                 a->setText(translatedCaption(designed, *text));
         }
-    } catch (...) {
-        // Translation never keeps a window from loading.
-    }
+    });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -431,8 +430,9 @@ void SetColors(QWidget* window, bool groupColor) {
 }
 
 void SetColors(QWidget* window, bool groupColor, const SkinSettings& s) {
+    static constexpr char kHere[] = "in SetColors ";
     if (!window) return;
-    try {
+    skipOnError(kHere, [&] {
         setBackColor(window, groupColor ? s.clrGroupTitle : kWhite);
         for (QWidget* c : controlsOf(window)) {
             const QString tag = tagOf(c);
@@ -484,15 +484,15 @@ void SetColors(QWidget* window, bool groupColor, const SkinSettings& s) {
                     setBackColor(c, s.clrGroupTitle);
             }
         }
-    } catch (...) {
-    }
+    });
 }
 
 void SetStudioColors(QWidget* window) { SetStudioColors(window, currentSkinSettings()); }
 
 void SetStudioColors(QWidget* window, const SkinSettings& s) {
+    static constexpr char kHere[] = "in SetStudioColors ";
     if (!window) return;
-    try {
+    skipOnError(kHere, [&] {
         setBackColor(window, s.clrStudioBackground);
         for (QWidget* c : controlsOf(window)) {
             if (tagIsNumber(c, 255)) continue;
@@ -532,8 +532,7 @@ void SetStudioColors(QWidget* window, const SkinSettings& s) {
                 setForeColor(c, s.clrGeneralListsForeground);
             }
         }
-    } catch (...) {
-    }
+    });
 }
 
 }  // namespace brivon

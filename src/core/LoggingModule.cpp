@@ -62,7 +62,11 @@ namespace LoggingModule {
 
 void CheckProperLogDir() {
     guarded(kCheckLocation, [] { ReportStep(QStringLiteral("Checking Log Directories")); });
+    CheckLogFolders();
+    guarded(kCheckLocation, [] { ReportStepResult(QStringLiteral("Done")); });
+}
 
+void CheckLogFolders() {
     guarded(kCheckLocation, [] {
         makeFolder(ServerFile(LocalProperties.VoiceTracksFolder));
         makeFolder(GenProperties.LogsPath);
@@ -99,8 +103,6 @@ void CheckProperLogDir() {
     guarded(kCheckLocation, [] {
         for (const QString& folder : LogFolderNames()) makeFolder(GenProperties.LogsPath + folder);
     });
-
-    guarded(kCheckLocation, [] { ReportStepResult(QStringLiteral("Done")); });
 }
 
 void SetDefaultCustomExportCode() {

@@ -20,10 +20,14 @@ namespace LoggingModule {
 // program folder's "Logs", a final separator is added; each change is saved) and makes the voice
 // track folder and the tree. Writes its step on the start-up window.
 void CheckProperLogDir();
+// The same check without its step line: the start-up runs it before its first log line, so that
+// a log folder on a missing disk falls back before anything is written, and nothing is made there.
+void CheckLogFolders();
 void SetDefaultCustomExportCode();
 
 }  // namespace LoggingModule
 
+using LoggingModule::CheckLogFolders;
 using LoggingModule::CheckProperLogDir;
 using LoggingModule::SetDefaultCustomExportCode;
 

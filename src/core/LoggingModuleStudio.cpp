@@ -1,9 +1,11 @@
 #include "core/LoggingModuleStudio.h"
 
+#include <QList>
 #include <QMutex>
 #include <QSet>
 #include <limits>
 
+#include "core/DatabaseBusy.h"
 #include "core/ErrorReporter.h"
 #include "core/LanguageAndColors.h"
 #include "core/Properties.h"
@@ -27,8 +29,10 @@ ProblemsIndicatorViews g_views;
 ProblemsDatabaseProvider g_database;
 
 // One report per log file that cannot be written, until a write to it succeeds again.
-void appendLog(const QString& path, const QString& text, const char* location) {
-    const QString entry = DateFormat::format(Clock::nowOle(), "hh:nn:ss") + " " + text;
+void appendLog(const QString& folder, const QString& text, const char* location) {
+    const QDateTime now = LogMoment();
+    const QString path = LoggingModuleStudio::LogFile(folder, now.date());
+    const QString entry = LogTimeText(now, "hh:nn:ss") + " " + text;
     QString error;
     const bool written = AppendLogEntry(path, entry, &error);
     bool report = false;
@@ -56,6 +60,52 @@ db::Connection& problemsDatabase() {
     return *connection;
 }
 
+// A problem whose row could not be written because another computer held the database: it is in
+// the errors file and waits here for the next chance.
+struct KeptProblem {
+    QString title;
+    QString description;
+    qint16 priority;
+    OleDate time;  // when it happened, which its row keeps
+};
+QList<KeptProblem> g_keptProblems;
+
+// The row of one problem. False when the database is busy beyond the busy wait (nothing was
+// written); any other failure is raised (VbError) to the caller's boundary and leaves no row.
+bool writeProblem(db::Connection& connection, const KeptProblem& problem) {
+    // The count and the new row in one write transaction, so that two computers adding at the
+    // same moment still get numbers one apart. The number is 32-bit: every problem is recorded.
+    auto failed = [](const QString& error) {
+        if (IsDatabaseBusy(error)) return false;
+        throw VbError(kErrDatabase, kProblemsSource, error);
+    };
+    QString error;
+    db::Transaction transaction(connection);
+    if (!transaction.isActive()) return failed(transaction.error());
+    const qint64 rows =
+        db::count(connection, QStringLiteral("SELECT COUNT(*) FROM tblErrors"), {}, &error);
+    if (rows < 0) return failed(error);
+    const db::Fields row = {
+        {QStringLiteral("fldCount"), QVariant::fromValue<qint64>(rows + 1)},
+        {QStringLiteral("fldErrorTime"), problem.time},
+        {QStringLiteral("fldErrorDescription"), problem.description},
+        {QStringLiteral("fldErrorPriority"), QVariant::fromValue<int>(problem.priority)},
+        {QStringLiteral("fldErrorTitle"), problem.title},
+    };
+    if (!db::insertRow(connection, QStringLiteral("tblErrors"), row, nullptr, &error))
+        return failed(error);
+    if (!transaction.commit()) return failed(transaction.error());
+    return true;
+}
+
+void keepProblem(const KeptProblem& problem) {
+    g_keptProblems.append(problem);
+    LoggingModule::SaveLogERROR(
+        QStringLiteral("The problems list is busy on another computer; this problem is kept and "
+                       "written to it at the next chance: ") +
+        problem.title + QStringLiteral(" - ") + problem.description);
+}
+
 }  // namespace
 
 namespace LoggingModuleStudio {
@@ -68,8 +118,7 @@ QString LogFile(const QString& folder, const QDate& day) {
 void SaveLogToFolder(const QString& folder, const QString& text) {
     guarded("in Brivon01_Studio.General.SaveMainLog ", [&] {
         if (GenProperties.KeepBroadcastLog == 0) return;
-        appendLog(LogFile(folder, Clock::now().date()), text,
-                  "in Brivon01_Studio.General.SaveMainLog ");
+        appendLog(folder, text, "in Brivon01_Studio.General.SaveMainLog ");
     });
 }
 
@@ -78,37 +127,44 @@ void SaveMainLog(const QString& text) { SaveLogToFolder(QStringLiteral("Main"), 
 void SaveLogERROR(const QString& text) {
     guarded("in Brivon01_Studio.General.SaveLogERROR ", [&] {
         if (GenProperties.KeepBroadcastLog == 0) return;
-        appendLog(LogFile(QStringLiteral("Users & Security"), Clock::now().date()), text,
+        appendLog(QStringLiteral("Users & Security"), text,
                   "in Brivon01_Studio.General.SaveLogERROR ");
     });
 }
 
 void AddProblem(db::Connection& connection, const QString& title, const QString& description,
                 qint16 priority) {
-    // The count and the new row in one write transaction, so that two computers adding at the
-    // same moment still get numbers one apart. The number is 32-bit: every problem is recorded.
-    QString error;
-    {
-        db::Transaction transaction(connection);
-        if (!transaction.isActive())
-            throw VbError(kErrDatabase, kProblemsSource, transaction.error());
-        const qint64 rows =
-            db::count(connection, QStringLiteral("SELECT COUNT(*) FROM tblErrors"), {}, &error);
-        if (rows < 0) throw VbError(kErrDatabase, kProblemsSource, error);
-        const db::Fields row = {
-            {QStringLiteral("fldCount"), QVariant::fromValue<qint64>(rows + 1)},
-            {QStringLiteral("fldErrorTime"), Clock::nowOle()},
-            {QStringLiteral("fldErrorDescription"), description},
-            {QStringLiteral("fldErrorPriority"), QVariant::fromValue<int>(priority)},
-            {QStringLiteral("fldErrorTitle"), title},
-        };
-        if (!db::insertRow(connection, QStringLiteral("tblErrors"), row, nullptr, &error))
-            throw VbError(kErrDatabase, kProblemsSource, error);
-        if (!transaction.commit())
-            throw VbError(kErrDatabase, kProblemsSource, transaction.error());
+    const KeptProblem problem{title, description, priority, Clock::nowOle()};
+    // Problems kept from a busy moment go first, so that the numbers keep their order.
+    WriteKeptProblems(connection);
+    if (!g_keptProblems.isEmpty() || !writeProblem(connection, problem)) {
+        keepProblem(problem);
+        return;
     }
     RefreshProblemsIndicator(connection);
 }
+
+int WriteKeptProblems(db::Connection& connection) {
+    int written = 0;
+    while (!g_keptProblems.isEmpty() && writeProblem(connection, g_keptProblems.first())) {
+        g_keptProblems.removeFirst();
+        ++written;
+    }
+    if (written > 0) {
+        SaveDEBUG(QStringLiteral("%1 kept problem(s) written to the problems list").arg(written));
+        RefreshProblemsIndicator(connection);
+    }
+    return written;
+}
+
+int WriteKeptProblems() {
+    db::Connection* connection = g_database ? g_database() : nullptr;
+    return connection && !g_keptProblems.isEmpty() ? WriteKeptProblems(*connection) : 0;
+}
+
+int KeptProblemCount() { return static_cast<int>(g_keptProblems.size()); }
+
+void ForgetKeptProblems() { g_keptProblems.clear(); }
 
 void AddProblem(const QString& title, const QString& description, qint16 priority) {
     AddProblem(problemsDatabase(), title, description, priority);

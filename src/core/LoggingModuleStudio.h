@@ -32,10 +32,18 @@ void SaveLogERROR(const QString& text);
 QString LogFile(const QString& folder, const QDate& day);
 
 // Records one problem and refreshes the indicator. A database failure is raised (VbError) to the
-// caller's boundary and leaves no row.
+// caller's boundary and leaves no row; but a database that another computer holds for longer than
+// the busy wait keeps the problem: it goes to the errors file at once and its row (with the time
+// it happened) is written at the next chance, before any newer one.
 void AddProblem(const QString& title, const QString& description, qint16 priority);
 void AddProblem(db::Connection& connection, const QString& title, const QString& description,
                 qint16 priority);
+// Writes the kept problems, oldest first, until the database is busy again; how many were written.
+// The control panel calls it once a minute while the database answers.
+int WriteKeptProblems();
+int WriteKeptProblems(db::Connection& connection);
+int KeptProblemCount();
+void ForgetKeptProblems();  // tests
 // True and the row count when the table holds rows; false and 0 otherwise or on a failure.
 bool HasProblems(int& count);
 bool HasProblems(db::Connection& connection, int& count);
@@ -54,6 +62,7 @@ using LoggingModuleStudio::HasProblems;
 using LoggingModuleStudio::RefreshProblemsIndicator;
 using LoggingModuleStudio::SaveLogToFolder;
 using LoggingModuleStudio::SaveMainLog;
+using LoggingModuleStudio::WriteKeptProblems;
 
 // The problems button's colours (0x00BBGGRR).
 inline constexpr quint32 kProblemsPresentColor = 0x6766CC;

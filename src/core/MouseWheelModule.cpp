@@ -4,6 +4,7 @@
 #include <QWheelEvent>
 #include <QWidget>
 
+#include "core/ErrorReporter.h"
 #include "core/VbError.h"
 
 namespace brivon::MouseWheelModule {
@@ -27,10 +28,8 @@ protected:
         const int distance = wheel->angleDelta().y();
         // A sideways tilt is not a turn of the wheel.
         if (distance == 0) return false;
-        try {
-            if (handler) handler(0, distance > 0 ? -1 : 1, 0, 0);
-        } catch (...) {
-        }
+        skipOnError("in MouseWheelModule.WheelHook ",
+                    [&] { if (handler) handler(0, distance > 0 ? -1 : 1, 0, 0); });
         wheel->accept();
         return true;
     }

@@ -16,6 +16,7 @@
 #include "core/MessageBoxes.h"
 #include "core/Stations.h"
 #include "core/VbError.h"
+#include "platform/Clock.h"
 #include "platform/CodePage.h"
 #include "platform/StoredPath.h"
 #include "platform/VbRuntime.h"
@@ -124,24 +125,47 @@ struct TextClearer {
     }
 };
 
+// Sets the defaults of the field list; a field listed without one keeps its value.
+struct FieldDefaults {
+    template <class T>
+    void operator()(const char*, T&) const {}
+    template <class T, class D>
+    void operator()(const char*, T& field, const D& value) const {
+        if constexpr (std::is_same_v<T, QString>)
+            field = text(value);
+        else
+            field = static_cast<T>(value);
+    }
+    static QString text(const char* value) { return QString::fromUtf8(value); }
+    static QString text(InProgramFolder value) {
+        return App::path() + QString::fromUtf8(value.rest);
+    }
+};
+
+// The field list's visit for the visitors that need no defaults.
+template <class V>
+auto fieldsOnly(V& visitor) {
+    return [&visitor](const char* name, auto& field, const auto&...) { visitor(name, field); };
+}
+
 template <class R>
 QByteArray bytesOf(const R& r) {
     RecordWriter w;
-    R::visit(r, w);
+    R::visit(r, fieldsOnly(w));
     return w.bytes();
 }
 
 template <class R>
 RecordReadResult readInto(const QByteArray& bytes, R& r) {
     RecordReader reader(bytes);
-    R::visit(r, reader);
+    R::visit(r, fieldsOnly(reader));
     return reader.result();
 }
 
 template <class R>
 void clearTexts(R& r) {
     TextClearer c;
-    R::visit(r, c);
+    R::visit(r, fieldsOnly(c));
 }
 
 QString fileError(const QString& what, const QString& path, const QFile& file) {
@@ -149,34 +173,66 @@ QString fileError(const QString& what, const QString& path, const QFile& file) {
         .arg(what, QDir::toNativeSeparators(path), file.errorString());
 }
 
+// A damaged record file is kept beside itself before anything is written over it:
+// "GeneralProperties.dat" becomes "GeneralProperties.damaged-20071225-140509.dat". The copy's
+// name, or empty when it could not be made.
+QString keepDamagedCopy(const QString& path, const QByteArray& bytes) {
+    const QFileInfo info(path);
+    const QString stem = info.absolutePath() + QLatin1Char('/') + info.completeBaseName() +
+                         QStringLiteral(".damaged-") +
+                         Clock::now().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString copy = stem + QStringLiteral(".dat");
+    for (int n = 2; QFileInfo::exists(copy); ++n) copy = stem + QStringLiteral("-%1.dat").arg(n);
+    QFile file(copy);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush())
+        return QString();
+    return copy;
+}
+
+QString copyNote(const QString& copy) {
+    return copy.isEmpty()
+               ? QStringLiteral(" No copy of it could be kept.")
+               : QStringLiteral(" A copy of it is kept as %1.").arg(QDir::toNativeSeparators(copy));
+}
+
+struct RecordFileState {
+    bool existed = false;
+    QByteArray bytes;
+    bool reported = false;  // as damaged, with its copy beside
+};
+
 // Reads one record file over `record`. A missing file is created empty. Fields that the file no
 // longer holds take the record's defaults; an empty file is "no record" (texts empty), which
-// LoadProperties takes as the sign to set the defaults. A file that exists but ends early is
-// reported once.
+// LoadProperties takes as the sign to set the general defaults. A file that exists but ends early
+// is reported once and kept beside as a copy.
 template <class R>
-void loadRecordFile(const QString& path, R& record, void (*setDefaults)(R&)) {
-    const bool existed = QFileInfo::exists(path);
+RecordFileState loadRecordFile(const QString& path, R& record, void (*setDefaults)(R&)) {
+    RecordFileState state;
+    state.existed = QFileInfo::exists(path);
     QFile file(path);
-    if (!file.open(existed ? QIODevice::ReadOnly : QIODevice::ReadWrite))
+    if (!file.open(state.existed ? QIODevice::ReadOnly : QIODevice::ReadWrite))
         throw VbError(kErrFileAccess, QStringLiteral("Brivon01_Studio.General"),
                       fileError(QStringLiteral("Cannot open"), path, file));
-    const QByteArray bytes = file.readAll();
+    state.bytes = file.readAll();
     file.close();
 
     R filled = record;
     clearTexts(filled);
     setDefaults(filled);
-    if (bytes.isEmpty()) clearTexts(filled);
-    const RecordReadResult result = readInto(bytes, filled);
+    if (state.bytes.isEmpty()) clearTexts(filled);
+    const RecordReadResult result = readInto(state.bytes, filled);
     record = filled;
-    if (existed && !result.complete()) {
+    if (state.existed && !result.complete()) {
+        const QString copy = state.bytes.isEmpty() ? QString() : keepDamagedCopy(path, state.bytes);
+        state.reported = true;
         ReportError(QStringLiteral("The properties file %1 is damaged: it holds %2 of the %3 "
                                    "fields of its record; the others take their default values.")
                         .arg(QDir::toNativeSeparators(path))
                         .arg(result.fieldsRead)
                         .arg(result.fieldCount) +
-                    "\r\n" + kLocation);
+                    (state.bytes.isEmpty() ? QString() : copyNote(copy)) + "\r\n" + kLocation);
     }
+    return state;
 }
 
 // Overwrites from offset 0 without shortening the file.
@@ -215,173 +271,15 @@ quint8 registryByte(const QString& name, const QString& defaultText) {
 }  // namespace
 
 void setGeneralDefaults(GeneralPropertiesRecord& r) {
-    r.LanguagePack = QStringLiteral("English");
-    r.TitleSuffix = QString();
-    r.StudioLogoFile = QString();
-    r.ReportsLogoFile = QString();
-    r.StartMode = 2;
-    r.AutoPut = 10;
-    r.Spare1 = 1;
-    r.WorkstationMode = 0;
-    r.AutoUpdateID3 = 0;
-    r.InstantSearch = 1;
-    r.SuppressErrors = 1;
-    r.GeneralFont = QStringLiteral("Verdana");
-    r.Charset = 0;
-    r.StudioFont = QStringLiteral("Zarara");
-    r.DigitsFont = QStringLiteral("Zarara");
-    r.ClrStudioBackground = 0x000000;
-    r.ClrStudioMainButtons = 0xFFC0C0;
-    r.ClrStudioMainText = 0xFFFFFF;
-    r.ClrStudioSecondaryButtons = 0x00FFFF;
-    r.ClrGeneralScreensBackground = 0xFFFFFF;
-    r.ClrGeneralScreensButtons = 0xFFFFFF;
-    r.ClrGeneralScreensTextColor = 0x000000;
-    r.ClrBgTop = 0xFF0000;
-    r.ClrBgBottom = 0x000000;
-    r.ClrGroupTitle = 0x80C0FF;
-    r.ClrListsBackground = 0xFFFFFF;
-    r.ClrGeneralListsForeground = 0x000000;
-    r.WarnForCommercials = 1;
-    r.ScheduleAutoComEarlier = 0;
-    r.CommercialEndWarning = 1;
-    r.StopSong = 0;
-    r.Diakopi = 0;
-    r.SlowFade = 1;
-    r.SpotsBreakWarning = 6;
-    r.SpotsBreakDefCatWarning = 4;
-    r.KeepBroadcastLog = 1;
-    r.LogDebugInfo = 0;
-    r.LogUserActions = 1;
-    r.LogCommercials = 1;
-    r.LogJinglesBroadcast = 1;
-    r.LogSpecialSongs = 1;
-    r.LogsPath = App::path() + QStringLiteral("/Logs/");
-    r.Spare2 = QString();
-    r.Spare3 = QString();
-    r.Spare4 = QString();
-    r.Spare5 = QString();
-    r.HistoryMemory = 100;
-    r.PlaybackDriver = 0;
-    r.DefaultVolume = 100;
-    r.DisableTracks = 0;
-    r.MixSpeed = 500;
-    r.MainSoundCard = 0;
-    r.MixAccuracy = 300;
-    r.PreLoad = 1;
-    r.SweeperMixSpeed = 500;
-    r.SweeperMixVolume = 50;
-    r.SecondSoundCard = 0;
-    r.VBR = 1;
-    r.Spare6 = 120;
-    r.RebStartAtFadeStart = 0;
-    r.RebFadeSpeed = 700;
-    r.RebWarnInterrupt = 1;
-    r.Spare7 = 100;
-    r.Spare8 = 0;
-    r.Card1Enabled = 0;
-    r.Card1Device = 0;
-    r.Spare9 = 1;
-    r.Card1Input = 2;
-    r.Spare10 = 65535;
-    r.Card1Title = QStringLiteral("LineIn 1");
-    r.Card2Enabled = 0;
-    r.Card2Device = 0;
-    r.Spare11 = 1;
-    r.Card2Input = 2;
-    r.Spare12 = 65535;
-    r.Card2Title = QStringLiteral("LineIn 2");
-    r.Card3Enabled = 0;
-    r.Card3Device = 0;
-    r.Spare13 = 1;
-    r.Card3Input = 2;
-    r.Spare14 = 65535;
-    r.Card3Title = QStringLiteral("LineIn 3");
-    r.StreamEnabled = 0;
-    r.StreamURL = QString::fromLatin1(kDefaultStreamURL);
-    r.StreamTitle = QString::fromLatin1(kDefaultStreamTitle);
-    r.RebroadcastSource = 0;
-    r.PlaySpotsInRebroadcast = 1;
-    r.UserChangeRebroadcast = 1;
-    r.NoAudioTurnPilot = 1;
-    r.Spare15 = 1;
-    r.Spare16 = 0;
-    r.Spare17 = 0;
-    r.Spare18 = 10;
-    r.Spare19 = 48;
-    r.Spare20 = QStringLiteral("C:\\Brivon TN Backups");
-    r.Spare21 = QString();
-    r.Spare22 = QString();
-    r.Spare23 = 0;
-    r.Spare24 = 0;
-    r.Spare25 = 0;
-    r.RDSModel = 1;
-    r.RDSComPort = 1;
-    r.RDSPage = 1;
-    r.RDSAutoStart = 1;
-    r.RDSTextRestart = 0;
-    r.RDSAutoCenter = 1;
-    r.RDSAnnounceSong = 1;
-    r.RDSAnnounceOther = 0;
-    r.RDSAnnounceCommercial = 1;
-    r.RDSAnnounceRepeat = 2;
-    r.RDSDelay = 10;
-    r.RDSArtistPrefix = QStringLiteral("Now Playing:");
-    r.RDSTitlePrefix = QStringLiteral("With:");
-    r.RDSTitleOpen = QStringLiteral("\"");
-    r.RDSTitleClose = QStringLiteral("\"");
-    r.ForceUPPERCASE = 0;
-    r.AutoConnect = 0;
-    r.StationAutoConnect = 0;
-    r.InstPresetsLocation = 0;
-    r.InstPresetsPath = QString();
-    r.InstCurrentPalette = 0;
-    r.InstDisableRightClick = 0;
-    r.InstNoDoublePush = 1;
-    r.InstDontPlayIfPlaying = 0;
-    r.InstSoundCard = 0;
-    r.InstCrossfade = 400;
-    r.Spare26 = 50;
-    r.Spare27 = 4096;
-    r.InstPlayers = 4;
-    r.InstWarningAcknowledged = 0;
-    r.InstDirectSound = 1;
-    r.ModifyLive = 1;
-    r.ModifyAutoMode = 1;
-    r.CompressorOn = 0;
-    r.CompGain = 65;
-    r.CompAttack = 10;
-    r.CompRelease = 508;
-    r.CompThreshold = 45;
-    r.CompRatio = 10;
-    r.CompPreDelay = 4;
-    r.MonthsLog = 36;
-    r.NewlyAddedSongs = 15;
-    r.BrowserView = 0;
-    r.ComSyncEnabled = 0;
-    r.ListeningPort = 2020;
-    r.StartDelay = 2;
-    r.FillTimeThreshold = 90;
-    r.FillJingleProperty = 0;
-    r.FillSongCategory = 0;
+    GeneralPropertiesRecord::visit(r, FieldDefaults{});
 }
 
 void setStudioDefaults(StudioPropertiesRecord& r) {
-    r.SpotsEnabled = 1;
-    r.EventsInLive = 1;
-    r.AutoRebroadcastEnabled = 1;
-    r.PlaySpotsDuringRebroadcast = 1;
-    r.RebroadcastSourceIndex = 0;
-    r.RebroadcastStartTime = 0;
+    StudioPropertiesRecord::visit(r, FieldDefaults{});
 }
 
 void setLocalDefaults(LocalPropertiesRecord& r) {
-    r.SecurityEnabled = 0;
-    r.LocalStationName = QStringLiteral("Brivon Tessaron FM");
-    r.VoiceTracksFolder = App::path() + QStringLiteral("/Sweepers/");
-    r.SongBlockMinutes = 120;
-    r.ArtistBlockMinutes = 15;
-    r.DeleteJingleAfterForcedClock = 0;
+    LocalPropertiesRecord::visit(r, FieldDefaults{});
 }
 
 QByteArray recordBytes(const GeneralPropertiesRecord& r) { return bytesOf(r); }
@@ -410,11 +308,30 @@ void setPropertiesMessageHandler(PropertiesMessageHandler handler) {
 
 bool LoadProperties() {
     try {
-        if (!QFileInfo::exists(GeneralPropertiesFile())) SetDefaultProperties();
-        loadRecordFile(GeneralPropertiesFile(), GenProperties, &setGeneralDefaults);
+        // Only the general record takes its defaults when its file is missing, empty or names no
+        // pack: the studio and local records load as their files hold them, so that a lost
+        // general file never resets user security, the station's name or its rest times.
+        const bool generalMissing = !QFileInfo::exists(GeneralPropertiesFile());
+        const bool localMissing = !QFileInfo::exists(LocalPropertiesFile());
+        RecordFileState general;
+        if (!generalMissing)
+            general = loadRecordFile(GeneralPropertiesFile(), GenProperties, &setGeneralDefaults);
         loadRecordFile(StudioPropertiesFile(), StudioProperties, &setStudioDefaults);
         loadRecordFile(LocalPropertiesFile(), LocalProperties, &setLocalDefaults);
-        if (GenProperties.LanguagePack.isEmpty()) SetDefaultProperties();
+        const bool generalDefaults = generalMissing || GenProperties.LanguagePack.isEmpty();
+        if (generalDefaults) {
+            if (!general.bytes.isEmpty() && !general.reported) {
+                ReportError(QStringLiteral("The properties file %1 names no language pack: its "
+                                           "record takes the default values.")
+                                .arg(QDir::toNativeSeparators(GeneralPropertiesFile())) +
+                            copyNote(keepDamagedCopy(GeneralPropertiesFile(), general.bytes)) +
+                            "\r\n" + kLocation);
+            }
+            setGeneralDefaults(GenProperties);
+            // A first start, with no record files at all, has every default.
+            if (generalMissing && localMissing && CurrentStationComputer().isEmpty())
+                setLocalDefaults(LocalProperties);
+        }
 
         QuickLoader = registryByte(QStringLiteral("QuickLoader"), QStringLiteral("0"));
         RefreshClock = registryByte(QStringLiteral("RefreshClock"), QStringLiteral("0"));
@@ -440,6 +357,9 @@ bool LoadProperties() {
             SettingsRegistry().GetValue(generalPropertiesKey(), QStringLiteral("Path Mappings"));
         if (mappings.isValid())
             StoredPath::setMappings(StoredPath::parseMappings(mappings.toString()));
+
+        // Written once every value is read, so that nothing is saved over what was not read yet.
+        if (generalDefaults && !SaveProperties()) return false;
 
         SaveDEBUG(QStringLiteral("Loaded Properties from file"));
         return true;

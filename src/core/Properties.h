@@ -20,6 +20,18 @@
 
 namespace brivon {
 
+// The default internet stream of the rebroadcast sources.
+inline constexpr const char* kDefaultStreamURL = "http://somafm.com/groovesalad.pls";
+inline constexpr const char* kDefaultStreamTitle = "SomaFM Groove Salad";
+
+// A default that lies in the program folder: the folder followed by `rest` ("/Logs/").
+struct InProgramFolder {
+    const char* rest;
+};
+
+// Each record's field list, visit(r, v), names every field in file order as v(name, field) or,
+// for a field with a default, v(name, field, default); a field without one keeps its value when
+// the defaults are set.
 struct GeneralPropertiesRecord {
     QString LanguagePack{};
     QString TitleSuffix{};
@@ -200,159 +212,159 @@ struct GeneralPropertiesRecord {
     qint16& ShowSongGroups() { return BrowserView; }
     qint16& ShowGroupings() { return BrowserView; }
 
-    // Every field in file order: v(name, field).
+    // Every field in file order, with its default.
     template <class Self, class V>
     static void visit(Self& r, V&& v) {
-        v("LanguagePack", r.LanguagePack);
-        v("TitleSuffix", r.TitleSuffix);
-        v("StudioLogoFile", r.StudioLogoFile);
-        v("ReportsLogoFile", r.ReportsLogoFile);
-        v("StartMode", r.StartMode);
-        v("AutoPut", r.AutoPut);
-        v("Spare1", r.Spare1);
-        v("WorkstationMode", r.WorkstationMode);
-        v("AutoUpdateID3", r.AutoUpdateID3);
+        v("LanguagePack", r.LanguagePack, "English");
+        v("TitleSuffix", r.TitleSuffix, "");
+        v("StudioLogoFile", r.StudioLogoFile, "");
+        v("ReportsLogoFile", r.ReportsLogoFile, "");
+        v("StartMode", r.StartMode, 2);
+        v("AutoPut", r.AutoPut, 10);
+        v("Spare1", r.Spare1, 1);
+        v("WorkstationMode", r.WorkstationMode, 0);
+        v("AutoUpdateID3", r.AutoUpdateID3, 0);
         v("PendingEventsMinutes", r.PendingEventsMinutes);
-        v("InstantSearch", r.InstantSearch);
-        v("SuppressErrors", r.SuppressErrors);
-        v("GeneralFont", r.GeneralFont);
-        v("Charset", r.Charset);
-        v("StudioFont", r.StudioFont);
-        v("DigitsFont", r.DigitsFont);
-        v("ClrStudioBackground", r.ClrStudioBackground);
-        v("ClrStudioMainButtons", r.ClrStudioMainButtons);
-        v("ClrStudioMainText", r.ClrStudioMainText);
-        v("ClrStudioSecondaryButtons", r.ClrStudioSecondaryButtons);
-        v("ClrGeneralScreensBackground", r.ClrGeneralScreensBackground);
-        v("ClrGeneralScreensButtons", r.ClrGeneralScreensButtons);
-        v("ClrGeneralScreensTextColor", r.ClrGeneralScreensTextColor);
-        v("ClrBgTop", r.ClrBgTop);
-        v("ClrBgBottom", r.ClrBgBottom);
-        v("ClrGroupTitle", r.ClrGroupTitle);
-        v("ClrListsBackground", r.ClrListsBackground);
-        v("ClrGeneralListsForeground", r.ClrGeneralListsForeground);
-        v("WarnForCommercials", r.WarnForCommercials);
-        v("ScheduleAutoComEarlier", r.ScheduleAutoComEarlier);
-        v("CommercialEndWarning", r.CommercialEndWarning);
-        v("StopSong", r.StopSong);
-        v("Diakopi", r.Diakopi);
-        v("SlowFade", r.SlowFade);
-        v("SpotsBreakWarning", r.SpotsBreakWarning);
-        v("SpotsBreakDefCatWarning", r.SpotsBreakDefCatWarning);
-        v("KeepBroadcastLog", r.KeepBroadcastLog);
-        v("LogDebugInfo", r.LogDebugInfo);
-        v("LogUserActions", r.LogUserActions);
-        v("LogCommercials", r.LogCommercials);
-        v("LogJinglesBroadcast", r.LogJinglesBroadcast);
-        v("LogSpecialSongs", r.LogSpecialSongs);
-        v("LogsPath", r.LogsPath);
-        v("Spare2", r.Spare2);
-        v("Spare3", r.Spare3);
-        v("Spare4", r.Spare4);
-        v("Spare5", r.Spare5);
-        v("HistoryMemory", r.HistoryMemory);
-        v("PlaybackDriver", r.PlaybackDriver);
-        v("DefaultVolume", r.DefaultVolume);
-        v("DisableTracks", r.DisableTracks);
-        v("MixSpeed", r.MixSpeed);
-        v("MainSoundCard", r.MainSoundCard);
-        v("MixAccuracy", r.MixAccuracy);
-        v("PreLoad", r.PreLoad);
-        v("SweeperMixSpeed", r.SweeperMixSpeed);
-        v("SweeperMixVolume", r.SweeperMixVolume);
-        v("SecondSoundCard", r.SecondSoundCard);
-        v("VBR", r.VBR);
-        v("Spare6", r.Spare6);
-        v("RebStartAtFadeStart", r.RebStartAtFadeStart);
-        v("RebFadeSpeed", r.RebFadeSpeed);
-        v("RebWarnInterrupt", r.RebWarnInterrupt);
-        v("Spare7", r.Spare7);
-        v("Spare8", r.Spare8);
-        v("Card1Enabled", r.Card1Enabled);
-        v("Card1Device", r.Card1Device);
-        v("Spare9", r.Spare9);
-        v("Card1Input", r.Card1Input);
-        v("Spare10", r.Spare10);
-        v("Card1Title", r.Card1Title);
-        v("Card2Enabled", r.Card2Enabled);
-        v("Card2Device", r.Card2Device);
-        v("Spare11", r.Spare11);
-        v("Card2Input", r.Card2Input);
-        v("Spare12", r.Spare12);
-        v("Card2Title", r.Card2Title);
-        v("Card3Enabled", r.Card3Enabled);
-        v("Card3Device", r.Card3Device);
-        v("Spare13", r.Spare13);
-        v("Card3Input", r.Card3Input);
-        v("Spare14", r.Spare14);
-        v("Card3Title", r.Card3Title);
-        v("StreamEnabled", r.StreamEnabled);
-        v("StreamURL", r.StreamURL);
-        v("StreamTitle", r.StreamTitle);
-        v("RebroadcastSource", r.RebroadcastSource);
-        v("PlaySpotsInRebroadcast", r.PlaySpotsInRebroadcast);
-        v("UserChangeRebroadcast", r.UserChangeRebroadcast);
-        v("NoAudioTurnPilot", r.NoAudioTurnPilot);
-        v("Spare15", r.Spare15);
-        v("Spare16", r.Spare16);
-        v("Spare17", r.Spare17);
-        v("Spare18", r.Spare18);
-        v("Spare19", r.Spare19);
-        v("Spare20", r.Spare20);
-        v("Spare21", r.Spare21);
-        v("Spare22", r.Spare22);
-        v("Spare23", r.Spare23);
-        v("Spare24", r.Spare24);
-        v("Spare25", r.Spare25);
-        v("RDSModel", r.RDSModel);
-        v("RDSComPort", r.RDSComPort);
-        v("RDSPage", r.RDSPage);
-        v("RDSAutoStart", r.RDSAutoStart);
-        v("RDSTextRestart", r.RDSTextRestart);
-        v("RDSAutoCenter", r.RDSAutoCenter);
-        v("RDSAnnounceSong", r.RDSAnnounceSong);
-        v("RDSAnnounceOther", r.RDSAnnounceOther);
-        v("RDSAnnounceCommercial", r.RDSAnnounceCommercial);
-        v("RDSAnnounceRepeat", r.RDSAnnounceRepeat);
-        v("RDSDelay", r.RDSDelay);
-        v("RDSArtistPrefix", r.RDSArtistPrefix);
-        v("RDSTitlePrefix", r.RDSTitlePrefix);
-        v("RDSTitleOpen", r.RDSTitleOpen);
-        v("RDSTitleClose", r.RDSTitleClose);
-        v("ForceUPPERCASE", r.ForceUPPERCASE);
-        v("AutoConnect", r.AutoConnect);
-        v("StationAutoConnect", r.StationAutoConnect);
-        v("InstPresetsLocation", r.InstPresetsLocation);
-        v("InstPresetsPath", r.InstPresetsPath);
-        v("InstCurrentPalette", r.InstCurrentPalette);
-        v("InstDisableRightClick", r.InstDisableRightClick);
-        v("InstNoDoublePush", r.InstNoDoublePush);
-        v("InstDontPlayIfPlaying", r.InstDontPlayIfPlaying);
-        v("InstSoundCard", r.InstSoundCard);
-        v("InstCrossfade", r.InstCrossfade);
-        v("Spare26", r.Spare26);
-        v("Spare27", r.Spare27);
-        v("InstPlayers", r.InstPlayers);
-        v("InstWarningAcknowledged", r.InstWarningAcknowledged);
-        v("InstDirectSound", r.InstDirectSound);
-        v("ModifyLive", r.ModifyLive);
-        v("ModifyAutoMode", r.ModifyAutoMode);
-        v("CompressorOn", r.CompressorOn);
-        v("CompGain", r.CompGain);
-        v("CompAttack", r.CompAttack);
-        v("CompRelease", r.CompRelease);
-        v("CompThreshold", r.CompThreshold);
-        v("CompRatio", r.CompRatio);
-        v("CompPreDelay", r.CompPreDelay);
-        v("MonthsLog", r.MonthsLog);
-        v("NewlyAddedSongs", r.NewlyAddedSongs);
-        v("BrowserView", r.BrowserView);
-        v("ComSyncEnabled", r.ComSyncEnabled);
-        v("ListeningPort", r.ListeningPort);
-        v("StartDelay", r.StartDelay);
-        v("FillTimeThreshold", r.FillTimeThreshold);
-        v("FillJingleProperty", r.FillJingleProperty);
-        v("FillSongCategory", r.FillSongCategory);
+        v("InstantSearch", r.InstantSearch, 1);
+        v("SuppressErrors", r.SuppressErrors, 1);
+        v("GeneralFont", r.GeneralFont, "Verdana");
+        v("Charset", r.Charset, 0);
+        v("StudioFont", r.StudioFont, "Zarara");
+        v("DigitsFont", r.DigitsFont, "Zarara");
+        v("ClrStudioBackground", r.ClrStudioBackground, 0x000000);
+        v("ClrStudioMainButtons", r.ClrStudioMainButtons, 0xFFC0C0);
+        v("ClrStudioMainText", r.ClrStudioMainText, 0xFFFFFF);
+        v("ClrStudioSecondaryButtons", r.ClrStudioSecondaryButtons, 0x00FFFF);
+        v("ClrGeneralScreensBackground", r.ClrGeneralScreensBackground, 0xFFFFFF);
+        v("ClrGeneralScreensButtons", r.ClrGeneralScreensButtons, 0xFFFFFF);
+        v("ClrGeneralScreensTextColor", r.ClrGeneralScreensTextColor, 0x000000);
+        v("ClrBgTop", r.ClrBgTop, 0xFF0000);
+        v("ClrBgBottom", r.ClrBgBottom, 0x000000);
+        v("ClrGroupTitle", r.ClrGroupTitle, 0x80C0FF);
+        v("ClrListsBackground", r.ClrListsBackground, 0xFFFFFF);
+        v("ClrGeneralListsForeground", r.ClrGeneralListsForeground, 0x000000);
+        v("WarnForCommercials", r.WarnForCommercials, 1);
+        v("ScheduleAutoComEarlier", r.ScheduleAutoComEarlier, 0);
+        v("CommercialEndWarning", r.CommercialEndWarning, 1);
+        v("StopSong", r.StopSong, 0);
+        v("Diakopi", r.Diakopi, 0);
+        v("SlowFade", r.SlowFade, 1);
+        v("SpotsBreakWarning", r.SpotsBreakWarning, 6);
+        v("SpotsBreakDefCatWarning", r.SpotsBreakDefCatWarning, 4);
+        v("KeepBroadcastLog", r.KeepBroadcastLog, 1);
+        v("LogDebugInfo", r.LogDebugInfo, 0);
+        v("LogUserActions", r.LogUserActions, 1);
+        v("LogCommercials", r.LogCommercials, 1);
+        v("LogJinglesBroadcast", r.LogJinglesBroadcast, 1);
+        v("LogSpecialSongs", r.LogSpecialSongs, 1);
+        v("LogsPath", r.LogsPath, InProgramFolder{"/Logs/"});
+        v("Spare2", r.Spare2, "");
+        v("Spare3", r.Spare3, "");
+        v("Spare4", r.Spare4, "");
+        v("Spare5", r.Spare5, "");
+        v("HistoryMemory", r.HistoryMemory, 100);
+        v("PlaybackDriver", r.PlaybackDriver, 0);
+        v("DefaultVolume", r.DefaultVolume, 100);
+        v("DisableTracks", r.DisableTracks, 0);
+        v("MixSpeed", r.MixSpeed, 500);
+        v("MainSoundCard", r.MainSoundCard, 0);
+        v("MixAccuracy", r.MixAccuracy, 300);
+        v("PreLoad", r.PreLoad, 1);
+        v("SweeperMixSpeed", r.SweeperMixSpeed, 500);
+        v("SweeperMixVolume", r.SweeperMixVolume, 50);
+        v("SecondSoundCard", r.SecondSoundCard, 0);
+        v("VBR", r.VBR, 1);
+        v("Spare6", r.Spare6, 120);
+        v("RebStartAtFadeStart", r.RebStartAtFadeStart, 0);
+        v("RebFadeSpeed", r.RebFadeSpeed, 700);
+        v("RebWarnInterrupt", r.RebWarnInterrupt, 1);
+        v("Spare7", r.Spare7, 100);
+        v("Spare8", r.Spare8, 0);
+        v("Card1Enabled", r.Card1Enabled, 0);
+        v("Card1Device", r.Card1Device, 0);
+        v("Spare9", r.Spare9, 1);
+        v("Card1Input", r.Card1Input, 2);
+        v("Spare10", r.Spare10, 65535);
+        v("Card1Title", r.Card1Title, "LineIn 1");
+        v("Card2Enabled", r.Card2Enabled, 0);
+        v("Card2Device", r.Card2Device, 0);
+        v("Spare11", r.Spare11, 1);
+        v("Card2Input", r.Card2Input, 2);
+        v("Spare12", r.Spare12, 65535);
+        v("Card2Title", r.Card2Title, "LineIn 2");
+        v("Card3Enabled", r.Card3Enabled, 0);
+        v("Card3Device", r.Card3Device, 0);
+        v("Spare13", r.Spare13, 1);
+        v("Card3Input", r.Card3Input, 2);
+        v("Spare14", r.Spare14, 65535);
+        v("Card3Title", r.Card3Title, "LineIn 3");
+        v("StreamEnabled", r.StreamEnabled, 0);
+        v("StreamURL", r.StreamURL, kDefaultStreamURL);
+        v("StreamTitle", r.StreamTitle, kDefaultStreamTitle);
+        v("RebroadcastSource", r.RebroadcastSource, 0);
+        v("PlaySpotsInRebroadcast", r.PlaySpotsInRebroadcast, 1);
+        v("UserChangeRebroadcast", r.UserChangeRebroadcast, 1);
+        v("NoAudioTurnPilot", r.NoAudioTurnPilot, 1);
+        v("Spare15", r.Spare15, 1);
+        v("Spare16", r.Spare16, 0);
+        v("Spare17", r.Spare17, 0);
+        v("Spare18", r.Spare18, 10);
+        v("Spare19", r.Spare19, 48);
+        v("Spare20", r.Spare20, "C:\\Brivon TN Backups");
+        v("Spare21", r.Spare21, "");
+        v("Spare22", r.Spare22, "");
+        v("Spare23", r.Spare23, 0);
+        v("Spare24", r.Spare24, 0);
+        v("Spare25", r.Spare25, 0);
+        v("RDSModel", r.RDSModel, 1);
+        v("RDSComPort", r.RDSComPort, 1);
+        v("RDSPage", r.RDSPage, 1);
+        v("RDSAutoStart", r.RDSAutoStart, 1);
+        v("RDSTextRestart", r.RDSTextRestart, 0);
+        v("RDSAutoCenter", r.RDSAutoCenter, 1);
+        v("RDSAnnounceSong", r.RDSAnnounceSong, 1);
+        v("RDSAnnounceOther", r.RDSAnnounceOther, 0);
+        v("RDSAnnounceCommercial", r.RDSAnnounceCommercial, 1);
+        v("RDSAnnounceRepeat", r.RDSAnnounceRepeat, 2);
+        v("RDSDelay", r.RDSDelay, 10);
+        v("RDSArtistPrefix", r.RDSArtistPrefix, "Now Playing:");
+        v("RDSTitlePrefix", r.RDSTitlePrefix, "With:");
+        v("RDSTitleOpen", r.RDSTitleOpen, "\"");
+        v("RDSTitleClose", r.RDSTitleClose, "\"");
+        v("ForceUPPERCASE", r.ForceUPPERCASE, 0);
+        v("AutoConnect", r.AutoConnect, 0);
+        v("StationAutoConnect", r.StationAutoConnect, 0);
+        v("InstPresetsLocation", r.InstPresetsLocation, 0);
+        v("InstPresetsPath", r.InstPresetsPath, "");
+        v("InstCurrentPalette", r.InstCurrentPalette, 0);
+        v("InstDisableRightClick", r.InstDisableRightClick, 0);
+        v("InstNoDoublePush", r.InstNoDoublePush, 1);
+        v("InstDontPlayIfPlaying", r.InstDontPlayIfPlaying, 0);
+        v("InstSoundCard", r.InstSoundCard, 0);
+        v("InstCrossfade", r.InstCrossfade, 400);
+        v("Spare26", r.Spare26, 50);
+        v("Spare27", r.Spare27, 4096);
+        v("InstPlayers", r.InstPlayers, 4);
+        v("InstWarningAcknowledged", r.InstWarningAcknowledged, 0);
+        v("InstDirectSound", r.InstDirectSound, 1);
+        v("ModifyLive", r.ModifyLive, 1);
+        v("ModifyAutoMode", r.ModifyAutoMode, 1);
+        v("CompressorOn", r.CompressorOn, 0);
+        v("CompGain", r.CompGain, 65);
+        v("CompAttack", r.CompAttack, 10);
+        v("CompRelease", r.CompRelease, 508);
+        v("CompThreshold", r.CompThreshold, 45);
+        v("CompRatio", r.CompRatio, 10);
+        v("CompPreDelay", r.CompPreDelay, 4);
+        v("MonthsLog", r.MonthsLog, 36);
+        v("NewlyAddedSongs", r.NewlyAddedSongs, 15);
+        v("BrowserView", r.BrowserView, 0);
+        v("ComSyncEnabled", r.ComSyncEnabled, 0);
+        v("ListeningPort", r.ListeningPort, 2020);
+        v("StartDelay", r.StartDelay, 2);
+        v("FillTimeThreshold", r.FillTimeThreshold, 90);
+        v("FillJingleProperty", r.FillJingleProperty, 0);
+        v("FillSongCategory", r.FillSongCategory, 0);
     }
 };
 
@@ -378,15 +390,15 @@ struct StudioPropertiesRecord {
 
     template <class Self, class V>
     static void visit(Self& r, V&& v) {
-        v("SpotsEnabled", r.SpotsEnabled);
-        v("EventsInLive", r.EventsInLive);
-        v("AutoRebroadcastEnabled", r.AutoRebroadcastEnabled);
-        v("PlaySpotsDuringRebroadcast", r.PlaySpotsDuringRebroadcast);
+        v("SpotsEnabled", r.SpotsEnabled, 1);
+        v("EventsInLive", r.EventsInLive, 1);
+        v("AutoRebroadcastEnabled", r.AutoRebroadcastEnabled, 1);
+        v("PlaySpotsDuringRebroadcast", r.PlaySpotsDuringRebroadcast, 1);
         v("RebroadcastSpotsOn", r.RebroadcastSpotsOn);
-        v("RebroadcastSourceIndex", r.RebroadcastSourceIndex);
+        v("RebroadcastSourceIndex", r.RebroadcastSourceIndex, 0);
         v("RebroadcastSourceType", r.RebroadcastSourceType);
         v("RebroadcastDevice", r.RebroadcastDevice);
-        v("RebroadcastStartTime", r.RebroadcastStartTime);
+        v("RebroadcastStartTime", r.RebroadcastStartTime, 0);
         v("Spare1", r.Spare1);
         v("SongAnalysisShown", r.SongAnalysisShown);
         v("StudioLayoutFlag", r.StudioLayoutFlag);
@@ -409,13 +421,13 @@ struct LocalPropertiesRecord {
 
     template <class Self, class V>
     static void visit(Self& r, V&& v) {
-        v("SecurityEnabled", r.SecurityEnabled);
-        v("LocalStationName", r.LocalStationName);
-        v("VoiceTracksFolder", r.VoiceTracksFolder);
-        v("SongBlockMinutes", r.SongBlockMinutes);
-        v("ArtistBlockMinutes", r.ArtistBlockMinutes);
+        v("SecurityEnabled", r.SecurityEnabled, 0);
+        v("LocalStationName", r.LocalStationName, "Brivon Tessaron FM");
+        v("VoiceTracksFolder", r.VoiceTracksFolder, InProgramFolder{"/Sweepers/"});
+        v("SongBlockMinutes", r.SongBlockMinutes, 120);
+        v("ArtistBlockMinutes", r.ArtistBlockMinutes, 15);
         v("OpenedByStudio", r.OpenedByStudio);
-        v("DeleteJingleAfterForcedClock", r.DeleteJingleAfterForcedClock);
+        v("DeleteJingleAfterForcedClock", r.DeleteJingleAfterForcedClock, 0);
     }
 };
 
@@ -459,10 +471,6 @@ QString LocalPropertiesFile();
 void setGeneralDefaults(GeneralPropertiesRecord& r);
 void setStudioDefaults(StudioPropertiesRecord& r);
 void setLocalDefaults(LocalPropertiesRecord& r);
-
-// The default internet stream of the rebroadcast sources.
-inline constexpr const char* kDefaultStreamURL = "http://somafm.com/groovesalad.pls";
-inline constexpr const char* kDefaultStreamTitle = "SomaFM Groove Salad";
 
 // Record bytes. A read fills the record from the bytes; a field the bytes no longer hold keeps
 // the value it had, and the result tells how far the bytes went.

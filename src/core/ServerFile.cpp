@@ -16,21 +16,27 @@ bool isDrivePath(const QString& s) {
            (s.size() == 2 || s.at(2) == '\\' || s.at(2) == '/');
 }
 
-}  // namespace
-
-QString ServerFile(const QVariant& fileName) {
-    return ServerFile(fileName, App::path(), CurrentStationComputer());
+// A drive or network name, as the databases store them.
+bool isWindowsForm(const QString& s) {
+    return isDrivePath(s) || s.startsWith(QLatin1String("\\\\"));
 }
 
-QString ServerFile(const QVariant& fileName, const QString& programFolder,
-                   const QString& stationComputer) {
-    if (!fileName.isValid() || fileName.isNull()) return QString();
-    QString name = fileName.toString();
-    const QString demo = programFolder + QStringLiteral("/Demo Audio");
+// A mapped name is one form throughout: "\" in a drive or network name, which StoredPath then
+// resolves through the path mappings; a name of this computer's own file system keeps "/".
+QString oneForm(QString s) {
+    if (isWindowsForm(s)) s.replace('/', '\\');
+    return s;
+}
+
+QString mapName(QString name, const QString& programFolder, const QString& stationComputer) {
+    name = oneForm(name);
+    const QChar separator =
+        isWindowsForm(programFolder) || programFolder.contains('\\') ? QChar('\\') : QChar('/');
+    const QString demo = programFolder + separator + QStringLiteral("Demo Audio");
 
     // Demo files: a bare name lies in the demo folder; a name in the demo folder is stored bare.
     if (!hasSeparator(name)) {
-        name = demo + '/' + name;
+        name = demo + separator + name;
     } else if (name.contains(demo)) {
         name.replace(demo + '/', QString());
         name.replace(demo + '\\', QString());
@@ -58,8 +64,9 @@ QString ServerFile(const QVariant& fileName, const QString& programFolder,
             QString rest = name;
             rest.replace(QStringLiteral("BrivonPath\\"), QString());
             rest.replace(QStringLiteral("BrivonPath/"), QString());
-            rest.replace('\\', '/');
-            return programFolder + '/' + rest;
+            rest.replace('\\', separator);
+            rest.replace('/', separator);
+            return programFolder + separator + rest;
         }
         return name;
     }
@@ -67,6 +74,18 @@ QString ServerFile(const QVariant& fileName, const QString& programFolder,
     // own file system has no drive to share and stays as it is.
     if (!isDrivePath(name)) return name;
     return QStringLiteral("\\\\") + stationComputer + '\\' + name.left(1) + name.mid(2);
+}
+
+}  // namespace
+
+QString ServerFile(const QVariant& fileName) {
+    return ServerFile(fileName, App::path(), CurrentStationComputer());
+}
+
+QString ServerFile(const QVariant& fileName, const QString& programFolder,
+                   const QString& stationComputer) {
+    if (!fileName.isValid() || fileName.isNull()) return QString();
+    return oneForm(mapName(fileName.toString(), programFolder, stationComputer));
 }
 
 }  // namespace brivon

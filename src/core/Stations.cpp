@@ -58,7 +58,8 @@ bool ConnectionOK(bool useCurrent, const QString& stationName, const QString& st
 }
 
 void SelectActiveRebroadcastSource() {
-    try {
+    static constexpr char kHere[] = "in SelectActiveRebroadcastSource ";
+    skipOnError(kHere, [&] {
         GeneralPropertiesRecord& g = GenProperties;
         auto enabled = [&g](int source) {
             switch (source) {
@@ -82,8 +83,7 @@ void SelectActiveRebroadcastSource() {
                 return;
             }
         }
-    } catch (...) {
-    }
+    });
 }
 
 }  // namespace brivon

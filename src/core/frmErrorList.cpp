@@ -9,6 +9,7 @@
 #include "core/ErrorReporter.h"
 #include "core/LanguageAndColors.h"
 #include "core/LoggingModuleStudio.h"
+#include "core/WindowGeometry.h"
 #include "core/Windows.h"
 #include "platform/DateFormat.h"
 #include "platform/db/Connection.h"
@@ -37,6 +38,21 @@ QStandardItem* cell(const QVariant& value, const QString& shown) {
 
 }  // namespace
 
+namespace {
+
+// The design, in twips.
+constexpr ControlPlace kPlaces[] = {
+    {"lblErrorList", {240, 150, 9120, 450}},
+    {"grdErrors", {240, 690, 9120, 3690}},
+    {"Shape1", {240, 4530, 9120, 1680}},
+    {"lblErrorTit", {420, 4650, 8760, 330}},
+    {"lblErrorDesc", {420, 5040, 8760, 1050}},
+    {"cmdDeleteErrorList", {240, 6450, 2400, 510}},
+    {"cmdOK", {7560, 6450, 1800, 510}},
+};
+
+}  // namespace
+
 frmErrorList::frmErrorList() {
     setObjectName(QStringLiteral("frmErrorList"));
     setWindowTitle(QStringLiteral("Brivon Error List"));
@@ -49,13 +65,11 @@ frmErrorList::frmErrorList() {
     heading.setPointSize(14);
     heading.setBold(true);
     lblErrorList->setFont(heading);
-    lblErrorList->setGeometry(16, 10, 608, 30);
 
     m_rows = new QStandardItemModel(0, 6, this);
     grdErrors = new ui::DataGrid(this);
     grdErrors->setObjectName(QStringLiteral("grdErrors"));
     grdErrors->setProperty("TypeName", QStringLiteral("GridEX"));
-    grdErrors->setGeometry(16, 46, 608, 246);
     for (const char* field : {"fldCount", "ID", "fldErrorTime", "fldErrorTitle", "fldErrorPriority",
                               "fldErrorDescription"})
         grdErrors->addColumn(QString::fromLatin1(field), QString::fromLatin1(field));
@@ -77,28 +91,24 @@ frmErrorList::frmErrorList() {
     Shape1->setObjectName(QStringLiteral("Shape1"));
     Shape1->setProperty("TypeName", QStringLiteral("Shape"));
     Shape1->setFrameShape(QFrame::Box);
-    Shape1->setGeometry(16, 302, 608, 112);
 
     lblErrorTit = new QLabel(QStringLiteral("Error Title"), this);
     lblErrorTit->setObjectName(QStringLiteral("lblErrorTit"));
     QFont bold = lblErrorTit->font();
     bold.setBold(true);
     lblErrorTit->setFont(bold);
-    lblErrorTit->setGeometry(28, 310, 584, 22);
     lblErrorDesc = new QLabel(QStringLiteral("Error Description"), this);
     lblErrorDesc->setObjectName(QStringLiteral("lblErrorDesc"));
     lblErrorDesc->setWordWrap(true);
     lblErrorDesc->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     lblErrorDesc->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    lblErrorDesc->setGeometry(28, 336, 584, 70);
 
     cmdDeleteErrorList = new QPushButton(QStringLiteral("Delete Error List"), this);
     cmdDeleteErrorList->setObjectName(QStringLiteral("cmdDeleteErrorList"));
-    cmdDeleteErrorList->setGeometry(16, 430, 160, 34);
     cmdOK = new QPushButton(QStringLiteral("OK"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdOK->setProperty("Tag", QStringLiteral("1000"));
-    cmdOK->setGeometry(504, 430, 120, 34);
+    placeControls(this, kPlaces);
     cmdOK->setDefault(true);
 
     connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);

@@ -1,10 +1,10 @@
 #include "core/frmGen_About.h"
 
-#include <QPainter>
 #include <QPointer>
 #include <QVBoxLayout>
 
 #include "core/AppInfo.h"
+#include "core/ProgramPicture.h"
 #include "core/Windows.h"
 
 namespace brivon {
@@ -12,20 +12,6 @@ namespace brivon {
 namespace {
 QPointer<frmGen_About> g_instance;
 
-QPixmap aboutPicture() {
-    QPixmap pix(96, 96);
-    pix.fill(Qt::transparent);
-    QPainter p(&pix);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setBrush(QColor(40, 96, 160));
-    p.setPen(Qt::NoPen);
-    p.drawEllipse(4, 4, 88, 88);
-    p.setPen(Qt::white);
-    QFont f(QStringLiteral("DejaVu Sans"), 30, QFont::Bold);
-    p.setFont(f);
-    p.drawText(pix.rect(), Qt::AlignCenter, QStringLiteral("BT"));
-    return pix;
-}
 }  // namespace
 
 frmGen_About::frmGen_About() {
@@ -35,7 +21,7 @@ frmGen_About::frmGen_About() {
     auto* layout = new QVBoxLayout(this);
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setPixmap(aboutPicture());
+    Image1->setPixmap(programPicture(96));
     Image1->setAlignment(Qt::AlignCenter);
     lblVersion = new QLabel(this);
     lblVersion->setObjectName(QStringLiteral("lblVersion"));

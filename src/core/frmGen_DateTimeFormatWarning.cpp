@@ -4,15 +4,31 @@
 #include <QScreen>
 #include <QStyle>
 
+#include "core/ErrorReporter.h"
 #include "core/ProgramEnd.h"
+#include "core/WindowGeometry.h"
 #include "platform/Clock.h"
 #include "platform/DateFormat.h"
 
 namespace brivon {
 
+namespace {
+
+// The design, in twips.
+constexpr ControlPlace kPlaces[] = {
+    {"Shape1", {90, 90, 8100, 3600}},
+    {"Image1", {270, 240, 720, 720}},
+    {"lblTitle", {1170, 240, 6900, 480}},
+    {"lblTimeComments", {1170, 780, 6900, 2340}},
+    {"cmdOK", {6780, 3180, 1260, 390}},
+};
+
+}  // namespace
+
 frmGen_DateTimeFormatWarning::frmGen_DateTimeFormatWarning(const QString& shortDatePicture,
                                                            const QString& timeSeparator)
     : QDialog(nullptr, Qt::Dialog | Qt::FramelessWindowHint) {
+    static constexpr char kHere[] = "in frmGen_DateTimeFormatWarning.frmGen_DateTimeFormatWarning ";
     setObjectName(QStringLiteral("frmGen_DateTimeFormatWarning"));
     setModal(true);
     // 8280 x 3780 twips.
@@ -26,11 +42,9 @@ frmGen_DateTimeFormatWarning::frmGen_DateTimeFormatWarning(const QString& shortD
     Shape1 = new QFrame(this);
     Shape1->setObjectName(QStringLiteral("Shape1"));
     Shape1->setFrameShape(QFrame::Box);
-    Shape1->setGeometry(6, 6, 540, 240);
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(48, 48));
-    Image1->setGeometry(18, 16, 48, 48);
     lblTitle =
         new QLabel(QStringLiteral("Your system has non acceptable date & time formats"), this);
     lblTitle->setObjectName(QStringLiteral("lblTitle"));
@@ -38,27 +52,24 @@ frmGen_DateTimeFormatWarning::frmGen_DateTimeFormatWarning(const QString& shortD
     tf.setBold(true);
     tf.setPointSize(tf.pointSize() + 2);
     lblTitle->setFont(tf);
-    lblTitle->setGeometry(78, 16, 460, 32);
     lblTimeComments = new QLabel(QStringLiteral("Comments..."), this);
     lblTimeComments->setObjectName(QStringLiteral("lblTimeComments"));
     lblTimeComments->setWordWrap(true);
     lblTimeComments->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    lblTimeComments->setGeometry(78, 52, 460, 156);
     QFont cf = lblTimeComments->font();
     cf.setPointSize(qMax(7, cf.pointSize() - 2));
     lblTimeComments->setFont(cf);
     cmdOK = new QPushButton(QStringLiteral("OK"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setGeometry(452, 212, 84, 26);
+    placeControls(this, kPlaces);
     connect(cmdOK, &QPushButton::clicked, this, [this] {
         accept();
         EndProgramNow();
     });
 
-    try {
+    skipOnError(kHere, [&] {
         lblTimeComments->setText(commentsText(shortDatePicture, timeSeparator));
-    } catch (...) {
-    }
+    });
     if (QScreen* s = QGuiApplication::primaryScreen())
         move(s->availableGeometry().center() - rect().center());
 }

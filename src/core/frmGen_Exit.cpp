@@ -5,6 +5,7 @@
 
 #include "core/ErrorReporter.h"
 #include "core/LanguageAndColors.h"
+#include "core/WindowGeometry.h"
 #include "core/Windows.h"
 
 namespace brivon {
@@ -12,6 +13,18 @@ namespace brivon {
 namespace {
 QPointer<frmGen_Exit> g_instance;
 }
+
+namespace {
+
+// The design, in twips.
+constexpr ControlPlace kPlaces[] = {
+    {"Shape1", {120, 120, 5160, 1020}},
+    {"lblReallyLeave", {240, 210, 4920, 840}},
+    {"cmdOK", {1440, 1320, 1200, 420}},
+    {"cmdCancel", {2760, 1320, 1200, 420}},
+};
+
+}  // namespace
 
 frmGen_Exit::frmGen_Exit() {
     setObjectName(QStringLiteral("frmGen_Exit"));
@@ -21,23 +34,20 @@ frmGen_Exit::frmGen_Exit() {
     Shape1->setObjectName(QStringLiteral("Shape1"));
     Shape1->setProperty("TypeName", QStringLiteral("Shape"));
     Shape1->setFrameShape(QFrame::Box);
-    Shape1->setGeometry(8, 8, 344, 68);
     lblReallyLeave = new QLabel(QStringLiteral("The studio is still running. Are you sure?"), this);
     lblReallyLeave->setObjectName(QStringLiteral("lblReallyLeave"));
     lblReallyLeave->setAlignment(Qt::AlignCenter);
     lblReallyLeave->setWordWrap(true);
-    lblReallyLeave->setGeometry(16, 14, 328, 56);
     QFont f = lblReallyLeave->font();
     f.setBold(true);
     lblReallyLeave->setFont(f);
     cmdOK = new QPushButton(QStringLiteral("OK"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdOK->setProperty("Tag", QStringLiteral("1000"));
-    cmdOK->setGeometry(96, 88, 80, 28);
     cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
     cmdCancel->setProperty("Tag", QStringLiteral("1000"));
-    cmdCancel->setGeometry(184, 88, 80, 28);
+    placeControls(this, kPlaces);
     connect(cmdOK, &QPushButton::clicked, this, [this] {
         setProperty("Tag", QStringLiteral("1"));
         hide();

@@ -93,22 +93,22 @@ frmGen_IntroScreen* frmGen_IntroScreen::instance() { return windowInstance(g_ins
 bool frmGen_IntroScreen::loaded() { return isLoaded(g_instance); }
 
 void ReportStep(const QString& text) {
-    try {
+    static constexpr char kHere[] = "in ReportStep ";
+    skipOnError(kHere, [&] {
         frmGen_IntroScreen::instance()->lblProgress->setText(text + QStringLiteral("... "));
         notify(true);
         QCoreApplication::processEvents();
-    } catch (...) {
-    }
+    });
 }
 
 void ReportStepResult(const QString& text) {
-    try {
+    static constexpr char kHere[] = "in ReportStepResult ";
+    skipOnError(kHere, [&] {
         QLabel* line = frmGen_IntroScreen::instance()->lblProgress;
         line->setText(line->text() + ' ' + text);
         notify(false);
         QCoreApplication::processEvents();
-    } catch (...) {
-    }
+    });
 }
 
 QString CurrentStepLine() {

@@ -2,9 +2,9 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QPainter>
 
 #include "core/ErrorReporter.h"
+#include "core/ProgramPicture.h"
 #include "core/Properties.h"
 #include "core/Windows.h"
 
@@ -14,46 +14,32 @@ namespace {
 
 QPointer<frmMinimized> g_instance;
 
-QIcon standByIcon() {
-    QPixmap pix(32, 32);
-    pix.fill(Qt::transparent);
-    QPainter p(&pix);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setBrush(QColor(40, 96, 160));
-    p.setPen(Qt::NoPen);
-    p.drawEllipse(1, 1, 30, 30);
-    p.setPen(Qt::white);
-    p.setFont(QFont(QStringLiteral("DejaVu Sans"), 10, QFont::Bold));
-    p.drawText(pix.rect(), Qt::AlignCenter, QStringLiteral("BT"));
-    return QIcon(pix);
-}
-
 }  // namespace
 
 frmMinimized::frmMinimized() {
+    static constexpr char kHere[] = "in frmMinimized.frmMinimized ";
     setObjectName(QStringLiteral("frmMinimized"));
     setWindowFlag(Qt::Window);
     setFixedSize(240, 40);
     const QIcon appIcon = QApplication::windowIcon();
-    setWindowIcon(appIcon.isNull() ? standByIcon() : appIcon);
-    try {
+    setWindowIcon(appIcon.isNull() ? QIcon(programPicture(32)) : appIcon);
+    skipOnError(kHere, [&] {
         setWindowTitle(QStringLiteral("Brivon ") + GenProperties.TitleSuffix);
-    } catch (...) {
-    }
+    });
 }
 
 frmMinimized* frmMinimized::instance() { return windowInstance(g_instance); }
 bool frmMinimized::loaded() { return isLoaded(g_instance); }
 
 void frmMinimized::Form_Resize() {
-    try {
+    static constexpr char kHere[] = "in frmMinimized.Form_Resize ";
+    skipOnError(kHere, [&] {
         setWindowTitle(QStringLiteral("Brivon ") + LocalProperties.LocalStationName);
         if (isVisible() && !(windowState() & Qt::WindowMinimized)) {
             hide();
             if (RestoreTarget) RestoreTarget->show();
         }
-    } catch (...) {
-    }
+    });
 }
 
 void frmMinimized::resizeEvent(QResizeEvent* event) {

@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "core/LanguageAndColors.h"
+#include "core/WindowGeometry.h"
 #include "core/Windows.h"
 
 namespace brivon {
@@ -12,6 +13,17 @@ namespace brivon {
 namespace {
 QPointer<frmWait_Alone> g_instance;
 }
+
+namespace {
+
+// The design, in twips.
+constexpr ControlPlace kPlaces[] = {
+    {"Shape1", {0, 0, 4800, 1440}},
+    {"lblPleaseWait", {180, 150, 4440, 660}},
+    {"ProgressBar1", {360, 930, 4080, 240}},
+};
+
+}  // namespace
 
 frmWait_Alone::frmWait_Alone() : QWidget(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint) {
     setObjectName(QStringLiteral("frmWait_Alone"));
@@ -23,12 +35,10 @@ frmWait_Alone::frmWait_Alone() : QWidget(nullptr, Qt::Tool | Qt::WindowStaysOnTo
     Shape1->setProperty("TypeName", QStringLiteral("Shape"));
     Shape1->setProperty("Tag", QStringLiteral("COLOR"));
     Shape1->setFrameShape(QFrame::Box);
-    Shape1->setGeometry(0, 0, 320, 96);
     lblPleaseWait = new QLabel(QStringLiteral("Please Wait"), this);
     lblPleaseWait->setObjectName(QStringLiteral("lblPleaseWait"));
     lblPleaseWait->setAlignment(Qt::AlignCenter);
     lblPleaseWait->setWordWrap(true);
-    lblPleaseWait->setGeometry(12, 10, 296, 44);
     QFont f = lblPleaseWait->font();
     f.setBold(true);
     lblPleaseWait->setFont(f);
@@ -36,7 +46,7 @@ frmWait_Alone::frmWait_Alone() : QWidget(nullptr, Qt::Tool | Qt::WindowStaysOnTo
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
     ProgressBar1->setRange(0, 0);  // nothing drives it: a busy bar
     ProgressBar1->setTextVisible(false);
-    ProgressBar1->setGeometry(24, 62, 272, 16);
+    placeControls(this, kPlaces);
 
     SetColors(this, false);
     ShowLocal(this);

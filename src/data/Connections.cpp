@@ -14,6 +14,12 @@ db::Connection* g_stations = nullptr;
 db::Connection* g_language = nullptr;
 }  // namespace
 
+db::Connection::Options uiConnectionOptions() {
+    db::Connection::Options options;
+    options.busyTimeoutMs = kUiBusyWaitMs;
+    return options;
+}
+
 db::Connection& MainConnection() { return named(g_main, "MainConnection"); }
 db::Connection& StationsConnection() { return named(g_stations, "StationsConnection"); }
 db::Connection& LanguageConnection() { return named(g_language, "LanguageConnection"); }

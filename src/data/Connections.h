@@ -6,6 +6,11 @@
 // They are opened and closed by the start-up, the station connection and the program end;
 // every screen runs its queries on them. Code on another thread opens a db::Connection of its
 // own instead.
+//
+// The user-interface thread also runs the studio's timers, so its connections wait only a short
+// while for another computer's lock (kUiBusyWaitMs): a statement that finds the database busy
+// for longer fails with SQLite's "database is locked" (IsDatabaseBusy), which its caller reports,
+// and the caller's next tick tries again.
 
 #include <QString>
 
@@ -15,6 +20,10 @@ namespace brivon {
 
 inline constexpr char kMainDatabaseFile[] = "BNTN2DB-V1.MDB";
 inline constexpr char kStationsListFile[] = "STATIONSLIST.mdb";
+
+inline constexpr int kUiBusyWaitMs = 250;
+// How the named connections are opened: the defaults with the short busy wait.
+db::Connection::Options uiConnectionOptions();
 
 db::Connection& MainConnection();
 db::Connection& StationsConnection();

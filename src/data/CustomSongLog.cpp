@@ -36,7 +36,8 @@ QString columnText(const QSqlRecord& song, const char* name) {
 void appendTo(const char* folder, const QString& line) {
     if (GenProperties.LogSpecialSongs == 0) return;
     // A line that cannot be written is lost without a word: the log must never stop the air.
-    AppendLogEntry(CustomSongLogFile(QLatin1String(folder), Clock::nowOle()), line);
+    AppendLogEntry(CustomSongLogFile(QLatin1String(folder), OleDate::fromDate(LogMoment().date())),
+                   line);
 }
 
 }  // namespace
@@ -47,7 +48,7 @@ QString CustomSongLogFile(const QString& folder, OleDate day) {
 }
 
 QString FixedCustomSongLogLine(const QSqlRecord& song) {
-    const OleDate now = Clock::nowOle();
+    const OleDate now = OleDate::fromDateTime(LogMoment());
     QString label = columnText(song, "fldLabel").left(10).trimmed();
     if (label == QLatin1String("NotEntered")) label = QStringLiteral("-");
     return DateFormat::format(now, QStringLiteral("YYYYMMDD")) +

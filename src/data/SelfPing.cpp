@@ -3,6 +3,8 @@
 #include <QRandomGenerator>
 #include <QSysInfo>
 
+#include "core/DatabaseBusy.h"
+#include "core/ErrorReporter.h"
 #include "data/Connections.h"
 #include "data/DatabaseRetrieval.h"
 #include "platform/Clock.h"
@@ -27,21 +29,30 @@ bool SendSelfPing() {
 
     db::Connection& connection = MainConnection();
     qint64 rowId = 0;
+    QString error;
+    // A database held by another computer answers within the connection's short busy wait; the
+    // debug file says so, and the caller's next minute pings again.
+    auto busy = [&error] {
+        if (IsDatabaseBusy(error))
+            SaveDEBUG(QStringLiteral("SelfPing: the main database is held by another computer (") +
+                      error + QStringLiteral(")"));
+        return false;
+    };
     if (!db::insertRow(connection, QStringLiteral("Global_Messages"),
                        {{QStringLiteral("MessageString"), message},
                         {QStringLiteral("TimeStamp"), now},
                         {QStringLiteral("ExpirationOfMessage"), now.addSeconds(1)},
                         {QStringLiteral("From"), computerName()},
                         {QStringLiteral("To"), QStringLiteral("Itself")}},
-                       &rowId))
-        return false;
+                       &rowId, &error))
+        return busy();
     // Only the row written here goes: a leftover ping or another computer's ping with the same
     // number stays, and does not turn a working database into a failed ping.
-    const int deleted =
-        db::deleteRows(connection, QStringLiteral("Global_Messages"),
-                       QStringLiteral("rowid = :row AND MessageString = :message"),
-                       {{QStringLiteral("row"), rowId}, {QStringLiteral("message"), message}});
-    return deleted == 1;
+    const int deleted = db::deleteRows(
+        connection, QStringLiteral("Global_Messages"),
+        QStringLiteral("rowid = :row AND MessageString = :message"),
+        {{QStringLiteral("row"), rowId}, {QStringLiteral("message"), message}}, &error);
+    return deleted == 1 || busy();
 }
 
 }  // namespace brivon

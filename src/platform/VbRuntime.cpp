@@ -10,7 +10,6 @@
 #include <limits>
 #include <string>
 
-#include "platform/DateFormat.h"
 #include "platform/OleDate.h"
 
 namespace brivon::vb {
@@ -259,6 +258,10 @@ QString formatSection(double absValue, const QString& section, bool negative) {
     return out;
 }
 
+
+}  // namespace
+
+namespace detail {
 QString floatText(double value, int precision) {
     if (value == 0.0) return QStringLiteral("0");
     char buf[64];
@@ -268,8 +271,8 @@ QString floatText(double value, int precision) {
     s.replace(u'.', decimalSeparator());
     return s;
 }
-
-}  // namespace
+}  // namespace detail
+using detail::floatText;
 
 QString errorDescription(int number) {
     switch (number) {
@@ -435,6 +438,15 @@ bool isDateVariant(const QVariant& v) {
            t == QMetaType::fromType<QDate>() || t == QMetaType::fromType<QTime>();
 }
 
+// The day count of a date held as such (isDateVariant).
+OleDate dateVariantValue(const QVariant& v) {
+    const QMetaType t = v.metaType();
+    if (t == QMetaType::fromType<QDateTime>()) return OleDate::fromDateTime(v.toDateTime());
+    if (t == QMetaType::fromType<QDate>()) return OleDate::fromDate(v.toDate());
+    if (t == QMetaType::fromType<QTime>()) return OleDate::fromTime(v.toTime());
+    return v.value<OleDate>();
+}
+
 bool isNumberVariant(const QVariant& v) {
     switch (v.metaType().id()) {
         case QMetaType::Int:
@@ -511,78 +523,12 @@ std::optional<double> toNumber(const QVariant& v) {
     if (isNull(v)) return std::nullopt;
     if (v.metaType().id() == QMetaType::Bool) return v.toBool() ? -1.0 : 0.0;
     if (isNumberVariant(v)) return v.toDouble();
-    if (isDateVariant(v)) {
-        auto d = DateFormat::toDate(v);
-        if (d) return d->value();
-        return std::nullopt;
-    }
+    if (isDateVariant(v)) return dateVariantValue(v).value();
     if (v.metaType().id() == QMetaType::QString || v.metaType().id() == QMetaType::QChar)
         return textToNumber(v.toString());
     return std::nullopt;
 }
 
 bool IsNumeric(const QVariant& v) { return toNumber(v).has_value(); }
-
-std::optional<QString> toText(const QVariant& v) {
-    if (isEmpty(v)) return QString();
-    if (isNull(v)) return std::nullopt;
-    switch (v.metaType().id()) {
-        case QMetaType::QString:
-        case QMetaType::QChar:
-            return v.toString();
-        case QMetaType::Bool:
-            return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-        case QMetaType::Double:
-            return numberText(v.toDouble());
-        case QMetaType::Float:
-            return floatText(static_cast<double>(v.toFloat()), 7);
-        default:
-            break;
-    }
-    switch (v.metaType().id()) {
-        case QMetaType::ULong:
-        case QMetaType::ULongLong:
-        case QMetaType::UInt:
-        case QMetaType::UShort:
-        case QMetaType::UChar:
-            return QString::number(v.toULongLong());
-        default:
-            break;
-    }
-    if (isNumberVariant(v)) return QString::number(v.toLongLong());
-    if (isDateVariant(v)) {
-        auto d = DateFormat::toDate(v);
-        if (d) return DateFormat::format(*d, QStringLiteral("General Date"));
-    }
-    return std::nullopt;
-}
-
-QString Format(const QVariant& value, const QString& picture) {
-    if (isNull(value)) return QString();
-    if (isEmpty(value)) return picture.isEmpty() ? QString() : formatNumber(0.0, picture);
-    const bool datePicture = DateFormat::isDatePicture(picture);
-    if (isDateVariant(value)) {
-        auto d = DateFormat::toDate(value);
-        if (!d) return QString();
-        return picture.isEmpty() ? DateFormat::format(*d, QStringLiteral("General Date"))
-                                 : DateFormat::format(*d, picture);
-    }
-    if (isNumberVariant(value) || value.metaType().id() == QMetaType::Bool) {
-        double n = *toNumber(value);
-        return datePicture ? DateFormat::format(OleDate(n), picture) : formatNumber(n, picture);
-    }
-    if (value.metaType().id() == QMetaType::QString) {
-        const QString text = value.toString();
-        if (auto n = textToNumber(text)) {
-            return datePicture ? DateFormat::format(OleDate(*n), picture)
-                               : formatNumber(*n, picture);
-        }
-        if (datePicture) {
-            if (auto d = DateFormat::parse(text)) return DateFormat::format(*d, picture);
-        }
-        return text;
-    }
-    return toText(value).value_or(QString());
-}
 
 }  // namespace brivon::vb

@@ -87,6 +87,11 @@ std::optional<double> toNumber(const QVariant& v);
 // Whether toNumber would succeed (Null is not numeric, Empty is).
 bool IsNumeric(const QVariant& v);
 
+namespace detail {
+// The shortest text of a number with `precision` significant digits, as numberText writes it.
+QString floatText(double value, int precision);
+}  // namespace detail
+
 // The text of a variant: texts unchanged, numbers by numberText, booleans "True"/"False", dates
 // in the general date form, Empty the empty text. nullopt for Null and for values without a text
 // (lists, maps, objects).

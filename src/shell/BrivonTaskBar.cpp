@@ -20,14 +20,6 @@ namespace brivon {
 
 namespace {
 
-template <class F>
-void quietly(F&& step) {
-    try {
-        step();
-    } catch (...) {
-    }
-}
-
 struct JumpItem {
     const char* name;
     const char* caption;
@@ -60,6 +52,7 @@ QLabel* label(QWidget* parent, const char* name) {
 }  // namespace
 
 BrivonTaskBar::BrivonTaskBar(QWidget* parent) : QWidget(parent) {
+    static constexpr char kHere[] = "in BrivonTaskBar.BrivonTaskBar ";
     setObjectName(QStringLiteral("BrivonTaskBar1"));
     setProperty("TypeName", QStringLiteral("BrivonTaskBar"));
     setAutoFillBackground(true);
@@ -111,7 +104,7 @@ BrivonTaskBar::BrivonTaskBar(QWidget* parent) : QWidget(parent) {
         if (!item.key) continue;
         a->setData(QLatin1String(item.key));
         connect(a, &QAction::triggered, this, [this, a] {
-            quietly([&] {
+            skipOnError(kHere, [&] {
                 QString key = a->data().toString();
                 emit JumpToClicked(key);
             });
@@ -144,17 +137,19 @@ void BrivonTaskBar::setTitleText(const QString& text) {
 }
 
 void BrivonTaskBar::refreshStationText() {
-    quietly([&] {
+    static constexpr char kHere[] = "in BrivonTaskBar.refreshStationText ";
+    skipOnError(kHere, [&] {
         m_stationText = CurrentStationName();
         if (m_stationText.isEmpty()) m_stationText = LangText(QStringLiteral("ThisComputer"));
     });
 }
 
 void BrivonTaskBar::Timer1_Timer() {
+    static constexpr char kHere[] = "in BrivonTaskBar.Timer1_Timer ";
     // The clock keeps running even when no station text can be found: the line shows the time
     // alone, and a station connected later shows up at the next tick.
     refreshStationText();
-    quietly([&] {
+    skipOnError(kHere, [&] {
         const QDateTime now = Clock::now();
         const QLocale locale;
         lblTime->setText(m_stationText + QStringLiteral(" - ") +
@@ -175,7 +170,8 @@ QAction* BrivonTaskBar::jumpAction(const QString& screenKey) const {
 void BrivonTaskBar::HideJumpButton() { cmdSelectScreen->setEnabled(false); }
 
 void BrivonTaskBar::cmdSelectScreen_Click() {
-    quietly([&] {
+    static constexpr char kHere[] = "in BrivonTaskBar.HideJumpButton ";
+    skipOnError(kHere, [&] {
         const QRect b = cmdSelectScreen->geometry();
         const QSize menu = mnScreens->sizeHint();
         const QPoint at(b.left() + b.width() - px(200) - menu.width(), b.top() + b.height());
@@ -189,8 +185,9 @@ void BrivonTaskBar::RepaintCtrl() {
 }
 
 void BrivonTaskBar::resizeEvent(QResizeEvent* event) {
+    static constexpr char kHere[] = "in BrivonTaskBar.resizeEvent ";
     QWidget::resizeEvent(event);
-    quietly([&] {
+    skipOnError(kHere, [&] {
         const int w = width();
         lblTime->move(w - px(315) - lblTime->width(), lblTime->y());
         lblDate->move(w - px(315) - lblDate->width(), lblDate->y());
@@ -202,8 +199,9 @@ void BrivonTaskBar::resizeEvent(QResizeEvent* event) {
 }
 
 void BrivonTaskBar::paintEvent(QPaintEvent* event) {
+    static constexpr char kHere[] = "in BrivonTaskBar.paintEvent ";
     QWidget::paintEvent(event);
-    quietly([&] {
+    skipOnError(kHere, [&] {
         if (m_gradient) {
             QPainter p(this);
             const double band = height() / 256.0;

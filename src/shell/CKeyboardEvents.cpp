@@ -5,6 +5,8 @@
 #include <QList>
 #include <QPointer>
 
+#include "core/ErrorReporter.h"
+
 namespace brivon {
 
 namespace {
@@ -54,14 +56,13 @@ bool KeyboardFilter::eventFilter(QObject* receiver, QEvent* event) {
     const QList<QPointer<CKeyboardEvents>> current = listeners();
     for (const QPointer<CKeyboardEvents>& l : current) {
         if (!l) continue;
-        try {
+        // A failing listener must not stop the others or the key.
+        skipOnError("in CKeyboardEvents.KeyboardHook ", [&] {
             if (type == QEvent::KeyPress)
                 l->RaiseKeyDown(keyCode, shift);
             else
                 l->RaiseKeyUp(keyCode, shift);
-        } catch (...) {
-            // A failing listener must not stop the others or the key.
-        }
+        });
     }
     m_inKeyboardHook = false;
     return keyCode == 0;

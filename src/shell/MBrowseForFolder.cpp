@@ -58,8 +58,10 @@ QString ShareName(const QString& programFolder) {
 
 QStringList ShareArguments(const QString& programFolder) {
     const QString path = QDir::cleanPath(programFolder);
+    // "--" ends net's options: a folder named "-x" is the share's name, never an option.
     return {QStringLiteral("usershare"),
             QStringLiteral("add"),
+            QStringLiteral("--"),
             ShareName(path),
             path,
             kShareRemark,

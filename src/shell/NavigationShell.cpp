@@ -31,11 +31,7 @@ void InstallNavigationShell() {
     s.getStations = [] { frmLogIn::instance()->GetStations(); };
     s.getUsers = [] { frmLogIn::instance()->GetUsers(); };
     s.clearUser = [] { ClearUser(); };
-    s.stationEntryCount = [] { return frmLogIn::instance()->cboServers->count(); };
-    s.stationEntryData = [](int i) {
-        return frmLogIn::instance()->cboServers->itemData(i).toLongLong();
-    };
-    s.selectStationEntry = [](int i) { frmLogIn::instance()->selectStationEntry(i); };
+    s.selectStation = [](qint64 key) { return frmLogIn::instance()->selectStation(key); };
 
     setProblemsIndicatorViews({[](const ProblemsIndicatorState& state) {
                                    if (frmGen_ControlPanel::loaded())

@@ -77,16 +77,16 @@ QStringList AbsentSubsystems() { return g_absent; }
 // --- Registry roots and close requests -------------------------------------------------------
 
 QString GetInstanceName(const QString& programFolder) {
+    static constexpr char kHere[] = "in GetInstanceName ";
     QString name;
-    try {
+    skipOnError(kHere, [&] {
         QString path = QDir::toNativeSeparators(programFolder);
         path.replace('/', '\\');
         const qsizetype last = path.lastIndexOf('\\');
         name = last < 0 ? path : path.mid(last + 1);
         name.replace(' ', '_');
         name = name.toUpper();
-    } catch (...) {
-    }
+    });
     return name;
 }
 
@@ -103,16 +103,17 @@ QString BackupCloseRequestFile() { return App::path() + QStringLiteral("/BNTNBAC
 QString UpdaterCloseRequestFile() { return App::path() + QStringLiteral("/BNTNFTP.JCL"); }
 
 void ClearCloseRequests() {
-    try {
+    static constexpr char kHere[] = "in ClearCloseRequests ";
+    skipOnError(kHere, [&] {
         ReportStep(QStringLiteral("Clearing Temporary Files"));
         QFile::remove(BackupCloseRequestFile());
         QFile::remove(UpdaterCloseRequestFile());
-    } catch (...) {
-    }
+    });
 }
 
 void WriteCloseRequests() {
-    try {
+    static constexpr char kHere[] = "in WriteCloseRequests ";
+    skipOnError(kHere, [&] {
         const QString line = QStringLiteral("Brivon Tessaron closed at ") +
                              DateFormat::format(Clock::nowOle(), QStringLiteral("c")) +
                              QStringLiteral("\r\n");
@@ -124,8 +125,7 @@ void WriteCloseRequests() {
                 f.close();
             }
         }
-    } catch (...) {
-    }
+    });
 }
 
 // --- Companions ------------------------------------------------------------------------------
@@ -252,10 +252,11 @@ void Main() {
         ReportStepResult(QStringLiteral("SERIOUS PROBLEM"));
     });
     if (ProgramEnded()) return;
-    // 18. The run's first log line: its folder is made first, so a fresh installation keeps it.
+    // 18. The run's first log line: the log folders are checked first, so a fresh installation
+    // keeps it and a log folder on a missing disk falls back instead of being made there.
     guarded(kMain, [] {
         ProgramStartTime = Clock::nowOle();
-        QDir().mkpath(LogsFolder() + QStringLiteral("Main"));
+        CheckLogFolders();
         SaveMainLog(QStringLiteral("**** APPLICATION STARTED"));
     });
 
@@ -272,7 +273,7 @@ void Main() {
         if (ProgramEnded() || connected) return;
         ConnectRemote(0);
         if (ProgramEnded()) return;
-        if (s.selectStationEntry) s.selectStationEntry(0);
+        if (s.selectStation) s.selectStation(0);
     });
     if (ProgramEnded()) return;
 
@@ -355,6 +356,7 @@ void Main() {
 // --- End and restart -------------------------------------------------------------------------
 
 void TerminateProgram(bool StopStudio, bool Restart) {
+    static constexpr char kHere[] = "in TerminateProgram ";
     StartupServices& s = g_services;
     try {
         SaveDEBUG(QStringLiteral("TERMINATE BRIVON ORDERED"));
@@ -376,31 +378,25 @@ void TerminateProgram(bool StopStudio, bool Restart) {
         return;
     }
 
-    auto step = [](auto&& body) {
-        try {
-            body();
-        } catch (...) {
-        }
-    };
-    step([] { SaveMainLog(QStringLiteral("**** BRIVON TERMINATED BY USER")); });
-    step([] { WriteCloseRequests(); });
-    step([] {
+    skipOnError(kHere, [] { SaveMainLog(QStringLiteral("**** BRIVON TERMINATED BY USER")); });
+    skipOnError(kHere, [] { WriteCloseRequests(); });
+    skipOnError(kHere, [] {
         LanguageDictionary::instance().clear();
         QCoreApplication::processEvents();
     });
-    step([StopStudio] { CloseDatabases(StopStudio); });
-    step([] { UnloadAllWindows(); });
-    step([&s] {
+    skipOnError(kHere, [StopStudio] { CloseDatabases(StopStudio); });
+    skipOnError(kHere, [] { UnloadAllWindows(); });
+    skipOnError(kHere, [&s] {
         if (s.shutdownSoundEngine) s.shutdownSoundEngine();
     });
-    step([&s] {
+    skipOnError(kHere, [&s] {
         if (s.unloadControlPanel) s.unloadControlPanel();
         QCoreApplication::processEvents();
         if (s.unloadLogIn) s.unloadLogIn();
         QCoreApplication::processEvents();
     });
-    step([] { StationsConnection().close(); });
-    step([] { QCoreApplication::processEvents(); });
+    skipOnError(kHere, [] { StationsConnection().close(); });
+    skipOnError(kHere, [] { QCoreApplication::processEvents(); });
 
     if (Restart) {
         // Main runs again from the event loop, once the handler that asked for the restart has

@@ -22,11 +22,9 @@ struct StartupServices {
     std::function<void()> getStations;  // refill frmLogIn.cboServers
     std::function<void()> getUsers;     // refill the login window's user list
     std::function<void()> clearUser;    // log the current user out
-    // frmLogIn.cboServers: entry count, item data of an entry, and selecting an entry with the
-    // list disabled around it (so that its handler does not connect again).
-    std::function<int()> stationEntryCount;
-    std::function<qint64(int)> stationEntryData;
-    std::function<void(int)> selectStationEntry;
+    // Shows the station of `key` (0 this computer) as the login window's choice without
+    // connecting again; false when the list has no such entry.
+    std::function<bool(qint64 key)> selectStation;
 
     // --- Audio engine -----------------------------------------------------------------------
     std::function<int()> initSoundEngine;  // 0 ready, -1 the main output failed

@@ -82,7 +82,8 @@ void ConnectLocal() {
 
     ReportStep(QStringLiteral("Connecting to StationsList"));
     db::Connection& stations = StationsConnection();
-    if (!stations.isOpen() && !stations.open(stationsListPath(App::path()))) {
+    if (!stations.isOpen() &&
+        !stations.open(stationsListPath(App::path()), uiConnectionOptions())) {
         ShowMessageBox(
             QStringLiteral("ATTENTION: Brivon was unable to load properly because the ADO 2.6 "
                            "library is missing or not working!") +
@@ -132,16 +133,7 @@ bool ConnectRemote(const QVariant& stationKey) {
                 callService(services.getStations, "Login window station list");
                 return false;
             }
-            if (services.stationEntryCount && services.stationEntryData &&
-                services.selectStationEntry) {
-                const int entries = services.stationEntryCount();
-                for (int i = 0; i < entries; ++i) {
-                    if (services.stationEntryData(i) == key) {
-                        services.selectStationEntry(i);
-                        break;
-                    }
-                }
-            }
+            if (services.selectStation) services.selectStation(key);
             const QString computer = columnText(q, "StationComputer");
             const QString path = columnText(q, "StationPath");
             if (!ConnectionOK(false, computer, path)) {
@@ -167,7 +159,7 @@ bool ConnectRemote(const QVariant& stationKey) {
         if (!QFileInfo(file).isFile())
             throw std::runtime_error(
                 QStringLiteral("Could not find file '%1'.").arg(file).toStdString());
-        if (!MainConnection().open(file))
+        if (!MainConnection().open(file, uiConnectionOptions()))
             throw std::runtime_error(MainConnection().lastError().toStdString());
         ReportStepResult(QStringLiteral("Connected"));
         reached = true;
@@ -255,17 +247,16 @@ bool ConnectRemote(const QVariant& stationKey) {
 }
 
 void CloseDatabases(bool unloadStudio) {
+    static constexpr char kHere[] = "in CloseDatabases ";
     StartupServices& services = startupServices();
-    try {
+    skipOnError(kHere, [&] {
         if (unloadStudio && services.studioWindowLoaded && services.studioWindowLoaded() &&
             services.studioStopTimersAndUnload)
             services.studioStopTimersAndUnload();
-    } catch (...) {
-    }
-    try {
+    });
+    skipOnError(kHere, [&] {
         MainConnection().close();
-    } catch (...) {
-    }
+    });
 }
 
 }  // namespace brivon

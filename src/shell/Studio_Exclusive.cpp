@@ -1,17 +1,18 @@
 #include "shell/Studio_Exclusive.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "core/AppInfo.h"
 #include "core/ErrorReporter.h"
+#include "core/LoggingModuleStudio.h"
 #include "core/MessageBoxes.h"
 #include "core/ProgramEnd.h"
 #include "core/Properties.h"
@@ -46,6 +47,38 @@ bool isSoundDatabase(const QString& path) {
     return answer && answer->toString() == QLatin1String("ok");
 }
 
+// The compacted copy takes the original's owner, group and mode, so that workstations writing
+// through the group keep their access. Empty when done, else why not.
+QString takeAccessOf(const QString& original, const QString& copy) {
+    struct stat st {};
+    const QByteArray from = QFile::encodeName(original);
+    const QByteArray to = QFile::encodeName(copy);
+    if (::stat(from.constData(), &st) != 0) return QString::fromLocal8Bit(std::strerror(errno));
+    // A user who does not own the original can still hand on its group when a member of it.
+    if (::chown(to.constData(), st.st_uid, st.st_gid) != 0 &&
+        ::chown(to.constData(), static_cast<uid_t>(-1), st.st_gid) != 0)
+        return QStringLiteral("The compacted copy cannot take the group of the database: %1")
+            .arg(QString::fromLocal8Bit(std::strerror(errno)));
+    if (::chmod(to.constData(), st.st_mode & 07777) != 0)
+        return QStringLiteral("The compacted copy cannot take the mode of the database: %1")
+            .arg(QString::fromLocal8Bit(std::strerror(errno)));
+    return QString();
+}
+
+// An interrupted compaction found at start-up: besides the step line, the staff find it in the
+// problems list and the debug file after the start. The station's own main database takes the
+// row; a busy one keeps it for later (AddProblem).
+void noteUnexpectedClosing(const QString& description) {
+    ReportStepResult(QStringLiteral("Unexpected Closing Detected.."));
+    SaveDEBUG(QStringLiteral("Unexpected Closing Detected.. ") + description);
+    guarded("in Studio_Exclusive.UnexpectedClosing ", [&] {
+        db::Connection main(QStringLiteral("UnexpectedClosing"));
+        if (!main.open(MainDatabaseFile(), uiConnectionOptions()))
+            throw std::runtime_error(main.lastError().toStdString());
+        AddProblem(main, QStringLiteral("Unexpected Closing Detected.."), description, 1);
+    });
+}
+
 void forceRemove(const QString& path) {
     QFile f(path);
     f.setPermissions(f.permissions() | QFileDevice::WriteOwner);
@@ -65,7 +98,10 @@ void DoCheckup() {
         if (!QFileInfo::exists(main) && QFileInfo::exists(copy) && isSoundDatabase(copy)) {
             if (QFile::rename(copy, main)) {
                 syncPath(QFileInfo(main).absolutePath(), true);
-                ReportStepResult(QStringLiteral("Unexpected Closing Detected.."));
+                noteUnexpectedClosing(
+                    QStringLiteral("The previous run ended while it compacted the main database, "
+                                   "which was missing; its compacted copy became the main "
+                                   "database again."));
             }
         }
         if (!QFileInfo::exists(main)) {
@@ -98,7 +134,10 @@ void RepairAndCompactDatabase() {
         const QString copy = CompactionCopyFile();
         if (QFileInfo::exists(copy)) {
             forceRemove(copy);
-            ReportStepResult(QStringLiteral("Unexpected Closing Detected.."));
+            noteUnexpectedClosing(
+                QStringLiteral("The previous run ended while it compacted the main database; "
+                               "the unfinished compacted copy was removed and the database "
+                               "compacted again."));
         }
         QString failure;
         {
@@ -109,6 +148,7 @@ void RepairAndCompactDatabase() {
                 failure = source.lastError();
             source.close();
         }
+        if (failure.isEmpty()) failure = takeAccessOf(main, copy);
         if (failure.isEmpty() && !syncPath(copy, false))
             failure = QStringLiteral("The compacted copy could not be written to disk");
         // One rename replaces the original: at no moment is there no main database.
@@ -127,13 +167,13 @@ void RepairAndCompactDatabase() {
 }
 
 void PurgeBroadcastHistory() {
-    try {
+    static constexpr char kHere[] = "in PurgeBroadcastHistory ";
+    skipOnError(kHere, [&] {
         const QDateTime limit = Clock::now().addMonths(-GenProperties.MonthsLog);
         db::Query q(MainConnection());
         if (q.prepare(QStringLiteral("DELETE FROM snMusicBroadcasts WHERE fldDateTime < :limit")))
             q.bind(QStringLiteral(":limit"), OleDate::fromDateTime(limit)).exec();
-    } catch (...) {
-    }
+    });
 }
 
 }  // namespace brivon

@@ -14,6 +14,7 @@
 #include "core/ErrorReporter.h"
 #include "core/LanguageAndColors.h"
 #include "core/LoggingModuleStudio.h"
+#include "core/WindowGeometry.h"
 #include "core/Windows.h"
 #include "core/frmErrorList.h"
 #include "core/frmGen_About.h"
@@ -33,16 +34,6 @@ namespace brivon {
 namespace {
 
 QPointer<frmGen_ControlPanel> g_instance;
-
-template <class F>
-void quietly(F&& step) {
-    try {
-        step();
-    } catch (...) {
-    }
-}
-
-int px(int twips) { return ui::twipsToPixels(twips); }
 
 QPixmap linkPicture(const QColor& color, const QString& letter) {
     QPixmap pix(40, 40);
@@ -106,6 +97,66 @@ const QHash<QString, WindowLink>& windowLinks() {
     return links;
 }
 
+// The window cannot be resized: every control stands at its place of the 850 by 650 design. The
+// task bar runs along the top (1035 twips high); the decoration, the studio button and the
+// log-out box stand where the window's resize rule puts them at that size.
+constexpr int kW = 12750;
+constexpr int kH = 9750;
+constexpr int kBar = BrivonTaskBar::kHeightTwips;
+constexpr int kBackgroundW = 2400;
+constexpr int kBackgroundH = 1100;
+constexpr int kBackgroundTop = kH - kBackgroundH - 650;
+constexpr int kBackgroundLeft = kW - kBackgroundW * 3 / 4;
+constexpr int kShBGHeight = kH - 1850 - kBar;
+constexpr int kKabylhH = 90;
+constexpr int kLogOutW = 2250;
+constexpr int kLogOutH = 1140;
+constexpr TwipsRect kPage = {2565, 1050, 10305, 6810};
+// The page buttons stand in a column 1320 twips apart.
+constexpr TwipsRect pageButton(int i) { return {120, 1050 + i * 1320, 2250, 1230}; }
+constexpr TwipsRect pageImage(int i) { return {885, 1140 + i * 1320, 600, 600}; }
+constexpr TwipsRect pageLabel(int i) { return {120, 1830 + i * 1320, 2250, 330}; }
+
+constexpr ControlPlace kPlaces[] = {
+    {"BrivonTaskBar1", {0, 0, kW, kBar}},
+    {"LineUp", {0, kBar, kW, 15}},
+    {"shBG", {0, kBar, kW, kShBGHeight}},
+    {"shKabylh", {0, kShBGHeight - kKabylhH + 200 + kBar, kW, kKabylhH}},
+    {"shGeneral", pageButton(0)},
+    {"imgGeneral", pageImage(0)},
+    {"lblCPGeneral", pageLabel(0)},
+    {"shDatabases", pageButton(1)},
+    {"imgDatabases", pageImage(1)},
+    {"lblCPDatabases", pageLabel(1)},
+    {"shScheduling", pageButton(2)},
+    {"imgScheduling", pageImage(2)},
+    {"lblCPScheduling", pageLabel(2)},
+    {"shOptions", pageButton(3)},
+    {"imgOptions", pageImage(3)},
+    {"lblCPOptions", pageLabel(3)},
+    {"shUtilities", pageButton(4)},
+    {"imgUtilities", pageImage(4)},
+    {"lblCPUtilities", pageLabel(4)},
+    {"frGeneral", kPage},
+    {"frCPMain", kPage},
+    {"frRotation", kPage},
+    {"frProperties", kPage},
+    {"frUtilities", kPage},
+    {"lblTasks", {360, 240, 3000, 360}},
+    {"lblDiagnostics", {600, 690, 3900, 330}},
+    {"lblAboutBrivon", {600, 1050, 3900, 330}},
+    {"lblOther", {360, 1650, 3000, 360}},
+    {"lblProblems", {600, 2100, 3900, 330}},
+    {"lblReports", {360, 2760, 3000, 360}},
+    {"lblUpTime", {600, 3210, 9300, 1650}},
+    {"lblSysFreeSpace", {600, 4950, 9300, 330}},
+    {"frLogOut", {100, kH - kLogOutH - 750, kLogOutW, kLogOutH}},
+    {"Image1", {825, 60, 600, 600}},
+    {"lblCPExit", {0, 720, kLogOutW, 330}},
+    {"shBackground", {kBackgroundLeft, kBackgroundTop, kBackgroundW, kBackgroundH}},
+    {"cmdGoStudio", {kBackgroundLeft + 160, kBackgroundTop + 130, 1500, 700}},
+};
+
 constexpr const char* kJumpLocation = "in frmGen_ControlPanel.BrivonTaskBar1_JumpToClicked ";
 
 }  // namespace
@@ -118,11 +169,9 @@ QFrame* frmGen_ControlPanel::page(const char* name) {
     return f;
 }
 
-QLabel* frmGen_ControlPanel::addLabel(QWidget* parent, const char* name, const QString& text,
-                                      const QRect& geometry) {
+QLabel* frmGen_ControlPanel::addLabel(QWidget* parent, const char* name, const QString& text) {
     auto* l = new QLabel(text, parent);
     l->setObjectName(QLatin1String(name));
-    l->setGeometry(geometry);
     m_controls.insert(l->objectName(), l);
     return l;
 }
@@ -132,21 +181,29 @@ QLabel* frmGen_ControlPanel::addLink(QWidget* parent, const char* picture, const
                                      int row) {
     static const QColor colors[] = {QColor(40, 96, 160), QColor(160, 70, 40), QColor(50, 130, 70),
                                     QColor(120, 60, 140), QColor(150, 120, 30)};
-    const int y = 16 + row * 62;
-    QLabel* img = addLabel(parent, picture, QString(), QRect(24, y, 40, 40));
+    QLabel* img = addLabel(parent, picture, QString());
     img->setProperty("TypeName", QStringLiteral("Image"));
     img->setPixmap(linkPicture(colors[row % 5], text.left(1)));
     img->setCursor(Qt::PointingHandCursor);
     img->installEventFilter(this);
-    QLabel* t = addLabel(parent, title, text, QRect(80, y, 560, 20));
+    QLabel* t = addLabel(parent, title, text);
     QFont f = t->font();
     f.setBold(true);
     t->setFont(f);
-    if (help) addLabel(parent, help, helpText, QRect(80, y + 20, 560, 20));
+    if (help) addLabel(parent, help, helpText);
+    // The links of a page stand in rows 930 twips apart: picture, title and help beside it.
+    const int top = 240 + row * 930;
+    const ControlPlace places[] = {
+        {picture, {360, top, 600, 600}},
+        {title, {1200, top, 8400, 300}},
+        {help ? help : title, {1200, help ? top + 300 : top, 8400, 300}},
+    };
+    placeControls(parent, places);
     return img;
 }
 
 frmGen_ControlPanel::frmGen_ControlPanel() {
+    static constexpr char kHere[] = "in frmGen_ControlPanel.frmGen_ControlPanel ";
     setObjectName(QStringLiteral("frmGen_ControlPanel"));
     setProperty("Tag", QStringLiteral("DNU"));
 
@@ -156,13 +213,11 @@ frmGen_ControlPanel::frmGen_ControlPanel() {
     shKabylh = new QFrame(this);
     shKabylh->setObjectName(QStringLiteral("shKabylh"));
     shKabylh->setStyleSheet(QStringLiteral("background-color: #c9d3e0;"));
-    shKabylh->resize(850, 6);
     LineUp = new QFrame(this);
     LineUp->setObjectName(QStringLiteral("LineUp"));
     LineUp->setFrameShape(QFrame::HLine);
 
     BrivonTaskBar1 = new BrivonTaskBar(this);
-    BrivonTaskBar1->move(0, 0);
     connect(BrivonTaskBar1, &BrivonTaskBar::JumpToClicked, this, [this](QString& key) {
         HandleJumpToClicked(this, key, QString(), QLatin1String(kJumpLocation));
     });
@@ -184,19 +239,16 @@ frmGen_ControlPanel::frmGen_ControlPanel() {
     };
     QFrame** shapes[] = {&shGeneral, &shDatabases, &shScheduling, &shOptions, &shUtilities};
     for (int i = 0; i < 5; ++i) {
-        const int y = px(1050) + i * 88;
         QFrame* sh = new QFrame(this);
         sh->setObjectName(QLatin1String(buttons[i].shape));
-        sh->setGeometry(8, y, 150, 82);
         sh->setAutoFillBackground(true);
         *shapes[i] = sh;
-        QLabel* img = addLabel(this, buttons[i].image, QString(), QRect(59, y + 6, 40, 40));
+        QLabel* img = addLabel(this, buttons[i].image, QString());
         img->setProperty("TypeName", QStringLiteral("Image"));
         img->setPixmap(linkPicture(QColor(70, 90, 120), QLatin1String(buttons[i].caption).left(1)));
         img->setCursor(Qt::PointingHandCursor);
         img->installEventFilter(this);
-        QLabel* l = addLabel(this, buttons[i].label, QLatin1String(buttons[i].caption),
-                             QRect(8, y + 52, 150, 22));
+        QLabel* l = addLabel(this, buttons[i].label, QLatin1String(buttons[i].caption));
         l->setAlignment(Qt::AlignCenter);
     }
 
@@ -275,50 +327,41 @@ frmGen_ControlPanel::frmGen_ControlPanel() {
     QFont heading = font();
     heading.setBold(true);
     heading.setPointSizeF(heading.pointSizeF() + 2);
-    addLabel(frGeneral, "lblTasks", QStringLiteral("Tasks"), QRect(24, 16, 200, 24))
-        ->setFont(heading);
+    addLabel(frGeneral, "lblTasks", QStringLiteral("Tasks"))->setFont(heading);
     for (const char* name : {"lblDiagnostics", "lblAboutBrivon"}) {
         QLabel* l = addLabel(
             frGeneral, name,
             QLatin1String(name) == QLatin1String("lblDiagnostics")
                 ? QStringLiteral("Integrity Check")
-                : QStringLiteral("About Brivon"),
-            QRect(40, QLatin1String(name) == QLatin1String("lblDiagnostics") ? 46 : 70, 260, 22));
+                : QStringLiteral("About Brivon"));
         l->setCursor(Qt::PointingHandCursor);
         l->installEventFilter(this);
     }
-    addLabel(frGeneral, "lblOther", QStringLiteral("Other"), QRect(24, 110, 200, 24))
-        ->setFont(heading);
-    lblProblems =
-        addLabel(frGeneral, "lblProblems", QStringLiteral("Problems: No"), QRect(40, 140, 260, 22));
+    addLabel(frGeneral, "lblOther", QStringLiteral("Other"))->setFont(heading);
+    lblProblems = addLabel(frGeneral, "lblProblems", QStringLiteral("Problems: No"));
     lblProblems->setCursor(Qt::PointingHandCursor);
     lblProblems->setEnabled(false);
     lblProblems->installEventFilter(this);
-    addLabel(frGeneral, "lblReports", QStringLiteral("Reports"), QRect(24, 184, 200, 24))
-        ->setFont(heading);
-    lblUpTime = addLabel(frGeneral, "lblUpTime", QString(), QRect(40, 214, 620, 110));
+    addLabel(frGeneral, "lblReports", QStringLiteral("Reports"))->setFont(heading);
+    lblUpTime = addLabel(frGeneral, "lblUpTime", QString());
     lblUpTime->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    lblSysFreeSpace = addLabel(frGeneral, "lblSysFreeSpace", QString(), QRect(40, 330, 620, 22));
+    lblSysFreeSpace = addLabel(frGeneral, "lblSysFreeSpace", QString());
 
     // Log-out box and the studio button.
     frLogOut = new QFrame(this);
     frLogOut->setObjectName(QStringLiteral("frLogOut"));
-    frLogOut->resize(150, 76);
-    QLabel* image1 = addLabel(frLogOut, "Image1", QString(), QRect(55, 4, 40, 40));
+    QLabel* image1 = addLabel(frLogOut, "Image1", QString());
     image1->setProperty("TypeName", QStringLiteral("Image"));
     image1->setPixmap(linkPicture(QColor(170, 40, 40), QStringLiteral("X")));
     image1->setCursor(Qt::PointingHandCursor);
     image1->installEventFilter(this);
-    addLabel(frLogOut, "lblCPExit", QStringLiteral("Exit / Log Out"), QRect(0, 48, 150, 22))
-        ->setAlignment(Qt::AlignCenter);
+    addLabel(frLogOut, "lblCPExit", QStringLiteral("Exit / Log Out"))->setAlignment(Qt::AlignCenter);
 
     shBackground = new QFrame(this);
     shBackground->setObjectName(QStringLiteral("shBackground"));
     shBackground->setStyleSheet(QStringLiteral("background-color: #dde3ec; border-radius: 6px;"));
-    shBackground->resize(px(2400), px(1100));
     cmdGoStudio = new QPushButton(QStringLiteral("Studio"), this);
     cmdGoStudio->setObjectName(QStringLiteral("cmdGoStudio"));
-    cmdGoStudio->resize(px(1500), px(700));
     connect(cmdGoStudio, &QPushButton::clicked, this, [this] {
         guarded(QStringLiteral("in frmGen_ControlPanel.cmdGoStudio_Click "), [&] {
             if (ShellJumps::open(QStringLiteral("frmStudio"))) hide();
@@ -331,8 +374,12 @@ frmGen_ControlPanel::frmGen_ControlPanel() {
     connect(tmrTimeControl, &QTimer::timeout, this, [this] { tmrTimeControl_Timer(); });
 
     // Load.
-    resize(px(12750), px(9750));
-    quietly([&] {
+    resizeToTwips(this, 12750, 9750);
+    placeControls(this, kPlaces);
+    shBG->lower();
+    shKabylh->lower();
+    shBG->lower();
+    skipOnError(kHere, [&] {
         m_constraint = std::make_unique<CFormSizeConstraint>();
         m_constraint->Init(this);
         m_constraint->setMaxHeight(650);
@@ -340,10 +387,10 @@ frmGen_ControlPanel::frmGen_ControlPanel() {
         m_constraint->setMinHeight(650);
         m_constraint->setMinWidth(850);
     });
-    quietly([&] { ShowLocal(this); });
-    quietly([&] { SetColors(this, true); });
-    quietly([&] { BrivonTaskBar1->setTitleText(LangText(QStringLiteral("cmdControlPanel"))); });
-    quietly([&] {
+    skipOnError(kHere, [&] { ShowLocal(this); });
+    skipOnError(kHere, [&] { SetColors(this, true); });
+    skipOnError(kHere, [&] { BrivonTaskBar1->setTitleText(LangText(QStringLiteral("cmdControlPanel"))); });
+    skipOnError(kHere, [&] {
         setWindowTitle(
             QStringLiteral("Brivon Tessaron ") + LangText(QStringLiteral("Version")) +
             QLatin1Char(' ') +
@@ -351,24 +398,23 @@ frmGen_ControlPanel::frmGen_ControlPanel() {
             QLatin1Char(' ') + LangText(QStringLiteral("msgStudioMode")));
     });
     ShowFrame(frCPMain);
-    quietly([] { RefreshProblemsIndicator(); });
-    layoutDecoration();
+    skipOnError(kHere, [] { RefreshProblemsIndicator(); });
     tmrTimeControl->start();
 }
 
 frmGen_ControlPanel::~frmGen_ControlPanel() {
-    if (m_constraint) quietly([&] { m_constraint->Release(); });
+    static constexpr char kHere[] = "in frmGen_ControlPanel.~frmGen_ControlPanel ";
+    if (m_constraint) skipOnError(kHere, [&] { m_constraint->Release(); });
 }
 
 frmGen_ControlPanel* frmGen_ControlPanel::instance() { return windowInstance(g_instance); }
 bool frmGen_ControlPanel::loaded() { return isLoaded(g_instance); }
 
 void frmGen_ControlPanel::ShowFrame(QFrame* frame) {
-    quietly([&] {
+    static constexpr char kHere[] = "in frmGen_ControlPanel.instance ";
+    skipOnError(kHere, [&] {
         for (QFrame* f : {frGeneral, frCPMain, frRotation, frProperties, frUtilities})
             if (f != frame) f->hide();
-        frame->setGeometry(px(2565), px(1050), std::min(px(10305), width() - px(2565) - 8),
-                           px(6810));
         frame->show();
         const std::pair<QFrame*, QFrame*> lights[] = {{frGeneral, shGeneral},
                                                       {frCPMain, shDatabases},
@@ -430,15 +476,14 @@ void frmGen_ControlPanel::clickLink(const QString& name) {
 }
 
 void frmGen_ControlPanel::LogOut() {
-    quietly([] { ClearUser(); });
-    quietly([] {
+    static constexpr char kHere[] = "in frmGen_ControlPanel.LogOut ";
+    skipOnError(kHere, [] { ClearUser(); });
+    skipOnError(kHere, [] {
         frmLogIn* login = frmLogIn::instance();
-        if (login->cboUsername->count() > 0) login->cboUsername->setCurrentIndex(0);
-        login->cboUsername_Click();
-        login->txtPassword->clear();
+        login->resetToGuest();
         login->show();
     });
-    quietly([&] { hide(); });
+    skipOnError(kHere, [&] { hide(); });
 }
 
 QString frmGen_ControlPanel::UptimeText(const QDateTime& start, const QDateTime& now) {
@@ -463,15 +508,16 @@ QString frmGen_ControlPanel::FreeSpaceText(qint64 freeBytes) {
 }
 
 void frmGen_ControlPanel::tmrTimeControl_Timer() {
-    quietly([&] {
+    static constexpr char kHere[] = "in frmGen_ControlPanel.tmrTimeControl_Timer ";
+    skipOnError(kHere, [&] {
         const QDateTime start =
             ProgramStartTime.value() != 0 ? ProgramStartTime.toDateTime() : Clock::now();
         lblUpTime->setText(UptimeText(start, Clock::now()));
     });
-    quietly([&] {
+    skipOnError(kHere, [&] {
         lblSysFreeSpace->setText(FreeSpaceText(QStorageInfo(App::path()).bytesAvailable()));
     });
-    quietly([&] {
+    skipOnError(kHere, [&] {
         const qint16 minute = static_cast<qint16>(Clock::now().time().minute());
         if (minute == m_lastMinute) return;
         m_lastMinute = minute;
@@ -480,6 +526,8 @@ void frmGen_ControlPanel::tmrTimeControl_Timer() {
             frmGen_DatabaseWatcher::showWatcher();
         } else {
             SaveDEBUG(QStringLiteral("Database in good condition"));
+            // Problems kept while another computer held the database get their rows now.
+            WriteKeptProblems();
         }
     });
 }
@@ -490,11 +538,12 @@ void frmGen_ControlPanel::showProblemsState(const ProblemsIndicatorState& state)
 }
 
 void frmGen_ControlPanel::closeEvent(QCloseEvent* event) {
-    quietly([] { ClearUser(); });
+    static constexpr char kHere[] = "in frmGen_ControlPanel.closeEvent ";
+    skipOnError(kHere, [] { ClearUser(); });
     if (event->spontaneous()) {
         event->ignore();
-        quietly([] { frmLogIn::instance()->show(); });
-        quietly([&] { hide(); });
+        skipOnError(kHere, [] { frmLogIn::instance()->show(); });
+        skipOnError(kHere, [&] { hide(); });
         return;
     }
     event->accept();
@@ -506,34 +555,6 @@ void frmGen_ControlPanel::changeEvent(QEvent* event) {
         cmdGoStudio->setVisible(true);
         shBackground->setVisible(true);
     }
-}
-
-void frmGen_ControlPanel::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    layoutDecoration();
-}
-
-void frmGen_ControlPanel::layoutDecoration() {
-    quietly([&] {
-        const int W = width() * 15;  // twips, as the layout is given
-        const int H = height() * 15;
-        BrivonTaskBar1->resize(width(), BrivonTaskBar1->height());
-        const int bgH = shBackground->height() * 15;
-        const int bgW = shBackground->width() * 15;
-        const int bgTop = H - bgH - 650;
-        const int bgLeft = W - bgW * 3 / 4;
-        shBackground->move(px(bgLeft), px(bgTop));
-        cmdGoStudio->move(px(bgLeft + 160), px(bgTop + 130));
-        const int barH = BrivonTaskBar1->height() * 15;
-        LineUp->setGeometry(0, BrivonTaskBar1->height(), px(W), 1);
-        shBG->setGeometry(0, BrivonTaskBar1->height(), px(W), px(H - 1850 - barH));
-        shKabylh->move(0, px(shBG->height() * 15 - shKabylh->height() * 15 + 200 + barH));
-        shKabylh->resize(px(W), shKabylh->height());
-        frLogOut->move(px(100), px(H - frLogOut->height() * 15 - 750));
-        shBG->lower();
-        shKabylh->lower();
-        shBG->lower();
-    });
 }
 
 bool frmGen_ControlPanel::eventFilter(QObject* watched, QEvent* event) {

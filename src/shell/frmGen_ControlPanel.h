@@ -66,16 +66,14 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QFrame* page(const char* name);
-    QLabel* addLabel(QWidget* parent, const char* name, const QString& text, const QRect& geometry);
+    QLabel* addLabel(QWidget* parent, const char* name, const QString& text);
     QLabel* addLink(QWidget* parent, const char* picture, const char* title, const QString& text,
                     const char* help, const QString& helpText, int row);
-    void layoutDecoration();
 
     std::unique_ptr<CFormSizeConstraint> m_constraint;
     QHash<QString, QLabel*> m_controls;

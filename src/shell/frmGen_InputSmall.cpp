@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include "core/LanguageAndColors.h"
+#include "core/WindowGeometry.h"
 #include "core/Windows.h"
 
 namespace brivon {
@@ -13,6 +14,18 @@ namespace {
 QPointer<frmGen_InputSmall> g_instance;
 }
 
+namespace {
+
+// The design, in twips.
+constexpr ControlPlace kPlaces[] = {
+    {"lblInputText", {180, 120, 5040, 540}},
+    {"txtInput", {180, 690, 5040, 360}},
+    {"cmdOK1", {2640, 1200, 1200, 420}},
+    {"cmdCancel1", {3990, 1200, 1200, 420}},
+};
+
+}  // namespace
+
 frmGen_InputSmall::frmGen_InputSmall() {
     setObjectName(QStringLiteral("frmGen_InputSmall"));
     setModal(true);
@@ -20,17 +33,14 @@ frmGen_InputSmall::frmGen_InputSmall() {
     lblInputText = new QLabel(QStringLiteral("Please Give Old Password"), this);
     lblInputText->setObjectName(QStringLiteral("lblInputText"));
     lblInputText->setWordWrap(true);
-    lblInputText->setGeometry(12, 8, 336, 36);
     txtInput = new QLineEdit(this);
     txtInput->setObjectName(QStringLiteral("txtInput"));
-    txtInput->setGeometry(12, 46, 336, 24);
     cmdOK1 = new QPushButton(QStringLiteral("OK"), this);
     cmdOK1->setObjectName(QStringLiteral("cmdOK1"));
-    cmdOK1->setGeometry(176, 80, 80, 28);
     cmdOK1->setAutoDefault(false);
     cmdCancel1 = new QPushButton(QStringLiteral("Cancel"), this);
     cmdCancel1->setObjectName(QStringLiteral("cmdCancel1"));
-    cmdCancel1->setGeometry(266, 80, 80, 28);
+    placeControls(this, kPlaces);
     cmdCancel1->setAutoDefault(false);
 
     auto ok = [this] {

@@ -6,6 +6,7 @@
 
 #include "core/LanguageAndColors.h"
 #include "core/Properties.h"
+#include "core/WindowGeometry.h"
 #include "core/Windows.h"
 #include "platform/Clock.h"
 #include "platform/DateFormat.h"
@@ -41,6 +42,27 @@ bool timeBoxValid(const QLineEdit* box, int* hours, int* minutes) {
     return true;
 }
 
+namespace {
+
+// The design, in twips.
+constexpr ControlPlace kPlaces[] = {
+    {"cmdPLSelectDateTime", {180, 120, 7440, 330}},
+    {"MV", {180, 540, 4500, 3450}},
+    {"lblSelectedDateTitle", {4860, 540, 2760, 300}},
+    {"lblFullDate", {4860, 840, 2760, 600}},
+    {"lblLeastDate", {4860, 1500, 1200, 300}},
+    {"lblLeastDateDisplay", {6060, 1500, 1560, 300}},
+    {"mskTimeBox", {4860, 1920, 1080, 360}},
+    {"cmdToday", {4860, 2430, 2760, 390}},
+    {"cmdInOneMonth", {4860, 2880, 2760, 390}},
+    {"cmdNever", {4860, 3330, 2760, 390}},
+    {"cmdReset", {180, 4260, 1350, 450}},
+    {"cmdOK", {4770, 4260, 1350, 450}},
+    {"cmdCancel", {6270, 4260, 1350, 450}},
+};
+
+}  // namespace
+
 frmGen_SelectDate::frmGen_SelectDate() {
     setObjectName(QStringLiteral("frmGen_SelectDate"));
     setWindowTitle(QStringLiteral("Date/Time Selection"));
@@ -52,49 +74,37 @@ frmGen_SelectDate::frmGen_SelectDate() {
     QFont head = cmdPLSelectDateTime->font();
     head.setBold(true);
     cmdPLSelectDateTime->setFont(head);
-    cmdPLSelectDateTime->setGeometry(12, 8, 496, 22);
     MV = new QCalendarWidget(this);
     MV->setObjectName(QStringLiteral("MV"));
     MV->setMaximumDate(QDate(9999, 12, 31));
     MV->setGridVisible(true);
-    MV->setGeometry(12, 36, 300, 230);
     lblSelectedDateTitle = new QLabel(QStringLiteral("Selected Date:"), this);
     lblSelectedDateTitle->setObjectName(QStringLiteral("lblSelectedDateTitle"));
-    lblSelectedDateTitle->setGeometry(324, 36, 184, 20);
     lblFullDate = new QLabel(this);
     lblFullDate->setObjectName(QStringLiteral("lblFullDate"));
     lblFullDate->setWordWrap(true);
     lblFullDate->setFont(head);
-    lblFullDate->setGeometry(324, 56, 184, 40);
     lblLeastDate = new QLabel(QStringLiteral("Least Date:"), this);
     lblLeastDate->setObjectName(QStringLiteral("lblLeastDate"));
-    lblLeastDate->setGeometry(324, 100, 80, 20);
     lblLeastDateDisplay = new QLabel(this);
     lblLeastDateDisplay->setObjectName(QStringLiteral("lblLeastDateDisplay"));
-    lblLeastDateDisplay->setGeometry(404, 100, 104, 20);
     mskTimeBox = new QLineEdit(this);
     mskTimeBox->setObjectName(QStringLiteral("mskTimeBox"));
     setupTimeBox(mskTimeBox);
-    mskTimeBox->setGeometry(324, 128, 72, 24);
     cmdToday = new QPushButton(QStringLiteral("Today"), this);
     cmdToday->setObjectName(QStringLiteral("cmdToday"));
-    cmdToday->setGeometry(324, 162, 184, 26);
     cmdInOneMonth = new QPushButton(QStringLiteral("In One Month (30 Days)"), this);
     cmdInOneMonth->setObjectName(QStringLiteral("cmdInOneMonth"));
-    cmdInOneMonth->setGeometry(324, 192, 184, 26);
     cmdNever = new QPushButton(QStringLiteral("Never"), this);
     cmdNever->setObjectName(QStringLiteral("cmdNever"));
-    cmdNever->setGeometry(324, 222, 184, 26);
     cmdReset = new QPushButton(QStringLiteral("Reset"), this);
     cmdReset->setObjectName(QStringLiteral("cmdReset"));
-    cmdReset->setGeometry(12, 284, 90, 30);
     cmdOK = new QPushButton(QStringLiteral("OK"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setGeometry(318, 284, 90, 30);
     cmdOK->setAutoDefault(false);
     cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    cmdCancel->setGeometry(418, 284, 90, 30);
+    placeControls(this, kPlaces);
     cmdCancel->setAutoDefault(false);
     for (QPushButton* b : {cmdToday, cmdInOneMonth, cmdNever, cmdReset}) b->setAutoDefault(false);
 

@@ -3,6 +3,7 @@
 #include <QPointer>
 
 #include "core/LanguageAndColors.h"
+#include "core/WindowGeometry.h"
 #include "core/Windows.h"
 #include "shell/frmGen_SelectDate.h"
 
@@ -12,24 +13,33 @@ namespace {
 QPointer<frmGen_SelectTime> g_instance;
 }
 
+namespace {
+
+// The design, in twips.
+constexpr ControlPlace kPlaces[] = {
+    {"lblPleaseSelectTime", {180, 150, 3540, 330}},
+    {"mskTimeBox", {180, 600, 1200, 390}},
+    {"cmdOK", {1140, 1200, 1200, 420}},
+    {"cmdCancel", {2490, 1200, 1200, 420}},
+};
+
+}  // namespace
+
 frmGen_SelectTime::frmGen_SelectTime() {
     setObjectName(QStringLiteral("frmGen_SelectTime"));
     setModal(true);
     setFixedSize(260, 120);
     lblPleaseSelectTime = new QLabel(QStringLiteral("Please select time"), this);
     lblPleaseSelectTime->setObjectName(QStringLiteral("lblPleaseSelectTime"));
-    lblPleaseSelectTime->setGeometry(12, 10, 236, 22);
     mskTimeBox = new QLineEdit(this);
     mskTimeBox->setObjectName(QStringLiteral("mskTimeBox"));
     setupTimeBox(mskTimeBox);
-    mskTimeBox->setGeometry(12, 40, 80, 26);
     cmdOK = new QPushButton(QStringLiteral("OK"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setGeometry(76, 80, 80, 28);
     cmdOK->setAutoDefault(false);
     cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    cmdCancel->setGeometry(166, 80, 80, 28);
+    placeControls(this, kPlaces);
     cmdCancel->setAutoDefault(false);
 
     connect(mskTimeBox, &QLineEdit::textChanged, this, [this] { CheckData(); });

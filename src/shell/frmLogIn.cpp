@@ -12,6 +12,7 @@
 #include "core/LanguageAndColors.h"
 #include "core/LoggingModuleStudio.h"
 #include "core/Properties.h"
+#include "core/WindowGeometry.h"
 #include "core/Windows.h"
 #include "core/frmGen_Exit.h"
 #include "core/frmWait_Alone.h"
@@ -31,14 +32,23 @@ namespace {
 
 QPointer<frmLogIn> g_instance;
 
-// Every statement of these handlers is skipped on a failure and the next one runs.
-template <class F>
-void quietly(F&& step) {
-    try {
-        step();
-    } catch (...) {
-    }
-}
+// The design at 850 by 650 pixels: the logo and its line at the top left, the log-in frame at the
+// right, the close frame at the bottom left; they keep those edges as the window grows.
+constexpr ControlPlace kPlaces[] = {
+    {"frMainLogo", {600, 600, 7500, 1800}, kAnchorNone, kAnchorNone},
+    {"imgLogo", {0, 0, 7500, 1800}, kAnchorNone, kAnchorNone},
+    {"Line1", {600, 2550, 11550, 30}, kAnchorSize, kAnchorNone},
+    {"frLogin", {6750, 3450, 5100, 3750}, kAnchorFar, kAnchorNone},
+    {"lblConnectTo", {300, 300, 4500, 330}, kAnchorNone, kAnchorNone},
+    {"cboServers", {300, 690, 4500, 390}, kAnchorNone, kAnchorNone},
+    {"lblPleaseLogIn", {300, 1350, 4500, 330}, kAnchorNone, kAnchorNone},
+    {"cboUsername", {300, 1740, 4500, 390}, kAnchorNone, kAnchorNone},
+    {"txtPassword", {300, 2280, 4500, 390}, kAnchorNone, kAnchorNone},
+    {"cmdLogin", {3000, 2910, 1800, 510}, kAnchorNone, kAnchorNone},
+    {"frCloseBrivon", {600, 8490, 3150, 810}, kAnchorNone, kAnchorFar},
+    {"cmdCloseBrivon", {150, 150, 510, 510}, kAnchorNone, kAnchorNone},
+    {"lblCloseBrivon", {780, 150, 2250, 510}, kAnchorNone, kAnchorNone},
+};
 
 QFrame* frame(QWidget* parent, const char* name) {
     auto* f = new QFrame(parent);
@@ -56,6 +66,7 @@ QLabel* label(QWidget* parent, const char* name, const QString& text) {
 }  // namespace
 
 frmLogIn::frmLogIn() {
+    static constexpr char kHere[] = "in frmLogIn.frmLogIn ";
     setObjectName(QStringLiteral("frmLogIn"));
     setProperty("Tag", QStringLiteral("DNU"));
     setWindowTitle(App::caption());
@@ -92,48 +103,39 @@ frmLogIn::frmLogIn() {
     Line1->setObjectName(QStringLiteral("Line1"));
     Line1->setFrameShape(QFrame::HLine);
 
-    // Fixed places inside the frames, in pixels.
-    lblConnectTo->setGeometry(20, 20, 300, 22);
-    cboServers->setGeometry(20, 46, 300, 26);
-    lblPleaseLogIn->setGeometry(20, 90, 300, 22);
-    cboUsername->setGeometry(20, 116, 300, 26);
-    txtPassword->setGeometry(20, 152, 300, 26);
-    cmdLogin->setGeometry(200, 194, 120, 34);
-    cmdCloseBrivon->setGeometry(10, 10, 34, 34);
-    lblCloseBrivon->setGeometry(52, 10, 150, 34);
-    imgLogo->setGeometry(0, 0, 500, 120);
-
     connect(cboServers, &QComboBox::activated, this, [this] { cboServers_Click(); });
     connect(cboUsername, &QComboBox::activated, this, [this] { cboUsername_Click(); });
     connect(cmdLogin, &QAbstractButton::clicked, this, [this] { cmdLogin_Click(); });
     connect(cmdCloseBrivon, &QAbstractButton::clicked, this, [this] { cmdCloseBrivon_Click(); });
 
     // Load.
-    resize(ui::twipsToPixels(12750), ui::twipsToPixels(9750));
-    quietly([&] {
+    resizeToTwips(this, 12750, 9750);
+    placeControls(this, kPlaces, &m_anchors);
+    skipOnError(kHere, [&] {
         m_constraint = std::make_unique<CFormSizeConstraint>();
         m_constraint->Init(this);
         m_constraint->setMinWidth(850);
         m_constraint->setMinHeight(650);
     });
-    quietly([&] { ShowLocal(this); });
-    quietly([&] { SetColors(this, false); });
+    skipOnError(kHere, [&] { ShowLocal(this); });
+    skipOnError(kHere, [&] { SetColors(this, false); });
     GetStations();
-    layoutFrames();
 }
 
 frmLogIn::~frmLogIn() {
-    if (m_constraint) quietly([&] { m_constraint->Release(); });
+    static constexpr char kHere[] = "in frmLogIn.~frmLogIn ";
+    if (m_constraint) skipOnError(kHere, [&] { m_constraint->Release(); });
 }
 
 frmLogIn* frmLogIn::instance() { return windowInstance(g_instance); }
 bool frmLogIn::loaded() { return isLoaded(g_instance); }
 
 void frmLogIn::GetStations() {
+    static constexpr char kHere[] = "in frmLogIn.instance ";
     cboServers->setEnabled(false);
-    quietly([&] { cboServers->clear(); });
-    quietly([&] { cboServers->addItem(LangText(QStringLiteral("ThisComputer")), qint64(0)); });
-    quietly([&] {
+    skipOnError(kHere, [&] { cboServers->clear(); });
+    skipOnError(kHere, [&] { cboServers->addItem(LangText(QStringLiteral("ThisComputer")), qint64(0)); });
+    skipOnError(kHere, [&] {
         db::Connection& stations = StationsConnection();
         if (!stations.isOpen()) return;
         db::Query q(stations);
@@ -145,7 +147,7 @@ void frmLogIn::GetStations() {
             cboServers->addItem(q.text(QStringLiteral("StationName")),
                                 q.integer(QStringLiteral("AUID")));
     });
-    quietly([&] { cboServers->setCurrentIndex(0); });
+    skipOnError(kHere, [&] { cboServers->setCurrentIndex(0); });
     cboServers->setEnabled(true);
 }
 
@@ -177,7 +179,8 @@ void frmLogIn::GetUsers() {
 }
 
 void frmLogIn::EnsureUsersActive() {
-    quietly([&] {
+    static constexpr char kHere[] = "in frmLogIn.EnsureUsersActive ";
+    skipOnError(kHere, [&] {
         if (LocalProperties.SecurityEnabled == 0) {
             cboUsername->setEnabled(false);
             txtPassword->setEnabled(false);
@@ -188,7 +191,8 @@ void frmLogIn::EnsureUsersActive() {
 }
 
 void frmLogIn::cboUsername_Click() {
-    quietly([&] {
+    static constexpr char kHere[] = "in frmLogIn.cboUsername_Click ";
+    skipOnError(kHere, [&] {
         const bool guest =
             cboUsername->currentIndex() < 0 || cboUsername->currentData().toLongLong() == 0;
         txtPassword->setEnabled(!guest);
@@ -196,42 +200,56 @@ void frmLogIn::cboUsername_Click() {
     });
 }
 
-void frmLogIn::selectStationEntry(int index) {
+bool frmLogIn::selectStation(qint64 key) {
+    static constexpr char kHere[] = "in frmLogIn.selectStation ";
+    const int index = cboServers->findData(key);
+    if (index < 0) return false;
     cboServers->setEnabled(false);
-    quietly([&] { cboServers->setCurrentIndex(index); });
+    skipOnError(kHere, [&] { cboServers->setCurrentIndex(index); });
     cboServers->setEnabled(true);
+    return true;
+}
+
+void frmLogIn::resetToGuest() {
+    static constexpr char kHere[] = "in frmLogIn.resetToGuest ";
+    skipOnError(kHere, [&] {
+        if (cboUsername->count() > 0) cboUsername->setCurrentIndex(0);
+    });
+    skipOnError(kHere, [&] { cboUsername_Click(); });
+    skipOnError(kHere, [&] { txtPassword->clear(); });
 }
 
 void frmLogIn::cboServers_Click() {
+    static constexpr char kHere[] = "in frmLogIn.cboServers_Click ";
     if (!cboServers->isEnabled()) return;
     const QVariant key = cboServers->currentData();
-    quietly([&] {
+    skipOnError(kHere, [&] {
         setEnabled(false);
         frmWait_Alone::instance()->show();
         QApplication::processEvents();
     });
     NavigationHooks& hooks = navigationHooks();
-    quietly([&] {
+    skipOnError(kHere, [&] {
         if (hooks.disableAllTimers) hooks.disableAllTimers();
     });
     bool connected = false;
-    quietly([&] { connected = ConnectRemote(key); });
+    skipOnError(kHere, [&] { connected = ConnectRemote(key); });
     if (!connected) {
-        quietly([&] { selectStationEntry(0); });
-        quietly([&] { ConnectRemote(QVariant(qint64(0))); });
+        skipOnError(kHere, [&] { selectStation(0); });
+        skipOnError(kHere, [&] { ConnectRemote(QVariant(qint64(0))); });
     }
-    quietly([&] {
+    skipOnError(kHere, [&] {
         if (hooks.enableAllTimers) hooks.enableAllTimers();
     });
     if (connected) {
-        quietly([&] {
+        skipOnError(kHere, [&] {
             if (hooks.initializeInstantJingles) hooks.initializeInstantJingles();
         });
-        quietly([&] {
+        skipOnError(kHere, [&] {
             if (hooks.initializeBrowser) hooks.initializeBrowser();
         });
     }
-    quietly([&] {
+    skipOnError(kHere, [&] {
         if (frmWait_Alone::loaded()) frmWait_Alone::instance()->hide();
         setEnabled(true);
         raise();
@@ -242,6 +260,7 @@ void frmLogIn::cboServers_Click() {
 }
 
 void frmLogIn::cmdLogin_Click() {
+    static constexpr char kHere[] = "in frmLogIn.cmdLogin_Click ";
     if (LocalProperties.SecurityEnabled != 0) {
         if (cboUsername->currentIndex() < 0) return;
         const QVariant key = cboUsername->currentData();
@@ -267,25 +286,26 @@ void frmLogIn::cmdLogin_Click() {
             return;
         }
     }
-    quietly([&] { frmGen_ControlPanel::instance()->show(); });
-    quietly([&] { hide(); });
+    skipOnError(kHere, [&] { frmGen_ControlPanel::instance()->show(); });
+    skipOnError(kHere, [&] { hide(); });
 }
 
 void frmLogIn::cmdCloseBrivon_Click() {
-    quietly([] {
+    static constexpr char kHere[] = "in frmLogIn.cmdCloseBrivon_Click ";
+    skipOnError(kHere, [] {
         LoggingModuleStudio::SaveLogERROR(QStringLiteral("User Pushed The EXIT PROGRAM button"));
     });
     bool playing = false;
-    quietly([&] {
+    skipOnError(kHere, [&] {
         if (navigationHooks().anyStudioPlayerPlaying)
             playing = navigationHooks().anyStudioPlayerPlaying();
     });
     if (playing) {
         QString answer;
-        quietly([&] { answer = frmGen_Exit::ask(); });
+        skipOnError(kHere, [&] { answer = frmGen_Exit::ask(); });
         if (answer == QLatin1String("2")) return;
     }
-    quietly([] { TerminateProgram(true, false); });
+    skipOnError(kHere, [] { TerminateProgram(true, false); });
 }
 
 void frmLogIn::closeEvent(QCloseEvent* event) {
@@ -308,20 +328,9 @@ void frmLogIn::changeEvent(QEvent* event) {
 }
 
 void frmLogIn::resizeEvent(QResizeEvent* event) {
+    static constexpr char kHere[] = "in frmLogIn.resizeEvent ";
     QWidget::resizeEvent(event);
-    quietly([&] { SetColors(this, false); });
-    layoutFrames();
-}
-
-void frmLogIn::layoutFrames() {
-    // The frames keep their share of the window as it grows.
-    const int w = width();
-    const int h = height();
-    frMainLogo->setGeometry(w * 40 / 850, h * 40 / 650, w * 500 / 850, 120);
-    imgLogo->setGeometry(0, 0, frMainLogo->width(), frMainLogo->height());
-    Line1->setGeometry(w * 40 / 850, h * 40 / 650 + 130, w - 2 * (w * 40 / 850), 2);
-    frLogin->setGeometry(w - 340 - w * 60 / 850, h * 230 / 650, 340, 250);
-    frCloseBrivon->setGeometry(w * 40 / 850, h - 54 - h * 30 / 650, 210, 54);
+    skipOnError(kHere, [&] { SetColors(this, false); });
 }
 
 bool frmLogIn::eventFilter(QObject* watched, QEvent* event) {

@@ -13,6 +13,7 @@
 #include <QWidget>
 #include <memory>
 
+#include "core/CAnchors.h"
 #include "platform/ui/EnhancedButton.h"
 
 namespace brivon {
@@ -34,8 +35,11 @@ public:
     void cmdLogin_Click();
     void cboServers_Click();
     void cboUsername_Click();
-    // Selects a station entry with the list disabled around it, so that nothing connects.
-    void selectStationEntry(int index);
+    // Shows the station of `key` (0 this computer) as chosen, with the list disabled around the
+    // change so that nothing connects; false when the list has no such entry.
+    bool selectStation(qint64 key);
+    // The guest entry chosen and the password box empty, as after a log-out.
+    void resetToGuest();
 
     QFrame* frLogin;
     QFrame* frCloseBrivon;
@@ -59,8 +63,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void layoutFrames();
     std::unique_ptr<CFormSizeConstraint> m_constraint;
+    CAnchors m_anchors;
 };
 
 }  // namespace brivon

@@ -75,6 +75,7 @@ QStringList frmSecurity_UserPrivileges::PrivilegeOrder() {
 }
 
 frmSecurity_UserPrivileges::frmSecurity_UserPrivileges() {
+    static constexpr char kHere[] = "in frmSecurity_UserPrivileges.frmSecurity_UserPrivileges ";
     setObjectName(QStringLiteral("frmSecurity_UserPrivileges"));
     setWindowTitle(QStringLiteral("User Privileges"));
     setModal(true);
@@ -128,11 +129,10 @@ frmSecurity_UserPrivileges::frmSecurity_UserPrivileges() {
             [this](bool on) { frUserPrivs->setEnabled(!on); });
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
 
-    try {
+    skipOnError(kHere, [&] {
         ShowLocal(this);
         SetColors(this, false);
-    } catch (...) {
-    }
+    });
 }
 
 frmSecurity_UserPrivileges* frmSecurity_UserPrivileges::instance() {

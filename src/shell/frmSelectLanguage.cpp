@@ -6,6 +6,7 @@
 #include "core/AppInfo.h"
 #include "core/ErrorReporter.h"
 #include "core/Properties.h"
+#include "core/WindowGeometry.h"
 #include "core/Windows.h"
 #include "platform/settings/SettingsStore.h"
 
@@ -15,7 +16,21 @@ namespace {
 QPointer<frmSelectLanguage> g_instance;
 }
 
+namespace {
+
+// The design, in twips.
+constexpr ControlPlace kPlaces[] = {
+    {"shLeft", {0, 0, 210, 2550}},
+    {"lblSelectLang", {510, 240, 5400, 360}},
+    {"cboLanguage", {510, 720, 5400, 420}},
+    {"chkDontShow", {510, 1350, 3600, 360}},
+    {"cmdOK", {4410, 1860, 1500, 450}},
+};
+
+}  // namespace
+
 frmSelectLanguage::frmSelectLanguage() {
+    static constexpr char kHere[] = "in frmSelectLanguage.frmSelectLanguage ";
     setObjectName(QStringLiteral("frmSelectLanguage"));
     setWindowTitle(App::caption());
     setModal(true);
@@ -23,24 +38,20 @@ frmSelectLanguage::frmSelectLanguage() {
 
     shLeft = new QFrame(this);
     shLeft->setObjectName(QStringLiteral("shLeft"));
-    shLeft->setGeometry(0, 0, 14, 170);
     shLeft->setStyleSheet(QStringLiteral("background-color: rgb(40, 96, 160);"));
     lblSelectLang = new QLabel(QStringLiteral("Please Select Language"), this);
     lblSelectLang->setObjectName(QStringLiteral("lblSelectLang"));
-    lblSelectLang->setGeometry(34, 16, 360, 24);
     QFont f = lblSelectLang->font();
     f.setBold(true);
     lblSelectLang->setFont(f);
     cboLanguage = new QComboBox(this);
     cboLanguage->setObjectName(QStringLiteral("cboLanguage"));
-    cboLanguage->setEditable(true);  // its text is set to the current pack's name
-    cboLanguage->setGeometry(34, 48, 360, 28);
+    cboLanguage->setEditable(false);  // a drop-down list: only a pack that exists can be chosen
     chkDontShow = new QCheckBox(QStringLiteral("Don't Show This Again"), this);
     chkDontShow->setObjectName(QStringLiteral("chkDontShow"));
-    chkDontShow->setGeometry(34, 90, 240, 24);
     cmdOK = new QPushButton(QStringLiteral("OK"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setGeometry(294, 124, 100, 30);
+    placeControls(this, kPlaces);
     cmdOK->setDefault(true);
     File1 = new QListWidget(this);
     File1->setObjectName(QStringLiteral("File1"));
@@ -49,15 +60,12 @@ frmSelectLanguage::frmSelectLanguage() {
     connect(chkDontShow, &QCheckBox::clicked, this, [this] { chkDontShow_Click(); });
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
 
-    try {
+    skipOnError(kHere, [&] {
         FillLanguageCombo();
         const int at = cboLanguage->findText(GenProperties.LanguagePack, Qt::MatchFixedString);
-        if (at >= 0)
-            cboLanguage->setCurrentIndex(at);
-        else
-            cboLanguage->setEditText(GenProperties.LanguagePack);
-    } catch (...) {
-    }
+        // A pack that is not in the list selects nothing; confirming then keeps it.
+        cboLanguage->setCurrentIndex(at);
+    });
 }
 
 frmSelectLanguage* frmSelectLanguage::instance() { return windowInstance(g_instance); }
@@ -78,19 +86,20 @@ void frmSelectLanguage::FillLanguageCombo() {
 }
 
 void frmSelectLanguage::chkDontShow_Click() {
-    try {
+    static constexpr char kHere[] = "in frmSelectLanguage.chkDontShow_Click ";
+    skipOnError(kHere, [&] {
         if (chkDontShow->isChecked())
             ProgramSettings::saveSetting(
                 QStringLiteral("Brivon Tessaron One"), QStringLiteral("Language"),
                 QStringLiteral("Show Select Language"), QStringLiteral("FALSE"));
-    } catch (...) {
-    }
+    });
 }
 
 void frmSelectLanguage::cmdOK_Click() {
     guarded("in Brivon01_Studio.frmSelectLanguage.cmdOK1_Click ", [&] { hide(); });
     guarded("in Brivon01_Studio.frmSelectLanguage.cmdOK1_Click ", [&] {
-        GenProperties.LanguagePack = cboLanguage->currentText();
+        if (cboLanguage->currentIndex() >= 0)
+            GenProperties.LanguagePack = cboLanguage->currentText();
         accept();
     });
 }

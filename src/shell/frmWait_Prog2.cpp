@@ -5,6 +5,7 @@
 #include <QScreen>
 
 #include "core/LanguageAndColors.h"
+#include "core/WindowGeometry.h"
 #include "core/Windows.h"
 
 namespace brivon {
@@ -12,6 +13,18 @@ namespace brivon {
 namespace {
 QPointer<frmWait_Prog2> g_instance;
 }
+
+namespace {
+
+// The design, in twips.
+constexpr ControlPlace kPlaces[] = {
+    {"ShortcutCaption1", {0, 0, 5400, 360}},
+    {"Label1", {180, 480, 5040, 330}},
+    {"ProgressBar1", {180, 900, 5040, 300}},
+    {"cmdCancel", {4020, 1380, 1200, 420}},
+};
+
+}  // namespace
 
 frmWait_Prog2::frmWait_Prog2() : QWidget(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint) {
     setObjectName(QStringLiteral("frmWait_Prog2"));
@@ -21,16 +34,13 @@ frmWait_Prog2::frmWait_Prog2() : QWidget(nullptr, Qt::Tool | Qt::WindowStaysOnTo
     ShortcutCaption1->setProperty("Tag", QStringLiteral("GRDCOLOR"));
     ShortcutCaption1->setAutoFillBackground(true);
     ShortcutCaption1->setContentsMargins(8, 0, 0, 0);
-    ShortcutCaption1->setGeometry(0, 0, 360, 24);
     Label1 = new QLabel(QStringLiteral("Please Wait"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(12, 32, 336, 22);
     ProgressBar1 = new QProgressBar(this);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
-    ProgressBar1->setGeometry(12, 60, 336, 20);
     cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    cmdCancel->setGeometry(268, 92, 80, 28);
+    placeControls(this, kPlaces);
     connect(cmdCancel, &QPushButton::clicked, this, [this] { CancelRequested = true; });
 
     SetColors(this, false);

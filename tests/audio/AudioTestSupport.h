@@ -13,12 +13,15 @@
 #include "core/MessageBoxes.h"
 #include "core/ProgramEnd.h"
 #include "core/Properties.h"
+#include "support/CoreGlobals.h"
 #include "support/TestEnvironment.h"
 
 namespace brivon::test {
 
 class AudioAreaTest : public ::testing::Test {
 protected:
+    CoreGlobals m_globals;  // first: put back after everything else is gone
+
     void SetUp() override {
         TestEnvironment::clearSettings();
         App::setPath(folder.path());
@@ -38,11 +41,6 @@ protected:
         BASS_BrivonEngine::ShutdownSoundEngine();
         sound::Engine::shutdownAll();
         MixerStream1 = MixerStream2 = MixerStream3 = 0;
-        setErrorWindowHandler({});
-        setMessageBoxPresenter({});
-        setProgramEndHandler({});
-        ResetProgramEnded();
-        App::setPath(QString());
     }
     void flush() {
         for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();

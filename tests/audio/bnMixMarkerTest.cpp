@@ -16,10 +16,6 @@ protected:
         LanguageDictionary::instance().add("optFadeAtMiddle", "Middle");
         marker.InitializeControl();
     }
-    void TearDown() override {
-        LanguageDictionary::instance().clear();
-        PlayerAreaTest::TearDown();
-    }
     bnMixMarker marker;
 };
 

@@ -1,3 +1,5 @@
+#include <QElapsedTimer>
+
 #include "PlayerTestSupport.h"
 #include "audio/bnStudioPlayer.h"
 #include "core/LanguageAndColors.h"
@@ -64,6 +66,63 @@ TEST_F(StudioPlayerTest, LoadPlayPauseStopAndUnload) {
         << lines.join("|").toStdString();
     EXPECT_TRUE(lines.contains("New_CurrentPosition=0"));
     EXPECT_TRUE(lines.contains("UNLOAD FILE on player"));
+}
+
+// Armed at a byte of the playing player's item, the next player starts on that very sample, and
+// the switch's later Play() leaves it where it is. Pausing or stopping an armed player cancels.
+TEST_F(StudioPlayerTest, ArmedStartLandsOnTheReferencesSample) {
+    AudioSpec quiet;
+    quiet.seconds = 3.0;
+    quiet.silence = true;
+    const QString outgoing =
+        GeneratedAudio::make(folder.path(), "out.wav", AudioFormat::Wav, quiet);
+    const QString incoming = tone("in.wav", 2.0);
+    std::vector<float> in(88200 * 2);
+    const sound::Handle ref = Engine::createFileSource(incoming, sound::kStreamDecode);
+    ASSERT_EQ(Engine::getData(ref, in.data(), 88200 * 8 | sound::kDataFloat), 88200 * 8);
+
+    player.initSound();
+    bnStudioPlayer next;
+    next.initSound(-1, 2, "NEXT");
+    int fired = 0;
+    QObject::connect(&next, &bnStudioPlayer::armedStartFired, [&] { ++fired; });
+    EXPECT_FALSE(next.armStartAt(&player, 0)) << "nothing loaded";
+    player.setFilename(outgoing);
+    ASSERT_EQ(player.Play(), "OK");
+    next.PreLoadFile(incoming);  // pending: the arm loads it
+    const std::int64_t mixFrame = 30001;
+    ASSERT_TRUE(next.armStartAt(&player, mixFrame * 4)) << Engine::lastError();
+    EXPECT_TRUE(next.isArmed());
+    EXPECT_EQ(next.PlayState(), 1);
+    pump(1.0);
+    for (std::size_t f = 0; f < rendered.size() / 2; ++f) {
+        const float want = f >= std::size_t(mixFrame) ? in[(f - std::size_t(mixFrame)) * 2] : 0.0f;
+        ASSERT_NEAR(rendered[f * 2], want, 1e-4f) << "frame " << f;
+    }
+    QElapsedTimer t;
+    t.start();
+    while (fired == 0 && t.elapsed() < 2000) QCoreApplication::processEvents();
+    EXPECT_EQ(fired, 1);
+    EXPECT_FALSE(next.isArmed());
+    EXPECT_EQ(next.PlayState(), 2);
+    const float at = next.CurrentPosition();
+    EXPECT_EQ(next.Play(), "OK");
+    pump(0.5);
+    EXPECT_NEAR(next.CurrentPosition(), at + 0.5f, 0.011f) << "Play() did not seek back";
+    EXPECT_FALSE(next.armStartAt(&player, 0)) << "it plays already";
+
+    next.Pause();
+    ASSERT_TRUE(next.armStartAt(&player, 0));
+    next.StopPlay();
+    EXPECT_FALSE(next.isArmed());
+    ASSERT_TRUE(next.armStartAt(&player, 0));
+    next.Pause();
+    EXPECT_FALSE(next.isArmed());
+    pump(0.2);
+    EXPECT_EQ(renderedPeak(), 0.0f) << "a cancelled arm never starts";
+    ASSERT_TRUE(next.armStartAt(&player, 0));
+    player.UnloadFile();
+    EXPECT_FALSE(next.isArmed()) << "the reference's unload cancels";
 }
 
 TEST_F(StudioPlayerTest, OutputNumbersChooseTheGroup) {

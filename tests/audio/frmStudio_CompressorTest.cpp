@@ -28,7 +28,6 @@ protected:
     }
     void TearDown() override {
         delete window;
-        LanguageDictionary::instance().clear();
         PlayerAreaTest::TearDown();
     }
     void open() { window = new frmStudio_Compressor(); }

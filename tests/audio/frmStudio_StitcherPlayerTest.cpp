@@ -20,7 +20,6 @@ protected:
     }
     void TearDown() override {
         frmStudio_StitcherPlayer::setRandomSource({});
-        setProblemsDatabase({});
         MainConnection().close();
         PlayerAreaTest::TearDown();
     }

@@ -60,7 +60,6 @@ protected:
         sound::Engine::recordFree();
         sound::Engine::setTestInput(false);
         Take::instance().setLengthLimit(0x7FFFFFFF);
-        LanguageDictionary::instance().clear();
         MainConnection().close();
         PlayerAreaTest::TearDown();
     }

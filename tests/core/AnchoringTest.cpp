@@ -9,6 +9,7 @@
 
 #include "core/CAnchors.h"
 #include "core/VbError.h"
+#include "core/WindowGeometry.h"
 
 using namespace brivon;
 
@@ -175,4 +176,46 @@ TEST(AnchoringWindowsTest, NestedContainersAndAMainWindowsCentralArea) {
     EXPECT_GE(grid->width(), 117);
     EXPECT_EQ(ok->pos(),
               QPoint(std::max(32, central->width() - 110), std::max(32, central->height() - 48)));
+}
+
+// A window's design table places every control, nested ones in their containers, and the
+// anchored ones follow the window from then on.
+TEST(WindowGeometryTest, TheDesignTablePlacesAndAnchorsTheControls) {
+    QWidget window;
+    window.setObjectName("frmSample");
+    auto* frame = new QFrame(&window);
+    frame->setObjectName("frRight");
+    auto* inner = new QPushButton("ok", frame);
+    inner->setObjectName("cmdOK");
+    auto* grid = new QTreeWidget(&window);
+    grid->setObjectName("grdList");
+    static constexpr ControlPlace kPlaces[] = {
+        {"frRight", {7500, 300, 3000, 1500}, kAnchorFar, kAnchorNone},
+        {"cmdOK", {150, 150, 1200, 450}},
+        {"grdList", {300, 2100, 6000, 4500}, kAnchorSize, kAnchorSize},
+    };
+    CAnchors anchors;
+    resizeToTwips(&window, 12000, 9000);
+    placeControls(&window, kPlaces, &anchors);
+    EXPECT_EQ(window.size(), QSize(800, 600));
+    EXPECT_EQ(frame->geometry(), QRect(500, 20, 200, 100));
+    EXPECT_EQ(inner->geometry(), QRect(10, 10, 80, 30));
+    EXPECT_EQ(grid->geometry(), QRect(20, 140, 400, 300));
+    EXPECT_EQ(anchors.count(), 2);  // the unanchored button takes no anchor
+
+    window.show();
+    window.resize(900, 700);
+    settle();
+    EXPECT_EQ(frame->geometry(), QRect(600, 20, 200, 100));
+    EXPECT_EQ(inner->geometry(), QRect(10, 10, 80, 30));
+    EXPECT_EQ(grid->geometry(), QRect(20, 140, 500, 400));
+
+    static constexpr ControlPlace kMissing[] = {{"cmdNowhere", {0, 0, 150, 150}}};
+    try {
+        placeControls(&window, kMissing);
+        ADD_FAILURE() << "a missing control must be refused";
+    } catch (const VbError& e) {
+        EXPECT_EQ(e.number, 91);
+        EXPECT_TRUE(e.description.contains("cmdNowhere"));
+    }
 }

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QLoggingCategory>
 #include <stdexcept>
 #include <thread>
 
@@ -10,6 +11,7 @@
 #include "core/ErrorReporter.h"
 #include "core/Properties.h"
 #include "core/VbError.h"
+#include "support/CoreGlobals.h"
 #include "support/TestEnvironment.h"
 
 using namespace brivon;
@@ -23,16 +25,14 @@ QString fileText(const QString& path) {
 
 class ErrorReporterTest : public ::testing::Test {
 protected:
+    test::CoreGlobals m_globals;
+
     void SetUp() override {
         App::setPath(m_folder.path());
         GenProperties = {};
         setGeneralDefaults(GenProperties);
         QDir().mkpath(m_folder.path() + "/Logs/Users & Security");
         setErrorWindowHandler([this](const QString& t) { m_shown << t; });
-    }
-    void TearDown() override {
-        setErrorWindowHandler({});
-        App::setPath(QString());
     }
     QString errors() const {
         return fileText(m_folder.path() + "/Logs/Users & Security/25-12-07 ERRORS.txt");
@@ -169,6 +169,42 @@ TEST_F(ErrorReporterTest, BoundaryReportsDescriptionAndLocation) {
                             loc + "\r\n" + "14:05:09 > Unknown error\r\n" + loc + "\r\n" +
                             "14:05:09 > CRegistry component failure\r\n" + loc + "\r\n" +
                             "14:05:09 > bad row\r\n" + loc + "\r\n");
+}
+
+// A skipped failure ends only its own statement, reaches no file and no window, and leaves its
+// location and error in the debug category for whoever is tracing.
+QStringList g_skipLines;
+void captureSkipLines(QtMsgType, const QMessageLogContext& context, const QString& text) {
+    if (QByteArray(context.category) == "brivon.skipped") g_skipLines << text;
+}
+
+TEST_F(ErrorReporterTest, SkippedFailuresGoOnAndLeaveOnlyADebugLine) {
+    GenProperties.LogDebugInfo = 1;
+    QLoggingCategory::setFilterRules(QStringLiteral("brivon.skipped.debug=true"));
+    g_skipLines.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(captureSkipLines);
+    int after = 0;
+    EXPECT_FALSE(skipOnError("in frmLogIn.GetStations ", [] { throw VbError(91, "x"); }));
+    ++after;
+    EXPECT_FALSE(skipOnError("in frmLogIn.GetStations ", [] { throw std::runtime_error("locked"); }));
+    ++after;
+    EXPECT_FALSE(skipOnError("in frmLogIn.GetStations ", [] { throw 7; }));
+    ++after;
+    int ran = 0;
+    EXPECT_TRUE(skipOnError("in frmLogIn.GetStations ", [&] { ++ran; }));
+    qInstallMessageHandler(previous);
+    QLoggingCategory::setFilterRules(QString());
+
+    EXPECT_EQ(after, 3);
+    EXPECT_EQ(ran, 1);
+    ASSERT_EQ(g_skipLines.size(), 3);
+    EXPECT_TRUE(g_skipLines[0].contains("in frmLogIn.GetStations"));
+    EXPECT_TRUE(g_skipLines[0].contains(vb::errorDescription(91)));
+    EXPECT_TRUE(g_skipLines[1].contains("locked"));
+    EXPECT_TRUE(g_skipLines[2].contains("Unknown error"));
+    EXPECT_TRUE(errors().isEmpty());
+    EXPECT_TRUE(debug().isEmpty());
+    EXPECT_TRUE(m_shown.isEmpty());
 }
 
 }  // namespace

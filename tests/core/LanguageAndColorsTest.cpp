@@ -13,6 +13,7 @@
 #include "core/Properties.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
+#include "support/CoreGlobals.h"
 #include "support/TestEnvironment.h"
 
 using namespace brivon;
@@ -53,13 +54,11 @@ void writePack(const QString& programFolder, const QString& name, const QList<Pa
 
 class LanguageTest : public ::testing::Test {
 protected:
+    test::CoreGlobals m_globals;
+
     void SetUp() override {
         App::setPath(folder.path());
         LanguageDictionary::instance().clear();
-    }
-    void TearDown() override {
-        LanguageDictionary::instance().clear();
-        App::setPath(QString());
     }
     test::TempProgramFolder folder{false};
 };

@@ -15,6 +15,7 @@
 #include "core/Stations.h"
 #include "core/StepLine.h"
 #include "platform/StoredPath.h"
+#include "support/CoreGlobals.h"
 #include "support/TestEnvironment.h"
 
 using namespace brivon;
@@ -28,6 +29,8 @@ QString fileText(const QString& path) {
 
 class LogsTest : public ::testing::Test {
 protected:
+    test::CoreGlobals m_globals;
+
     void SetUp() override {
         test::TestEnvironment::clearSettings();
         App::setPath(m_folder.path());
@@ -45,11 +48,7 @@ protected:
         setStepLineListener([this](const QString& line) { m_steps << line; });
     }
     void TearDown() override {
-        setStepLineListener({});
-        setMessageBoxPresenter({});
         SettingsRegistry().Init(CRegistry::HKEY_CLASSES_ROOT);
-        StoredPath::setMappings({});
-        App::setPath(QString());
     }
     QString savedLogsPath() {
         GeneralPropertiesRecord saved;
@@ -135,6 +134,28 @@ TEST_F(LogsTest, DatedLogsHaveTheirNamesAndLines) {
     SaveMainLog("early");
     EXPECT_TRUE(fileText(logs + "Main/07-12-25.txt").endsWith("23:59:59 late\r\n"));
     EXPECT_EQ(fileText(logs + "Main/07-12-26.txt"), "00:00:01 early\r\n");
+}
+
+TEST_F(LogsTest, EntryTimesAreTruncatedToTheSecondOfTheirDayFile) {
+    CheckProperLogDir();
+    GenProperties.LogDebugInfo = 1;
+    const QString logs = m_folder.path() + "/Logs/";
+    m_clock.set(QDateTime(QDate(2007, 12, 25), QTime(14, 5, 9, 700)));
+    SaveMainLog("late in the second");
+    ReportError("An error\r\nin X ");
+    EXPECT_EQ(fileText(logs + "Main/07-12-25.txt"), "14:05:09 late in the second\r\n");
+    EXPECT_EQ(errors(), "14:05:09 > An error\r\nin X \r\n");
+    EXPECT_TRUE(fileText(DebugFile(QDate(2007, 12, 25))).startsWith("14:05:09:"));
+
+    // The last part of a day's last second stays in that day's files with that day's time.
+    m_clock.set(QDateTime(QDate(2007, 12, 25), QTime(23, 59, 59, 600)));
+    SaveMainLog("last of the day");
+    LoggingModuleStudio::SaveLogERROR("user at midnight");
+    EXPECT_TRUE(fileText(logs + "Main/07-12-25.txt").endsWith("23:59:59 last of the day\r\n"));
+    EXPECT_TRUE(
+        fileText(logs + "Users & Security/07-12-25.txt").endsWith("23:59:59 user at midnight\r\n"));
+    EXPECT_FALSE(QFile::exists(logs + "Main/07-12-26.txt"));
+    EXPECT_FALSE(fileText(logs + "Main/07-12-25.txt").contains("00:00:00"));
 }
 
 TEST_F(LogsTest, NoTextLogsWithoutKeepBroadcastLog) {

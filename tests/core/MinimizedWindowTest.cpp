@@ -15,6 +15,7 @@
 #include "core/VoiceTrackHelpers.h"
 #include "core/frmMinimized.h"
 #include "platform/Clock.h"
+#include "support/CoreGlobals.h"
 #include "support/TestEnvironment.h"
 
 using namespace brivon;
@@ -27,6 +28,8 @@ void settle() {
 
 class GeneralWindowHelpersTest : public ::testing::Test {
 protected:
+    test::CoreGlobals m_globals;
+
     void SetUp() override {
         App::setPath(m_folder.path());
         GenProperties = {};
@@ -41,11 +44,7 @@ protected:
     }
     void TearDown() override {
         for (QWidget* w : QApplication::topLevelWidgets()) delete w;
-        setMessageBoxPresenter({});
-        setVoiceRecorderWindow({});
-        CurrentStationComputer().clear();
-        CurrentStationPath().clear();
-        App::setPath(QString());
+
     }
     test::TempProgramFolder m_folder;
     test::FixedClock m_clock{2010, 1, 8, 11, 0, 0};

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 
 #include "core/AppInfo.h"
@@ -12,6 +13,8 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
+#include "support/CoreGlobals.h"
+#include "support/DatabaseLock.h"
 #include "support/TestEnvironment.h"
 
 using namespace brivon;
@@ -20,6 +23,8 @@ namespace {
 
 class ProblemsTest : public ::testing::Test {
 protected:
+    test::CoreGlobals m_globals;
+
     void SetUp() override {
         App::setPath(m_folder.path());
         GenProperties = {};
@@ -47,11 +52,8 @@ protected:
         dict.add("No", "No");
     }
     void TearDown() override {
-        LanguageDictionary::instance().clear();
-        setProblemsIndicatorViews({});
-        setProblemsDatabase({});
+        LoggingModuleStudio::ForgetKeptProblems();
         m_db.close();
-        App::setPath(QString());
     }
     void insertRow(qint64 count, const QString& title, OleDate time) {
         ASSERT_TRUE(db::insertRow(m_db, "tblErrors",
@@ -172,6 +174,54 @@ TEST_F(ProblemsTest, DatabaseFailureReachesTheCallersBoundary) {
     EXPECT_FALSE(HasProblems(count));
     RefreshProblemsIndicator();
     EXPECT_EQ(m_state.lblProblemsCaption, "Problems:No");
+}
+
+TEST_F(ProblemsTest, BusyDatabaseKeepsTheProblemUntilTheNextChance) {
+    const QString path = m_db.path();
+    m_db.close();
+    db::Connection::Options options;
+    options.busyTimeoutMs = 250;  // the user-interface thread's wait
+    ASSERT_TRUE(m_db.open(path, options));
+    const OleDate first = Clock::nowOle();
+    {
+        test::DatabaseLock lock(path);
+        ASSERT_TRUE(lock.held()) << lock.answer().toStdString();
+        QElapsedTimer elapsed;
+        elapsed.start();
+        EXPECT_NO_THROW(AddProblem("Stitcher could not play", "vocal.mp3 is missing", 1));
+        m_clock.advanceMs(60000);
+        EXPECT_NO_THROW(AddProblem("Data Arrival Cancelled", "no answer", 2));
+        EXPECT_LT(elapsed.elapsed(), 5000);
+        EXPECT_EQ(LoggingModuleStudio::KeptProblemCount(), 2);
+        EXPECT_EQ(WriteKeptProblems(), 0);  // still held: nothing lost, nothing written
+        EXPECT_EQ(LoggingModuleStudio::KeptProblemCount(), 2);
+        QFile errors(ErrorsFile(QDate(2007, 12, 25)));
+        ASSERT_TRUE(errors.open(QIODevice::ReadOnly));
+        const QByteArray text = errors.readAll();
+        EXPECT_TRUE(
+            text.contains("kept and written to it at the next chance: Stitcher could not "
+                          "play - vocal.mp3 is missing"));
+        EXPECT_TRUE(text.contains("Data Arrival Cancelled - no answer"));
+    }
+    // The next chance writes them in their order, with the times they happened.
+    m_clock.advanceMs(60000);
+    EXPECT_EQ(WriteKeptProblems(), 2);
+    EXPECT_EQ(LoggingModuleStudio::KeptProblemCount(), 0);
+    AddProblem("Third", "after the lock", 0);
+    db::Query q(m_db, "SELECT fldCount, fldErrorTitle, fldErrorTime FROM tblErrors ORDER BY ID");
+    ASSERT_TRUE(q.exec());
+    QStringList rows;
+    QList<double> times;
+    while (q.next()) {
+        rows << QString::number(q.integer("fldCount")) + " " + q.text("fldErrorTitle");
+        times << q.number("fldErrorTime");
+    }
+    EXPECT_EQ(rows,
+              (QStringList{"1 Stitcher could not play", "2 Data Arrival Cancelled", "3 Third"}));
+    ASSERT_EQ(times.size(), 3);
+    EXPECT_NEAR(times[0], first.value(), 1e-8);
+    EXPECT_NEAR(times[1], first.addSeconds(60).value(), 1e-8);
+    EXPECT_EQ(m_state.lblProblemsCaption, "Problems:Yes(3)");
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "platform/Clock.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
+#include "support/CoreGlobals.h"
 #include "support/TestEnvironment.h"
 
 using namespace brivon;
@@ -34,6 +35,8 @@ void shot(QWidget* w, const char* name) {
 
 class ProblemsWindowTest : public ::testing::Test {
 protected:
+    test::CoreGlobals m_globals;
+
     void SetUp() override {
         ASSERT_TRUE(QFile::exists(m_folder.file("Databases/BNTN2DB-V1.MDB")));
         App::setPath(m_folder.path());
@@ -64,13 +67,7 @@ protected:
     }
     void TearDown() override {
         for (QWidget* w : QApplication::topLevelWidgets()) delete w;
-        setAccessCheck({});
-        frmErrorList::setDatabase({});
-        setProblemsDatabase({});
-        setProblemsIndicatorViews({});
-        LanguageDictionary::instance().clear();
         m_db.close();
-        App::setPath(QString());
     }
 
     void addRow(qint64 count, const QString& title, const QString& description) {

@@ -17,6 +17,7 @@
 #include "platform/CodePage.h"
 #include "platform/StoredPath.h"
 #include "platform/settings/SettingsStore.h"
+#include "support/CoreGlobals.h"
 #include "support/TestEnvironment.h"
 
 using namespace brivon;
@@ -206,8 +207,8 @@ struct DistinctValues {
     std::map<std::string, double> values;
     std::vector<std::string> order;
     int index = 0;
-    template <class T>
-    void operator()(const char* name, T& field) {
+    template <class T, class... Default>
+    void operator()(const char* name, T& field, const Default&...) {
         ++index;
         order.push_back(name);
         if constexpr (std::is_same_v<T, QString>) {
@@ -302,6 +303,8 @@ QByteArray text(const char* s) {
 
 class PropertiesTest : public ::testing::Test {
 protected:
+    test::CoreGlobals m_globals;
+
     void SetUp() override {
         test::TestEnvironment::clearSettings();
         App::setPath(m_folder.path());
@@ -318,11 +321,8 @@ protected:
         });
     }
     void TearDown() override {
-        setMessageBoxPresenter({});
         SettingsRegistry().Init(CRegistry::HKEY_CLASSES_ROOT);
-        StoredPath::setMappings({});
         CodePage::setSystemCodePage(CodePage::kUtf8);
-        App::setPath(QString());
     }
     QString errorsFileText() const {
         return QString::fromUtf8(readFile(ErrorsFile(QDate(2007, 12, 25))));
@@ -492,7 +492,7 @@ TEST_F(PropertiesTest, SkipForcedClockDecksAndPathMappingsLiveInTheSettingsStore
     EXPECT_EQ(SettingsRegistry().GetValue(generalKey(), "SkipForcedClockDecks").toString(), "0");
 }
 
-TEST_F(PropertiesTest, EmptyGeneralFileBringsTheDefaultsAndKeepsTheOtherRecords) {
+TEST_F(PropertiesTest, EmptyGeneralFileBringsItsDefaultsAndKeepsTheOtherRecords) {
     ASSERT_TRUE(LoadProperties());
     StudioProperties.RebroadcastDevice = "2";
     StudioProperties.SongAnalysisShown = -1;
@@ -508,10 +508,91 @@ TEST_F(PropertiesTest, EmptyGeneralFileBringsTheDefaultsAndKeepsTheOtherRecords)
     EXPECT_EQ(readFile(GeneralPropertiesFile()), recordBytes(GenProperties));
     EXPECT_EQ(StudioProperties.RebroadcastDevice, "2");
     EXPECT_EQ(StudioProperties.SongAnalysisShown, -1);
-    EXPECT_EQ(StudioProperties.SpotsEnabled, 1);  // the defaults set it
+    EXPECT_EQ(StudioProperties.SpotsEnabled, 0);
     EXPECT_EQ(LocalProperties.OpenedByStudio, -1);
-    EXPECT_EQ(LocalProperties.SongBlockMinutes, 120);  // own station: local defaults too
+    EXPECT_EQ(LocalProperties.SongBlockMinutes, 60);
     EXPECT_EQ(errorsFileText().count("GeneralProperties.dat is damaged"), 1);
+}
+
+TEST_F(PropertiesTest, LostOrDamagedGeneralFileLeavesSecurityAndTheStationAlone) {
+    enum class Damage { Missing, Empty, NoPackNamed, GarbageAfterEmptyPack, Truncated };
+    const Damage damages[] = {Damage::Missing, Damage::Empty, Damage::NoPackNamed,
+                              Damage::GarbageAfterEmptyPack, Damage::Truncated};
+    for (const Damage damage : damages) {
+        SCOPED_TRACE(static_cast<int>(damage));
+        for (const QString& f : QDir(m_folder.path() + "/Databases").entryList({"*.dat"}))
+            QFile::remove(m_folder.path() + "/Databases/" + f);
+        QFile::remove(ErrorsFile(QDate(2007, 12, 25)));
+        GenProperties = {};
+        StudioProperties = {};
+        LocalProperties = {};
+        ASSERT_TRUE(LoadProperties());
+        LocalProperties.SecurityEnabled = 1;
+        LocalProperties.LocalStationName = "Radio Kappa";
+        LocalProperties.SongBlockMinutes = 90;
+        LocalProperties.ArtistBlockMinutes = 30;
+        StudioProperties.SpotsEnabled = 0;
+        GenProperties.LanguagePack = "Greek";
+        GenProperties.MixSpeed = 1234;
+        ASSERT_TRUE(SaveProperties());
+        const QByteArray local = readFile(LocalPropertiesFile());
+        const QByteArray studio = readFile(StudioPropertiesFile());
+
+        QByteArray damaged;
+        switch (damage) {
+            case Damage::Missing:
+                ASSERT_TRUE(QFile::remove(GeneralPropertiesFile()));
+                break;
+            case Damage::Empty:
+                break;
+            case Damage::NoPackNamed: {
+                GeneralPropertiesRecord g = GenProperties;
+                g.LanguagePack.clear();
+                damaged = recordBytes(g);
+                break;
+            }
+            case Damage::GarbageAfterEmptyPack:
+                damaged = text("") + QByteArray(40, '\xff');
+                break;
+            case Damage::Truncated:
+                damaged = readFile(GeneralPropertiesFile()).left(40);
+                break;
+        }
+        if (damage != Damage::Missing) writeFile(GeneralPropertiesFile(), damaged);
+        LocalProperties = {};
+        StudioProperties = {};
+        GenProperties = {};
+
+        ASSERT_TRUE(LoadProperties());
+        EXPECT_EQ(LocalProperties.SecurityEnabled, 1);
+        EXPECT_EQ(LocalProperties.LocalStationName, "Radio Kappa");
+        EXPECT_EQ(LocalProperties.SongBlockMinutes, 90);
+        EXPECT_EQ(LocalProperties.ArtistBlockMinutes, 30);
+        EXPECT_EQ(StudioProperties.SpotsEnabled, 0);
+        EXPECT_EQ(readFile(LocalPropertiesFile()), local);
+        EXPECT_EQ(readFile(StudioPropertiesFile()), studio);
+        if (damage == Damage::Truncated) {
+            EXPECT_EQ(GenProperties.LanguagePack, "Greek");  // what the file holds is kept
+        } else {
+            EXPECT_EQ(GenProperties.LanguagePack, "English");
+            EXPECT_EQ(GenProperties.MixSpeed, 500);
+            EXPECT_TRUE(readFile(GeneralPropertiesFile()).startsWith(recordBytes(GenProperties)));
+        }
+        // A damaged file is kept beside, byte for byte, and the report names the copy.
+        const QStringList copies =
+            QDir(m_folder.path() + "/Databases").entryList({"GeneralProperties.damaged-*.dat"});
+        if (damaged.isEmpty()) {
+            EXPECT_TRUE(copies.isEmpty());
+        } else {
+            ASSERT_EQ(copies.size(), 1);
+            EXPECT_EQ(copies[0], "GeneralProperties.damaged-20071225-140509.dat");
+            EXPECT_EQ(readFile(m_folder.path() + "/Databases/" + copies[0]), damaged);
+            EXPECT_TRUE(errorsFileText().contains("A copy of it is kept as "));
+            EXPECT_TRUE(errorsFileText().contains(copies[0]));
+        }
+        EXPECT_EQ(errorsFileText().isEmpty(), damage == Damage::Missing);
+    }
+    EXPECT_TRUE(m_messages.isEmpty());
 }
 
 TEST_F(PropertiesTest, TruncatedRecordKeepsWhatItHoldsAndReportsOnce) {

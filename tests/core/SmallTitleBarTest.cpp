@@ -9,6 +9,7 @@
 #include "core/BrivonSmallTaskBar.h"
 #include "core/LanguageAndColors.h"
 #include "platform/Clock.h"
+#include "support/CoreGlobals.h"
 #include "support/TestEnvironment.h"
 
 using namespace brivon;
@@ -35,7 +36,7 @@ public:
 
 class SmallTitleBarTest : public ::testing::Test {
 protected:
-    void TearDown() override { LanguageDictionary::instance().clear(); }
+    test::CoreGlobals m_globals;
     test::FixedClock clock{2009, 6, 5, 17, 4, 3};
 };
 

@@ -8,6 +8,8 @@
 #include "platform/OleDate.h"
 #include "platform/VbRuntime.h"
 
+#include "support/CoreGlobals.h"
+
 using namespace brivon;
 using namespace brivon::StringManipulation;
 
@@ -15,14 +17,14 @@ namespace {
 
 class StringManipulationTest : public ::testing::Test {
 protected:
+    test::CoreGlobals m_globals;
+
     void SetUp() override {
         vb::setNumberSeparators(u'.', u',');
         setCriticalMessageHook([this](const QString& text) { m_messages << text; });
     }
     void TearDown() override {
         vb::setNumberSeparators(u'.', u',');
-        setLanguagePackNameProvider({});
-        setCriticalMessageHook({});
     }
     QStringList m_messages;
 };

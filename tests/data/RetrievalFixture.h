@@ -16,6 +16,7 @@
 #include "data/Connections.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
+#include "support/CoreGlobals.h"
 #include "support/TestEnvironment.h"
 
 // Readable texts in the failure messages of the cases.
@@ -27,19 +28,18 @@ namespace brivon::test {
 
 class RetrievalFixture : public ::testing::Test {
 protected:
+    CoreGlobals m_globals;  // first: put back after everything else is gone
+
     void SetUp() override {
         ASSERT_TRUE(m_folder.isValid());
-        m_savedPath = App::path();
         App::setPath(m_folder.path());
-        m_savedGen = GenProperties;
-        m_savedLocal = LocalProperties;
         GenProperties.LogsPath = m_folder.path() + "/Logs/";
         GenProperties.SuppressErrors = 0;
         GenProperties.KeepBroadcastLog = 1;
         GenProperties.LogDebugInfo = 1;
         GenProperties.LogSpecialSongs = 1;
         setErrorWindowHandler([this](const QString& text) { m_errors << text; });
-        ASSERT_TRUE(MainConnection().open(mainDatabasePath(m_folder.path())))
+        ASSERT_TRUE(MainConnection().open(mainDatabasePath(m_folder.path()), uiConnectionOptions()))
             << MainConnection().lastError().toStdString();
         LanguageDictionary::instance().clear();
         for (const char* key : kKeys) LanguageDictionary::instance().add(key, bracket(key));
@@ -47,11 +47,6 @@ protected:
 
     void TearDown() override {
         MainConnection().close();
-        setErrorWindowHandler({});
-        LanguageDictionary::instance().clear();
-        GenProperties = m_savedGen;
-        LocalProperties = m_savedLocal;
-        App::setPath(m_savedPath);
     }
 
     static QString bracket(const QString& key) { return "<" + key + ">"; }
@@ -150,9 +145,6 @@ private:
                                             "Other",
                                             "msgEmpty",
                                             "lblFilesNotFound"};
-    QString m_savedPath;
-    GeneralPropertiesRecord m_savedGen;
-    LocalPropertiesRecord m_savedLocal;
 };
 
 }  // namespace brivon::test

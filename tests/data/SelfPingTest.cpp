@@ -1,6 +1,9 @@
+#include <QElapsedTimer>
+
 #include "core/MessageBoxes.h"
 #include "data/DatabaseRetrieval.h"
 #include "data/RetrievalFixture.h"
+#include "support/DatabaseLock.h"
 
 namespace brivon::test {
 
@@ -43,6 +46,24 @@ TEST_F(SelfPing, ClosedOrBrokenDatabaseAnswersFalseWithoutAWord) {
     EXPECT_EQ(boxes, 0);
     EXPECT_TRUE(takeErrors().isEmpty());
     setMessageBoxPresenter({});
+}
+
+TEST_F(SelfPing, DatabaseHeldByAnotherProcessAnswersFalseWithinTheShortWait) {
+    test::DatabaseLock lock(MainConnection().path());
+    ASSERT_TRUE(lock.held()) << lock.answer().toStdString();
+    QElapsedTimer elapsed;
+    elapsed.start();
+    EXPECT_FALSE(SendSelfPing());
+    EXPECT_FALSE(SendSelfPing());  // the next tick tries again, and waits as briefly
+    // Two pings with the short busy wait each; the old 10-second wait would take 20.
+    EXPECT_LT(elapsed.elapsed(), 5000);
+    EXPECT_TRUE(debugLog().contains("SelfPing: the main database is held by another computer"))
+        << debugLog().toStdString();
+    EXPECT_TRUE(takeErrors().isEmpty());
+
+    lock.release();
+    EXPECT_TRUE(SendSelfPing());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Global_Messages WHERE \"To\" = 'Itself'"), 0);
 }
 
 }  // namespace brivon::test

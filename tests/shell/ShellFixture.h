@@ -18,17 +18,21 @@
 #include "shell/PasswordStore.h"
 #include "shell/SecurityModule.h"
 #include "shell/ShellJumps.h"
+#include "support/ShellGlobals.h"
 #include "support/TestEnvironment.h"
 
 namespace brivon::test {
 
 class ShellFixture : public ::testing::Test {
 protected:
+    ShellGlobals m_globals;  // first: put back after everything else is gone
+
     void SetUp() override {
         TestEnvironment::clearSettings();
         App::setPath(folder.path());
-        ASSERT_TRUE(MainConnection().open(mainDatabasePath(folder.path())));
-        ASSERT_TRUE(StationsConnection().open(stationsListPath(folder.path())));
+        ASSERT_TRUE(MainConnection().open(mainDatabasePath(folder.path()), uiConnectionOptions()));
+        ASSERT_TRUE(
+            StationsConnection().open(stationsListPath(folder.path()), uiConnectionOptions()));
         setMessageBoxPresenter([this](const MessageBoxRequest& r) {
             boxes << r.text;
             return kMsgOk;
@@ -49,16 +53,7 @@ protected:
     }
     void TearDown() override {
         ClearUser();
-        setLoginPrompt({});
-        ShellJumps::clear();
         closeAllConnections();
-        setMessageBoxPresenter({});
-        setProgramEndHandler({});
-        ResetProgramEnded();
-        LocalProperties = LocalPropertiesRecord{};
-        GenProperties = GeneralPropertiesRecord{};
-        LanguageDictionary::instance().clear();
-        App::setPath(QString());
     }
 
     // An account as the user editors store it; `storedPassword` as is when given (older data).

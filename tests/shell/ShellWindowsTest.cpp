@@ -1,13 +1,16 @@
 #include <QCheckBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTest>
 
 #include "ShellFixture.h"
 #include "core/AccessHook.h"
+#include "core/ErrorReporter.h"
 #include "core/LoggingModuleStudio.h"
 #include "core/StepLine.h"
 #include "core/Windows.h"
+#include "core/frmGen_DatabaseWatcher.h"
 #include "platform/settings/SettingsStore.h"
 #include "shell/BrivonTaskBar.h"
 #include "shell/MBrowseForFolder.h"
@@ -17,6 +20,7 @@
 #include "shell/frmLogIn.h"
 #include "shell/frmSecurity_UserPrivileges.h"
 #include "shell/frmSelectLanguage.h"
+#include "support/DatabaseLock.h"
 
 using namespace brivon;
 using brivon::test::ShellFixture;
@@ -112,6 +116,33 @@ TEST_F(ShellWindowsTest, LoginWindowWithSecurityOffOpensTheControlPanel) {
     EXPECT_TRUE(CurrentUser().UserName.isEmpty());
 }
 
+TEST_F(ShellWindowsTest, WindowsStandAtTheirDesignPlaces) {
+    // The login window: its frames keep their edges as the window grows.
+    frmLogIn* login = frmLogIn::instance();
+    login->show();
+    EXPECT_EQ(login->size(), QSize(850, 650));
+    EXPECT_EQ(login->frLogin->geometry(), QRect(450, 230, 340, 250));
+    EXPECT_EQ(login->frCloseBrivon->geometry(), QRect(40, 566, 210, 54));
+    login->resize(1050, 750);
+    QApplication::processEvents();
+    EXPECT_EQ(login->frLogin->geometry(), QRect(650, 230, 340, 250));
+    EXPECT_EQ(login->frCloseBrivon->geometry(), QRect(40, 666, 210, 54));
+    EXPECT_EQ(login->Line1->width(), 970);
+    EXPECT_EQ(login->cboServers->geometry(), QRect(20, 46, 300, 26));
+
+    // The control panel cannot be resized; its pages, studio button and log-out box stand where
+    // its layout rule puts them at 850 by 650.
+    frmGen_ControlPanel* panel = frmGen_ControlPanel::instance();
+    panel->show();
+    snapshot(panel, "frmGen_ControlPanel");
+    EXPECT_EQ(panel->size(), QSize(850, 650));
+    EXPECT_EQ(panel->frCPMain->geometry(), QRect(171, 70, 687, 454));
+    EXPECT_EQ(panel->shBackground->geometry(), QRect(730, 533, 160, 73));
+    EXPECT_EQ(panel->cmdGoStudio->pos(), QPoint(741, 542));
+    EXPECT_EQ(panel->frLogOut->geometry(), QRect(7, 524, 150, 76));
+    EXPECT_EQ(panel->BrivonTaskBar1->width(), 850);
+}
+
 TEST_F(ShellWindowsTest, LoginWindowWithSecurityOnChecksTheUser) {
     LocalProperties.SecurityEnabled = 1;
     addUser("Ivo", "Pass", false, "|STD_RDS|");
@@ -176,9 +207,12 @@ TEST_F(ShellWindowsTest, StationSwitchFallsBackToThisComputer) {
 
     // Selecting by program connects nothing.
     const QString before = MainConnection().path();
-    w->selectStationEntry(1);
+    const qint64 station = w->cboServers->itemData(1).toLongLong();
+    EXPECT_TRUE(w->selectStation(station));
     EXPECT_EQ(w->cboServers->currentIndex(), 1);
     EXPECT_EQ(MainConnection().path(), before);
+    EXPECT_FALSE(w->selectStation(987654));  // no such station: the choice stays
+    EXPECT_EQ(w->cboServers->currentIndex(), 1);
 }
 
 TEST_F(ShellWindowsTest, ClosingTheLoginWindowWritesTheLogAndAsksWhilePlaying) {
@@ -310,11 +344,45 @@ TEST_F(ShellWindowsTest, ControlPanelPagesAndStatus) {
     EXPECT_TRUE(CurrentUser().UserName.isEmpty());
     w->show();
     CurrentUser().UserName = "Kim";
+    frmLogIn* login = frmLogIn::instance();
+    login->cboUsername->addItem("Kim", qint64(5));
+    login->cboUsername->setCurrentIndex(login->cboUsername->count() - 1);
+    login->txtPassword->setText("typed");
     w->clickLink("Image1");
     EXPECT_TRUE(CurrentUser().UserName.isEmpty());
+    EXPECT_EQ(login->cboUsername->currentIndex(), 0);  // back to the guest
+    EXPECT_TRUE(login->txtPassword->text().isEmpty());
     EXPECT_FALSE(w->isVisible());
     EXPECT_TRUE(frmLogIn::instance()->isVisible());
     EXPECT_TRUE(frmGen_ControlPanel::loaded());
+}
+
+TEST_F(ShellWindowsTest, MinutePingOfABusyDatabaseShowsTheWatcherWithoutFreezing) {
+    GenProperties.LogDebugInfo = 1;
+    test::FixedClock clock(2026, 3, 1, 8, 7, 0);
+    frmGen_ControlPanel* w = frmGen_ControlPanel::instance();
+    w->tmrTimeControl->stop();
+    auto debug = [] {
+        QFile f(DebugFile(QDate(2026, 3, 1)));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    };
+    {
+        test::DatabaseLock lock(MainConnection().path());
+        ASSERT_TRUE(lock.held()) << lock.answer().toStdString();
+        QElapsedTimer elapsed;
+        elapsed.start();
+        w->tmrTimeControl_Timer();
+        EXPECT_LT(elapsed.elapsed(), 3000) << "the tick waited on the other computer's lock";
+        EXPECT_EQ(w->lastTestedMinute(), 7);
+        EXPECT_TRUE(debug().contains("DATABASE IS <<NOT>> RESPONDING")) << debug().toStdString();
+        ASSERT_TRUE(frmGen_DatabaseWatcher::loaded());
+        EXPECT_TRUE(frmGen_DatabaseWatcher::instance()->isVisible());
+    }
+    // The next minute's tick tries again and finds the database answering.
+    clock.advanceMs(60000);
+    w->tmrTimeControl_Timer();
+    EXPECT_EQ(w->lastTestedMinute(), 8);
+    EXPECT_TRUE(debug().contains("Database in good condition"));
 }
 
 TEST_F(ShellWindowsTest, LanguageWindowListsPacksAndStoresTheOfferAtOnce) {
@@ -345,6 +413,15 @@ TEST_F(ShellWindowsTest, LanguageWindowListsPacksAndStoresTheOfferAtOnce) {
     w->cmdOK_Click();
     EXPECT_EQ(GenProperties.LanguagePack, "English");
     EXPECT_FALSE(w->isVisible());
+
+    // A drop-down list: a typed name that is no pack cannot be stored.
+    EXPECT_FALSE(w->cboLanguage->isEditable());
+    w->show();
+    w->cboLanguage->setFocus();
+    QTest::keyClicks(w->cboLanguage, "Klingon");
+    w->cmdOK_Click();
+    EXPECT_NE(GenProperties.LanguagePack, "Klingon");
+    EXPECT_TRUE(QStringList({"Dutch", "English", "Greek"}).contains(GenProperties.LanguagePack));
     GenProperties = GeneralPropertiesRecord{};
 }
 
@@ -352,8 +429,14 @@ TEST_F(ShellWindowsTest, NetworkShareIsNeverOpenAndReportsItsOutcome) {
     EXPECT_EQ(MBrowseForFolder::ShareName("/srv/Studio Station"), "Studio Station");
     const QStringList args = MBrowseForFolder::ShareArguments("/srv/Studio Station/");
     EXPECT_EQ(args,
-              (QStringList{"usershare", "add", "Studio Station", "/srv/Studio Station",
+              (QStringList{"usershare", "add", "--", "Studio Station", "/srv/Studio Station",
                            "Brivon Tessaron Remote System Databases", "Everyone:F", "guest_ok=n"}));
+    // A folder name that looks like an option comes after the end of the options.
+    const QStringList dashed = MBrowseForFolder::ShareArguments("/srv/-Studio");
+    ASSERT_GE(dashed.size(), 5);
+    EXPECT_EQ(dashed.mid(2, 3), (QStringList{"--", "-Studio", "/srv/-Studio"}));
+    for (const QString& a : dashed.mid(0, dashed.indexOf("--")))
+        EXPECT_FALSE(a.startsWith('-')) << a.toStdString();
 
     MBrowseForFolder::setShareProgram("brivon-no-such-samba-net");
     EXPECT_EQ(EstablishNetworkShares(), -1);
@@ -372,11 +455,11 @@ TEST_F(ShellWindowsTest, EntryPointWiringReachesTheShell) {
     EXPECT_EQ(prompts, 1);
 
     StartupServices& s = startupServices();
-    ASSERT_TRUE(s.getUsers && s.getStations && s.clearUser && s.selectStationEntry);
+    ASSERT_TRUE(s.getUsers && s.getStations && s.clearUser && s.selectStation);
     s.getUsers();
     EXPECT_EQ(frmLogIn::instance()->cboUsername->count(), 2);
-    EXPECT_EQ(s.stationEntryCount(), 1);
-    EXPECT_EQ(s.stationEntryData(0), 0);
+    EXPECT_TRUE(s.selectStation(0));
+    EXPECT_FALSE(s.selectStation(42));
     CurrentUser().UserName = "Lena";
     s.clearUser();
     EXPECT_TRUE(CurrentUser().UserName.isEmpty());

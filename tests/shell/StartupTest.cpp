@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include "core/AppInfo.h"
 #include "core/CRegistry.h"
@@ -27,6 +31,8 @@
 #include "shell/Studio_Exclusive.h"
 #include "support/TestEnvironment.h"
 
+#include "support/ShellGlobals.h"
+
 using namespace brivon;
 
 namespace {
@@ -37,6 +43,8 @@ const QString kAbsent = "Not Available In This Build";
 // enough, and boxes and ends recorded instead of shown and exited.
 class StartupTest : public ::testing::Test {
 protected:
+    test::ShellGlobals m_globals;
+
     void SetUp() override {
         ASSERT_TRUE(QFileInfo(folder.file("Databases/BNTN2DB-V1.MDB")).isFile())
             << "the build's program folder holds no shipped databases";
@@ -64,14 +72,6 @@ protected:
         forgetStation();
         StopListeningForLaterInstances();
         closeAllConnections();
-        startupServices() = StartupServices{};
-        setScreenProbe({});
-        setMessageBoxPresenter({});
-        setProgramEndHandler({});
-        ResetProgramEnded();
-        GenProperties = GeneralPropertiesRecord{};
-        LocalProperties = LocalPropertiesRecord{};
-        App::setPath(QString());
     }
 
     QString mainLogText() const {
@@ -145,6 +145,10 @@ TEST_F(StartupTest, FreshFolderComesUpStepByStep) {
         QRegularExpression("\\d\\d:\\d\\d:\\d\\d \\*\\*\\*\\* APPLICATION STARTED\r\n")))
         << mainLogText().toStdString();
     EXPECT_TRUE(MainConnection().isOpen());
+    // The user-interface thread's connections wait only briefly for another computer's lock.
+    for (db::Connection* c : {&MainConnection(), &StationsConnection()})
+        EXPECT_EQ(db::scalar(*c, "PRAGMA busy_timeout").value_or(QVariant()).toInt(),
+                  kUiBusyWaitMs);
     EXPECT_EQ(QFileInfo(MainConnection().path()).canonicalFilePath(),
               QFileInfo(folder.file("Databases/BNTN2DB-V1.MDB")).canonicalFilePath());
     EXPECT_EQ(CurrentStationPath(), folder.path());
@@ -153,6 +157,23 @@ TEST_F(StartupTest, FreshFolderComesUpStepByStep) {
     EXPECT_TRUE(QFileInfo::exists(folder.file("Databases/GeneralProperties.dat")));
     EXPECT_EQ(RegistryRootKey(),
               "Software\\Brivon Tessaron\\InstanceFolders\\" + GetInstanceName(folder.path()));
+}
+
+TEST_F(StartupTest, LogFolderOnAMissingDiskFallsBackBeforeTheFirstLogLine) {
+    QTemporaryDir other;
+    const QString unplugged = other.path() + "/unplugged-disk";
+    presetGeneral([&](GeneralPropertiesRecord& g) { g.LogsPath = unplugged + "/Logs/"; });
+    Main();
+    EXPECT_EQ(ends, 0);
+    EXPECT_FALSE(QFileInfo::exists(unplugged)) << "a log tree was made on the missing disk";
+    for (QDirIterator it(unplugged, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+        ADD_FAILURE() << it.next().toStdString() << "\n" << fileText(it.filePath()).toStdString();
+    EXPECT_EQ(GenProperties.LogsPath, folder.path() + "/Logs/");
+    EXPECT_TRUE(
+        fileText(folder.path() + "/Logs/Main/" +
+                 QFileInfo(LoggingModuleStudio::LogFile("Main", Clock::now().date())).fileName())
+            .contains("**** APPLICATION STARTED"));
+    EXPECT_EQ(StepLineHistory().count("Checking Log Directories...  Done"), 1);
 }
 
 TEST_F(StartupTest, InstanceNames) {
@@ -217,6 +238,8 @@ TEST_F(StartupTest, CompactionNormalLeftoverAndRestore) {
     EXPECT_EQ(CurrentStepLine(), "Compacting Database...  Unexpected Closing Detected.. Done");
     EXPECT_FALSE(QFileInfo::exists(copy));
     EXPECT_EQ(db::fileKind(main), db::FileKind::SQLite);
+    QFile::setPermissions(main, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                    QFileDevice::ReadGroup | QFileDevice::WriteGroup);
 
     // The main database gone and a complete copy left: the copy takes its place.
     ASSERT_TRUE(QFile::rename(main, copy));
@@ -237,6 +260,67 @@ TEST_F(StartupTest, CompactionNormalLeftoverAndRestore) {
         boxes[0].startsWith("ATTENTION: Brivon was unable to connect to the database file "
                             "BNTN2DB-V1.MDB located in the Databases folder\r\n\r\n"));
     EXPECT_TRUE(boxes[0].endsWith("\r\n\r\nBrivon will now terminate."));
+}
+
+TEST_F(StartupTest, UnexpectedClosingIsAProblemRowAndADebugLine) {
+    GenProperties.KeepBroadcastLog = 1;
+    GenProperties.LogDebugInfo = 1;
+    const QString main = MainDatabaseFile();
+    const QString copy = CompactionCopyFile();
+    auto problems = [&] {
+        db::Connection c("Check");
+        EXPECT_TRUE(c.open(main));
+        QStringList rows;
+        db::Query q(c, "SELECT fldErrorTitle, fldErrorDescription FROM tblErrors ORDER BY ID");
+        EXPECT_TRUE(q.exec());
+        while (q.next()) rows << q.text("fldErrorTitle") + " | " + q.text("fldErrorDescription");
+        return rows;
+    };
+    const QString debug = DebugFile(Clock::now().date());
+
+    // A leftover copy of an interrupted compaction.
+    {
+        QFile leftover(copy);
+        ASSERT_TRUE(leftover.open(QIODevice::WriteOnly));
+        leftover.write("half a database");
+    }
+    RepairAndCompactDatabase();
+    EXPECT_EQ(CurrentStepLine(), "Compacting Database...  Unexpected Closing Detected.. Done");
+    QStringList rows = problems();
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_TRUE(rows[0].startsWith("Unexpected Closing Detected.. | ")) << rows[0].toStdString();
+    EXPECT_TRUE(fileText(debug).contains(":Unexpected Closing Detected.. "));
+
+    // The main database gone and its complete copy left: the restored one gets the row.
+    ASSERT_TRUE(QFile::rename(main, copy));
+    DoCheckup();
+    rows = problems();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_TRUE(rows[1].startsWith("Unexpected Closing Detected.. | "));
+    EXPECT_EQ(fileText(debug).count(":Unexpected Closing Detected.. "), 2);
+}
+
+TEST_F(StartupTest, CompactedDatabaseKeepsTheModeOwnerAndGroupOfTheOriginal) {
+    const QByteArray main = QFile::encodeName(MainDatabaseFile());
+    struct stat before {};
+    ASSERT_EQ(::stat(main.constData(), &before), 0);
+    // As root the test can hand the file to another group, as an installation gives it "audio".
+    const gid_t group = ::geteuid() == 0 ? 4242 : before.st_gid;
+    ASSERT_EQ(::chown(main.constData(), before.st_uid, group), 0);
+    for (const mode_t mode : {mode_t(0664), mode_t(0640), mode_t(0600)}) {
+        SCOPED_TRACE(mode);
+        ASSERT_EQ(::chmod(main.constData(), mode), 0);
+        struct stat old {};
+        ASSERT_EQ(::stat(main.constData(), &old), 0);
+        RepairAndCompactDatabase();
+        EXPECT_EQ(CurrentStepLine(), "Compacting Database...  Done");
+        struct stat after {};
+        ASSERT_EQ(::stat(main.constData(), &after), 0);
+        EXPECT_NE(after.st_ino, old.st_ino) << "the compacted file did not replace the original";
+        EXPECT_EQ(after.st_mode & 07777, mode);
+        EXPECT_EQ(after.st_uid, before.st_uid);
+        EXPECT_EQ(after.st_gid, group);
+    }
 }
 
 TEST_F(StartupTest, ConnectsToAListedStationAndFallsBackToTheLocalOne) {
@@ -284,8 +368,11 @@ TEST_F(StartupTest, AutomaticConnectionFailureComesUpLocalAndKeepsTheInsertionTa
         ASSERT_TRUE(db::insertRow(c, "tblForceClocks_InsertionInfo", {{"fldForceClockTimeID", 2}}));
         c.close();
     }
-    int selected = -1;
-    startupServices().selectStationEntry = [&selected](int entry) { selected = entry; };
+    qint64 selected = -1;
+    startupServices().selectStation = [&selected](qint64 key) {
+        selected = key;
+        return true;
+    };
     Main();
     EXPECT_EQ(ends, 0);
     EXPECT_EQ(CurrentStationPath(), folder.path());

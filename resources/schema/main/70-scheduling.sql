@@ -77,3 +77,9 @@ CREATE TABLE tblForceClocks_Times (
 );
 CREATE INDEX idx_tblForceClocks_Times_Ref ON tblForceClocks_Times (fldRefForceClock);
 CREATE INDEX idx_tblForceClocks_Times_Day ON tblForceClocks_Times (fldDayOfWeek, fldTimeOfDay);
+
+-- The scheduler reads the songs in rotation order (next-available time, or last broadcast) and
+-- stops after the first pack: these let it read only that pack.
+CREATE INDEX idx_snDatabase_fldNextAvailable ON snDatabase (fldNextAvailable);
+CREATE INDEX idx_snDatabase_fldPLNextAvailable ON snDatabase (fldPLNextAvailable);
+CREATE INDEX idx_snDatabase_fldLastBroadcast ON snDatabase (fldLastBroadcast);

@@ -1,8 +1,10 @@
 #include "platform/sound/Decoder.h"
 
 #include <alsa/asoundlib.h>
+#include <sys/stat.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QUrl>
 #include <algorithm>
 #include <chrono>
@@ -43,6 +45,11 @@ int errorFromAv(int err) {
 }
 
 constexpr int kMemIoBuffer = 32768;
+
+bool saneLayout(int rate, int channels) {
+    return rate >= kMinSampleRate && rate <= kMaxSampleRate && channels >= 1 &&
+           channels <= kMaxChannels;
+}
 
 }  // namespace
 
@@ -101,6 +108,16 @@ struct Decoder::Impl {
 
     std::size_t pendingFrames() const { return pending.size() / 2 - pendingOffset; }
 
+    bool pastDeadline() const {
+        return deadlineOn && std::chrono::steady_clock::now() > openDeadline;
+    }
+    void startDeadline(int ms) {
+        deadlineOn = true;
+        openDeadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        fmt->interrupt_callback.callback = &interruptCb;
+        fmt->interrupt_callback.opaque = this;
+    }
+
     static int interruptCb(void* opaque) {
         auto* self = static_cast<Impl*>(opaque);
         if (self->interrupt && self->interrupt->load()) return 1;
@@ -142,6 +159,8 @@ struct Decoder::Impl {
     }
 
     bool ensureResampler(const AVFrame* f) {
+        // A stream may change its format mid-way: the bounds hold for every frame.
+        if (!saneLayout(f->sample_rate, f->ch_layout.nb_channels)) return false;
         const bool same = swr && swrRate == f->sample_rate && swrFormat == f->format &&
                           av_channel_layout_compare(&swrLayout, &f->ch_layout) == 0;
         if (same) return true;
@@ -220,12 +239,25 @@ Decoder::Decoder() : d(std::make_unique<Impl>()) { quietLibraries(); }
 Decoder::~Decoder() = default;
 
 int Decoder::openFile(const QString& path) {
-    if (!QFile::exists(path)) return kErrFileOpen;
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st {};
+    // A FIFO would block the open until a writer comes, a device may never end: files only.
+    if (name.isEmpty() || ::stat(name.constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return kErrFileOpen;
     d->fmt = avformat_alloc_context();
     if (!d->fmt) return kErrMem;
-    int ret = avformat_open_input(&d->fmt, QFile::encodeName(path).constData(), nullptr, nullptr);
-    if (ret < 0) return errorFromAv(ret);
-    return openCommon();
+    d->interrupt = &m_interrupt;
+    d->startDeadline(kOpenDeadlineMs);
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "protocol_whitelist", "file", 0);
+    // "file:" keeps a name with a colon from being read as another protocol.
+    const QByteArray url = "file:" + QFile::encodeName(QFileInfo(path).absoluteFilePath());
+    int ret = avformat_open_input(&d->fmt, url.constData(), nullptr, &options);
+    av_dict_free(&options);
+    if (ret < 0) return ret == AVERROR_EXIT ? kErrTimeout : errorFromAv(ret);
+    const int result = openCommon();
+    d->deadlineOn = false;
+    return result;
 }
 
 int Decoder::openMemory(const QByteArray& data) {
@@ -243,9 +275,13 @@ int Decoder::openMemory(const QByteArray& data) {
     if (!d->fmt) return kErrMem;
     d->fmt->pb = d->memIo;
     d->fmt->flags |= AVFMT_FLAG_CUSTOM_IO;
+    d->interrupt = &m_interrupt;
+    d->startDeadline(kOpenDeadlineMs);
     int ret = avformat_open_input(&d->fmt, nullptr, nullptr, nullptr);
-    if (ret < 0) return errorFromAv(ret);
-    return openCommon();
+    if (ret < 0) return ret == AVERROR_EXIT ? kErrTimeout : errorFromAv(ret);
+    const int result = openCommon();
+    d->deadlineOn = false;
+    return result;
 }
 
 int Decoder::openUrl(const QString& url, int timeoutMs) {
@@ -258,10 +294,7 @@ int Decoder::openUrl(const QString& url, int timeoutMs) {
     d->interrupt = &m_interrupt;
     d->fmt = avformat_alloc_context();
     if (!d->fmt) return kErrMem;
-    d->fmt->interrupt_callback.callback = &Impl::interruptCb;
-    d->fmt->interrupt_callback.opaque = d.get();
-    d->deadlineOn = true;
-    d->openDeadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    d->startDeadline(timeoutMs);
     AVDictionary* options = nullptr;
     // Only the web protocols: an address must not reach files, pipes or other protocols.
     av_dict_set(&options, "protocol_whitelist", "http,https,tcp,tls", 0);
@@ -282,11 +315,14 @@ int Decoder::openUrl(const QString& url, int timeoutMs) {
 
 int Decoder::openCommon() {
     int ret = avformat_find_stream_info(d->fmt, nullptr);
+    if (d->pastDeadline()) return kErrTimeout;
     if (ret < 0) return errorFromAv(ret);
     const AVCodec* codec = nullptr;
     d->stream = av_find_best_stream(d->fmt, AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
     if (d->stream == AVERROR_DECODER_NOT_FOUND) return kErrCodec;
     if (d->stream < 0 || !codec) return kErrFileForm;
+    const AVCodecParameters* par = d->fmt->streams[d->stream]->codecpar;
+    if (!saneLayout(par->sample_rate, par->ch_layout.nb_channels)) return kErrFormat;
     for (unsigned i = 0; i < d->fmt->nb_streams; ++i)
         if (static_cast<int>(i) != d->stream) d->fmt->streams[i]->discard = AVDISCARD_ALL;
     d->codec = avcodec_alloc_context3(codec);
@@ -300,7 +336,9 @@ int Decoder::openCommon() {
     // The first frame fixes the time line and proves the data decodes.
     while (d->pendingFrames() == 0) {
         if (!decodeMore()) break;
+        if (d->pastDeadline()) return kErrTimeout;
     }
+    if (d->pastDeadline()) return kErrTimeout;
     if (d->pendingFrames() == 0 && d->badPackets > 0) return kErrFileForm;
     if (d->pendingFrames() == 0 && !d->swr) {
         // Not a single frame: an empty stream is fine for containers that say so.

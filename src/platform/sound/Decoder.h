@@ -4,6 +4,11 @@
 // Thread rules: one Decoder is used by one thread at a time (the source's worker thread, or the
 // creating thread before the worker starts). It blocks on disk and network reads, so it never
 // runs on an audio thread.
+//
+// Opening is bounded: only regular files are opened (a FIFO or a device would block the opening
+// thread), the open has a deadline, and a stream whose sample rate or channel count lies outside
+// the sane bounds below is refused before any resampler exists (a damaged header could otherwise
+// ask for a resampler of a billion Hz, or hours of output from a second of data).
 
 #include <QByteArray>
 #include <QString>
@@ -13,6 +18,11 @@
 
 namespace brivon::sound {
 
+constexpr int kMinSampleRate = 8000;
+constexpr int kMaxSampleRate = 384000;
+constexpr int kMaxChannels = 8;
+constexpr int kOpenDeadlineMs = 5000;  // files and memory images; addresses have their own
+
 class Decoder {
 public:
     Decoder();
@@ -21,7 +31,8 @@ public:
     Decoder& operator=(const Decoder&) = delete;
 
     // Open a file, a memory image or a network address (http, https, icecast). Returns an
-    // engine error code (0 on success).
+    // engine error code (0 on success): kErrFileOpen for a missing or non-regular file,
+    // kErrFormat for a rate or channel count out of bounds, kErrTimeout past the deadline.
     int openFile(const QString& path);
     int openMemory(const QByteArray& data);
     int openUrl(const QString& url, int timeoutMs);

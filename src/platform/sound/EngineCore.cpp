@@ -1,13 +1,66 @@
 #include "platform/sound/EngineCore.h"
 
+#include <semaphore.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <ctime>
 
 #include "platform/sound/Dsp.h"
 
 namespace brivon::sound::core {
+
+// ---- Notifier wake-up, audio-thread marker
+
+namespace {
+// A POSIX semaphore: sem_post is async-signal-safe and never blocks, so the audio side may post.
+struct NotifySemaphore {
+    sem_t sem;
+    NotifySemaphore() { sem_init(&sem, 0, 0); }
+    ~NotifySemaphore() { sem_destroy(&sem); }
+};
+NotifySemaphore g_notify;
+
+#ifndef NDEBUG
+thread_local bool t_inRender = false;
+#endif
+
+struct RenderScope {
+#ifndef NDEBUG
+    bool previous = t_inRender;
+    RenderScope() { t_inRender = true; }
+    ~RenderScope() { t_inRender = previous; }
+#endif
+};
+}  // namespace
+
+void wakeNotifier() { sem_post(&g_notify.sem); }
+
+bool waitNotifier(int timeoutMs) {
+    timespec until{};
+    clock_gettime(CLOCK_REALTIME, &until);
+    until.tv_sec += timeoutMs / 1000;
+    until.tv_nsec += long(timeoutMs % 1000) * 1000000L;
+    if (until.tv_nsec >= 1000000000L) {
+        until.tv_sec += 1;
+        until.tv_nsec -= 1000000000L;
+    }
+    while (sem_timedwait(&g_notify.sem, &until) != 0) {
+        if (errno != EINTR) return false;
+    }
+    return true;
+}
+
+bool onAudioThread() {
+#ifndef NDEBUG
+    return t_inRender;
+#else
+    return false;
+#endif
+}
 
 // ---- Slide
 
@@ -148,12 +201,14 @@ void FileSource::kick() {
 void FileSource::work() {
     std::uint64_t gen = 0;
     bool eof = false;
+    std::size_t sinceSeek = kSeekReserve;  // blocks written since the last seek
     while (!m_quit.load()) {
         const std::uint64_t wanted = m_requestedGen.load(std::memory_order_acquire);
         if (wanted != gen) {
             const std::int64_t target = m_seekTarget.load();
             gen = wanted;
             eof = false;
+            sinceSeek = 0;
             if (!m_decoder->seek(target)) eof = true;  // nothing more to give at this position
             m_decodePos.store(target);
             if (eof) {
@@ -173,8 +228,11 @@ void FileSource::work() {
                 }
             }
         }
+        // Plain read-ahead leaves kSeekReserve blocks free, so that after a seek the first
+        // blocks at the target go in at once while the consumer still plays the older ones.
+        const std::size_t limit = sinceSeek < kSeekReserve ? kBlocks : kBlocks - kSeekReserve;
         const std::size_t head = m_head.load(std::memory_order_relaxed);
-        const bool full = head - m_tail.load(std::memory_order_acquire) >= kBlocks;
+        const bool full = head - m_tail.load(std::memory_order_acquire) >= limit;
         if (eof || full) {
             std::unique_lock<std::mutex> lock(m_wakeMutex);
             m_wake.wait_for(lock, std::chrono::milliseconds(eof ? 20 : 5));
@@ -194,46 +252,78 @@ void FileSource::work() {
             }
         }
         m_decodePos.store(b.start + n);
+        ++sinceSeek;
         m_head.store(head + 1, std::memory_order_release);
     }
 }
 
-std::size_t FileSource::pull(float* out, std::size_t frames) {
+std::size_t FileSource::pull(float* out, std::size_t frames) { return take(out, frames, true); }
+
+bool FileSource::findGeneration(std::uint64_t gen, std::size_t frames, std::size_t* at) const {
+    const std::size_t head = m_head.load(std::memory_order_acquire);
+    std::size_t have = 0;
+    bool found = false;
+    for (std::size_t t = m_tail.load(std::memory_order_relaxed); t != head; ++t) {
+        const Block& b = m_blocks[t % kBlocks];
+        if (b.gen != gen) continue;
+        if (!found) *at = t;
+        found = true;
+        have += b.frames;
+        if (b.eof || have >= frames) return true;
+    }
+    return false;
+}
+
+std::size_t FileSource::take(float* out, std::size_t frames, bool keepPlaying) {
     const std::uint64_t gen = m_requestedGen.load(std::memory_order_acquire);
     if (gen != c_gen) {
-        c_gen = gen;
-        c_offset = 0;
+        std::size_t at = 0;
+        const std::size_t tail = m_tail.load(std::memory_order_relaxed);
+        const bool jammed = m_head.load(std::memory_order_acquire) - tail >= kBlocks;
+        if (!keepPlaying || jammed) {
+            c_gen = gen;  // the older blocks go below
+            c_offset = 0;
+        } else if (findGeneration(gen, frames, &at)) {
+            m_tail.store(at, std::memory_order_release);
+            c_gen = gen;
+            c_offset = 0;
+        }
     }
-    if (m_endedGen.load(std::memory_order_relaxed) == gen) return 0;
+    const bool switched = c_gen == gen;
+    if (switched && m_endedGen.load(std::memory_order_relaxed) == gen) return 0;
     std::size_t done = 0;
     std::int64_t pos = -1;
     while (done < frames) {
         const std::size_t tail = m_tail.load(std::memory_order_relaxed);
         if (tail == m_head.load(std::memory_order_acquire)) break;
         const Block& b = m_blocks[tail % kBlocks];
-        if (b.gen != gen) {
+        if (b.gen != c_gen) {
+            if (!switched && b.gen == gen) break;  // the seek's blocks wait for the switch
             c_offset = 0;
             m_tail.store(tail + 1, std::memory_order_release);
             continue;
         }
-        const std::size_t take = std::min<std::size_t>(b.frames - c_offset, frames - done);
-        if (take) std::memcpy(out + done * 2, b.data + c_offset * 2, take * 2 * sizeof(float));
-        c_offset += take;
-        done += take;
+        const std::size_t n = std::min<std::size_t>(b.frames - c_offset, frames - done);
+        if (n) std::memcpy(out + done * 2, b.data + c_offset * 2, n * 2 * sizeof(float));
+        c_offset += n;
+        done += n;
         pos = b.start + static_cast<std::int64_t>(c_offset);
         if (c_offset >= b.frames) {
             const bool eof = b.eof;
             c_offset = 0;
             m_tail.store(tail + 1, std::memory_order_release);
             if (eof) {
-                m_pos.store(pos, std::memory_order_relaxed);
-                m_posGen.store(gen, std::memory_order_release);
-                m_endedGen.store(gen, std::memory_order_release);
+                if (switched) {
+                    m_pos.store(pos, std::memory_order_relaxed);
+                    m_posGen.store(gen, std::memory_order_release);
+                    m_endedGen.store(gen, std::memory_order_release);
+                }
                 return done;
             }
         }
     }
-    if (pos >= 0) {
+    // Until the switch the position already reads the seek's target.
+    if (pos >= 0 && switched) {
         m_pos.store(pos, std::memory_order_relaxed);
         m_posGen.store(gen, std::memory_order_release);
     }
@@ -301,7 +391,7 @@ std::int64_t FileSource::positionFrames() const {
 std::size_t FileSource::readBlocking(float* out, std::size_t frames) {
     std::size_t done = 0;
     while (done < frames) {
-        const std::size_t n = pull(out + done * 2, frames - done);
+        const std::size_t n = take(out + done * 2, frames - done, false);
         done += n;
         if (done >= frames || atEnd()) break;
         if (n == 0) {
@@ -375,7 +465,8 @@ void Mixer::setDsps(std::unique_ptr<DspList> list) {
 bool Mixer::ready(std::size_t frames) const {
     const InputList* list = m_inputs.load();
     for (Channel* ch : list->items) {
-        if (ch->pausedInMixer.load() || ch->state.load() != kPlaying) continue;
+        // An armed source may start within these frames: its data must be there too.
+        if ((ch->pausedInMixer.load() && !ch->arm.load()) || ch->state.load() != kPlaying) continue;
         if (!ch->ready(frames)) return false;
     }
     return true;
@@ -442,13 +533,16 @@ void Mixer::mixInput(Channel* ch, float* out, std::size_t frames) {
     if (ch->pan.read(&v)) ch->a_pan = v;
     const std::int64_t c0 = ch->a_clock;
 
+    // A start fired inside this chunk sounds from its own frame on.
+    const std::size_t lead = std::min(ch->a_startOffset, frames);
+    ch->a_startOffset = 0;
     std::size_t got = 0;
     const bool active = !ch->pausedInMixer.load(std::memory_order_relaxed) &&
                         ch->state.load(std::memory_order_relaxed) == kPlaying;
     if (active) {
         if (!ch->atEnd()) {
-            got = ch->pull(m_scratch.data(), frames);
-            if (got < frames && !ch->atEnd()) {
+            got = ch->pull(m_scratch.data() + lead * 2, frames - lead);
+            if (got < frames - lead && !ch->atEnd()) {
                 ch->underrunCount.fetch_add(1, std::memory_order_relaxed);
                 if (dev) dev->underruns.fetch_add(1, std::memory_order_relaxed);
                 ch->starving.store(true, std::memory_order_relaxed);
@@ -460,7 +554,7 @@ void Mixer::mixInput(Channel* ch, float* out, std::size_t frames) {
             const std::uint64_t token = ch->endToken();
             if (ch->a_notifiedEnd != token) {
                 ch->a_notifiedEnd = token;
-                if (dev) dev->events.push(Event{1, ch->handle, 0});
+                if (dev) dev->postEvent(Event{EventType::SourceEnded, ch->handle, 0});
             }
         }
     } else {
@@ -469,9 +563,10 @@ void Mixer::mixInput(Channel* ch, float* out, std::size_t frames) {
 
     float pl = 0, pr = 0;
     if (got) {
-        peaks(m_scratch.data(), got, &pl, &pr);
+        peaks(m_scratch.data() + lead * 2, got, &pl, &pr);
+        got += lead;
         // Split where a slide ends so that each piece is a straight ramp.
-        std::size_t at = 0;
+        std::size_t at = lead;
         while (at < got) {
             const std::int64_t c = c0 + static_cast<std::int64_t>(at);
             std::size_t n = got - at;
@@ -492,9 +587,9 @@ void Mixer::mixInput(Channel* ch, float* out, std::size_t frames) {
     const std::int64_t c1 = c0 + static_cast<std::int64_t>(frames);
     if (dev) {
         if (ch->a_vol.frames > 0 && c0 < ch->a_vol.end() && c1 >= ch->a_vol.end())
-            dev->events.push(Event{2, ch->handle, kAttribVol});
+            dev->postEvent(Event{EventType::SlideDone, ch->handle, kAttribVol});
         if (ch->a_pan.frames > 0 && c0 < ch->a_pan.end() && c1 >= ch->a_pan.end())
-            dev->events.push(Event{2, ch->handle, kAttribPan});
+            dev->postEvent(Event{EventType::SlideDone, ch->handle, kAttribPan});
     }
     ch->a_clock = c1;
     ch->clock.store(c1, std::memory_order_relaxed);
@@ -560,15 +655,69 @@ OutputDevice::OutputDevice(int n) : number(n), root(std::make_unique<Mixer>(0, 0
 OutputDevice::~OutputDevice() = default;
 
 void OutputDevice::render(float* out, std::size_t frames) {
+    RenderScope scope;
     renderSeq.fetch_add(1, std::memory_order_seq_cst);
     std::size_t done = 0;
     while (done < frames) {
         const std::size_t n = std::min(kChunk, frames - done);
+        ++a_chunk;
+        if (armed.load(std::memory_order_acquire) > 0) fireArms(n);
         root->pull(out + done * 2, n);
         done += n;
     }
     for (std::size_t i = 0; i < frames * 2; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
     renderSeq.fetch_add(1, std::memory_order_seq_cst);
+}
+
+void OutputDevice::postEvent(const Event& e) {
+    if (events.push(e)) wakeNotifier();
+}
+
+namespace {
+constexpr std::size_t kMaxArmed = 32;
+
+// Marks the channels that sound in this chunk (their mixers sound too) and gathers the armed ones.
+void gatherLive(const Mixer* mixer, bool live, std::uint64_t chunk, Channel** armed,
+                std::size_t* count) {
+    for (Channel* ch : mixer->inputs()->items) {
+        const bool sounds = live && !ch->pausedInMixer.load(std::memory_order_relaxed) &&
+                            ch->state.load(std::memory_order_relaxed) == kPlaying;
+        if (sounds) ch->a_liveChunk = chunk;
+        if (*count < kMaxArmed && ch->arm.load(std::memory_order_acquire)) armed[(*count)++] = ch;
+        if (ch->kind == Channel::Kind::Mixer)
+            gatherLive(static_cast<const Mixer*>(ch), sounds, chunk, armed, count);
+    }
+}
+}  // namespace
+
+void OutputDevice::fireArms(std::size_t n) {
+    Channel* armedChannels[kMaxArmed];
+    std::size_t count = 0;
+    root->a_liveChunk = a_chunk;
+    gatherLive(root.get(), true, a_chunk, armedChannels, &count);
+    for (std::size_t i = 0; i < count; ++i) {
+        Channel* ch = armedChannels[i];
+        Channel::Arm* arm = ch->arm.load(std::memory_order_acquire);
+        if (!arm) continue;
+        const Channel* ref = arm->reference;
+        const std::int64_t at = ref->playFrame();
+        std::size_t offset = 0;
+        if (at >= arm->frame) {
+            offset = 0;  // already passed (armed late, or the reference was moved on): start now
+        } else if (ref->a_liveChunk == a_chunk && !ref->atEnd() &&
+                   arm->frame - at < static_cast<std::int64_t>(n)) {
+            offset = static_cast<std::size_t>(arm->frame - at);
+        } else {
+            continue;
+        }
+        // A disarm or re-arm since the load wins: then nothing fires.
+        if (!ch->arm.compare_exchange_strong(arm, nullptr, std::memory_order_acq_rel)) continue;
+        ch->a_startOffset = offset;
+        ch->mixerFlags.fetch_and(~kMixerChanPause, std::memory_order_relaxed);
+        ch->pausedInMixer.store(false, std::memory_order_release);
+        armed.fetch_sub(1, std::memory_order_acq_rel);
+        postEvent(Event{EventType::StartFired, ch->handle, 0});
+    }
 }
 
 void OutputDevice::waitRenderPass() const {

@@ -12,6 +12,10 @@
 // - Lists the audio side walks (a mixer's inputs and DSP chain) are immutable once published;
 //   the UI side publishes a new list, waits for the running render pass to end, then frees the
 //   old one.
+// - A pre-armed start is an immutable Arm owned by the UI side and published through an atomic
+//   pointer; the audio side fires it by exchanging the pointer for null (so a start fires once
+//   and never after a disarm), the UI side frees it only after a render pass has ended.
+// - The audio side wakes the notifier with a semaphore post, which never blocks.
 
 #include <atomic>
 #include <condition_variable>
@@ -29,6 +33,7 @@ namespace brivon::sound::core {
 constexpr std::size_t kChunk = 256;         // frames per mixing step
 constexpr std::size_t kBlockFrames = 1024;  // frames per read-ahead block
 constexpr std::size_t kBlocks = 96;         // ~2.2 s of read-ahead
+constexpr std::size_t kSeekReserve = 8;     // blocks kept free for the first ones after a seek
 constexpr std::int64_t kLevelWindow = 882;  // ~20 ms
 
 class OutputDevice;
@@ -59,11 +64,20 @@ struct Slide {
     View snapshot() const;        // UI side: never torn, since the UI side is the only writer
 };
 
+enum class EventType { SourceEnded, SlideDone, StartFired };
+
 struct Event {
-    int type = 0;  // 1 ended, 2 slide done
+    EventType type = EventType::SourceEnded;
     Handle handle = 0;
     int attribute = 0;
 };
+
+// The notifier's wake-up: posted by the audio side (never blocks), awaited by the notifier.
+void wakeNotifier();
+bool waitNotifier(int timeoutMs);  // false on time-out
+
+// Whether the calling thread is inside a render pass (debug builds only; false otherwise).
+bool onAudioThread();
 
 // Single-producer single-consumer ring of events (audio side -> notifier thread).
 class EventRing {
@@ -94,6 +108,15 @@ public:
         return true;
     }
     virtual void kick() {}
+    // Either side: the frame the next pull plays (sources only; -1 for the others).
+    virtual std::int64_t playFrame() const { return -1; }
+
+    // A pre-armed start: this channel, paused in its mixer, starts when `reference` reaches
+    // `frame` (see OutputDevice::fireArms).
+    struct Arm {
+        Channel* reference = nullptr;
+        std::int64_t frame = 0;
+    };
 
     const Kind kind;
     const Handle handle;
@@ -111,13 +134,18 @@ public:
     std::atomic<bool> starving{false};
     std::atomic<std::int64_t> underrunCount{0};
 
+    std::atomic<Arm*> arm{nullptr};
+
     // UI side only.
     Mixer* parent = nullptr;
+    std::unique_ptr<Arm> u_arm;  // owns what `arm` points to (or pointed to before it fired)
 
     // Audio-owned.
     std::int64_t a_clock = 0;
     Slide::View a_vol, a_pan;
     std::uint64_t a_notifiedEnd = ~0ull;
+    std::uint64_t a_liveChunk = 0;  // the device's chunk in which this channel last sounded
+    std::size_t a_startOffset = 0;  // frames of silence before a fired start in this chunk
     struct Peak {
         std::uint16_t l = 0, r = 0;
         std::uint32_t frames = 0;
@@ -141,6 +169,7 @@ public:
     bool ready(std::size_t frames) const override;
     void kick() override;
     std::uint64_t endToken() const override { return m_requestedGen.load(); }
+    std::int64_t playFrame() const override { return positionFrames(); }
 
     // UI side
     void requestSeek(std::int64_t frame);
@@ -163,6 +192,12 @@ private:
         float data[kBlockFrames * 2];
     };
     void work();
+    // Consumer side: up to frames frames. keepPlaying: while a seek's first blocks are not
+    // decoded yet, go on with the blocks from before it instead of playing silence.
+    std::size_t take(float* out, std::size_t frames, bool keepPlaying);
+    // Consumer side: the first block of generation gen, once enough of it is decoded to play
+    // frames frames (or its end is there).
+    bool findGeneration(std::uint64_t gen, std::size_t frames, std::size_t* at) const;
 
     std::unique_ptr<Decoder> m_decoder;
     std::unique_ptr<Block[]> m_blocks;
@@ -176,7 +211,8 @@ private:
     std::atomic<std::int64_t> m_decodePos{0};
     std::atomic<std::int64_t> m_length{-1};
     std::atomic<bool> m_lengthExact{false};
-    // Consumer-owned.
+    // Consumer-owned: the generation now playing (the requested one, or the one before it
+    // until the requested one's first blocks are there).
     std::uint64_t c_gen = 0;
     std::size_t c_offset = 0;
 
@@ -279,12 +315,25 @@ public:
     void render(float* out, std::size_t frames);
     // UI side: returns once no render pass that began before the call is still running.
     void waitRenderPass() const;
+    // Audio side: queues an event and wakes the notifier.
+    void postEvent(const Event& e);
+
+    std::atomic<int> armed{0};  // pre-armed starts of this device's channels
+    // The "No sound" clock thread's output, kept for benches (null when off).
+    std::unique_ptr<FrameRing> capture;
+    std::atomic<std::int64_t> captureDropped{0};
 
     // The engine's backends.
     void* paStream = nullptr;
     std::thread clockThread;
     std::atomic<bool> quit{false};
     std::vector<float> clockBuffer;
+
+private:
+    // Audio side, before each chunk: starts the armed channels whose reference reaches its
+    // frame within the next n frames, at that very frame.
+    void fireArms(std::size_t n);
+    std::uint64_t a_chunk = 0;
 };
 
 }  // namespace brivon::sound::core

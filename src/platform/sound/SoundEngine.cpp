@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QThread>
 #include <algorithm>
+#include <cassert>
 #include <chrono>
 #include <cmath>
 #include <map>
@@ -57,14 +58,27 @@ struct State {
     std::vector<PaDeviceIndex> paOutputs;
     std::vector<PaDeviceIndex> paInputs;
 
+    double captureSeconds = 0;
+
     std::thread notifierThread;
     std::atomic<bool> notifierQuit{false};
     Notifier* notifier = nullptr;
+    // The devices whose event rings the notifier drains, under their own small lock so that the
+    // notifier never waits for the engine lock.
+    std::mutex ringsMutex;
+    std::vector<std::shared_ptr<OutputDevice>> ringDevices;
 };
 
 State& g() {
     static State* s = new State;  // lives to the end of the process: threads may still ask
     return *s;
+}
+
+// Takes the engine lock for a public call. A call from inside a render pass would deadlock
+// against a caller waiting for that pass, so debug builds stop it here.
+std::unique_lock<std::mutex> apiLock() {
+    assert(!onAudioThread() && "an engine call from an audio thread");
+    return std::unique_lock<std::mutex>(g().api);
 }
 
 bool fail(int code) {
@@ -126,26 +140,60 @@ Channel* find(Handle h) {
     return it == s.channels.end() ? nullptr : it->second.get();
 }
 
-// Notifier thread: hands the audio side's events to the UI thread as queued signals.
+// The prologue of the calls on one channel: the engine lock, the look-up, and kErrHandle
+// (returning `missing`) for an unknown handle.
+template <typename R, typename F>
+R withChannel(Handle h, R missing, F&& body) {
+    auto lock = apiLock();
+    Channel* ch = find(h);
+    if (!ch) return failWith(kErrHandle, missing);
+    return body(ch);
+}
+
+// Notifier thread: hands the audio side's events to the UI thread as queued signals. It sleeps
+// until an audio thread posts; the time-out only lets it notice the end.
 void notifierLoop() {
     State& s = g();
+    std::vector<Event> events;
+    events.reserve(64);
     while (!s.notifierQuit.load()) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(3));
-        std::vector<Event> events;
+        waitNotifier(200);
+        events.clear();
         {
-            std::lock_guard<std::mutex> lock(s.api);
+            std::lock_guard<std::mutex> lock(s.ringsMutex);
             Event e;
-            for (auto& [n, dev] : s.devices)
+            for (const auto& dev : s.ringDevices)
                 while (dev->events.pop(&e)) events.push_back(e);
         }
         Notifier* notifier = Engine::notifier();
         for (const Event& e : events) {
-            if (e.type == 1)
-                emit notifier->sourceEnded(e.handle);
-            else if (e.type == 2)
-                emit notifier->slideDone(e.handle, e.attribute);
+            switch (e.type) {
+                case EventType::SourceEnded:
+                    emit notifier->sourceEnded(e.handle);
+                    break;
+                case EventType::SlideDone:
+                    emit notifier->slideDone(e.handle, e.attribute);
+                    break;
+                case EventType::StartFired:
+                    emit notifier->startFired(e.handle);
+                    break;
+            }
         }
     }
+}
+
+void registerRings(const std::shared_ptr<OutputDevice>& dev) {
+    State& s = g();
+    std::lock_guard<std::mutex> lock(s.ringsMutex);
+    s.ringDevices.push_back(dev);
+}
+
+void unregisterRings(const OutputDevice* dev) {
+    State& s = g();
+    std::lock_guard<std::mutex> lock(s.ringsMutex);
+    s.ringDevices.erase(std::remove_if(s.ringDevices.begin(), s.ringDevices.end(),
+                                       [&](const auto& d) { return d.get() == dev; }),
+                        s.ringDevices.end());
 }
 
 void startNotifier() {
@@ -184,6 +232,12 @@ void noSoundClockLoop(OutputDevice* dev, double speed, int periodMs) {
     std::int64_t frames = 0;
     while (!dev->quit.load(std::memory_order_relaxed)) {
         dev->render(buffer.data(), period);
+        if (dev->capture) {
+            const std::size_t kept = dev->capture->write(buffer.data(), period);
+            if (kept < period)
+                dev->captureDropped.fetch_add(std::int64_t(period - kept),
+                                              std::memory_order_relaxed);
+        }
         frames += static_cast<std::int64_t>(period);
         // Deadlines come from the frame count, so the clock cannot drift.
         const auto deadline = start + std::chrono::microseconds(static_cast<std::int64_t>(
@@ -213,7 +267,19 @@ std::unique_ptr<Mixer::InputList> copyInputs(const Mixer& m) {
     return list;
 }
 
+// Cancels the channel's pre-armed start; true when one was still armed.
+bool disarmLocked(Channel* ch) {
+    Channel::Arm* old = ch->arm.exchange(nullptr, std::memory_order_acq_rel);
+    if (old && ch->dev) ch->dev->armed.fetch_sub(1, std::memory_order_acq_rel);
+    if (ch->u_arm) {
+        if (ch->dev) ch->dev->waitRenderPass();  // a pass may still read the arm
+        ch->u_arm.reset();
+    }
+    return old != nullptr;
+}
+
 void unplugLocked(Channel* ch) {
+    disarmLocked(ch);
     Mixer* parent = ch->parent;
     if (!parent) return;
     auto list = copyInputs(*parent);
@@ -245,6 +311,9 @@ void freeLocked(Handle h) {
     auto it = s.channels.find(h);
     if (it == s.channels.end()) return;
     std::shared_ptr<Channel> ch = it->second;
+    // Arms that wait for this channel go first: the audio side reads their reference.
+    for (auto& [other, c] : s.channels)
+        if (c->u_arm && c->u_arm->reference == ch.get()) disarmLocked(c.get());
     if (ch->kind == Channel::Kind::Mixer) {
         auto* mixer = static_cast<Mixer*>(ch.get());
         for (Channel* in : mixer->inputs()->items) in->parent = nullptr;
@@ -295,7 +364,7 @@ int Engine::lastError() { return t_error; }
 
 bool Engine::setConfig(int option, int value) {
     State& s = g();
-    std::lock_guard<std::mutex> lock(s.api);
+    auto lock = apiLock();
     switch (option) {
         case kConfigBuffer:
             s.bufferMs = std::clamp(value, 10, 5000);
@@ -316,7 +385,7 @@ bool Engine::setConfig(int option, int value) {
 
 int Engine::config(int option) {
     State& s = g();
-    std::lock_guard<std::mutex> lock(s.api);
+    auto lock = apiLock();
     switch (option) {
         case kConfigBuffer:
             ok();
@@ -344,7 +413,7 @@ Handle Engine::loadFormatPlugin(const QString&) {
 
 bool Engine::outputDeviceInfo(int device, DeviceInfo* info) {
     State& s = g();
-    std::lock_guard<std::mutex> lock(s.api);
+    auto lock = apiLock();
     if (device < 0) return fail(kErrDevice);
     DeviceInfo out;
     if (device == 0) {
@@ -365,7 +434,7 @@ bool Engine::outputDeviceInfo(int device, DeviceInfo* info) {
 
 bool Engine::openOutput(int device, int rate) {
     State& s = g();
-    std::lock_guard<std::mutex> lock(s.api);
+    auto lock = apiLock();
     if (rate <= 0) return fail(kErrFreq);
     if (device < -1) return fail(kErrDevice);
     const int number = resolveOutput(device);
@@ -376,6 +445,8 @@ bool Engine::openOutput(int device, int rate) {
     if (s.devices.count(number)) return fail(kErrAlready);
     auto dev = std::make_shared<OutputDevice>(number);
     if (number == 0) {
+        if (s.captureSeconds > 0)
+            dev->capture = std::make_unique<FrameRing>(std::size_t(s.captureSeconds * kRate));
         if (s.clockMode != NoSoundClock::Manual) {
             const double speed =
                 s.clockMode == NoSoundClock::Scaled ? std::max(0.01, s.clockSpeed) : 1.0;
@@ -405,6 +476,7 @@ bool Engine::openOutput(int device, int rate) {
         }
         dev->paStream = stream;
     }
+    registerRings(dev);
     s.devices[number] = dev;
     s.lastDevice = number;
     t_device = number;
@@ -414,7 +486,7 @@ bool Engine::openOutput(int device, int rate) {
 
 bool Engine::closeOutput() {
     State& s = g();
-    std::unique_lock<std::mutex> lock(s.api);
+    auto lock = apiLock();
     auto it = s.devices.find(currentOutput());
     if (it == s.devices.end()) return fail(kErrInit);
     std::shared_ptr<OutputDevice> dev = it->second;
@@ -428,6 +500,7 @@ bool Engine::closeOutput() {
     });
     for (Handle h : owned) freeLocked(h);
     stopDevice(*dev);
+    unregisterRings(dev.get());
     s.devices.erase(it);
     if (s.lastDevice == dev->number)
         s.lastDevice = s.devices.empty() ? kUnset : s.devices.begin()->first;
@@ -437,7 +510,7 @@ bool Engine::closeOutput() {
 
 int Engine::currentDevice() {
     State& s = g();
-    std::lock_guard<std::mutex> lock(s.api);
+    auto lock = apiLock();
     const int d = currentOutput();
     if (!s.devices.count(d)) return failWith(kErrInit, -1);
     ok();
@@ -446,7 +519,7 @@ int Engine::currentDevice() {
 
 bool Engine::setCurrentDevice(int device) {
     State& s = g();
-    std::lock_guard<std::mutex> lock(s.api);
+    auto lock = apiLock();
     const int number = device == -1 ? resolveOutput(-1) : device;
     if (!s.devices.count(number)) return fail(s.devices.empty() ? kErrInit : kErrDevice);
     t_device = number;
@@ -455,7 +528,7 @@ bool Engine::setCurrentDevice(int device) {
 
 void Engine::setNoSoundClock(NoSoundClock mode, double speed) {
     State& s = g();
-    std::lock_guard<std::mutex> lock(s.api);
+    auto lock = apiLock();
     s.clockMode = mode;
     s.clockSpeed = speed;
 }
@@ -464,7 +537,7 @@ bool Engine::pumpNoSound(std::size_t frames, std::vector<float>* out, int timeou
     State& s = g();
     std::shared_ptr<OutputDevice> dev;
     {
-        std::lock_guard<std::mutex> lock(s.api);
+        auto lock = apiLock();
         auto it = s.devices.find(0);
         if (it == s.devices.end()) return fail(kErrInit);
         if (it->second->clockThread.joinable()) return fail(kErrBusy);
@@ -478,7 +551,7 @@ bool Engine::pumpNoSound(std::size_t frames, std::vector<float>* out, int timeou
             std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
         {
             // The test stands in for the audio thread; it may wait, the real one never does.
-            std::lock_guard<std::mutex> lock(s.api);
+            auto lock = apiLock();
             while (!dev->root->ready(n) && std::chrono::steady_clock::now() < deadline) {
                 dev->root->kick();
                 std::this_thread::sleep_for(std::chrono::microseconds(100));
@@ -491,21 +564,40 @@ bool Engine::pumpNoSound(std::size_t frames, std::vector<float>* out, int timeou
     return ok();
 }
 
+void Engine::setNoSoundCapture(double seconds) {
+    auto lock = apiLock();
+    g().captureSeconds = std::clamp(seconds, 0.0, 3600.0);
+}
+
+bool Engine::takeNoSoundCapture(std::vector<float>* out, std::int64_t* dropped) {
+    State& s = g();
+    auto lock = apiLock();
+    auto it = s.devices.find(0);
+    if (it == s.devices.end() || !it->second->capture) return fail(kErrNotAvail);
+    FrameRing& ring = *it->second->capture;
+    const std::size_t frames = ring.available();
+    if (out) {
+        const std::size_t base = out->size();
+        out->resize(base + frames * 2);
+        ring.read(out->data() + base, frames);
+    }
+    if (dropped) *dropped = it->second->captureDropped.load();
+    return ok();
+}
+
 std::int64_t Engine::noSoundWorstLatenessUs() {
     State& s = g();
-    std::lock_guard<std::mutex> lock(s.api);
+    auto lock = apiLock();
     auto it = s.devices.find(0);
     return it == s.devices.end() ? -1 : it->second->worstLatenessUs.load();
 }
 
 std::int64_t Engine::underruns(Handle h) {
-    State& s = g();
-    std::lock_guard<std::mutex> lock(s.api);
-    Channel* ch = find(h);
-    if (!ch) return failWith(kErrHandle, std::int64_t(-1));
-    ok();
-    if (ch->kind == Channel::Kind::Mixer && ch->dev) return ch->dev->underruns.load();
-    return ch->underrunCount.load();
+    return withChannel<std::int64_t>(h, std::int64_t(-1), [&](Channel* ch) -> std::int64_t {
+        ok();
+        if (ch->kind == Channel::Kind::Mixer && ch->dev) return ch->dev->underruns.load();
+        return ch->underrunCount.load();
+    });
 }
 
 // ---------------------------------------------------------------- sources
@@ -539,14 +631,13 @@ namespace {
 // Opens a decoding source with `open` (a file or a block of memory), measuring its exact length
 // first when a prescan is asked.
 Handle createDecodedSource(const std::function<int(Decoder&)>& open, std::uint32_t flags) {
-    State& s = g();
     // Opening reads the disk: done before taking the engine lock.
     auto decoder = std::make_unique<Decoder>();
     const int err = open(*decoder);
     if (err != kOk) return failWith(err, Handle(0));
     std::int64_t exact = -1;
     if (flags & kStreamPrescan) exact = prescan(open);
-    std::lock_guard<std::mutex> lock(s.api);
+    auto lock = apiLock();
     if (!(flags & kStreamDecode) && !currentDeviceLocked()) return failWith(kErrInit, Handle(0));
     return addSource(std::move(decoder), flags, exact);
 }
@@ -561,18 +652,17 @@ Handle Engine::createMemorySource(const QByteArray& data, std::uint32_t flags) {
 }
 
 Handle Engine::createUrlSource(const QString& url, std::uint32_t flags, int timeoutMs) {
-    State& s = g();
     auto decoder = std::make_unique<Decoder>();
     const int err = decoder->openUrl(url, timeoutMs);
     if (err != kOk) return failWith(err, Handle(0));
-    std::lock_guard<std::mutex> lock(s.api);
+    auto lock = apiLock();
     if (!(flags & kStreamDecode) && !currentDeviceLocked()) return failWith(kErrInit, Handle(0));
     return addSource(std::move(decoder), flags & ~kStreamPrescan, -1);
 }
 
 Handle Engine::createMixer(int rate, int channels, std::uint32_t flags) {
     State& s = g();
-    std::lock_guard<std::mutex> lock(s.api);
+    auto lock = apiLock();
     auto dev = currentDeviceLocked();
     if (!dev) return failWith(kErrInit, Handle(0));
     if (rate != kRate) return failWith(kErrFormat, Handle(0));
@@ -586,8 +676,7 @@ Handle Engine::createMixer(int rate, int channels, std::uint32_t flags) {
 }
 
 bool Engine::freeSource(Handle h) {
-    State& s = g();
-    std::lock_guard<std::mutex> lock(s.api);
+    auto lock = apiLock();
     if (!find(h)) return fail(kErrHandle);
     freeLocked(h);
     return ok();
@@ -596,8 +685,7 @@ bool Engine::freeSource(Handle h) {
 // ---------------------------------------------------------------- mixers
 
 bool Engine::plug(Handle mixerHandle, Handle source, std::uint32_t flags) {
-    State& s = g();
-    std::lock_guard<std::mutex> lock(s.api);
+    auto lock = apiLock();
     Channel* m = find(mixerHandle);
     Channel* ch = find(source);
     if (!m || !ch || m->kind != Channel::Kind::Mixer) return fail(kErrHandle);
@@ -612,181 +700,202 @@ bool Engine::plug(Handle mixerHandle, Handle source, std::uint32_t flags) {
 }
 
 bool Engine::unplug(Handle source) {
-    State& s = g();
-    std::lock_guard<std::mutex> lock(s.api);
-    Channel* ch = find(source);
-    if (!ch) return fail(kErrHandle);
-    if (!ch->parent || (ch->device && ch->parent == ch->device->root.get()))
-        return fail(kErrNotAvail);
-    unplugLocked(ch);
-    return ok();
+    return withChannel<bool>(source, false, [&](Channel* ch) -> bool {
+        if (!ch->parent || (ch->device && ch->parent == ch->device->root.get()))
+            return fail(kErrNotAvail);
+        unplugLocked(ch);
+        return ok();
+    });
 }
 
 std::int64_t Engine::mixerChannelFlags(Handle source, std::uint32_t flags, std::uint32_t mask) {
-    State& s = g();
-    std::lock_guard<std::mutex> lock(s.api);
-    Channel* ch = find(source);
-    if (!ch) return failWith(kErrHandle, std::int64_t(-1));
-    if (!ch->parent || !(ch->flags & kStreamDecode || ch->kind == Channel::Kind::Record))
-        return failWith(kErrNotAvail, std::int64_t(-1));
-    const std::uint32_t known = kMixerChanPause | kMixerChanBuffer;
-    const std::uint32_t now = (ch->mixerFlags.load() & ~(mask & known)) | (flags & mask & known);
-    ch->mixerFlags.store(now);
-    ch->pausedInMixer.store((now & kMixerChanPause) != 0);
-    ok();
-    return now;
+    return withChannel<std::int64_t>(source, std::int64_t(-1), [&](Channel* ch) -> std::int64_t {
+        if (!ch->parent || !(ch->flags & kStreamDecode || ch->kind == Channel::Kind::Record))
+            return failWith(kErrNotAvail, std::int64_t(-1));
+        const std::uint32_t known = kMixerChanPause | kMixerChanBuffer;
+        // The audio side clears the pause bit when an armed start fires: change only our bits.
+        std::uint32_t was = ch->mixerFlags.load();
+        std::uint32_t now = 0;
+        do {
+            now = (was & ~(mask & known)) | (flags & mask & known);
+        } while (!ch->mixerFlags.compare_exchange_weak(was, now));
+        if ((mask & kMixerChanPause) && !(now & kMixerChanPause))
+            disarmLocked(ch);  // started by hand: the arm has nothing left to do
+        ch->pausedInMixer.store((now & kMixerChanPause) != 0);
+        ok();
+        return now;
+    });
 }
 
 Handle Engine::mixerOf(Handle source) {
-    State& s = g();
-    std::lock_guard<std::mutex> lock(s.api);
-    Channel* ch = find(source);
-    if (!ch) return failWith(kErrHandle, Handle(0));
-    if (!ch->parent) return failWith(kErrNotAvail, Handle(0));
-    ok();
-    return ch->parent->handle;
+    return withChannel<Handle>(source, Handle(0), [&](Channel* ch) -> Handle {
+        if (!ch->parent) return failWith(kErrNotAvail, Handle(0));
+        ok();
+        return ch->parent->handle;
+    });
 }
 
 // ---------------------------------------------------------------- transport
 
 bool Engine::play(Handle h, bool restart) {
-    State& s = g();
-    std::lock_guard<std::mutex> lock(s.api);
-    Channel* ch = find(h);
-    if (!ch) return fail(kErrHandle);
-    if (ch->kind == Channel::Kind::Record) {
+    return withChannel<bool>(h, false, [&](Channel* ch) -> bool {
+        if (ch->kind == Channel::Kind::Record) {
+            ch->state.store(kPlaying);
+            return ok();
+        }
+        if (ch->flags & kStreamDecode) return fail(kErrDecode);
+        if (!ch->device) return fail(kErrInit);
+        if (restart && ch->kind == Channel::Kind::Source)
+            static_cast<FileSource*>(ch)->requestSeek(0);
         ch->state.store(kPlaying);
+        if (!ch->parent) plugLocked(ch->device->root.get(), ch);
         return ok();
-    }
-    if (ch->flags & kStreamDecode) return fail(kErrDecode);
-    if (!ch->device) return fail(kErrInit);
-    if (restart && ch->kind == Channel::Kind::Source) static_cast<FileSource*>(ch)->requestSeek(0);
-    ch->state.store(kPlaying);
-    if (!ch->parent) plugLocked(ch->device->root.get(), ch);
-    return ok();
+    });
 }
 
 bool Engine::stop(Handle h) {
-    State& s = g();
-    std::lock_guard<std::mutex> lock(s.api);
-    Channel* ch = find(h);
-    if (!ch) return fail(kErrHandle);
-    if (ch->kind == Channel::Kind::Record) {
-        freeLocked(h);
+    return withChannel<bool>(h, false, [&](Channel* ch) -> bool {
+        if (ch->kind == Channel::Kind::Record) {
+            freeLocked(h);
+            return ok();
+        }
+        ch->state.store(kStopped);
+        if (!(ch->flags & kStreamDecode) && ch->parent && ch->device &&
+            ch->parent == ch->device->root.get())
+            unplugLocked(ch);
         return ok();
-    }
-    ch->state.store(kStopped);
-    if (!(ch->flags & kStreamDecode) && ch->parent && ch->device &&
-        ch->parent == ch->device->root.get())
-        unplugLocked(ch);
-    return ok();
+    });
 }
 
 bool Engine::pause(Handle h) {
-    State& s = g();
-    std::lock_guard<std::mutex> lock(s.api);
-    Channel* ch = find(h);
-    if (!ch) return fail(kErrHandle);
-    if (ch->flags & kStreamDecode) return fail(kErrDecode);
-    if (ch->state.load() != kPlaying) return fail(kErrNoPlay);
-    ch->state.store(kPaused);
-    if (ch->kind != Channel::Kind::Record && ch->parent && ch->device &&
-        ch->parent == ch->device->root.get())
-        unplugLocked(ch);
-    return ok();
+    return withChannel<bool>(h, false, [&](Channel* ch) -> bool {
+        if (ch->flags & kStreamDecode) return fail(kErrDecode);
+        if (ch->state.load() != kPlaying) return fail(kErrNoPlay);
+        ch->state.store(kPaused);
+        if (ch->kind != Channel::Kind::Record && ch->parent && ch->device &&
+            ch->parent == ch->device->root.get())
+            unplugLocked(ch);
+        return ok();
+    });
 }
 
 int Engine::activity(Handle h) {
-    State& s = g();
-    std::lock_guard<std::mutex> lock(s.api);
-    Channel* ch = find(h);
-    if (!ch) return failWith(kErrHandle, int(kStopped));
-    ok();
-    const int st = ch->state.load();
-    if (st != kPlaying) return st;
-    switch (ch->kind) {
-        case Channel::Kind::Mixer:
-            return ch->parent ? kPlaying : kStopped;
-        case Channel::Kind::Record:
-            return static_cast<RecordChannel*>(ch)->stopped() ? kStopped : kPlaying;
-        case Channel::Kind::Source: {
-            auto* src = static_cast<FileSource*>(ch);
-            if (src->atEnd()) return kStopped;
-            if (!(ch->flags & kStreamDecode) && !ch->parent) return kStopped;
-            if (ch->parent && src->starving.load()) return kStalled;
-            return kPlaying;
+    return withChannel<int>(h, int(kStopped), [&](Channel* ch) -> int {
+        ok();
+        const int st = ch->state.load();
+        if (st != kPlaying) return st;
+        switch (ch->kind) {
+            case Channel::Kind::Mixer:
+                return ch->parent ? kPlaying : kStopped;
+            case Channel::Kind::Record:
+                return static_cast<RecordChannel*>(ch)->stopped() ? kStopped : kPlaying;
+            case Channel::Kind::Source: {
+                auto* src = static_cast<FileSource*>(ch);
+                if (src->atEnd()) return kStopped;
+                if (!(ch->flags & kStreamDecode) && !ch->parent) return kStopped;
+                if (ch->parent && src->starving.load()) return kStalled;
+                return kPlaying;
+            }
         }
-    }
-    return kStopped;
+        return kStopped;
+    });
+}
+
+// ---------------------------------------------------------------- pre-armed start
+
+bool Engine::armStart(Handle source, Handle reference, std::int64_t bytePos) {
+    auto lock = apiLock();
+    Channel* ch = find(source);
+    Channel* ref = find(reference);
+    if (!ch || !ref) return fail(kErrHandle);
+    if (ch == ref) return fail(kErrIllegalParam);
+    if (ch->kind != Channel::Kind::Source || !(ch->flags & kStreamDecode) || !ch->parent ||
+        ref->kind != Channel::Kind::Source)
+        return fail(kErrNotAvail);
+    if (!ch->pausedInMixer.load()) return fail(kErrAlready);
+    if (ref->parent && ref->dev != ch->dev) return fail(kErrIllegalParam);
+    if (bytePos < 0) return fail(kErrPosition);
+    auto fresh = std::make_unique<Channel::Arm>(Channel::Arm{ref, bytePos / kBytesPerFrame});
+    Channel::Arm* old = ch->arm.exchange(fresh.get(), std::memory_order_acq_rel);
+    if (!old) ch->dev->armed.fetch_add(1, std::memory_order_acq_rel);
+    ch->dev->waitRenderPass();  // the replaced arm is no longer read once this pass is over
+    ch->u_arm = std::move(fresh);
+    return ok();
+}
+
+bool Engine::disarmStart(Handle source) {
+    return withChannel<bool>(source, false, [&](Channel* ch) -> bool {
+        if (!disarmLocked(ch)) return fail(kErrNotAvail);
+        return ok();
+    });
+}
+
+bool Engine::isArmed(Handle source) {
+    return withChannel<bool>(source, false, [&](Channel* ch) -> bool {
+        ok();
+        return ch->arm.load() != nullptr;
+    });
 }
 
 // ---------------------------------------------------------------- positions
 
 std::int64_t Engine::length(Handle h, std::uint32_t mode) {
-    State& s = g();
-    std::lock_guard<std::mutex> lock(s.api);
-    Channel* ch = find(h);
-    if (!ch) return failWith(kErrHandle, std::int64_t(-1));
-    if ((mode & ~kPosDecode) != kPosByte) return failWith(kErrNotAvail, std::int64_t(-1));
-    if (ch->kind == Channel::Kind::Record) {
+    return withChannel<std::int64_t>(h, std::int64_t(-1), [&](Channel* ch) -> std::int64_t {
+        if ((mode & ~kPosDecode) != kPosByte) return failWith(kErrNotAvail, std::int64_t(-1));
+        if (ch->kind == Channel::Kind::Record) {
+            ok();
+            return static_cast<RecordChannel*>(ch)->recordedFrames() * kBytesPerFrame;
+        }
+        if (ch->kind != Channel::Kind::Source) return failWith(kErrNotAvail, std::int64_t(-1));
+        const std::int64_t frames = static_cast<FileSource*>(ch)->lengthFrames();
+        if (frames < 0) return failWith(kErrNotAvail, std::int64_t(-1));
         ok();
-        return static_cast<RecordChannel*>(ch)->recordedFrames() * kBytesPerFrame;
-    }
-    if (ch->kind != Channel::Kind::Source) return failWith(kErrNotAvail, std::int64_t(-1));
-    const std::int64_t frames = static_cast<FileSource*>(ch)->lengthFrames();
-    if (frames < 0) return failWith(kErrNotAvail, std::int64_t(-1));
-    ok();
-    return frames * kBytesPerFrame;
+        return frames * kBytesPerFrame;
+    });
 }
 
 std::int64_t Engine::position(Handle h, std::uint32_t mode) {
-    State& s = g();
-    std::lock_guard<std::mutex> lock(s.api);
-    Channel* ch = find(h);
-    if (!ch) return failWith(kErrHandle, std::int64_t(-1));
-    if ((mode & ~kPosDecode) != kPosByte) return failWith(kErrNotAvail, std::int64_t(-1));
-    ok();
-    switch (ch->kind) {
-        case Channel::Kind::Mixer:
-            return ch->clock.load() * kBytesPerFrame;
-        case Channel::Kind::Record:
-            return static_cast<RecordChannel*>(ch)->recordedFrames() * kBytesPerFrame;
-        case Channel::Kind::Source: {
-            auto* src = static_cast<FileSource*>(ch);
-            return (mode & kPosDecode ? src->decodeFrames() : src->positionFrames()) *
-                   kBytesPerFrame;
+    return withChannel<std::int64_t>(h, std::int64_t(-1), [&](Channel* ch) -> std::int64_t {
+        if ((mode & ~kPosDecode) != kPosByte) return failWith(kErrNotAvail, std::int64_t(-1));
+        ok();
+        switch (ch->kind) {
+            case Channel::Kind::Mixer:
+                return ch->clock.load() * kBytesPerFrame;
+            case Channel::Kind::Record:
+                return static_cast<RecordChannel*>(ch)->recordedFrames() * kBytesPerFrame;
+            case Channel::Kind::Source: {
+                auto* src = static_cast<FileSource*>(ch);
+                return (mode & kPosDecode ? src->decodeFrames() : src->positionFrames()) *
+                       kBytesPerFrame;
+            }
         }
-    }
-    return -1;
+        return -1;
+    });
 }
 
 bool Engine::setPosition(Handle h, std::int64_t bytes, std::uint32_t mode) {
-    State& s = g();
-    std::lock_guard<std::mutex> lock(s.api);
-    Channel* ch = find(h);
-    if (!ch) return fail(kErrHandle);
-    if (ch->kind != Channel::Kind::Source || (mode & ~kPosDecode) != kPosByte)
-        return fail(kErrNotAvail);
-    auto* src = static_cast<FileSource*>(ch);
-    if (src->network()) return fail(kErrNotAvail);
-    if (bytes < 0) return fail(kErrPosition);
-    const std::int64_t frame = bytes / kBytesPerFrame;
-    if (src->lengthExact() && frame > src->lengthFrames()) return fail(kErrPosition);
-    src->requestSeek(frame);
-    return ok();
+    return withChannel<bool>(h, false, [&](Channel* ch) -> bool {
+        if (ch->kind != Channel::Kind::Source || (mode & ~kPosDecode) != kPosByte)
+            return fail(kErrNotAvail);
+        auto* src = static_cast<FileSource*>(ch);
+        if (src->network()) return fail(kErrNotAvail);
+        if (bytes < 0) return fail(kErrPosition);
+        const std::int64_t frame = bytes / kBytesPerFrame;
+        if (src->lengthExact() && frame > src->lengthFrames()) return fail(kErrPosition);
+        src->requestSeek(frame);
+        return ok();
+    });
 }
 
 double Engine::bytesToSeconds(Handle h, std::int64_t bytes) {
-    State& s = g();
-    std::lock_guard<std::mutex> lock(s.api);
+    auto lock = apiLock();
     if (!find(h)) return failWith(kErrHandle, -1.0);
     ok();
     return double(bytes) / double(kBytesPerSecond);
 }
 
 std::int64_t Engine::secondsToBytes(Handle h, double seconds) {
-    State& s = g();
-    std::lock_guard<std::mutex> lock(s.api);
+    auto lock = apiLock();
     if (!find(h)) return failWith(kErrHandle, std::int64_t(-1));
     ok();
     return std::llround(seconds * kRate) * kBytesPerFrame;
@@ -795,26 +904,24 @@ std::int64_t Engine::secondsToBytes(Handle h, double seconds) {
 // ---------------------------------------------------------------- attributes
 
 bool Engine::attribute(Handle h, int attr, float* value) {
-    State& s = g();
-    std::lock_guard<std::mutex> lock(s.api);
-    Channel* ch = find(h);
-    if (!ch) return fail(kErrHandle);
-    float v = 0;
-    switch (attr) {
-        case kAttribFreq:
-            v = kRate;
-            break;
-        case kAttribVol:
-            v = ch->vol.snapshot().at(ch->clock.load());
-            break;
-        case kAttribPan:
-            v = ch->pan.snapshot().at(ch->clock.load());
-            break;
-        default:
-            return fail(kErrIllegalType);
-    }
-    if (value) *value = v;
-    return ok();
+    return withChannel<bool>(h, false, [&](Channel* ch) -> bool {
+        float v = 0;
+        switch (attr) {
+            case kAttribFreq:
+                v = kRate;
+                break;
+            case kAttribVol:
+                v = ch->vol.snapshot().at(ch->clock.load());
+                break;
+            case kAttribPan:
+                v = ch->pan.snapshot().at(ch->clock.load());
+                break;
+            default:
+                return fail(kErrIllegalType);
+        }
+        if (value) *value = v;
+        return ok();
+    });
 }
 
 bool Engine::setAttribute(Handle h, int attr, float value) {
@@ -822,62 +929,56 @@ bool Engine::setAttribute(Handle h, int attr, float value) {
 }
 
 bool Engine::slideAttribute(Handle h, int attr, float value, int ms) {
-    State& s = g();
-    std::lock_guard<std::mutex> lock(s.api);
-    Channel* ch = find(h);
-    if (!ch) return fail(kErrHandle);
-    if (!std::isfinite(value) || ms < 0) return fail(kErrIllegalParam);
-    const std::int64_t frames = std::int64_t(ms) * kRate / 1000;
-    switch (attr) {
-        case kAttribFreq:
-            return ok();
-        case kAttribVol:
-            ch->vol.set(std::max(0.0f, value), ch->clock.load(), frames);
-            return ok();
-        case kAttribPan:
-            ch->pan.set(std::clamp(value, -1.0f, 1.0f), ch->clock.load(), frames);
-            return ok();
-        default:
-            return fail(kErrIllegalType);
-    }
+    return withChannel<bool>(h, false, [&](Channel* ch) -> bool {
+        if (!std::isfinite(value) || ms < 0) return fail(kErrIllegalParam);
+        const std::int64_t frames = std::int64_t(ms) * kRate / 1000;
+        switch (attr) {
+            case kAttribFreq:
+                return ok();
+            case kAttribVol:
+                ch->vol.set(std::max(0.0f, value), ch->clock.load(), frames);
+                return ok();
+            case kAttribPan:
+                ch->pan.set(std::clamp(value, -1.0f, 1.0f), ch->clock.load(), frames);
+                return ok();
+            default:
+                return fail(kErrIllegalType);
+        }
+    });
 }
 
 bool Engine::isSliding(Handle h, int attr) {
-    State& s = g();
-    std::lock_guard<std::mutex> lock(s.api);
-    Channel* ch = find(h);
-    if (!ch) return fail(kErrHandle);
-    ok();
-    const std::int64_t c = ch->clock.load();
-    if (attr == kAttribVol) return ch->vol.snapshot().slidingAt(c);
-    if (attr == kAttribPan) return ch->pan.snapshot().slidingAt(c);
-    return false;
+    return withChannel<bool>(h, false, [&](Channel* ch) -> bool {
+        ok();
+        const std::int64_t c = ch->clock.load();
+        if (attr == kAttribVol) return ch->vol.snapshot().slidingAt(c);
+        if (attr == kAttribPan) return ch->pan.snapshot().slidingAt(c);
+        return false;
+    });
 }
 
 std::uint32_t Engine::level(Handle h) {
-    State& s = g();
-    std::lock_guard<std::mutex> lock(s.api);
-    Channel* ch = find(h);
-    if (!ch) return failWith(kErrHandle, 0xFFFFFFFFu);
-    if (ch->kind == Channel::Kind::Record) {
-        auto* rec = static_cast<RecordChannel*>(ch);
-        if (rec->stopped() || rec->state.load() != kPlaying)
+    return withChannel<std::uint32_t>(h, 0xFFFFFFFFu, [&](Channel* ch) -> std::uint32_t {
+        if (ch->kind == Channel::Kind::Record) {
+            auto* rec = static_cast<RecordChannel*>(ch);
+            if (rec->stopped() || rec->state.load() != kPlaying)
+                return failWith(kErrNoPlay, 0xFFFFFFFFu);
+            ok();
+            return rec->captureLevel();
+        }
+        if (!ch->parent) return failWith(kErrNoPlay, 0xFFFFFFFFu);
+        Channel* up = ch;
+        while (up->parent && up->parent->handle != 0) up = up->parent;
+        if (up->kind == Channel::Kind::Mixer && up != ch && !up->parent)
             return failWith(kErrNoPlay, 0xFFFFFFFFu);
         ok();
-        return rec->captureLevel();
-    }
-    if (!ch->parent) return failWith(kErrNoPlay, 0xFFFFFFFFu);
-    Channel* up = ch;
-    while (up->parent && up->parent->handle != 0) up = up->parent;
-    if (up->kind == Channel::Kind::Mixer && up != ch && !up->parent)
-        return failWith(kErrNoPlay, 0xFFFFFFFFu);
-    ok();
-    return ch->levelPacked.load();
+        return ch->levelPacked.load();
+    });
 }
 
 std::int64_t Engine::getData(Handle h, void* buffer, std::uint32_t length) {
     State& s = g();
-    std::unique_lock<std::mutex> lock(s.api);
+    auto lock = apiLock();
     Channel* ch = find(h);
     if (!ch) return failWith(kErrHandle, std::int64_t(-1));
     const bool floats = (length & kDataFloat) != 0;
@@ -931,25 +1032,23 @@ std::int64_t Engine::getData(Handle h, void* buffer, std::uint32_t length) {
 }
 
 std::int64_t Engine::filePosition(Handle h, std::uint32_t mode) {
-    State& s = g();
-    std::lock_guard<std::mutex> lock(s.api);
-    Channel* ch = find(h);
-    if (!ch) return failWith(kErrHandle, std::int64_t(-1));
-    if (ch->kind != Channel::Kind::Source) return failWith(kErrNotFile, std::int64_t(-1));
-    auto* src = static_cast<FileSource*>(ch);
-    if (mode == kFilePosConnected) {
-        if (!src->network()) return failWith(kErrNotAvail, std::int64_t(-1));
-        ok();
-        return src->connected() ? 1 : 0;
-    }
-    return failWith(kErrNotAvail, std::int64_t(-1));
+    return withChannel<std::int64_t>(h, std::int64_t(-1), [&](Channel* ch) -> std::int64_t {
+        if (ch->kind != Channel::Kind::Source) return failWith(kErrNotFile, std::int64_t(-1));
+        auto* src = static_cast<FileSource*>(ch);
+        if (mode == kFilePosConnected) {
+            if (!src->network()) return failWith(kErrNotAvail, std::int64_t(-1));
+            ok();
+            return src->connected() ? 1 : 0;
+        }
+        return failWith(kErrNotAvail, std::int64_t(-1));
+    });
 }
 
 // ---------------------------------------------------------------- recording
 
 bool Engine::recordDeviceInfo(int device, DeviceInfo* info) {
     State& s = g();
-    std::lock_guard<std::mutex> lock(s.api);
+    auto lock = apiLock();
     if (device < 0 || device >= recordDeviceCount()) return fail(kErrDevice);
     DeviceInfo out;
     if (isTestInputDevice(device)) {
@@ -967,7 +1066,7 @@ bool Engine::recordDeviceInfo(int device, DeviceInfo* info) {
 
 bool Engine::recordInit(int device) {
     State& s = g();
-    std::lock_guard<std::mutex> lock(s.api);
+    auto lock = apiLock();
     const int count = recordDeviceCount();
     if (device == -1) {
         const PaDeviceIndex def = s.paReady ? Pa_GetDefaultInputDevice() : paNoDevice;
@@ -986,7 +1085,7 @@ bool Engine::recordInit(int device) {
 
 bool Engine::recordFree() {
     State& s = g();
-    std::lock_guard<std::mutex> lock(s.api);
+    auto lock = apiLock();
     const int device = currentRecord();
     auto it = s.records.find(device);
     if (it == s.records.end() || !it->second.initialised) return fail(kErrInit);
@@ -1002,7 +1101,7 @@ bool Engine::recordFree() {
 
 bool Engine::recordSetDevice(int device) {
     State& s = g();
-    std::lock_guard<std::mutex> lock(s.api);
+    auto lock = apiLock();
     auto it = s.records.find(device);
     if (device < 0 || device >= recordDeviceCount()) return fail(kErrDevice);
     if (it == s.records.end() || !it->second.initialised) return fail(kErrInit);
@@ -1012,7 +1111,7 @@ bool Engine::recordSetDevice(int device) {
 
 int Engine::recordCurrentDevice() {
     State& s = g();
-    std::lock_guard<std::mutex> lock(s.api);
+    auto lock = apiLock();
     const int d = currentRecord();
     auto it = s.records.find(d);
     if (it == s.records.end() || !it->second.initialised) return failWith(kErrInit, -1);
@@ -1022,7 +1121,7 @@ int Engine::recordCurrentDevice() {
 
 QString Engine::recordInputName(int input) {
     State& s = g();
-    std::lock_guard<std::mutex> lock(s.api);
+    auto lock = apiLock();
     const int d = currentRecord();
     auto it = s.records.find(d);
     if (it == s.records.end() || !it->second.initialised) return failWith(kErrInit, QString());
@@ -1035,7 +1134,7 @@ QString Engine::recordInputName(int input) {
 
 std::int64_t Engine::recordInput(int input, float* volume) {
     State& s = g();
-    std::lock_guard<std::mutex> lock(s.api);
+    auto lock = apiLock();
     const int d = currentRecord();
     auto it = s.records.find(d);
     if (it == s.records.end() || !it->second.initialised)
@@ -1048,7 +1147,7 @@ std::int64_t Engine::recordInput(int input, float* volume) {
 
 bool Engine::recordSetInput(int input, std::uint32_t, float) {
     State& s = g();
-    std::lock_guard<std::mutex> lock(s.api);
+    auto lock = apiLock();
     const int d = currentRecord();
     auto it = s.records.find(d);
     if (it == s.records.end() || !it->second.initialised) return fail(kErrInit);
@@ -1058,7 +1157,7 @@ bool Engine::recordSetInput(int input, std::uint32_t, float) {
 
 Handle Engine::recordStart(int rate, int channels, std::uint32_t flags, RecordCallback callback) {
     State& s = g();
-    std::lock_guard<std::mutex> lock(s.api);
+    auto lock = apiLock();
     const int d = currentRecord();
     auto it = s.records.find(d);
     if (it == s.records.end() || !it->second.initialised) return failWith(kErrInit, Handle(0));
@@ -1113,7 +1212,7 @@ Handle Engine::recordStart(int rate, int channels, std::uint32_t flags, RecordCa
 
 void Engine::setTestInput(bool on, double frequency, double dbfs, double speed) {
     State& s = g();
-    std::lock_guard<std::mutex> lock(s.api);
+    auto lock = apiLock();
     ensurePortAudio();
     s.testInput = on;
     s.testFrequency = frequency;
@@ -1137,7 +1236,7 @@ Handle Engine::dspLoad(const QString& path) {
     const int err = plugin->load(path);
     if (err != kOk) return failWith(err, Handle(0));
     State& s = g();
-    std::lock_guard<std::mutex> lock(s.api);
+    auto lock = apiLock();
     const Handle h = newHandle();
     s.dsps[h] = plugin;
     ok();
@@ -1146,7 +1245,7 @@ Handle Engine::dspLoad(const QString& path) {
 
 QString Engine::dspName(Handle dsp) {
     State& s = g();
-    std::lock_guard<std::mutex> lock(s.api);
+    auto lock = apiLock();
     auto it = s.dsps.find(dsp);
     if (it == s.dsps.end()) return failWith(kErrHandle, QString());
     ok();
@@ -1155,7 +1254,7 @@ QString Engine::dspName(Handle dsp) {
 
 bool Engine::dspStart(Handle dsp, Handle mixer) {
     State& s = g();
-    std::lock_guard<std::mutex> lock(s.api);
+    auto lock = apiLock();
     auto it = s.dsps.find(dsp);
     Channel* m = find(mixer);
     if (it == s.dsps.end() || !m || m->kind != Channel::Kind::Mixer) return fail(kErrHandle);
@@ -1178,7 +1277,7 @@ void detachLocked(DspPlugin& plugin) {
 
 bool Engine::dspAttach(Handle dsp, Handle mixer, int priority) {
     State& s = g();
-    std::lock_guard<std::mutex> lock(s.api);
+    auto lock = apiLock();
     auto it = s.dsps.find(dsp);
     Channel* m = find(mixer);
     if (it == s.dsps.end() || !m || m->kind != Channel::Kind::Mixer) return fail(kErrHandle);
@@ -1200,7 +1299,7 @@ bool Engine::dspAttach(Handle dsp, Handle mixer, int priority) {
 
 bool Engine::dspStop(Handle dsp) {
     State& s = g();
-    std::lock_guard<std::mutex> lock(s.api);
+    auto lock = apiLock();
     auto it = s.dsps.find(dsp);
     if (it == s.dsps.end()) return fail(kErrHandle);
     detachLocked(*it->second);
@@ -1210,7 +1309,7 @@ bool Engine::dspStop(Handle dsp) {
 
 bool Engine::dspFree(Handle dsp) {
     State& s = g();
-    std::lock_guard<std::mutex> lock(s.api);
+    auto lock = apiLock();
     auto it = s.dsps.find(dsp);
     if (it == s.dsps.end()) return fail(kErrHandle);
     detachLocked(*it->second);
@@ -1221,7 +1320,7 @@ bool Engine::dspFree(Handle dsp) {
 
 void Engine::dspFreeAll() {
     State& s = g();
-    std::lock_guard<std::mutex> lock(s.api);
+    auto lock = apiLock();
     for (auto& [h, plugin] : s.dsps) {
         detachLocked(*plugin);
         plugin->stop();
@@ -1232,7 +1331,7 @@ void Engine::dspFreeAll() {
 
 std::vector<DspParameter> Engine::dspParameters(Handle dsp) {
     State& s = g();
-    std::lock_guard<std::mutex> lock(s.api);
+    auto lock = apiLock();
     auto it = s.dsps.find(dsp);
     if (it == s.dsps.end()) return failWith(kErrHandle, std::vector<DspParameter>{});
     ok();
@@ -1241,7 +1340,7 @@ std::vector<DspParameter> Engine::dspParameters(Handle dsp) {
 
 bool Engine::dspSetParameter(Handle dsp, int index, float value) {
     State& s = g();
-    std::lock_guard<std::mutex> lock(s.api);
+    auto lock = apiLock();
     auto it = s.dsps.find(dsp);
     if (it == s.dsps.end()) return fail(kErrHandle);
     if (!it->second->setParameter(index, value)) return fail(kErrIllegalParam);
@@ -1264,7 +1363,7 @@ Notifier* Engine::notifier() {
 void Engine::shutdownAll() {
     State& s = g();
     {
-        std::lock_guard<std::mutex> lock(s.api);
+        auto lock = apiLock();
         for (auto& [h, plugin] : s.dsps) {
             detachLocked(*plugin);
             plugin->stop();
@@ -1276,7 +1375,10 @@ void Engine::shutdownAll() {
         for (auto& [h, ch] : s.channels)
             if (ch->kind != Channel::Kind::Mixer) all.push_back(h);
         for (Handle h : all) freeLocked(h);
-        for (auto& [n, dev] : s.devices) stopDevice(*dev);
+        for (auto& [n, dev] : s.devices) {
+            stopDevice(*dev);
+            unregisterRings(dev.get());
+        }
         s.devices.clear();
         s.records.clear();
         s.lastDevice = s.lastRecordDevice = kUnset;

@@ -4,18 +4,25 @@
 //
 // Thread rules
 // - Every function here may be called from any thread except an audio thread. Calls are
-//   serialised by one engine lock; the audio threads never take it.
+//   serialised by one engine lock; the audio threads never take it. Debug builds assert that no
+//   call comes from inside a render pass.
 // - Audio threads (a PortAudio callback, the "No sound" clock thread, or a test pumping the
 //   "No sound" device by hand) only read lock-free state: published input lists, atomics and
 //   single-producer rings. They never block, allocate, lock or log.
 // - Decoding runs ahead on one worker thread per source; late data plays silence and counts an
-//   underrun.
-// - A change of what an audio thread may touch (plugging, unplugging, freeing, the DSP chain) is
-//   published first and the calling thread then waits for the running render pass to finish, so
-//   that nothing is freed under the audio thread. That wait lasts one render pass, never a period.
+//   underrun. A seek of a playing source keeps it playing where it was until the worker has
+//   decoded at the target, then switches, so a seek leaves no gap.
+// - A change of what an audio thread may touch (plugging, unplugging, freeing, the DSP chain, a
+//   pre-armed start) is published first and the calling thread then waits for the running render
+//   pass to finish, so that nothing is freed under the audio thread. That wait lasts one render
+//   pass, never a period.
+// - A pre-armed start (armStart) is decided by the audio thread inside the render pass, so it
+//   lands on its sample however late the calling thread is; the caller learns of it from
+//   notifier()'s startFired.
 // - The last error is kept per calling thread (lastError()).
-// - Notifications (source ended, slide done) come from the engine's notifier thread as signals of
-//   notifier(), delivered queued to receivers living on the UI thread.
+// - Notifications (source ended, slide done, start fired) come from the engine's notifier
+//   thread as signals of notifier(), delivered queued to receivers living on the UI thread. The
+//   notifier sleeps on a semaphore that the audio threads post; it never takes the engine lock.
 
 #include <QObject>
 #include <QString>
@@ -141,6 +148,8 @@ public:
 signals:
     void sourceEnded(brivon::sound::Handle handle);
     void slideDone(brivon::sound::Handle handle, int attribute);
+    // A pre-armed start fired: the source plays from the sample its arm named.
+    void startFired(brivon::sound::Handle handle);
 };
 
 class Engine {
@@ -169,6 +178,13 @@ public:
                             int timeoutMs = 2000);
     // Worst lateness of the "No sound" clock thread's wake-ups since it opened, microseconds.
     static std::int64_t noSoundWorstLatenessUs();
+    // Capture tap for benches: the "No sound" devices opened from now on keep the clock
+    // thread's output, up to `seconds` of it (0 turns the tap off for later devices).
+    static void setNoSoundCapture(double seconds);
+    // Moves what the tap holds (interleaved stereo float, contiguous from the device's first
+    // rendered frame as long as nothing was dropped) to the end of out. `dropped` receives the
+    // frames lost to a full tap. False without an open "No sound" device with a tap.
+    static bool takeNoSoundCapture(std::vector<float>* out, std::int64_t* dropped = nullptr);
     // Underruns of a source (or of all sources of a mixer's device when given a mixer).
     static std::int64_t underruns(Handle handle);
 
@@ -190,6 +206,27 @@ public:
     static bool stop(Handle handle);
     static bool pause(Handle handle);
     static int activity(Handle handle);
+
+    // Pre-armed start, for sample-accurate mixes while the caller's bookkeeping runs on a timer.
+    // `source` must be a decoding source plugged into a mixer and paused in it (set its volume
+    // and position first). Inside the render pass, at the very sample at which `reference`'s
+    // play position reaches `bytePos` (bytes, as position() counts them), the engine clears
+    // the source's paused-in-mixer flag and the source starts there, mid-block; notifier()
+    // then sends startFired(source) once.
+    // - The reference must be a source; while it is paused, stopped or unplugged its position
+    //   stands still and the start waits. A position it has already reached (armed late, or
+    //   moved past by a seek) starts the source at the next render pass.
+    // - Arming again replaces the arm; pausing the source again does not disarm it.
+    // - Unplugging or freeing either source disarms.
+    // Errors: kErrHandle (unknown handle), kErrNotAvail (source not plugged or not a decoding
+    // source, reference not a source), kErrAlready (source not paused in its mixer),
+    // kErrIllegalParam (source is the reference, or the two play on different devices),
+    // kErrPosition (negative position).
+    static bool armStart(Handle source, Handle reference, std::int64_t bytePos);
+    // Cancels an arm that has not fired. True when one was cancelled; false (kErrNotAvail)
+    // when none was armed or it already fired.
+    static bool disarmStart(Handle source);
+    static bool isArmed(Handle source);
 
     // Positions and lengths, bytes (mode kPosByte, optionally | kPosDecode)
     static std::int64_t length(Handle handle, std::uint32_t mode = kPosByte);

@@ -23,17 +23,6 @@ namespace {
 
 constexpr auto kLayoutFormat = "Brivon grid layout";
 
-bool sameValue(const QVariant& a, const QVariant& b) {
-    if (a.isNull() || b.isNull()) return a.isNull() == b.isNull() && a.toString() == b.toString();
-    bool okA = false, okB = false;
-    const double x = a.toDouble(&okA);
-    const double y = b.toDouble(&okB);
-    const bool aNumber = a.typeId() != QMetaType::QString;
-    const bool bNumber = b.typeId() != QMetaType::QString;
-    if (okA && okB && (aNumber || bNumber)) return x == y;
-    return a.toString() == b.toString();
-}
-
 QJsonValue colorJson(const QColor& c) { return c.isValid() ? QJsonValue(c.name()) : QJsonValue(); }
 
 QColor colorFromJson(const QJsonValue& v) { return v.isString() ? QColor(v.toString()) : QColor(); }
@@ -179,7 +168,7 @@ public:
             if (c.dropDown) {
                 GridSource* ds = c.dropDown->gridModel()->source();
                 for (int r = 0; ds && r < ds->rowCount(); ++r) {
-                    if (sameValue(ds->value(r, c.dropValueColumn), raw)) {
+                    if (gridValuesMatch(ds->value(r, c.dropValueColumn), raw)) {
                         combo->setCurrentIndex(r);
                         return;
                     }
@@ -188,7 +177,7 @@ public:
                 return;
             }
             for (int i = 0; i < combo->count(); ++i) {
-                if (sameValue(combo->itemData(i), raw)) {
+                if (gridValuesMatch(combo->itemData(i), raw)) {
                     combo->setCurrentIndex(i);
                     return;
                 }
@@ -213,7 +202,8 @@ public:
             } else {
                 v = combo->itemData(r);
             }
-            if (!sameValue(v, index.data(Qt::EditRole))) model->setData(index, v, Qt::EditRole);
+            if (!gridValuesMatch(v, index.data(Qt::EditRole)))
+                model->setData(index, v, Qt::EditRole);
             return;
         }
         if (auto* line = qobject_cast<QLineEdit*>(editor)) {
@@ -587,11 +577,7 @@ void DataGrid::setCurrentPosition(int position, int column) {
 
 int DataGrid::findRow(int column, const QVariant& value) const {
     if (!validColumn(column)) return 0;
-    GridSource* s = m_model->source();
-    for (int r = 0; r < s->rowCount(); ++r) {
-        if (sameValue(s->value(r, column - 1), value)) return r + 1;
-    }
-    return 0;
+    return m_model->source()->findRow(column - 1, value) + 1;
 }
 
 bool DataGrid::moveToValue(int column, const QVariant& value) {
@@ -615,7 +601,10 @@ void DataGrid::refreshRow(int position) {
     if (position >= 1 && position <= rowCount()) m_model->refreshSourceRow(position - 1);
 }
 
-void DataGrid::refreshBookmark(const QVariant& bookmark) { refreshRow(positionOf(bookmark)); }
+// A row that was never read has nothing to refresh: it is read fresh when it comes on screen.
+void DataGrid::refreshBookmark(const QVariant& bookmark) {
+    refreshRow(m_model->source()->rowOfReadBookmark(bookmark) + 1);
+}
 
 void DataGrid::refreshAll() {
     const int position = currentPosition();

@@ -102,8 +102,11 @@ public:
     // Finds and makes current; false when not found.
     bool moveToValue(int column, const QVariant& value);
     QVariant bookmark(int position) const;
+    // 0 when the grid does not show the bookmark. Bound, neither reads pages (SqlGridSource);
+    // cards reach rows by id through KeyedGrid.h.
     int positionOf(const QVariant& bookmark) const;
     void refreshRow(int position);
+    // Re-reads the bookmark's row if the grid has read it; a row never read comes fresh anyway.
     void refreshBookmark(const QVariant& bookmark);
     void refreshAll();  // re-reads every row
 

@@ -1,8 +1,12 @@
 #include "platform/ui/GridSource.h"
 
+#include <sqlite3.h>
+
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QSqlResult>
+#include <cmath>
 
 namespace brivon::ui {
 
@@ -26,7 +30,183 @@ void setError(QString* error, const QString& text) {
     if (error) *error = text;
 }
 
+// A cell as the Qt SQLite driver hands it over, so that rows walked here compare exactly as the
+// rows of the pages do.
+QVariant cellOf(sqlite3_stmt* st, int column) {
+    switch (sqlite3_column_type(st, column)) {
+        case SQLITE_INTEGER:
+            return qlonglong(sqlite3_column_int64(st, column));
+        case SQLITE_FLOAT:
+            return sqlite3_column_double(st, column);
+        case SQLITE_NULL:
+            return QVariant(QMetaType::fromType<QString>());
+        case SQLITE_BLOB:
+            return QByteArray(static_cast<const char*>(sqlite3_column_blob(st, column)),
+                              sqlite3_column_bytes(st, column));
+        default:
+            return QString(reinterpret_cast<const QChar*>(sqlite3_column_text16(st, column)),
+                           sqlite3_column_bytes16(st, column) / qsizetype(sizeof(QChar)));
+    }
+}
+
 }  // namespace
+
+// Walks the rows of an executed SELECT in order. On SQLite it steps the statement itself after
+// the driver's first row, reading only the columns asked for; a whole result then costs one pass
+// of SQLite instead of a QVariant for every cell. Any other driver walks through QSqlQuery.
+class RowWalk {
+public:
+    explicit RowWalk(QSqlQuery& q) : m_q(q) {
+        const QVariant h = q.result() ? q.result()->handle() : QVariant();
+        if (h.isValid() && qstrcmp(h.typeName(), "sqlite3_stmt*") == 0) {
+            m_stmt = *static_cast<sqlite3_stmt* const*>(h.constData());
+        }
+    }
+    // The first call moves to the first row.
+    bool next() {
+        if (m_started && m_stmt) {
+            const int rc = sqlite3_step(m_stmt);
+            if (rc != SQLITE_ROW) m_failed = rc != SQLITE_DONE;
+            return rc == SQLITE_ROW;
+        }
+        m_started = true;
+        return m_q.next();  // the driver already holds the first row
+    }
+    QVariant value(int column) const { return m_stmt ? cellOf(m_stmt, column) : m_q.value(column); }
+    qint64 number(int column) const {
+        return m_stmt ? sqlite3_column_int64(m_stmt, column) : m_q.value(column).toLongLong();
+    }
+    // A whole number cell, without making a QVariant of it.
+    bool integer(int column, qint64* out) const {
+        if (!m_stmt) {
+            const QVariant v = m_q.value(column);
+            if (v.typeId() != QMetaType::LongLong) return false;
+            *out = v.toLongLong();
+            return true;
+        }
+        if (sqlite3_column_type(m_stmt, column) != SQLITE_INTEGER) return false;
+        *out = sqlite3_column_int64(m_stmt, column);
+        return true;
+    }
+    bool failed() const { return m_failed || m_q.lastError().isValid(); }
+
+private:
+    QSqlQuery& m_q;
+    sqlite3_stmt* m_stmt = nullptr;
+    bool m_started = false;
+    bool m_failed = false;
+};
+
+namespace {
+
+// The key of a row as bookmarks compare: its text. Whole numbers written as QString::number
+// writes them go to the lighter map.
+bool numberKey(const QVariant& key, qint64* out) {
+    const int type = key.typeId();
+    if (type == QMetaType::LongLong || type == QMetaType::Int) {
+        *out = key.toLongLong();
+        return true;
+    }
+    return false;
+}
+
+bool numberText(const QString& text, qint64* out) {
+    bool ok = false;
+    const qint64 v = text.toLongLong(&ok);
+    if (!ok || QString::number(v) != text) return false;
+    *out = v;
+    return true;
+}
+
+// Every character QString::toDouble skips around a number.
+const QString& numberSpaces() {
+    static const QString spaces = [] {
+        QString s;
+        for (char32_t c = 1; c < 0x10000; ++c) {
+            if (QChar::isSpace(c)) s += QChar(char16_t(c));
+        }
+        return s;
+    }();
+    return spaces;
+}
+
+}  // namespace
+
+bool gridValuesMatch(const QVariant& a, const QVariant& b) {
+    if (a.isNull() || b.isNull()) return a.isNull() == b.isNull() && a.toString() == b.toString();
+    bool okA = false, okB = false;
+    const double x = a.toDouble(&okA);
+    const double y = b.toDouble(&okB);
+    const bool aNumber = a.typeId() != QMetaType::QString;
+    const bool bNumber = b.typeId() != QMetaType::QString;
+    if (okA && okB && (aNumber || bNumber)) return x == y;
+    return a.toString() == b.toString();
+}
+
+int GridSource::findRow(int column, const QVariant& wanted) {
+    if (column < 0 || column >= columnCount()) return -1;
+    for (int r = 0; r < rowCount(); ++r) {
+        if (gridValuesMatch(value(r, column), wanted)) return r;
+    }
+    return -1;
+}
+
+// The SQL side of a find: a test that holds for every stored value gridValuesMatch accepts (and
+// maybe a few more, which the check in C++ drops). Comparisons are spelled out with COLLATE
+// BINARY and CAST, because the databases' text columns compare without case (NOCASE) and
+// columns apply their affinity to a bound value, while the grid's find is exact. Where no such
+// test can be proven (values of other types, infinities, text that may be a number's spelling)
+// the test is "1" and every row is checked in C++.
+struct SqlGridSource::FindTest {
+    QString sql = QStringLiteral("1");
+    QVariantMap binds;
+
+    FindTest() = default;
+    FindTest(const QString& column, const QVariant& wanted) {
+        if (wanted.isNull()) {
+            if (wanted.toString().isEmpty()) sql = column + QStringLiteral(" IS NULL");
+            return;
+        }
+        bool okNumber = false;
+        const double number = wanted.toDouble(&okNumber);
+        const QString text = wanted.toString();
+        bool textIsNumber = false;
+        text.toDouble(&textIsNumber);
+        const bool isText = wanted.typeId() == QMetaType::QString;
+        // A stored number reads back as text in a spelling that QString::toDouble reads (the
+        // infinities as "inf"), so a value whose text does not read as a number never equals a
+        // stored number; infinities and NaN are left to the check in C++.
+        if (!okNumber && textIsNumber) return;
+        if (okNumber && !std::isfinite(number)) return;
+        QStringList any;
+        binds.insert(QStringLiteral(":grid_find_text"), text);
+        any << QStringLiteral(
+                   "(typeof(%1) = 'text' AND CAST(%1 AS TEXT) = :grid_find_text "
+                   "COLLATE BINARY)")
+                   .arg(column);
+        if (okNumber) {
+            binds.insert(QStringLiteral(":grid_find_number"), number);
+            any << QStringLiteral(
+                       "(typeof(%1) IN ('integer', 'real') AND CAST(%1 AS REAL) = "
+                       ":grid_find_number)")
+                       .arg(column);
+            if (!isText) {
+                // Text that reads as the number; SQLite's own reading of the digits may differ in
+                // the last bit from Qt's, hence the small margin.
+                binds.insert(QStringLiteral(":grid_find_spaces"), numberSpaces());
+                binds.insert(QStringLiteral(":grid_find_margin"),
+                             std::max(std::abs(number) * 1e-9, 1e-300));
+                any << QStringLiteral(
+                           "(typeof(%1) = 'text' AND abs(CAST(trim(%1, "
+                           ":grid_find_spaces) AS REAL) - :grid_find_number) <= "
+                           ":grid_find_margin)")
+                           .arg(column);
+            }
+        }
+        any << QStringLiteral("typeof(%1) = 'blob'").arg(column);
+        sql = any.join(QStringLiteral(" OR "));
+    }
+};
 
 SqlGridSource::SqlGridSource(const QSqlDatabase& db, GridQuery query)
     : m_db(db), m_query(std::move(query)) {
@@ -43,6 +223,11 @@ void SqlGridSource::bindAll(QSqlQuery& q) const {
 
 QString SqlGridSource::wrapped() const {
     return QStringLiteral("SELECT * FROM (") + m_query.sql + QStringLiteral(") AS grid_rows");
+}
+
+// The statement of every page; lookups walk the same statement with one more column (walkRows).
+QString SqlGridSource::pageSql() const {
+    return wrapped() + m_orderBy + QStringLiteral(" LIMIT :grid_limit OFFSET :grid_offset");
 }
 
 bool SqlGridSource::open(QString* error) {
@@ -77,6 +262,11 @@ bool SqlGridSource::reload(QString* error) {
     }
     m_rows.clear();
     m_rows.resize(size_t(q.value(0).toLongLong()));
+    m_resultRows = int(m_rows.size());
+    m_rowOfNumberKey.clear();
+    m_rowOfTextKey.clear();
+    m_keysScanned = 0;
+    m_mapStale = false;
     return true;
 }
 
@@ -101,10 +291,7 @@ bool SqlGridSource::loadPage(int row) {
     const int start = row / kPageRows * kPageRows;
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
-    if (!q.prepare(wrapped() + m_orderBy +
-                   QStringLiteral(" LIMIT :grid_limit OFFSET :grid_offset"))) {
-        return false;
-    }
+    if (!q.prepare(pageSql())) return false;
     bindAll(q);
     q.bindValue(QStringLiteral(":grid_limit"), kPageRows);
     q.bindValue(QStringLiteral(":grid_offset"), start);
@@ -115,7 +302,7 @@ bool SqlGridSource::loadPage(int row) {
         if (!m_rows[size_t(r)]) {
             QVector<QVariant> values(columns);
             for (int c = 0; c < columns; ++c) values[c] = q.value(c);
-            m_rows[size_t(r)] = std::move(values);
+            setRow(r, std::move(values));
         }
         ++r;
     }
@@ -123,9 +310,144 @@ bool SqlGridSource::loadPage(int row) {
     // Rows the database no longer returns (deleted meanwhile) show empty instead of re-querying
     // on every paint.
     for (; r < std::min(int(m_rows.size()), start + kPageRows); ++r) {
-        if (!m_rows[size_t(r)]) m_rows[size_t(r)] = QVector<QVariant>(columns);
+        if (!m_rows[size_t(r)]) setRow(r, QVector<QVariant>(columns));
     }
     return true;
+}
+
+void SqlGridSource::setRow(int row, QVector<QVariant> values) {
+    auto& slot = m_rows[size_t(row)];
+    const int key = keyColumn();
+    if (key >= 0 && slot && !m_mapStale &&
+        slot->value(key).toString() != values.value(key).toString()) {
+        m_mapStale = true;  // the key itself changed: its old entry must go
+    }
+    slot = std::move(values);
+    if (key >= 0 && !m_mapStale) mapKey(row, slot->value(key));
+}
+
+void SqlGridSource::mapKey(int row, const QVariant& key) {
+    qint64 n = 0;
+    auto keep = [row](auto& map, const auto& k) {
+        auto it = map.find(k);
+        if (it == map.end()) {
+            map.insert(k, row);
+        } else if (row < *it) {
+            *it = row;
+        }
+    };
+    if (numberKey(key, &n)) {
+        keep(m_rowOfNumberKey, n);
+    } else {
+        keep(m_rowOfTextKey, key.toString());
+    }
+}
+
+int SqlGridSource::mappedRow(const QString& key) const {
+    int row = m_rowOfTextKey.value(key, -1);
+    qint64 n = 0;
+    if (numberText(key, &n)) {
+        const int numberRow = m_rowOfNumberKey.value(n, -1);
+        if (numberRow >= 0 && (row < 0 || numberRow < row)) row = numberRow;
+    }
+    return row;
+}
+
+void SqlGridSource::settleMap() {
+    if (!m_mapStale) return;
+    m_mapStale = false;
+    m_rowOfNumberKey.clear();
+    m_rowOfTextKey.clear();
+    m_keysScanned = 0;
+    const int key = keyColumn();
+    for (int r = 0; r < rowCount(); ++r) {
+        if (m_rows[size_t(r)]) mapKey(r, m_rows[size_t(r)]->value(key));
+    }
+}
+
+// Runs the grid's order over the rows from `start` on, with a test SQLite computes first in each
+// row (`SELECT (test) AS grid_hit, ...`), and hands every row to `visit` with the place of
+// `column` in it, until it answers false. In the query's own order that is the page statement
+// with the test in front (the same FROM, order and limits, so the same plan and the same order
+// of rows that compare equal); sorted with a total order, the whole result sorted at once with
+// only the column asked for. False when the statement failed.
+bool SqlGridSource::walkRows(const QString& test, const QVariantMap& binds, int column, int start,
+                             const std::function<bool(int, const RowWalk&, int)>& visit) {
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    const QString columns = m_totalOrder ? quoted(fieldName(column)) : QStringLiteral("*");
+    const int at = m_totalOrder ? 1 : column + 1;
+    if (!q.prepare(QStringLiteral("SELECT (") + test + QStringLiteral(") AS grid_hit, ") + columns +
+                   QStringLiteral(" FROM (") + m_query.sql + QStringLiteral(") AS grid_rows") +
+                   m_orderBy +
+                   (m_totalOrder ? QString()
+                                 : QStringLiteral(" LIMIT :grid_limit OFFSET :grid_offset")))) {
+        return false;
+    }
+    bindAll(q);
+    if (!m_totalOrder) {
+        q.bindValue(QStringLiteral(":grid_limit"), m_resultRows - start);
+        q.bindValue(QStringLiteral(":grid_offset"), start);
+    }
+    for (auto it = binds.cbegin(); it != binds.cend(); ++it) q.bindValue(it.key(), it.value());
+    if (!q.exec()) return false;
+    RowWalk walk(q);
+    bool more = true;
+    for (int r = m_totalOrder ? 0 : start; more && r < m_resultRows && walk.next(); ++r) {
+        if (r >= start) more = visit(r, walk, at);
+    }
+    const bool failed = more && walk.failed();
+    q.finish();
+    return !failed;
+}
+
+// Walks the rows whose key is not known yet, mapping the keys of the rows not read, until the
+// wanted key turns up. -2 when the statement failed.
+int SqlGridSource::scanKeysFor(const QString& wanted) {
+    qint64 wantedNumber = 0;
+    const bool wantedIsNumber = numberText(wanted, &wantedNumber);
+    int found = -1;
+    int next = m_keysScanned;
+    const bool ok = walkRows(QStringLiteral("1"), {}, keyColumn(), m_keysScanned,
+                             [&](int r, const RowWalk& walk, int at) {
+                                 next = r + 1;
+                                 if (m_rows[size_t(r)]) return true;
+                                 qint64 n = 0;
+                                 if (walk.integer(at, &n)) {
+                                     // The usual whole-number key, kept without any text.
+                                     auto it = m_rowOfNumberKey.find(n);
+                                     if (it == m_rowOfNumberKey.end()) {
+                                         m_rowOfNumberKey.insert(n, r);
+                                     } else if (r < *it) {
+                                         *it = r;
+                                     }
+                                     if (!wantedIsNumber || n != wantedNumber) return true;
+                                 } else {
+                                     const QVariant k = walk.value(at);
+                                     mapKey(r, k);
+                                     if (k.toString() != wanted) return true;
+                                 }
+                                 found = r;
+                                 return false;
+                             });
+    if (!ok) return -2;
+    // Rows the database no longer returns are shown empty when read, with an empty key.
+    m_keysScanned = found >= 0 ? next : m_resultRows;
+    return mappedRow(wanted);
+}
+
+int SqlGridSource::findInResult(int column, const QVariant& wanted, const FindTest& test,
+                                bool* failed) {
+    int found = -1;
+    *failed = !walkRows(test.sql, test.binds, column, 0, [&](int r, const RowWalk& walk, int at) {
+        if (walk.number(0) == 0) return true;
+        const auto& slot = m_rows[size_t(r)];
+        // A row read before shows what it held then; the find answers what the grid shows.
+        if (!gridValuesMatch(slot ? slot->value(column) : walk.value(at), wanted)) return true;
+        found = r;
+        return false;
+    });
+    return found;
 }
 
 QVariant SqlGridSource::value(int row, int column) {
@@ -133,7 +455,7 @@ QVariant SqlGridSource::value(int row, int column) {
     auto& slot = m_rows[size_t(row)];
     if (!slot) {
         loadPage(row);
-        if (!slot) slot = QVector<QVariant>(columnCount());
+        if (!slot) setRow(row, QVector<QVariant>(columnCount()));
     }
     return slot->value(column);
 }
@@ -197,9 +519,11 @@ bool SqlGridSource::setValue(int row, int column, const QVariant& value, QString
     if (!writeField(key, tableField(column), value, error)) return false;
     QString ignored;
     if (auto values = readByKey(key, &ignored)) {
-        m_rows[size_t(row)] = std::move(*values);
+        setRow(row, std::move(*values));
     } else {
-        m_rows[size_t(row)]->replace(column, value);
+        QVector<QVariant> kept = *m_rows[size_t(row)];
+        kept.replace(column, value);
+        setRow(row, std::move(kept));
     }
     return true;
 }
@@ -216,9 +540,37 @@ int SqlGridSource::rowOfBookmark(const QVariant& bookmark) {
         const int row = bookmark.toInt() - 1;
         return row >= 0 && row < rowCount() ? row : -1;
     }
+    settleMap();
     const QString wanted = bookmark.toString();
+    const int row = mappedRow(wanted);
+    if (row >= 0 || m_keysScanned >= m_resultRows) return row;
+    const int scanned = scanKeysFor(wanted);
+    if (scanned != -2) return scanned;
+    // A key column the statement cannot name (two result columns of one name): every row.
     for (int r = 0; r < rowCount(); ++r) {
         if (value(r, key).toString() == wanted) return r;
+    }
+    return -1;
+}
+
+int SqlGridSource::rowOfReadBookmark(const QVariant& bookmark) {
+    if (keyColumn() < 0) return rowOfBookmark(bookmark);
+    settleMap();
+    const int row = mappedRow(bookmark.toString());
+    return isRowRead(row) ? row : -1;
+}
+
+int SqlGridSource::findRow(int column, const QVariant& wanted) {
+    if (column < 0 || column >= columnCount()) return -1;
+    bool failed = false;
+    int row = findInResult(column, wanted, FindTest(quoted(fieldName(column)), wanted), &failed);
+    // A column name the test cannot name (two result columns of one name): every row is
+    // checked in C++.
+    if (failed) row = findInResult(column, wanted, FindTest(), &failed);
+    if (failed) return GridSource::findRow(column, wanted);
+    if (row >= 0) return row;
+    for (int r = m_resultRows; r < rowCount(); ++r) {
+        if (gridValuesMatch(value(r, column), wanted)) return r;
     }
     return -1;
 }
@@ -231,7 +583,7 @@ bool SqlGridSource::refreshRow(int row, QString* error) {
     }
     auto values = readByKey(bookmark(row), error);
     if (!values) return false;
-    m_rows[size_t(row)] = std::move(*values);
+    setRow(row, std::move(*values));
     return true;
 }
 
@@ -253,6 +605,8 @@ bool SqlGridSource::deleteRow(int row, QString* error) {
         return false;
     }
     m_rows.erase(m_rows.begin() + row);
+    if (row < m_resultRows) --m_resultRows;
+    m_mapStale = true;
     return true;
 }
 
@@ -291,8 +645,8 @@ QVariant SqlGridSource::insertRow(const QVariantMap& values, QString* error) {
     if (!key.isValid() || key.isNull()) key = q.lastInsertId();
     QString ignored;
     auto row = readByKey(key, &ignored);
-    m_rows.push_back(row ? std::move(row) : std::optional<QVector<QVariant>>());
-    if (!row) m_rows.back() = QVector<QVariant>(columnCount());
+    m_rows.emplace_back();
+    setRow(int(m_rows.size()) - 1, row ? std::move(*row) : QVector<QVariant>(columnCount()));
     return key;
 }
 
@@ -302,6 +656,10 @@ bool SqlGridSource::sort(int column, Qt::SortOrder order, bool numeric, QString*
     m_orderBy = QStringLiteral(" ORDER BY ") +
                 (numeric ? QStringLiteral("CAST(") + name + QStringLiteral(" AS REAL)") : name) +
                 (order == Qt::DescendingOrder ? QStringLiteral(" DESC") : QString());
+    // Rows of one value follow their key, so that they keep their places from page to page.
+    const int key = keyColumn();
+    m_totalOrder = key >= 0;
+    if (key >= 0 && key != column) m_orderBy += QStringLiteral(", ") + quoted(fieldName(key));
     for (auto& r : m_rows) r.reset();
     return reload(error);
 }

@@ -15,6 +15,11 @@
 
 namespace brivon::ui {
 
+// How the grid's find compares a cell with the wanted value: numbers compare as numbers when
+// either side is not text and both read as numbers, everything else as exact text (case and
+// accents count); an empty cell matches only an empty value.
+bool gridValuesMatch(const QVariant& cell, const QVariant& wanted);
+
 // What a bound grid shows and where its edits go. The SELECT takes its values only through named
 // binds; edits and deletes write `updateTable` by `keyField`.
 struct GridQuery {
@@ -24,6 +29,8 @@ struct GridQuery {
     QString keyField;                // result column that identifies a row (e.g. "AUID")
     QHash<QString, QString> fields;  // result column -> column of updateTable, where they differ
 };
+
+class RowWalk;
 
 class GridSource {
 public:
@@ -37,6 +44,12 @@ public:
     // Identifies a row across refreshes: the key value when there is one, else the row number.
     virtual QVariant bookmark(int row) = 0;
     virtual int rowOfBookmark(const QVariant& bookmark) = 0;
+    // The row of a bookmark among the rows already read, -1 when it has not been read (a row
+    // that was never read holds nothing to refresh).
+    virtual int rowOfReadBookmark(const QVariant& bookmark) { return rowOfBookmark(bookmark); }
+    // First row whose column matches (gridValuesMatch), -1 when none. This default reads every
+    // row.
+    virtual int findRow(int column, const QVariant& wanted);
     virtual bool refreshRow(int row, QString* error) = 0;
     virtual bool reload(QString* error) = 0;
     virtual bool deleteRow(int row, QString* error) = 0;
@@ -46,6 +59,16 @@ public:
 // Rows read a page at a time with LIMIT/OFFSET, so no statement stays open between reads (an
 // open read would hold the database's shared lock against every writer) and a large result
 // scrolls without being read in full.
+//
+// Lookups by key never read pages: a key -> row map fills as rows are read, and a key that is
+// not there yet is looked up by walking the page statement once over the rows not read (the
+// same FROM, order, binds and limits as the pages, so the rows come in the very order the pages
+// show them), mapping their keys on the way until the wanted one turns up. A sort by a column
+// adds the key after it, so that every row has one place and those walks may sort the whole
+// result at once instead of through LIMIT/OFFSET. A find walks the same statement with a
+// WHERE-like test computed by SQLite in front of each row and checks each candidate with
+// gridValuesMatch. Rows appended by insertRow follow the result's rows until the next reload,
+// as they do on screen.
 class SqlGridSource final : public GridSource {
 public:
     SqlGridSource(const QSqlDatabase& db, GridQuery query);
@@ -59,10 +82,16 @@ public:
     bool canEdit() const override { return !m_query.updateTable.isEmpty() && keyColumn() >= 0; }
     QVariant bookmark(int row) override;
     int rowOfBookmark(const QVariant& bookmark) override;
+    int rowOfReadBookmark(const QVariant& bookmark) override;
+    int findRow(int column, const QVariant& wanted) override;
     bool refreshRow(int row, QString* error) override;
     bool reload(QString* error) override;
     bool deleteRow(int row, QString* error) override;
     bool sort(int column, Qt::SortOrder order, bool numeric, QString* error) override;
+
+    bool isRowRead(int row) const {
+        return row >= 0 && row < rowCount() && m_rows[size_t(row)].has_value();
+    }
 
     // Writes one column of updateTable for the row with this key (the column need not be shown).
     bool writeField(const QVariant& key, const QString& tableField, const QVariant& value,
@@ -75,17 +104,37 @@ public:
     static constexpr int kPageRows = 500;
 
 private:
+    struct FindTest;
     QString wrapped() const;
+    QString pageSql() const;
     QString tableField(int column) const;
     bool loadPage(int row);
     std::optional<QVector<QVariant>> readByKey(const QVariant& key, QString* error);
     void bindAll(class QSqlQuery& q) const;
+    void setRow(int row, QVector<QVariant> values);
+    void mapKey(int row, const QVariant& key);
+    int mappedRow(const QString& key) const;
+    void settleMap();
+    int scanKeysFor(const QString& key);
+    int findInResult(int column, const QVariant& wanted, const FindTest& test, bool* failed);
+    bool walkRows(const QString& test, const QVariantMap& binds, int column, int start,
+                  const std::function<bool(int row, const RowWalk& walk, int at)>& visit);
 
     QSqlDatabase m_db;
     GridQuery m_query;
     QStringList m_fields;
     QString m_orderBy;
+    bool m_totalOrder = false;  // sorted with the key breaking ties: every row has one place
     std::vector<std::optional<QVector<QVariant>>> m_rows;
+    // The leading rows stand at their offset in the result; rows appended after the reload
+    // follow them.
+    int m_resultRows = 0;
+    // Key (as text, as bookmarks compare) -> first row holding it, for every row read and every
+    // row below m_keysScanned. Whole-number keys, the usual case, keep a lighter map.
+    QHash<qint64, int> m_rowOfNumberKey;
+    QHash<QString, int> m_rowOfTextKey;
+    int m_keysScanned = 0;
+    bool m_mapStale = false;  // a delete moved rows up: rebuilt from the rows read before use
 };
 
 // Values that an unbound grid's window hands over for one row.

@@ -1,5 +1,11 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
+#include <future>
 
 #include "SoundTestSupport.h"
 
@@ -103,6 +109,76 @@ TEST_F(BadInputTest, RandomFilesNeverCrash) {
         }
     }
     EXPECT_EQ(Engine::underruns(good), 0);
+}
+
+// A WAV header's sample rate or channel count, damaged: refused at once with a clear code, before
+// anything sized from them exists (a flipped bit once meant minutes and gigabytes).
+TEST_F(BadInputTest, WavHeadersOutOfBoundsAreRefusedAtOnce) {
+    struct Case {
+        int rate;      // written into the header, 0 keeps it
+        int channels;  // likewise
+        int error;     // kOk: it opens
+    };
+    const Case cases[] = {
+        {1, 0, kErrFormat},
+        {44100 ^ (1 << 30), 0, kErrFormat},  // one flipped bit
+        {44100 ^ (1 << 22), 0, kErrFormat},
+        {7999, 0, kErrFormat},
+        {384001, 0, kErrFormat},
+        {8000, 0, kOk},
+        {384000, 0, kOk},
+        {0, 9, kErrFormat},
+        {0, 64, kErrFormat},
+    };
+    QFile f(tone("h.wav", AudioFormat::Wav, 1.0, -6.0, 440.0, 44100, 8));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray original = f.readAll();
+    const int fmt = original.indexOf("fmt ");
+    ASSERT_GT(fmt, 0);
+    int n = 0;
+    for (const Case& c : cases) {
+        QByteArray bytes = original;
+        auto put = [&](int at, quint32 value, int size) {
+            for (int i = 0; i < size; ++i) bytes[at + i] = char((value >> (8 * i)) & 0xFF);
+        };
+        if (c.channels) {
+            put(fmt + 10, quint32(c.channels), 2);
+            put(fmt + 20, quint32(c.channels * 2), 2);  // block align of 16-bit frames
+        }
+        if (c.rate) put(fmt + 12, quint32(c.rate), 4);
+        const QString path = writeFile(QString("damaged%1.wav").arg(n++), bytes);
+        QElapsedTimer t;
+        t.start();
+        const Handle h = Engine::createFileSource(path, kStreamDecode | kStreamPrescan);
+        EXPECT_LT(t.elapsed(), 3000) << "rate " << c.rate << ", channels " << c.channels;
+        if (c.error == kOk) {
+            EXPECT_NE(h, 0u) << "rate " << c.rate << ": " << Engine::lastError();
+            EXPECT_TRUE(Engine::freeSource(h));
+        } else {
+            EXPECT_EQ(h, 0u) << "rate " << c.rate << ", channels " << c.channels;
+            EXPECT_EQ(Engine::lastError(), c.error);
+        }
+    }
+    ASSERT_TRUE(Engine::pumpNoSound(2048));
+    EXPECT_EQ(Engine::activity(good), kPlaying);
+}
+
+// A FIFO named like audio would block the open until a writer came: only regular files open.
+TEST_F(BadInputTest, FifosAreRefusedWithoutBlocking) {
+    const QString fifo = dir.path() + "/pipe.mp3";
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    auto opening = std::async(std::launch::async,
+                              [&] { return Engine::createFileSource(fifo, kStreamDecode); });
+    const bool returned = opening.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+    if (!returned) {
+        // Let the blocked open go, so that the test ends and fails instead of hanging.
+        const int w = open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
+        if (w >= 0) close(w);
+    }
+    ASSERT_TRUE(returned) << "the open of a FIFO blocked";
+    EXPECT_EQ(opening.get(), 0u);
+    EXPECT_EQ(Engine::createFileSource("/dev/zero", kStreamDecode), 0u);
+    EXPECT_EQ(Engine::lastError(), kErrFileOpen);
 }
 
 }  // namespace

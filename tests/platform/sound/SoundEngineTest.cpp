@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "SoundTestSupport.h"
+#include "platform/sound/EngineCore.h"
 
 namespace brivon::test {
 namespace {
@@ -217,6 +218,53 @@ TEST_F(MixTest, PauseInMixerKeepsThePosition) {
     EXPECT_EQ(Engine::position(h), 4000 * 4);
 }
 
+// A seek of a playing source leaves no gap: it plays on from where it was until the target is
+// decoded, then switches on the target's own sample. The device renders without waiting for
+// the decoder here, as a real audio thread does.
+TEST_F(MixTest, SeekWhilePlayingIsGapless) {
+    for (AudioFormat format : {AudioFormat::Mp3, AudioFormat::Wav}) {
+        const QString path = tone("g", format, 8.0, -6.0, 997.0);
+        const std::vector<float> ref = decodeAll(load(path));
+        const Handle h = load(path);
+        ASSERT_TRUE(Engine::plug(mixer, h, 0));
+        ASSERT_TRUE(Engine::pumpNoSound(4410));
+        for (std::int64_t target : {std::int64_t(200000), std::int64_t(30000), std::int64_t(250001),
+                                    std::int64_t(1234)}) {
+            QElapsedTimer t;
+            t.start();
+            while (Engine::getData(h, nullptr, kDataAvailable) < 40000 * 4 && t.elapsed() < 5000)
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            const std::size_t from = std::size_t(Engine::position(h) / 4);
+            ASSERT_TRUE(Engine::setPosition(h, target * 4));
+            EXPECT_EQ(Engine::position(h), target * 4) << "the position is the target at once";
+            std::vector<float> out;
+            ASSERT_TRUE(Engine::pumpNoSound(1024, &out, 0));  // one pass, at once
+            ASSERT_TRUE(Engine::pumpNoSound(4096, &out));     // by now the target is decoded
+            // Find the switch: before it the old place plays on, after it the target.
+            const std::size_t frames = out.size() / 2;
+            auto matches = [&](std::size_t at, std::size_t refAt, std::size_t n) {
+                for (std::size_t i = 0; i < n * 2; ++i)
+                    if (std::fabs(out[at * 2 + i] - ref[refAt * 2 + i]) > 1e-4f) return false;
+                return true;
+            };
+            std::size_t cut = frames;
+            for (std::size_t s = 0; s + 256 <= frames; ++s) {
+                if (matches(s, std::size_t(target), 256)) {
+                    cut = s;
+                    break;
+                }
+            }
+            ASSERT_LT(cut, frames) << "the target never played";
+            EXPECT_TRUE(matches(0, from, cut)) << "silence or wrong audio before the switch at "
+                                               << cut << " (target " << target << ")";
+            EXPECT_TRUE(matches(cut, std::size_t(target), frames - cut));
+            EXPECT_EQ(Engine::position(h), std::int64_t(target + std::int64_t(frames - cut)) * 4);
+        }
+        EXPECT_EQ(Engine::underruns(h), 0);
+        ASSERT_TRUE(Engine::freeSource(h));
+    }
+}
+
 TEST_F(MixTest, EndIsNotifiedOnceAndTheSourceStops) {
     const Handle h = load(tone("e.wav", AudioFormat::Wav, 0.3));
     QObject receiver;
@@ -303,6 +351,31 @@ TEST(NoSoundClock, ScaledClockRendersAhead) {
     EXPECT_GT(Engine::position(mixer), 0);
     EXPECT_FALSE(Engine::pumpNoSound(100));
     Engine::shutdownAll();
+}
+
+// An engine call from inside a render pass would wait for that very pass: debug builds stop it.
+class CallingChannel : public core::Channel {
+public:
+    CallingChannel() : Channel(Kind::Source, 1, kStreamDecode, nullptr) {}
+    std::size_t pull(float* out, std::size_t frames) override {
+        Engine::position(1);
+        std::fill(out, out + frames * 2, 0.0f);
+        return frames;
+    }
+};
+
+TEST(EngineThreadRules, CallsFromAnAudioThreadAreStoppedInDebugBuilds) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    core::OutputDevice device(0);
+    CallingChannel calling;
+    calling.dev = &device;
+    auto list = std::make_unique<core::Mixer::InputList>();
+    list->items.push_back(&calling);
+    device.root->setInputs(std::move(list));
+    std::vector<float> out(512);
+    EXPECT_DEBUG_DEATH(device.render(out.data(), 256), "an engine call from an audio thread");
+    device.root->setInputs(std::make_unique<core::Mixer::InputList>());
+    EXPECT_FALSE(core::onAudioThread());
 }
 
 // ---- network sources

@@ -1,0 +1,186 @@
+// The songs index over 100,000 songs: the window's load with its first search and first page
+// painted offscreen, a change of each kind of filter, and RefreshMSH onto a song added deep in the
+// result.
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "BenchSongs.h"
+#include "core/AppInfo.h"
+#include "core/ErrorReporter.h"
+#include "core/MessageBoxes.h"
+#include "core/Properties.h"
+#include "data/Connections.h"
+#include "data/DatabaseRetrieval.h"
+#include "platform/db/Query.h"
+#include "platform/sound/SoundEngine.h"
+#include "platform/ui/DataGrid.h"
+#include "songs/frmSongs_Index.h"
+#include "songs/frmSongs_SongCard.h"
+
+namespace {
+
+using namespace brivon;
+
+std::unique_ptr<QTemporaryDir> g_dir;
+
+bool prepare() {
+    g_dir = std::make_unique<QTemporaryDir>();
+    App::setPath(g_dir->path());
+    setGeneralDefaults(GenProperties);
+    GenProperties.SuppressErrors = 1;
+    setErrorWindowHandler([](const QString&) {});
+    setMessageBoxPresenter([](const MessageBoxRequest&) { return kMsgOk; });
+    sound::Engine::setNoSoundClock(sound::NoSoundClock::Manual);
+    sound::Engine::openOutput(0);
+    const QString path = bench::CopyShippedMainDatabase(*g_dir, true);
+    if (path.isEmpty() || !MainConnection().open(path)) return false;
+    if (!bench::FillBenchSongs(MainConnection())) return false;
+    // A station in use has a saved column layout.
+    auto* index = new frmSongs_Index();
+    const bool saved = index->MSH->saveLayout(frmSongs_Index::layoutFile());
+    delete index;
+    return saved;
+}
+
+void settle() {
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+}
+
+// The first page as the user sees it.
+void paint(frmSongs_Index* index) {
+    QImage image(index->size(), QImage::Format_ARGB32);
+    index->render(&image);
+    benchmark::DoNotOptimize(image.bits());
+}
+
+void BM_IndexLoadFirstSearchFirstPage(benchmark::State& state) {
+    frmSongs_SongCard::instance();  // the card the index loads is built once per run, as in use
+    for (auto _ : state) {
+        auto* index = new frmSongs_Index();
+        index->resize(1024, 768);
+        index->show();
+        paint(index);
+        state.PauseTiming();
+        state.counters["rows"] = index->MSH->rowCount();
+        delete index;
+        settle();
+        state.ResumeTiming();
+    }
+}
+
+struct IndexFixture {
+    frmSongs_Index* index = nullptr;
+    IndexFixture() {
+        index = new frmSongs_Index();
+        index->resize(1024, 768);
+        index->show();
+        settle();
+    }
+    ~IndexFixture() {
+        delete index;
+        settle();
+    }
+};
+
+template <class Set, class Reset>
+void filterChange(benchmark::State& state, Set set, Reset reset) {
+    IndexFixture f;
+    for (auto _ : state) {
+        set(f.index);  // the control's own handler runs the search
+        paint(f.index);
+        state.PauseTiming();
+        state.counters["rows"] = f.index->MSH->rowCount();
+        reset(f.index);
+        state.ResumeTiming();
+    }
+}
+
+void BM_FilterText(benchmark::State& state) {
+    filterChange(
+        state,
+        [](frmSongs_Index* w) {
+            w->txtBaseText->setText(QStringLiteral("night"));
+            w->ExecSQL();
+        },
+        [](frmSongs_Index* w) {
+            w->txtBaseText->clear();
+            w->ExecSQL();
+        });
+}
+
+void BM_FilterCategory(benchmark::State& state) {
+    filterChange(
+        state, [](frmSongs_Index* w) { w->cboCat1->setCurrentIndex(w->cboCat1->findData(25)); },
+        [](frmSongs_Index* w) { w->cboCat1->setCurrentIndex(0); });
+}
+
+void BM_FilterBpmRange(benchmark::State& state) {
+    filterChange(
+        state,
+        [](frmSongs_Index* w) {
+            w->cboBPM1->blockSignals(true);
+            w->cboBPM1->setCurrentIndex(w->cboBPM1->findText(QStringLiteral("90")));
+            w->cboBPM1->blockSignals(false);
+            w->cboBPM2->setCurrentIndex(w->cboBPM2->findText(QStringLiteral("110")));
+        },
+        [](frmSongs_Index* w) {
+            w->cboBPM1->blockSignals(true);
+            w->cboBPM1->setCurrentIndex(0);
+            w->cboBPM1->blockSignals(false);
+            w->cboBPM2->setCurrentIndex(0);
+        });
+}
+
+void BM_FilterDisabled(benchmark::State& state) {
+    filterChange(
+        state, [](frmSongs_Index* w) { w->chkDisabledSongs->setChecked(true); },
+        [](frmSongs_Index* w) { w->chkDisabledSongs->setChecked(false); });
+}
+
+void BM_RefreshOntoNewSongDeepInTheList(benchmark::State& state) {
+    IndexFixture f;
+    int n = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        qint64 id = 0;
+        db::insertRow(MainConnection(), QStringLiteral("snDatabase"),
+                      {{QStringLiteral("fldArtistCode"), 2},
+                       {QStringLiteral("fldARTISTNAME"), QStringLiteral("Zz Last %1").arg(++n)},
+                       {QStringLiteral("fldTitle"), QStringLiteral("New")}},
+                      &id);
+        state.ResumeTiming();
+        f.index->RefreshMSH(double(id));
+        paint(f.index);
+        state.PauseTiming();
+        state.counters["row"] = f.index->MSH->currentPosition();
+        state.ResumeTiming();
+    }
+}
+
+BENCHMARK(BM_IndexLoadFirstSearchFirstPage)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_FilterText)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FilterCategory)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FilterBpmRange)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FilterDisabled)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RefreshOntoNewSongDeepInTheList)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (!prepare()) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (frmSongs_SongCard::loaded()) delete frmSongs_SongCard::instance();
+    sound::Engine::shutdownAll();
+    closeAllConnections();
+    g_dir.reset();
+    return 0;
+}

@@ -1,0 +1,194 @@
+// The data grid's lookups on a bound songs list of 10,000, 100,000 and 1,000,000 rows, with only
+// the first page read, as a list just opened: a find of a title (the last row's, so the whole
+// result is walked, and a row in the middle), a refresh by key of a row on screen and of one
+// never read, the position of a key not read yet (cold: the first lookup after the query ran)
+// and of a key already met (warm), in the query's order and sorted by title.
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <map>
+#include <memory>
+
+#include "platform/db/Connection.h"
+#include "platform/ui/DataGrid.h"
+
+namespace {
+
+using namespace brivon;
+
+constexpr int kMostRows = 1000000;
+std::unique_ptr<QTemporaryDir> g_dir;
+std::unique_ptr<db::Connection> g_db;
+
+bool prepareDatabase() {
+    g_dir = std::make_unique<QTemporaryDir>();
+    g_db = std::make_unique<db::Connection>(QStringLiteral("bench"));
+    db::Connection::Options options;
+    options.createIfMissing = true;
+    if (!g_db->open(g_dir->filePath(QStringLiteral("songs.db")), options)) return false;
+    return g_db->exec(QStringLiteral(
+               "CREATE TABLE snDatabase (AUID INTEGER PRIMARY KEY, fldTitle TEXT COLLATE NOCASE, "
+               "fldARTISTNAME TEXT COLLATE NOCASE, fldCat1a INTEGER, fldDuration REAL, "
+               "fldFilename TEXT)")) &&
+           g_db->exec(
+               QStringLiteral(
+                   "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                   "INSERT INTO snDatabase SELECT i, 'Song ' || i, 'Artist ' || (i * 7919 % 5000), "
+                   "1 + i % 20, 120.5 + i % 240, '/music/' || i || '.mp3' FROM n")
+                   .arg(kMostRows));
+}
+
+// One bound grid per size and order, kept across benchmarks.
+std::map<std::pair<int, bool>, std::unique_ptr<ui::DataGrid>> g_grids;
+
+ui::DataGrid& grid(int rows, bool byTitle) {
+    auto& g = g_grids[{rows, byTitle}];
+    if (!g) {
+        g = std::make_unique<ui::DataGrid>();
+        ui::GridQuery q;
+        q.sql = QStringLiteral(
+            "SELECT AUID, fldTitle, fldARTISTNAME, fldCat1a, fldDuration, fldFilename "
+            "FROM snDatabase WHERE AUID <= :rows");
+        q.binds.insert(QStringLiteral(":rows"), rows);
+        q.updateTable = QStringLiteral("snDatabase");
+        q.keyField = QStringLiteral("AUID");
+        QString error;
+        if (!g->bind(g_db->database(), q, &error)) {
+            std::fprintf(stderr, "%s\n", qPrintable(error));
+            std::abort();
+        }
+        if (byTitle) g->sortByColumn(2);
+    }
+    return *g;
+}
+
+// The key of the row at a position, as a fresh query of the same order has it.
+qint64 keyAt(int rows, bool byTitle, int position) {
+    if (!byTitle) return position;
+    static std::map<std::pair<int, int>, qint64> known;
+    auto [it, fresh] = known.try_emplace({rows, position}, 0);
+    if (fresh) {
+        QSqlQuery q(g_db->database());
+        q.prepare(
+            QStringLiteral("SELECT AUID FROM snDatabase WHERE AUID <= :rows "
+                           "ORDER BY fldTitle, AUID LIMIT 1 OFFSET :p"));
+        q.bindValue(QStringLiteral(":rows"), rows);
+        q.bindValue(QStringLiteral(":p"), position - 1);
+        if (q.exec() && q.next()) it->second = q.value(0).toLongLong();
+    }
+    return it->second;
+}
+
+void freshResult(ui::DataGrid& g, bool byTitle = false) {
+    g.requery();
+    if (byTitle) g.sortByColumn(2);
+    benchmark::DoNotOptimize(g.value(1, 1));  // the first page, as on screen
+}
+
+void BM_FindRow_LastRow(benchmark::State& state) {
+    const int rows = int(state.range(0));
+    ui::DataGrid& g = grid(rows, false);
+    freshResult(g);
+    const QString title = QStringLiteral("Song %1").arg(rows);
+    for (auto _ : state) {
+        if (g.findRow(2, title) != rows) state.SkipWithError("wrong row");
+    }
+}
+
+void BM_FindRow_MiddleRow(benchmark::State& state) {
+    const int rows = int(state.range(0));
+    ui::DataGrid& g = grid(rows, false);
+    freshResult(g);
+    const QString title = QStringLiteral("Song %1").arg(rows / 2);
+    for (auto _ : state) {
+        if (g.findRow(2, title) != rows / 2) state.SkipWithError("wrong row");
+    }
+}
+
+void BM_RefreshBookmark_RowOnScreen(benchmark::State& state) {
+    const int rows = int(state.range(0));
+    ui::DataGrid& g = grid(rows, false);
+    freshResult(g);
+    g.setCurrentPosition(rows);  // scrolled to the end: the last page is read
+    benchmark::DoNotOptimize(g.value(rows, 2));
+    for (auto _ : state) g.refreshBookmark(qint64(rows));
+}
+
+void BM_RefreshBookmark_RowNeverRead(benchmark::State& state) {
+    const int rows = int(state.range(0));
+    ui::DataGrid& g = grid(rows, false);
+    freshResult(g);
+    for (auto _ : state) g.refreshBookmark(qint64(rows - 1));
+}
+
+void positionOfCold(benchmark::State& state, bool byTitle) {
+    const int rows = int(state.range(0));
+    ui::DataGrid& g = grid(rows, byTitle);
+    const qint64 key = keyAt(rows, byTitle, rows);
+    for (auto _ : state) {
+        state.PauseTiming();
+        freshResult(g, byTitle);
+        state.ResumeTiming();
+        if (g.positionOf(key) != rows) state.SkipWithError("wrong position");
+    }
+}
+
+void BM_PositionOf_Cold_LastRow(benchmark::State& state) { positionOfCold(state, false); }
+void BM_PositionOf_Cold_LastRow_SortedByTitle(benchmark::State& state) {
+    positionOfCold(state, true);
+}
+
+void BM_PositionOf_Cold_MiddleRow(benchmark::State& state) {
+    const int rows = int(state.range(0));
+    ui::DataGrid& g = grid(rows, false);
+    for (auto _ : state) {
+        state.PauseTiming();
+        freshResult(g);
+        state.ResumeTiming();
+        if (g.positionOf(qint64(rows / 2)) != rows / 2) state.SkipWithError("wrong position");
+    }
+}
+
+void BM_PositionOf_Warm(benchmark::State& state) {
+    const int rows = int(state.range(0));
+    ui::DataGrid& g = grid(rows, false);
+    freshResult(g);
+    g.positionOf(qint64(rows));
+    for (auto _ : state) benchmark::DoNotOptimize(g.positionOf(qint64(rows - 7)));
+}
+
+#define SIZES ->Arg(10000)->Arg(100000)->Arg(kMostRows)->Unit(benchmark::kMillisecond)
+BENCHMARK(BM_FindRow_LastRow) SIZES;
+BENCHMARK(BM_FindRow_MiddleRow) SIZES;
+BENCHMARK(BM_RefreshBookmark_RowOnScreen) SIZES;
+BENCHMARK(BM_RefreshBookmark_RowNeverRead) SIZES;
+BENCHMARK(BM_PositionOf_Cold_LastRow) SIZES->Iterations(10);
+BENCHMARK(BM_PositionOf_Cold_MiddleRow) SIZES->Iterations(10);
+BENCHMARK(BM_PositionOf_Warm) SIZES;
+BENCHMARK(BM_PositionOf_Cold_LastRow_SortedByTitle)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (!prepareDatabase()) {
+        std::fprintf(stderr, "cannot build the songs table: %s\n", qPrintable(g_db->lastError()));
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    g_grids.clear();
+    g_db.reset();
+    g_dir.reset();
+    return 0;
+}

@@ -1,0 +1,288 @@
+// brivon-demorows: writes the demo station's rows into a laid-out program folder: music
+// categories, artists, songs on the generated files of "Demo Audio", jingles, sweepers and a
+// voice track, two stored playlists, and the general properties record (start in automation,
+// logs on). With --refresh it only times the stored playlists every five minutes for the next
+// 24 hours, replacing the times that were not yet inserted.
+//
+//   brivon-demorows --program-folder <folder> [--refresh]
+//
+// The lengths of the generated files come from "Demo Audio/lengths.txt" (one "name<TAB>seconds"
+// per line), written by scripts/make-demo.
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFile>
+#include <QHash>
+#include <QRandomGenerator>
+#include <QTextStream>
+#include <cstdio>
+
+#include "core/AppInfo.h"
+#include "core/Properties.h"
+#include "platform/OleDate.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
+
+namespace {
+
+using namespace brivon;
+
+void complain(const QString& text) {
+    std::fprintf(stderr, "brivon-demorows: %s\n", text.toLocal8Bit().constData());
+}
+
+struct Failure {
+    QString text;
+};
+
+qint64 insert(db::Connection& c, const QString& table, const db::Fields& columns) {
+    qint64 id = 0;
+    QString error;
+    if (!db::insertRow(c, table, columns, &id, &error)) throw Failure{table + ": " + error};
+    return id;
+}
+
+void exec(db::Connection& c, const QString& sql, const db::Fields& values = {}) {
+    db::Query q(c, sql);
+    if (!q.exec(values)) throw Failure{q.error() + " in " + sql};
+}
+
+QHash<QString, double> readLengths(const QString& path) {
+    QHash<QString, double> lengths;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        throw Failure{path + ": " + f.errorString()};
+    QTextStream in(&f);
+    while (!in.atEnd()) {
+        const QStringList parts = in.readLine().split(QLatin1Char('\t'));
+        if (parts.size() == 2) lengths.insert(parts[0], parts[1].toDouble());
+    }
+    return lengths;
+}
+
+double lengthOf(const QHash<QString, double>& lengths, const QString& file) {
+    const double s = lengths.value(file, 0);
+    if (s <= 1) throw Failure{"no length for " + file};
+    return s;
+}
+
+QString minutesText(double seconds) {
+    const int s = int(seconds);
+    return QStringLiteral("%1:%2")
+        .arg(s / 60, 2, 10, QLatin1Char('0'))
+        .arg(s % 60, 2, 10, QLatin1Char('0'));
+}
+
+// The library rows and the two stored playlists.
+void writeLibrary(db::Connection& c, const QHash<QString, double>& lengths) {
+    const qint64 pop = insert(c, "snCat1", {{"fldMusicType", "Pop"}});
+    const qint64 rock = insert(c, "snCat1", {{"fldMusicType", "Rock"}});
+    const qint64 dance = insert(c, "snCat1", {{"fldMusicType", "Dance"}});
+    const qint64 categories[] = {pop, rock, dance};
+
+    const QStringList names = {"Mara Quell", "The Lanterns", "Ivo Brandt",    "Sola Reyes",
+                               "Northwind",  "Kit Aubrey",   "Glass Orchard", "Dena Voss",
+                               "Parallel 9", "Tomas Hale"};
+    QList<qint64> artists;
+    for (const QString& n : names) artists << insert(c, "snArtists", {{"fldName", n}});
+
+    const QStringList beds = {"Sunrise.mp3", "Harbour.ogg", "Northbound.flac",
+                              "Amber.wav",   "Cobalt.mp3",  "Tidewater.ogg"};
+    const QStringList titles = {"Morning Line", "Low Tide",     "Paper Lights",  "Open Roads",
+                                "Second Wind",  "Blue Hours",   "Static Hearts", "Far Shore",
+                                "Copper Sky",   "Night Market", "Slow Rivers",   "Lantern Walk",
+                                "Glass Houses", "After Rain",   "Northern Line", "Quiet Storm",
+                                "Golden Mile",  "Echo Park",    "Long Summer",   "Last Train"};
+    struct Song {
+        qint64 id;
+        double start, intro, mix, fadePos, fadeDur;
+    };
+    QList<Song> songs;
+    for (int i = 0; i < 20; ++i) {
+        const QString file = beds[i % 6];
+        const double length = lengthOf(lengths, file);
+        // Each song has its own cue points on the shared file.
+        const double start = 0.1 * (i % 5);
+        const double intro = 4.0 + (i % 4) * 1.5;
+        const double mix = length - 1.5 - 0.25 * (i % 6);
+        const double fadePos = i % 4;  // fade modes 0 to 3
+        const double fadeDur = 1.0 + 0.5 * (i % 3);
+        const int a = i % 10;
+        const qint64 id =
+            insert(c, "snDatabase",
+                   {{"fldArtistCode", artists[a]},
+                    {"fldARTISTNAME", names[a]},
+                    {"fldTitle", titles[i]},
+                    {"fldCat1a", categories[i % 3]},
+                    {"fldYear", 1984 + i},
+                    {"fldFilename", file},
+                    {"fldDuration", length},
+                    {"fldStartPOS", start},
+                    {"fldIntroPos", intro},
+                    {"fldMixPos", mix},
+                    {"fldFadePOS", fadePos},
+                    {"fldFadeDUR", fadeDur},
+                    {"fldVolume", 100},
+                    {"fldPriority", 1 + i % 5},
+                    {"fldCodeString", ""},
+                    {"fldEntryDate", OleDate::fromDateTime(QDateTime::currentDateTime())}});
+        songs << Song{id, start, intro, mix, fadePos, fadeDur};
+    }
+
+    struct Element {
+        int type;
+        const char* title;
+        const char* file;
+    };
+    const Element elements[] = {{2, "Station ID", "Jingle Station ID.wav"},
+                                {2, "The Hits", "Jingle Hits.mp3"},
+                                {2, "Good Morning", "Jingle Morning.ogg"},
+                                {6, "More Music", "Sweeper More Music.wav"},
+                                {6, "Nonstop", "Sweeper Nonstop.mp3"},
+                                {8, "Hello From The Host", "Voice Track Hello.wav"}};
+    QList<qint64> jingles;
+    for (const Element& e : elements) {
+        const double length = lengthOf(lengths, e.file);
+        const qint64 id = insert(c, "Elements_List",
+                                 {{"fldElementType", e.type},
+                                  {"fldTitle", e.title},
+                                  {"fldAuthor", "Brivon Radio"},
+                                  {"fldFilename", e.file},
+                                  {"fldStartPOS", 0.0},
+                                  {"fldIntroPos", 0.0},
+                                  {"fldMixPos", length - 0.3},
+                                  {"fldDuration", length},
+                                  {"fldFadePOS", 0},
+                                  {"fldFadeDUR", 0},
+                                  {"fldVolume", 100},
+                                  {"fldStatus", 1},
+                                  {"fldGenCategory", 0},
+                                  {"fldRDSText", e.type == 2 ? "Brivon Radio" : ""}});
+        if (e.type == 2) jingles << id;
+    }
+
+    // Two stored playlists of ten rows: a jingle and nine songs in order, and ten songs shuffled.
+    auto playlist = [&](const QString& title, const QList<QPair<int, int>>& items, bool shuffled) {
+        const qint64 pid =
+            insert(c, "Playlists_Titles",
+                   {{"fldTitle", title},
+                    {"fldAdminName", "Demo"},
+                    {"fldCreated", OleDate::fromDateTime(QDateTime::currentDateTime())},
+                    {"fldTotalTime", ""}});
+        double total = 0;
+        int order = 1;
+        for (const auto& [kind, index] : items) {
+            double start = 0, intro = 0, mix = 0, fadePos = 0, fadeDur = 0;
+            qint64 track = 0;
+            if (kind == 1) {
+                const Song& s = songs[index];
+                track = s.id;
+                start = s.start;
+                intro = s.intro;
+                mix = s.mix;
+                fadePos = s.fadePos;
+                fadeDur = s.fadeDur;
+            } else {
+                track = jingles[index];
+                mix = lengthOf(lengths, QString::fromLatin1(elements[index].file)) - 0.3;
+            }
+            total += mix - start;
+            insert(c, "Playlists_Data",
+                   {{"fldPlaylistAUID", pid},
+                    {"fldPlaylistOrder", order++},
+                    {"fldTrackAUID", track},
+                    {"fldTrackIndex", kind},
+                    {"fldStartPOS", start},
+                    {"fldIntroPos", intro},
+                    {"fldMixPos", mix},
+                    {"fldSweeperTimePos", 0},
+                    {"fldFadePOS", fadePos},
+                    {"fldFadeDUR", fadeDur},
+                    {"fldDuration", mix - start},
+                    {"fldRandomOrder", shuffled ? QRandomGenerator::global()->bounded(1000) : 0}});
+        }
+        if (total <= 300) throw Failure{title + " is not longer than five minutes"};
+        exec(c, "UPDATE Playlists_Titles SET fldTotalTime = :t WHERE AUID = :id",
+             {{":t", minutesText(total)}, {":id", pid}});
+    };
+    QList<QPair<int, int>> first{{2, 0}};
+    for (int i = 0; i < 9; ++i) first << qMakePair(1, i);
+    QList<QPair<int, int>> second;
+    for (int i = 10; i < 20; ++i) second << qMakePair(1, i);
+    playlist("Demo Hour", first, false);
+    playlist("Demo Shuffle", second, true);
+}
+
+// The stored playlists every five minutes for the next 24 hours, taking turns.
+void timePlaylists(db::Connection& c) {
+    exec(c, "DELETE FROM Playlists_DateTimes WHERE fldIfInserted = 0");
+    QList<QPair<qint64, bool>> lists;
+    db::Query q(c,
+                "SELECT AUID, fldTitle FROM Playlists_Titles WHERE fldAdminName = 'Demo' "
+                "ORDER BY AUID");
+    if (!q.exec()) throw Failure{q.error()};
+    while (q.next())
+        lists << qMakePair(q.value(0).toLongLong(), q.value(1).toString() == "Demo Shuffle");
+    if (lists.isEmpty()) throw Failure{"the demo playlists are missing"};
+    QDateTime t = QDateTime::currentDateTime();
+    t.setTime(QTime(t.time().hour(), t.time().minute() / 5 * 5));
+    for (int i = 1; i <= 24 * 12; ++i) {
+        const auto& [id, shuffled] = lists[i % lists.size()];
+        insert(c, "Playlists_DateTimes",
+               {{"OrigAUID", id},
+                {"fldDateTime", OleDate::fromDateTime(t.addSecs(300 * i))},
+                {"fldRandom", shuffled ? -1 : 0}});
+    }
+}
+
+// Start in automation with every log on.
+void writeGeneralProperties(const QString& folder) {
+    setGeneralDefaults(GenProperties);
+    GenProperties.StartMode = 1;
+    GenProperties.KeepBroadcastLog = 1;
+    GenProperties.LogDebugInfo = 1;
+    GenProperties.LogUserActions = 1;
+    GenProperties.LogCommercials = 1;
+    GenProperties.LogJinglesBroadcast = 1;
+    GenProperties.LogSpecialSongs = 1;
+    GenProperties.LogsPath = folder + QStringLiteral("/Logs/");
+    QFile f(folder + QStringLiteral("/Databases/GeneralProperties.dat"));
+    if (!f.open(QIODevice::WriteOnly) || f.write(recordBytes(GenProperties)) < 0)
+        throw Failure{f.fileName() + ": " + f.errorString()};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.addOption({"program-folder", "The demo program folder.", "folder"});
+    parser.addOption({"refresh", "Only time the stored playlists again."});
+    parser.process(app);
+    const QString folder = parser.value("program-folder");
+    if (folder.isEmpty()) {
+        complain("--program-folder is required");
+        return 2;
+    }
+    db::Connection connection(QStringLiteral("demorows"));
+    if (!connection.open(folder + QStringLiteral("/Databases/BNTN2DB-V1.MDB"))) {
+        complain(connection.lastError());
+        return 1;
+    }
+    try {
+        db::Transaction transaction(connection);
+        if (!parser.isSet("refresh")) {
+            writeLibrary(connection,
+                         readLengths(folder + QStringLiteral("/Demo Audio/lengths.txt")));
+            writeGeneralProperties(folder);
+        }
+        timePlaylists(connection);
+        if (!transaction.commit()) throw Failure{transaction.error()};
+    } catch (const Failure& f) {
+        complain(f.text);
+        return 1;
+    }
+    return 0;
+}

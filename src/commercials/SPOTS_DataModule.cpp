@@ -1,0 +1,571 @@
+#include "commercials/SPOTS_DataModule.h"
+
+#include <QDialog>
+#include <algorithm>
+#include <cmath>
+#include <random>
+
+#include "commercials/CommercialsTables.h"
+#include "commercials/frmSpots_SelectSpotFile.h"
+#include "core/CRegistry.h"
+#include "core/ErrorReporter.h"
+#include "core/General.h"
+#include "core/Properties.h"
+#include "core/StringManipulation.h"
+#include "core/Windows.h"
+#include "data/Connections.h"
+#include "data/DbAccess.h"
+#include "platform/Clock.h"
+#include "platform/DateDiff.h"
+#include "platform/VbRuntime.h"
+#include "platform/db/Transaction.h"
+
+namespace brivon::SPOTS_DataModule {
+
+using dbaccess::run;
+using namespace Commercials;
+
+namespace {
+
+double g_defaultCategoryID = 0;
+
+const QString kAssembly = QStringLiteral(" in GetSpotBreakRecordset");
+
+const QStringList& names() {
+    static const QStringList list = {
+        QStringLiteral("ID"),
+        QStringLiteral("fldSpotID"),
+        QStringLiteral("fldSpotTitle"),
+        QStringLiteral("fldSpotActivity"),
+        QStringLiteral("fldSpotActivityConflict"),
+        QStringLiteral("fldFileID"),
+        QStringLiteral("fldFileAlias"),
+        QStringLiteral("fldFileDuration"),
+        QStringLiteral("fldFilePriority"),
+        QStringLiteral("fldActualPos"),
+        QStringLiteral("fldOrder"),
+        QStringLiteral("fldSpotCategory"),
+        QStringLiteral("fldBroadcastBasis"),
+        QStringLiteral("fldDiduzudovoOrder"),
+    };
+    return list;
+}
+
+QVariant fieldOf(const BreakRow& r, int position) {
+    switch (position) {
+        case kID:
+            return r.ID;
+        case kSpotID:
+            return r.fldSpotID;
+        case kSpotTitle:
+            return r.fldSpotTitle;
+        case kSpotActivity:
+            return r.fldSpotActivity;
+        case kSpotActivityConflict:
+            return r.fldSpotActivityConflict;
+        case kFileID:
+            return r.fldFileID;
+        case kFileAlias:
+            return r.fldFileAlias;
+        case kFileDuration:
+            return r.fldFileDuration;
+        case kFilePriority:
+            return r.fldFilePriority;
+        case kActualPos:
+            return r.fldActualPos;
+        case kOrder:
+            return r.fldOrder;
+        case kSpotCategory:
+            return r.fldSpotCategory;
+        case kBroadcastBasis:
+            return r.fldBroadcastBasis;
+        case kDiduzudovoOrder:
+            return r.fldDiduzudovoOrder;
+        default:
+            return {};
+    }
+}
+
+// One generator for the whole run, seeded once: reseeding from the clock for every draw gives
+// the same "random" number to draws of one millisecond.
+std::mt19937& generator() {
+    static std::mt19937 g(
+        static_cast<std::mt19937::result_type>(Clock::msecsSinceEpoch() ^ std::random_device{}()));
+    return g;
+}
+
+// A whole number 0 .. n-1.
+int draw(int n) {
+    if (n <= 1) return 0;
+    std::uniform_int_distribution<int> d(0, n - 1);
+    return d(generator());
+}
+
+// "DifferentSpotsIfRandom" of \Spots, read as a number (default "1").
+int shuffleSwitch() {
+    QVariant value;
+    skipOnError("SPOTS_DataModule.DifferentSpotsIfRandom", [&] {
+        value = SettingsRegistry().GetValue(RegistryRootKey() + QStringLiteral("\\Spots"),
+                                            QStringLiteral("DifferentSpotsIfRandom"),
+                                            QStringLiteral("1"));
+    });
+    if (!value.isValid()) return 1;
+    return static_cast<int>(vb::Val(value.toString()));
+}
+
+void reportAssembly(const QString& description) {
+    ReportError(QStringLiteral("Brivon Error:\r\n") + description + kAssembly);
+}
+
+void reportMixing(const QString& description) {
+    ReportError(QStringLiteral("ERROR MIXING SPOTS PACKET ") + description);
+}
+
+qint64 wholeNumber(const QVariant& v) {
+    if (!v.isValid() || v.isNull()) return 0;
+    return v.toLongLong();
+}
+
+// A stored Double put into a whole-number field: rounded, halves to even.
+qint64 roundedSeconds(const QVariant& v) {
+    if (!v.isValid() || v.isNull()) return 0;
+    return static_cast<qint64>(vb::roundHalfEven(v.toDouble()));
+}
+
+// Minutes of the day of a stored time (seconds dropped).
+int minuteOfDay(double stored) {
+    const QTime t = OleDate(stored).time();
+    return t.hour() * 60 + t.minute();
+}
+
+}  // namespace
+
+// --- BreakList ------------------------------------------------------------------------------
+
+QStringList BreakList::fieldNames() { return names(); }
+
+int BreakList::fieldPosition(const QString& name) {
+    const QStringList& list = names();
+    for (int i = 0; i < list.size(); ++i)
+        if (list[i].compare(name, Qt::CaseInsensitive) == 0) return i + 1;
+    return 0;
+}
+
+QVariant BreakList::value(int row, int fieldPosition) const {
+    if (row < 0 || row >= m_rows.size()) return {};
+    return fieldOf(m_rows[row], fieldPosition);
+}
+
+QVariant BreakList::value(int row, const QString& fieldName) const {
+    return value(row, fieldPosition(fieldName));
+}
+
+void BreakList::sortBy(std::initializer_list<BreakField> fields) {
+    sortBy(QList<BreakField>(fields));
+}
+
+void BreakList::sortBy(const QList<BreakField>& fields) {
+    std::stable_sort(m_rows.begin(), m_rows.end(), [&](const BreakRow& a, const BreakRow& b) {
+        for (BreakField f : fields) {
+            const QVariant x = fieldOf(a, f);
+            const QVariant y = fieldOf(b, f);
+            const QPartialOrdering o = QVariant::compare(x, y);
+            if (o == QPartialOrdering::Less) return true;
+            if (o == QPartialOrdering::Greater) return false;
+        }
+        return false;
+    });
+}
+
+BreakList CreateTempDataRecordset() { return BreakList(); }
+
+// --- Lookups --------------------------------------------------------------------------------
+
+void GetDefaultCategory() {
+    auto q =
+        run(QStringLiteral("SELECT AUID FROM Com_Categories WHERE fldDefault <> 0 ORDER BY AUID"));
+    if (!q->ok()) return;
+    if (q->next()) {
+        g_defaultCategoryID = q->value(0).toDouble();
+        return;
+    }
+    auto all = run(QStringLiteral("SELECT AUID FROM Com_Categories ORDER BY AUID"));
+    if (!all->ok()) return;
+    g_defaultCategoryID = all->next() ? all->value(0).toDouble() : 0;
+}
+
+double DefaultCategoryID() { return g_defaultCategoryID; }
+
+qint16 GetDiduzudovoPriority() {
+    auto q = run(
+        QStringLiteral("SELECT fldPriority FROM Com_Priorities WHERE fldHourID = 2 ORDER BY AUID"));
+    if (q->ok() && q->next()) return static_cast<qint16>(q->value(0).toInt());
+    return -1;
+}
+
+namespace {
+QString nameOf(const char* sql, const QVariant& id) {
+    auto q = run(QLatin1String(sql), {{QStringLiteral("id"), dbaccess::leadingNumber(id)}});
+    if (q->ok() && q->next()) return StringManipulation::NoQuotesText(q->value(0));
+    return QString();
+}
+}  // namespace
+
+QString GetAdCompanyName(const QVariant& AUID) {
+    return nameOf("SELECT fldCompanyName FROM Com_AddCompanies WHERE AUID = :id", AUID);
+}
+
+QString GetClientName(const QVariant& AUID) {
+    return nameOf("SELECT fldClientCompanyName FROM Com_Clients WHERE AUID = :id", AUID);
+}
+
+QVariant GetFileDuration(const QVariant& AUID) {
+    auto q = run(QStringLiteral("SELECT fldDuration FROM Com_Files WHERE AUID = :id"),
+                 {{QStringLiteral("id"), dbaccess::leadingNumber(AUID)}});
+    if (q->ok() && q->next()) return q->value(0);
+    return {};
+}
+
+double GetSpotFileDuration(const QVariant& AUID) {
+    const QVariant v = GetFileDuration(AUID);
+    return v.isValid() && !v.isNull() ? v.toDouble() : 0.0;
+}
+
+QString GetSpotFileName(double AUID) {
+    auto q = run(QStringLiteral("SELECT fldFilename FROM Com_Files WHERE AUID = :id"),
+                 {{QStringLiteral("id"), AUID}});
+    if (q->ok() && q->next()) return dbaccess::text(q->value(0));
+    return QString();
+}
+
+double ChooseSpotFile(double CampaignAUID) {
+    QList<double> files;
+    auto q = run(QStringLiteral("SELECT AUID FROM Com_Files WHERE fldReferencedCom = :c"),
+                 {{QStringLiteral("c"), CampaignAUID}});
+    if (!q->ok()) return 0;
+    while (q->next()) files << q->value(0).toDouble();
+    if (files.isEmpty()) {
+        Message(
+            QStringLiteral("There is no spot entered in this record. Go to the spots "
+                           "database to reference a spot"));
+        return 0;
+    }
+    if (files.size() == 1) return files.first();
+    frmSpots_SelectSpotFile* picker = frmSpots_SelectSpotFile::instance();
+    picker->GetSpotsList(CampaignAUID);
+    picker->exec();
+    if (vb::Val(WindowTag(picker)) == 2) return 0;
+    return picker->SelectedFileAUID;
+}
+
+// --- The assembly's steps ------------------------------------------------------------------
+
+bool ThisIsOptional(qint32 Priority) {
+    auto q = run(QStringLiteral("SELECT fldHourID FROM Com_Priorities WHERE fldPriority = :p"),
+                 {{QStringLiteral("p"), Priority}});
+    if (!q->ok()) {
+        ReportError(q->error() + QStringLiteral("\r\nin SPOTS_DataModule.ThisIsOptional"));
+        return false;
+    }
+    return q->next() && wholeNumber(q->value(0)) == kPriorityOptional;
+}
+
+qint32 DetermineDefaultCategory() {
+    auto q =
+        run(QStringLiteral("SELECT AUID FROM Com_Categories WHERE fldDefault <> 0 ORDER BY AUID"));
+    if (!q->ok()) {
+        ReportError(q->error() +
+                    QStringLiteral("\r\nin SPOTS_DataModule.DetermineDefaultCategory"));
+        return -1;
+    }
+    return q->next() ? q->value(0).toInt() : -1;
+}
+
+namespace {
+Recordset nextInternalSpot(const QVariant& CampaignAUID, bool Random, int s);
+}
+
+Recordset GetNextInternalSpot(const QVariant& CampaignAUID, bool Random) {
+    return nextInternalSpot(CampaignAUID, Random, shuffleSwitch());
+}
+
+namespace {
+Recordset nextInternalSpot(const QVariant& CampaignAUID, bool Random, int s) {
+    const auto debugError = [](const QString& description) {
+        SaveDEBUG(QStringLiteral(">>>>>> ERROR:") + description +
+                  QStringLiteral(" @  GetNextInternalSpot (Spots Data Module)"));
+    };
+    const double campaign = dbaccess::leadingNumber(CampaignAUID);
+    // The read and the write of the rotation position form one unit, so that a second
+    // workstation inserting the same campaign's break cannot take the same position.
+    db::Transaction transaction(MainConnection());
+    if (!transaction.isActive()) debugError(transaction.error());
+
+    qint64 last = 0;
+    bool campaignFound = false;
+    {
+        auto q = run(QStringLiteral("SELECT fldLastBroatcastFile FROM Com_List WHERE AUID = :c"),
+                     {{QStringLiteral("c"), campaign}});
+        if (!q->ok())
+            debugError(q->error());
+        else if (q->next()) {
+            campaignFound = true;
+            last = static_cast<qint64>(vb::Val(dbaccess::text(q->value(0))));
+        } else
+            debugError(QStringLiteral("The campaign %1 does not exist").arg(campaign));
+    }
+
+    QList<qint64> files;
+    {
+        auto q = run(
+            QStringLiteral("SELECT AUID FROM Com_Files WHERE fldReferencedCom = :c ORDER BY AUID"),
+            {{QStringLiteral("c"), campaign}});
+        if (!q->ok()) debugError(q->error());
+        while (q->ok() && q->next()) files << q->value(0).toLongLong();
+    }
+    const int n = int(files.size());
+
+    int idx = 0;
+    if (n > 1) {
+        if (Random) {
+            if (s == 1 && last >= 0 && last < n) {
+                // Never the last file twice in a row: one of the other n - 1.
+                idx = draw(n - 1);
+                if (idx >= last) ++idx;
+            } else {
+                idx = draw(n);
+            }
+        } else {
+            // Files deleted since may leave the stored position past the end.
+            idx = (last + 1 >= n || last + 1 < 0) ? 0 : int(last + 1);
+        }
+    }
+
+    if (campaignFound) {
+        QString error;
+        if (db::updateRows(MainConnection(), QStringLiteral("Com_List"),
+                           {{QStringLiteral("fldLastBroatcastFile"), idx}},
+                           QStringLiteral("AUID = :c"), {{QStringLiteral("c"), campaign}},
+                           &error) < 0)
+            debugError(error);
+    }
+    if (transaction.isActive() && !transaction.commit()) debugError(transaction.error());
+
+    if (n == 0)
+        return Recordset::failed(QStringLiteral("The campaign %1 has no spot file").arg(campaign));
+    auto row = run(QStringLiteral("SELECT * FROM Com_Files WHERE AUID = :f"),
+                   {{QStringLiteral("f"), files.at(idx)}});
+    if (!row->ok()) return Recordset::failed(row->error());
+    return Recordset::fromQuery(*row);
+}
+}  // namespace
+
+// --- Assembly -------------------------------------------------------------------------------
+
+BreakList GetSpotBreakRecordset(qint32 BreakReference, const OleDate& PlayDate,
+                                OleDate& ExactPlayTime, bool& StartImmediately,
+                                double& PacketDuration, OleDate& BreakTime,
+                                double& CommercialsDuration, bool SkipMixing,
+                                bool PriorityInTitle) {
+    // 1. Outputs of an empty break.
+    ExactPlayTime = OleDate();
+    StartImmediately = false;
+    PacketDuration = 0;
+    CommercialsDuration = 0;
+    BreakList list = CreateTempDataRecordset();
+
+    // 2. Diduzudovo position, default category, shuffle switch.
+    const qint16 P = GetDiduzudovoPriority();
+    const qint32 D = DetermineDefaultCategory();
+    const int S = shuffleSwitch();
+
+    // 3. The weekday the weekly rows are stored under: the air date's own weekday encoded.
+    const int weekday = mondayFirstWeekday(PlayDate);
+    const double weekly = weeklyDateRef(weekday).value();
+    // Sunday also reads from the older 1900-01-01.
+    const double weeklyAlt = weekday == 7 ? 2.0 : weekly;
+    const double day = PlayDate.datePart();
+
+    // 4, 5. Rows by dates (and diduzudovo) of the day, and weekly rows valid at the air date.
+    bool holdsDefault = false;
+    {
+        static const QString columns = QStringLiteral(
+            "SELECT ComID, FileID, PriorityRef, fldDiduzudovoPriority, fldTitle, fldOccupation, "
+            "fldBroadcastBasis, fldOrder, fldCategory, fldAlias, fldDuration, "
+            "fldActivityConflicts FROM CommercialTimes ");
+        static const QString sql =
+            columns +
+            QStringLiteral(
+                "WHERE TimeRef = :b1 AND DateRef >= :d0 AND DateRef < :d1 AND fldStatus = 1 "
+                "AND fldBroadcastBasis IN (0, 2) UNION ALL ") +
+            columns +
+            QStringLiteral(
+                "WHERE TimeRef = :b2 AND ((DateRef >= :w0 AND DateRef < :w1) OR "
+                "(DateRef >= :v0 AND DateRef < :v1)) AND fldStarts <= :t1 AND fldExpires >= :t2 "
+                "AND fldStatus = 1 AND fldBroadcastBasis = 1");
+        auto q = run(sql, {{QStringLiteral("b1"), BreakReference},
+                           {QStringLiteral("d0"), day},
+                           {QStringLiteral("d1"), day + 1},
+                           {QStringLiteral("b2"), BreakReference},
+                           {QStringLiteral("w0"), weekly},
+                           {QStringLiteral("w1"), weekly + 1},
+                           {QStringLiteral("v0"), weeklyAlt},
+                           {QStringLiteral("v1"), weeklyAlt + 1},
+                           {QStringLiteral("t1"), PlayDate.value()},
+                           {QStringLiteral("t2"), PlayDate.value()}});
+        if (!q->ok()) reportAssembly(q->error());
+        while (q->ok() && q->next()) {
+            BreakRow r;
+            r.fldSpotID = wholeNumber(q->value(0));
+            r.fldFileID = wholeNumber(q->value(1));
+            r.fldFilePriority = wholeNumber(q->value(2));
+            r.fldDiduzudovoOrder = wholeNumber(q->value(3));
+            const QString title = dbaccess::text(q->value(4));
+            r.fldSpotTitle = PriorityInTitle ? QStringLiteral("(%1) ").arg(r.fldFilePriority, 2, 10,
+                                                                           QLatin1Char('0')) +
+                                                   title
+                                             : title;
+            r.fldSpotActivity = wholeNumber(q->value(5));
+            r.fldBroadcastBasis = wholeNumber(q->value(6));
+            r.fldOrder = r.fldBroadcastBasis == kBasisDiduzudovo ? 0 : wholeNumber(q->value(7));
+            r.fldSpotCategory = wholeNumber(q->value(8));
+            r.fldFileAlias = dbaccess::text(q->value(9));
+            r.fldFileDuration = roundedSeconds(q->value(10));
+            r.fldSpotActivityConflict = db::fromJetBool(q->value(11));
+            list.add(r);
+            if (r.fldSpotCategory == D) holdsDefault = true;
+        }
+    }
+
+    // 7. Nothing programmed: the outputs of step 1, the break time as the caller had it.
+    if (list.isEmpty()) return list;
+
+    // 8. Optional positions play only beside a spot of the default category.
+    if (!holdsDefault) {
+        for (int i = list.recordCount() - 1; i >= 0; --i)
+            if (ThisIsOptional(static_cast<qint32>(list.at(i).fldFilePriority))) list.removeAt(i);
+    }
+
+    // 10. File choice and shuffle, in the order the rows were added (on air only). One
+    // transaction for the walk: each campaign's rotation is a savepoint of it, and the break
+    // costs one write to disk instead of one per rotating campaign.
+    if (!SkipMixing) {
+        db::Transaction mixing(MainConnection());
+        for (int i = 0; i < list.recordCount(); ++i) {
+            BreakRow& r = list[i];
+            Recordset chosen;
+            bool asked = false;
+            if (r.fldOrder == kOrderInTurn || r.fldOrder == kOrderRandom) {
+                asked = true;
+                chosen = nextInternalSpot(r.fldSpotID, r.fldOrder == kOrderRandom, S);
+            } else if (r.fldOrder != kOrderSpecificFile) {
+                reportMixing(QStringLiteral("Unrecognized commercial order at spot ") +
+                             r.fldSpotTitle);
+            }
+            if (asked) {
+                if (chosen.isOpen() && !chosen.eof()) {
+                    r.fldFileID = chosen.value(QStringLiteral("AUID")).toLongLong();
+                    r.fldFileAlias = chosen.text(QStringLiteral("fldAlias"));
+                    r.fldFileDuration = static_cast<qint64>(
+                        std::trunc(chosen.value(QStringLiteral("fldDuration")).toDouble()));
+                    SaveDEBUG(QStringLiteral("MUSTREPLACE: ") + r.fldFileAlias +
+                              QStringLiteral(" >> ") + chosen.text(QStringLiteral("fldAlias")) +
+                              QStringLiteral(" OK"));
+                } else {
+                    // The row keeps its programmed file.
+                    reportMixing(
+                        chosen.error().isEmpty()
+                            ? QStringLiteral("No spot file for campaign %1").arg(r.fldSpotID)
+                            : chosen.error());
+                }
+            }
+            if (S == 1 && r.fldFilePriority != P) r.fldOrder = draw(200);
+        }
+        if (mixing.isActive() && !mixing.commit()) reportMixing(mixing.error());
+    }
+
+    // 6, 11. Play order.
+    list.sortBy({kFilePriority, kOrder, kDiduzudovoOrder});
+
+    // 12. The break and the time base.
+    int packetPosition = 0;
+    OleDate T(day);
+    {
+        auto q = run(QStringLiteral("SELECT fldComBreak, fldStartImmediatelly, fldPacketPosition "
+                                    "FROM Com_BreakReference WHERE AUID = :b"),
+                     {{QStringLiteral("b"), BreakReference}});
+        if (!q->ok())
+            reportAssembly(q->error());
+        else if (!q->next())
+            reportAssembly(
+                QStringLiteral("The commercial break %1 does not exist").arg(BreakReference));
+        else {
+            packetPosition = int(wholeNumber(q->value(2)));
+            StartImmediately = db::fromJetBool(q->value(1));
+            T = OleDate(day + minuteOfDay(q->value(0).toDouble()) / 1440.0);
+        }
+    }
+    qint64 B = 0;
+    {
+        auto q = run(QStringLiteral(
+            "SELECT fldPriority FROM Com_Priorities WHERE fldHourID = 1 ORDER BY AUID"));
+        if (!q->ok())
+            reportAssembly(q->error());
+        else if (!q->next())
+            reportAssembly(QStringLiteral("No priority is set as the time base"));
+        else
+            B = wholeNumber(q->value(0));
+    }
+
+    // 13. Head and tail around the time base, and the packet start.
+    const double mix = GenProperties.MixAccuracy / 1000.0;
+    double head = 0;
+    double tail = 0;
+    bool reachedTimeBase = false;
+    const double defaultCategory = DefaultCategoryID();
+    for (const BreakRow& r : list) {
+        if (r.fldFilePriority >= B) reachedTimeBase = true;
+        (reachedTimeBase ? tail : head) += r.fldFileDuration - mix;
+        if (static_cast<double>(r.fldSpotCategory) == defaultCategory)
+            CommercialsDuration += r.fldFileDuration;
+    }
+    OleDate start = T;
+    if (packetPosition == kPacketEndsAtBreakTime)
+        start = T.addSeconds(-tail);
+    else if (packetPosition == kPacketTimeBaseOnTime)
+        start = T.addSeconds(-head);
+    // A break after midnight asked for with the evening before starts on the next day.
+    if (DateDiff(u"h", start, PlayDate) > 22) start = start.addDays(1);
+
+    // 14.
+    ExactPlayTime = start;
+    PacketDuration = tail;
+    BreakTime = T;
+    return list;
+}
+
+qint32 GetNextBreakTime(OleDate After, OleDate& BreakTime) {
+    auto q = run(QStringLiteral(
+        "SELECT AUID, fldComBreak FROM Com_BreakReference ORDER BY fldComBreak, AUID"));
+    if (!q->ok()) return 0;
+    const int after = After.hour() * 60 + After.minute();
+    qint32 first = 0;
+    int firstMinute = 0;
+    while (q->next()) {
+        const qint32 id = q->value(0).toInt();
+        const int minute = minuteOfDay(q->value(1).toDouble());
+        if (first == 0) {
+            first = id;
+            firstMinute = minute;
+        }
+        if (minute >= after) {
+            BreakTime = OleDate(After.datePart() + minute / 1440.0);
+            return id;
+        }
+    }
+    if (first == 0) return 0;
+    BreakTime = OleDate(After.datePart() + 1 + firstMinute / 1440.0);
+    return first;
+}
+
+}  // namespace brivon::SPOTS_DataModule

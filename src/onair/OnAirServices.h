@@ -1,0 +1,122 @@
+#pragma once
+// What the on-air engine calls in subsystems that are built apart from it (or not yet): music
+// scheduling, commercials, the cue scanner of the audio import, the RDS text service, the
+// rebroadcaster and the now-on-air export, and the event scheduler. The program's entry point
+// fills in the subsystems it links, like StartupServices. An empty member is a subsystem this
+// build does not have: the caller writes "<subsystem>: Not Available In This Build" once per run to
+// the debug file (noteAbsent) and takes the road of "nothing found", never a success.
+//
+// Signatures follow the services as the scheduling and commercials modules define them, so that
+// either side can fill them in.
+
+#include <QString>
+#include <QVariant>
+#include <functional>
+
+#include "platform/OleDate.h"
+#include "shell/StartupServices.h"
+
+namespace brivon::onair {
+
+// Music scheduling (src/scheduling).
+struct SchedulingServices {
+    // Undoes the selection of a song (blocking and next-available marks); the last argument is 0.
+    std::function<void(qint32 songId, OleDate playTime, qint32 zero)> ReleaseSong;
+    // Clears an element's already-selected flag.
+    std::function<void(float elementId)> scReleaseElement;
+    // Clears the selected flags of all sweepers.
+    std::function<void()> scRemoveSweeperWaits;
+    // Blocks the song's artist and linked songs from the planned air time on (diduzudovo False:
+    // the normal availability columns).
+    std::function<void(double songId, OleDate airTime, bool diduzudovo)> scUpdateNextAvailable;
+    // The song's broadcast records: history, last broadcast, custom song logs, export.
+    std::function<void(qint32 songId, const QVariant& noRdsFlag)> LogSong;
+    // Stamps the element's broadcast time and clears its selected flag.
+    std::function<void(qint32 elementId)> UpdateElementBroadcast;
+    // The day-plan block at a moment (its name through blockName).
+    std::function<double(OleDate moment, QString& blockName)> scGetBlockIDFor;
+    // The hourly clock at a moment.
+    std::function<double(OleDate moment)> scGetClockIDFor;
+    // Chooses the item of a clock position; positive when it found one.
+    std::function<qint32(double clockReference, qint16 position, OleDate atTime, qint32& itemKind,
+                         double& itemId, QString& caption, double& intro, bool last)>
+        scSelectClockTrack;
+};
+
+// The cue scanner of the audio file import (frmAudioFileImport_Cue).
+struct CueScannerServices {
+    // 0 with the points in seconds; 1 missing file; 2 the library cannot open it; another code
+    // from the library.
+    std::function<qint16(const QString& path, float& startPoint, float& mixPoint, float& length,
+                         qint16& bpm, qint16 thresholdSet)>
+        GetFileCues;
+    // 0 with start 0, the mix point the standard mix offset before the end and the length.
+    std::function<qint16(const QString& path, float& startPoint, float& mixPoint, float& length)>
+        GetFileTime;
+};
+
+// RDS text service (frmRDS).
+struct RdsServices {
+    std::function<void(const QString& rdsText, qint32 kind, double recordId, const QString& artist,
+                       const QString& title)>
+        InitilizePlRDS;
+};
+
+// Rebroadcast, network sync and the now-on-air export.
+struct RebroadcastServices {
+    std::function<void(const QString& artist, const QString& title, double playLength, qint32 kind,
+                       qint32 exportState, double recordId, qint32 zero, const QString& text1,
+                       const QString& text2)>
+        UpdateCurrentPlay;
+    // >0 while a rebroadcast line is open and playing.
+    std::function<qint32()> REB_RebroadcastActive;
+    // The rebroadcaster control's relay: stop with a fade (milliseconds).
+    std::function<void(qint32 fadeMs)> StopPlayback;
+    // Opens the scheduled or chosen rebroadcast source.
+    std::function<void(double scheduleEntry, qint16 sourceIndex)> StartRebroadcast;
+    // The relayed signal: 1 while audio is heard, 0 after silence; True while connecting.
+    std::function<qint16()> AudioPresent;
+    std::function<bool()> Initializing;
+    std::function<void()> DiscoennectAndCloseDown;
+};
+
+// The on-air event scheduler (coming events, break insertion, playout helpers).
+struct EventSchedulerServices {
+    std::function<void()> RemoveJingleAfterCommercials;
+    std::function<void()> UpdateProgressBarValues;
+    // The mother station's network-synchronised breaks.
+    std::function<void()> CheckForSpotNetSync;
+    // Puts the first due event into the decks or carries it out: 0 nothing was due, 1 inserted,
+    // 2 a rebroadcast started or ended.
+    std::function<qint32(OleDate now, qint32 zero)> InsertEventIfNeeded;
+    // The notice of waiting breaks (plfrmSplash): shown until the presenter answers.
+    std::function<void()> NotifyEventsComing;
+    std::function<bool()> SplashVisible;
+    // Rebuilds the coming-events list and its window.
+    std::function<void()> CheckPendingEvent;
+    std::function<void()> RefreshEventWindow;
+};
+
+struct OnAirServices {
+    SchedulingServices scheduling;
+    CueScannerServices cueScanner;
+    RdsServices rds;
+    RebroadcastServices rebroadcast;
+    EventSchedulerServices events;
+};
+
+OnAirServices& onAirServices();
+
+// The subsystems' names as the debug line gives them.
+inline constexpr const char* kMusicScheduling = "Music scheduling";
+inline constexpr const char* kCueScanner = "Audio file import and analysis";
+inline constexpr const char* kRdsService = "RDS text service";
+inline constexpr const char* kRebroadcast = "Rebroadcast, network sync and on-air export";
+inline constexpr const char* kEventScheduler = "On-air event scheduler";
+
+// Writes "<subsystem>: Not Available In This Build" to the debug file, once per run and name.
+void noteAbsent(const char* subsystem);
+// Forgets which absences were written (a new run; tests).
+void resetAbsentNotes();
+
+}  // namespace brivon::onair

@@ -1,0 +1,271 @@
+#pragma once
+// The on-air playout engine: the running order (Decks), the sweeper list (SweeperDecks), the
+// studio's shared state, the three studio players and the monitor player, and the procedures
+// that load, move, time and log the decks. It is no widget: the studio window owns one, shows
+// its state through StudioView and its lists through the models below. Subsystems built apart
+// are reached through OnAirServices.
+//
+// Thread rules: everything here runs on the UI thread (timers and handlers); the deck tables
+// have no lock. Deck moves are atomic: no procedure that moves or clears decks lets window
+// events run in the middle; callers redraw when they have finished.
+//
+// Names. The deck engine's fields are named once; other names for the same things:
+//   Decks                  = Playlist
+//   StudioMode             = ProgramStatus
+//   ActivePlayer           = CurrentPlayerIndex
+//   StopNext               = StopNextPending, StopNextArmed
+//   LoopMode               = LoopArmed
+//   OnAirSince             = OnAirStartTime
+//   OnAirPaused            = PauseState, PlayerPaused
+//   StitcherActive         = StitcherIsPlayingNow
+//   DuckingSources         = LowerVolumeRequests, PlayStates
+//   SelectedDeckBox        = SelectedDeckRow
+//   DeckScrollTop          = DeckScroll
+//   LastDeckBox            = DeckRowCount
+//   PanelMode              = SidePanelMode
+//   SplashPending          = NotifyEvents
+//   NetSyncLengthMs        = NetSyncBreakLength
+//   AutoRebroadcastPending = AutoRebroadcastStarting
+//   EndedRebroadcastID     = EndRebroadcastTime
+//   SweeperDecks           = SwPlaylist
+// The layout state keeps its own names: WideScreen, ExtraPanelShown, LayoutDone, HotInstantCount.
+
+#include <QObject>
+#include <QPointer>
+#include <QStandardItemModel>
+#include <QStringListModel>
+#include <array>
+#include <functional>
+#include <memory>
+
+#include "onair/DeckTable.h"
+#include "onair/OnAirServices.h"
+#include "onair/StudioTimers.h"
+#include "onair/StudioView.h"
+#include "platform/OleDate.h"
+
+namespace brivon {
+class bnStudioPlayer;
+}
+
+namespace brivon::onair {
+
+inline constexpr int kDeckRows = 1001;     // decks 0 to 1000
+inline constexpr int kSweeperRows = 11;    // sweeper decks 0 to 10
+inline constexpr int kLastWalkDeck = 999;  // walks over the running order stop here
+
+// Studio modes.
+enum StudioModeCode : qint16 {
+    kAutomation = 1,
+    kLiveAssist = 2,
+    kRebroadcastMode = 3,
+    kAutoRebroadcastMode = 4
+};
+
+class StudioEngine : public QObject {
+    Q_OBJECT
+public:
+    explicit StudioEngine(QObject* parent = nullptr);
+    ~StudioEngine() override;
+
+    // ---- Tables and shared state -----------------------------------------------------------
+    DeckTable Decks{kDeckRows};
+    DeckTable SweeperDecks{kSweeperRows};
+
+    qint16 StudioMode = kLiveAssist;
+    qint16 ActivePlayer = 0;  // 1..3 plays deck 0; 0 before the first switch
+    bool AutoSequence = false;
+    bool StopNext = false;
+    bool LoopMode = false;
+    bool FadeStarted = false;
+    double PrevFadePos = 0;
+    QVariant PrevFadeDur;
+    OleDate OnAirSince;  // empty (0) until the first timing
+    bool OnAirPaused = false;
+    bool StitcherActive = false;
+    std::array<bool, 6> DuckingSources{};  // 1 sweepers, 2 the palette, 3 the extra instants
+    qint16 SelectedDeck = 0;
+    qint16 SelectedDeckBox = -1;
+    qint16 DeckScrollTop = 0;
+    qint16 LastDeckBox = 0;
+    qint16 PanelMode = 0;
+    bool SplashPending = false;
+    qint32 NetSyncLengthMs = 0;
+    bool AutoRebroadcastPending = false;
+    double EndedRebroadcastID = 0;
+    // Layout state of the studio window.
+    bool WideScreen = false;
+    bool ExtraPanelShown = false;
+    bool LayoutDone = false;
+    qint16 HotInstantCount = 0;
+
+    // ---- Players --------------------------------------------------------------------------
+    // StudioPlayer(1..3); nullptr outside that range.
+    bnStudioPlayer* StudioPlayer(int index) const;
+    bnStudioPlayer* MM1() const { return m_monitor.get(); }
+    // Binds the studio players to output group 3 of the main sound card; a refusal is reported
+    // and the next player is bound.
+    void InitPlayers();
+
+    // ---- Lists as models --------------------------------------------------------------------
+    QStringListModel lstHistory;
+    QStandardItemModel lstComWait;  // one column; Qt::UserRole holds the packet id
+    QStringListModel lstDebug;
+    int historySelection() const { return m_historySelection; }
+
+    void setView(StudioView* view);
+    StudioView& view() { return m_view ? *m_view : m_noView; }
+
+    // ---- Loading and preloading -------------------------------------------------------------
+    // Loads one item into a deck (0 taken as 1). True when the deck holds the item afterwards;
+    // a deck left empty is closed up and the item named in a problem row.
+    bool PutToPlaylist(const QVariant& Deck, qint32 Kind, const QVariant& RecordId,
+                       double SweeperTimePos, const QString& FileName, bool AskAutoCue);
+    void PrepaireNextDeck();
+
+    // ---- Deck moves -----------------------------------------------------------------------
+    void DecksUP();
+    // False (nothing moved, a problem row) when the move would push items past deck 1000.
+    bool MoveBoxesDown(qint16 Position, qint16 Count);
+    qint16 GetFirstEmptyDeck() const;
+    qint16 GetFirstNONPlaylistDeck() const;
+    bool CanBeOverWritten(int deck) const;
+    void ClearPendingEvents() {}
+    // Removes a deck from the running order: the decks below move up, the last used one empties.
+    void DeleteDeck(int deck);
+
+    // ---- Timing ---------------------------------------------------------------------------
+    void CalculateBroadTimes();
+    void SetProperTime(const QVariant& BreakStart, const QVariant& unused, bool StartImmediately);
+    // The presenter's fade-to-next: deck 0 fades out 4 seconds from now.
+    void cmdFadeNext();
+    // The presenter's skip: the sweepers stop and the next deck goes on air.
+    void cmdSkipTrack();
+
+    // ---- Lists ------------------------------------------------------------------------------
+    void AddHistory(const QString& HistoryText);
+    void AddCommWait(const QVariant& PacketID, const QString& PlayDetails, double BreakReferenceID,
+                     qint32 TypeOfPacket);
+    void lblType_Click(int index);
+    void lstDebug_Click();
+    void lstHistory_Click();
+    void lstHistory_DblClick();
+    void selectHistoryLine(int row) { m_historySelection = row; }
+    // A time-stamped line at the end of the debug list (at most 200 lines).
+    void PrintDebug(const QString& text);
+    int debugSelection() const { return m_debugSelection; }
+
+    // ---- The air: timers, sequencer, switch, logs, skip --------------------------------------
+    StudioTimers timers;
+    // The on-air position bar, shown by the window.
+    struct ProgressBarState {
+        double max = 100;
+        double value = 0;
+        double IntroValue = 0;
+        bool visible = false;
+    } ProgressBar1;
+    bool lstDebugEnabled = true;
+
+    // Starts the main loop: the sequencer, the schedule tick and the countdown timers.
+    void InitializeTimers();
+    // The schedule tick (every 500 ms).
+    void tmrSchedule_Timer();
+    // The sequencer tick (every 10 ms).
+    void tmrSequenceMusic_Timer();
+    // Puts deck 0 on air on the next studio player. Refused while a switch runs.
+    void Broadcast(bool QuickFade, const QString& Source);
+    bool switching() const { return m_switching; }
+    void UpdateLogs();
+    void UpdateLogs_SWEEPERVT();
+    void SkipTrack();
+    void REB_CloseLine(const QVariant& unused = QVariant());
+    void cmdPreviewIntro();
+    void cmdExpandStudio();
+    void PleaseFadePlayer(int player, const QVariant& fadeTime);
+    bool anyStudioPlayerPlaying() const;
+    QString CurrentStitcherSongList();
+
+    // ---- Finders, live assist, levels -------------------------------------------------------
+    qint16 GetFirstNonSpotDeck() const;
+    qint16 GetFirstDeckToInsertEvents() const;
+    // Empties the running order from the first deck events may go to (or, after a playlist,
+    // from the first refill deck) to its end; answers that first deck.
+    qint16 ClearDecksForManual(const QVariant& AfterPlaylist);
+    void EnableManualMode();
+    // The mode buttons and the status icons, as the window shows them.
+    struct ModeButtonState {
+        bool enabled = true;
+        bool statusIconsVisible = true;  // imgSatOff, imgSpotsOff
+        qint32 cmdAutoPilot = 0x669966;
+        qint32 cmdLiveAssist = 0x669966;
+        qint32 cmdRebroadcast = 0x669966;
+    } ModeButtons;
+    bool LargeMeters = false;
+    std::array<float, 2> HeldLevels{};  // left, right
+    // The held output levels in per cent, falling back slowly.
+    void GetSoundSystem1Levels(float& left, float& right);
+    void SetMonitorBuffers();
+    void DetectForInternetStartup();
+
+    // ---- Sweepers and voice tracks over the music --------------------------------------------
+    bnStudioPlayer* SweeperPlayer(int index) const;  // 0 or 1
+    qint16 ActiveSweeperPlayer = 0;
+    // The sweeper panel (frSweeper) as the window shows it.
+    struct SweeperPanelState {
+        bool visible = false;
+        QString title, producer, position, nextTitle;
+        int nextIndex = 0;  // lblNextSweeperTitle's Tag
+        QStringList rows;   // grdSweepers: title, and a tab and the start time when above 0
+    } SweeperPanel;
+    qint16 SWNextSweeperDeck() const;
+    void SWPrepaireSweepers();
+    void SWStopAllSweepers(bool fade);
+    void SWBroadcast(int deck);
+    void SWDeleteSweeper(const QVariant& deck);
+    qint16 SWSongCloserToSweeper(int deck) const;
+    void SWUpdateDecks();
+    // Moves a deck into the sweeper list and closes the gap; a failure leaves the deck where it
+    // was and is reported.
+    void MoveToSweeper(int deck, int sweeperDeck);
+    // The sweeper tick (every 10 ms while sweepers wait).
+    void tmrSweepers_Timer();
+    // The studio players go down to their bed level while any source speaks over the music.
+    void CheckToLowerVolume();
+    // The refill from the music schedule (without a music scheduler: one debug line and one
+    // problem row per run, nothing filled).
+    void AUTO_FillDecks(const QString& caller);
+    // The seams of the event scheduler's playout helpers.
+    std::function<void(const QString& caller)> startPlayingIfNothingIsPlayingSeam;
+    // The longest wait of a switch for the clock's next second (milliseconds).
+    int secondWaitLimitMs = 1000;
+
+    // The mix accuracy in seconds.
+    static double acc();
+
+private:
+    void closeUpEmptied(int deck, qint32 kind, const QVariant& recordId, const QString& fileName);
+    bool loadPlainFile(int deck, const QString& fileName, bool askAutoCue);
+    void updateProgressBarValues();
+    enum class SwitchResult { Done, Failed };
+    SwitchResult broadcastOnce(bool QuickFade, const QString& Source);
+    void failedToPlay(const QString& mapped, const QString& playResult);
+    void emptyOnAirDeckForStopNext();
+    void stopNextBranch(double mixPoint);
+    void setSkipButtons(bool enabled);
+    void progressBarChanged() { view().progressBarChanged(); }
+    bool m_switching = false;
+    bool m_skipButtonsEnabled = true;
+    bool m_refillAbsentNoted = false;
+    bool m_sweeperSwitching = false;
+    int m_lastScheduleMinute = 100;  // the first tick runs the minute's duties
+    std::array<std::unique_ptr<bnStudioPlayer>, 2> m_sweeperPlayers;
+
+    std::array<std::unique_ptr<bnStudioPlayer>, 3> m_players;
+    std::unique_ptr<bnStudioPlayer> m_monitor;
+    StudioView* m_view = nullptr;
+    StudioView m_noView;
+    int m_historySelection = -1;
+    int m_debugSelection = -1;
+};
+
+}  // namespace brivon::onair

@@ -1,0 +1,34 @@
+#include "onair/StudioTimers.h"
+
+namespace brivon::onair {
+
+StudioTimer::StudioTimer(bool enabled, int interval, QObject* parent)
+    : QObject(parent), m_enabled(enabled), m_interval(interval) {
+    m_timer.setTimerType(Qt::PreciseTimer);
+    connect(&m_timer, &QTimer::timeout, this, [this] {
+        if (handler) handler();
+    });
+    apply();
+}
+
+void StudioTimer::setEnabled(bool enabled) {
+    m_enabled = enabled;
+    apply();
+}
+
+void StudioTimer::setInterval(int ms) {
+    m_interval = ms;
+    apply();
+}
+
+void StudioTimer::apply() {
+    if (m_enabled && m_interval > 0) {
+        if (!m_timer.isActive() || m_timer.interval() != m_interval) m_timer.start(m_interval);
+    } else {
+        m_timer.stop();
+    }
+}
+
+StudioTimers::StudioTimers(QObject* parent) : QObject(parent) {}
+
+}  // namespace brivon::onair

@@ -1,0 +1,51 @@
+#pragma once
+// The studio window's timers as one object. Each timer has an enabled state and an interval, as
+// the window's design gives them; it runs only while it is enabled and has an interval (an
+// interval of 0 means "does not run until code gives it one"). All are precise timers on the UI
+// thread; their handlers read player positions, never tick counts.
+
+#include <QObject>
+#include <QTimer>
+#include <functional>
+
+namespace brivon::onair {
+
+class StudioTimer : public QObject {
+    Q_OBJECT
+public:
+    StudioTimer(bool enabled, int interval, QObject* parent = nullptr);
+
+    bool isEnabled() const { return m_enabled; }
+    void setEnabled(bool enabled);
+    int interval() const { return m_interval; }
+    void setInterval(int ms);
+    bool isRunning() const { return m_timer.isActive(); }
+    // The timer event; empty until the owner of the handler wires it.
+    std::function<void()> handler;
+
+private:
+    void apply();
+    QTimer m_timer;
+    bool m_enabled;
+    int m_interval;
+};
+
+class StudioTimers : public QObject {
+    Q_OBJECT
+public:
+    explicit StudioTimers(QObject* parent = nullptr);
+
+    StudioTimer tmrSequenceMusic{true, 0, this};
+    StudioTimer tmrSchedule{true, 0, this};
+    StudioTimer Timer1{true, 0, this};
+    StudioTimer tmrTimeDisplay{true, 0, this};
+    StudioTimer IntroBlinker{true, 0, this};
+    StudioTimer BlinkTimer{true, 500, this};
+    StudioTimer tmrRebroadcastFader{false, 10, this};
+    StudioTimer tmrSweepers{false, 10, this};
+    StudioTimer tmrVuMeters{true, 15, this};
+    StudioTimer Timer4{true, 50, this};
+    StudioTimer tmrDebug{true, 100, this};
+};
+
+}  // namespace brivon::onair

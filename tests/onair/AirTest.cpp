@@ -1,0 +1,401 @@
+// The air: the sequencer tick on real players, the on-air switch, the as-played logs, the skip,
+// and the air that never stops on a bad item.
+#include <QFile>
+
+#include "OnAirFixture.h"
+#include "core/Properties.h"
+#include "platform/Clock.h"
+
+namespace brivon::test {
+namespace {
+
+using namespace onair;
+
+class AirTest : public OnAirFixture {
+protected:
+    void SetUp() override {
+        OnAirFixture::SetUp();
+        engine->secondWaitLimitMs = 0;
+        LanguageDictionary::instance().add("msgFailedToPlay", "Failed to play");
+        LanguageDictionary::instance().add("msgCouldNotLoadPlayFile", "Could not play");
+        LanguageDictionary::instance().add("msgNotPlayFile2", "(not played)");
+    }
+
+    // A deck by hand: a tone file with its cue points.
+    void putTone(int deck, const QString& name, double seconds, double mix, double frequency,
+                 qint32 kind = kSong, double fadePos = 0, const QVariant& fadeDur = 0) {
+        const QString file = tone(name, seconds, frequency);
+        engine->Decks.clear(deck);
+        engine->Decks.set(File, deck, file);
+        engine->Decks.set(Kind, deck, kind);
+        engine->Decks.set(Artist, deck, "Artist " + name);
+        engine->Decks.set(Title, deck, "Title " + name);
+        engine->Decks.set(Category, deck, "Pop");
+        engine->Decks.set(StartPos, deck, 0.0);
+        engine->Decks.set(MixPos, deck, mix);
+        engine->Decks.set(PlayLength, deck, mix);
+        engine->Decks.set(FadePos, deck, fadePos);
+        engine->Decks.set(FadeDur, deck, fadeDur);
+        engine->Decks.set(PlayToEnd, deck, qint16(0));
+        engine->Decks.set(Volume, deck, 100);
+        engine->Decks.set(Origin, deck, 1);
+        engine->Decks.set(RecordId, deck, 0);
+    }
+
+    // Pumps the output in 20 ms steps with a sequencer tick after each, until `until` holds
+    // or the time runs out; the rendered samples are kept in `air`.
+    template <class F>
+    double run(double seconds, F&& until) {
+        double t = 0;
+        while (t < seconds) {
+            pump(0.02);
+            air.insert(air.end(), rendered.begin(), rendered.end());
+            t += 0.02;
+            engine->tmrSequenceMusic_Timer();
+            if (until()) break;
+        }
+        return t;
+    }
+    double run(double seconds) {
+        return run(seconds, [] { return false; });
+    }
+
+    // The longest run of silence in the captured air after the first sound, in seconds.
+    double longestSilence() const {
+        std::size_t longest = 0, current = 0;
+        bool started = false;
+        for (std::size_t i = 0; i + 1 < air.size(); i += 2) {
+            const bool quiet = std::fabs(air[i]) < 1e-4f && std::fabs(air[i + 1]) < 1e-4f;
+            if (!quiet) {
+                started = true;
+                current = 0;
+            } else if (started) {
+                longest = std::max(longest, ++current);
+            }
+        }
+        return double(longest) / sound::kRate;
+    }
+
+    QStringList logFile(const QString& folder) {
+        QFile f(LoggingModuleStudio::LogFile(folder, Clock::today().date()));
+        if (!f.open(QIODevice::ReadOnly)) return {};
+        QStringList out;
+        for (const QString& l : QString::fromUtf8(f.readAll()).split("\r\n", Qt::SkipEmptyParts))
+            out << l.mid(9);  // "hh:mm:ss "
+        return out;
+    }
+
+    std::vector<float> air;
+};
+
+TEST_F(AirTest, PlayersRotateAndTheNextDeckStartsAtTheMixPoint) {
+    engine->StudioMode = kAutomation;
+    engine->AutoSequence = true;
+    for (int d = 0; d < 5; ++d) putTone(d, QString("t%1.wav").arg(d), 3, 1.5, 300 + 100 * d);
+    engine->Broadcast(false, "test");
+    ASSERT_EQ(engine->ActivePlayer, 1);
+    QList<int> players{1};
+    QList<double> switchedAt;
+    for (int i = 0; i < 4; ++i) {
+        const int before = engine->ActivePlayer;
+        bnStudioPlayer* p = engine->StudioPlayer(before);
+        double pos = 0;
+        run(5, [&] {
+            if (engine->ActivePlayer == before) pos = p->CurrentPosition();
+            return engine->ActivePlayer != before;
+        });
+        players << engine->ActivePlayer;
+        switchedAt << pos;
+    }
+    EXPECT_EQ(players, QList<int>({1, 2, 3, 1, 2}));
+    for (double pos : switchedAt) EXPECT_NEAR(pos, 1.5 - 0.3, 0.03);
+    EXPECT_EQ(engine->lstHistory.rowCount(), 5);
+    EXPECT_TRUE(engine->timers.tmrSequenceMusic.isEnabled());
+}
+
+// Fade mode, mix point and fade length give the position of the fade and of the switch.
+TEST_F(AirTest, FadeModes) {
+    struct Case {
+        double fadePos, fadeDur;
+        double fadeAt;  // -1: no fade
+        double switchAt;
+        double fadeDurAfter;
+    };
+    const Case cases[] = {
+        {0, 4, -1, 9.7, 4},  {1, 4, 9.7, 9.7, 4},    {2, 4, 7.7, 9.7, 4},
+        {3, 4, 5.7, 9.7, 4}, {17.5, 4, 9.7, 9.7, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fadePos);
+        resetEngine();
+        engine->StudioMode = kAutomation;
+        engine->AutoSequence = true;
+        putTone(0, "a.wav", 12, 10, 440, kSong, c.fadePos, c.fadeDur);
+        putTone(1, "b.wav", 12, 10, 660);
+        engine->Broadcast(false, "test");
+        bnStudioPlayer* p = engine->StudioPlayer(1);
+        double fadeAt = -1, switchAt = -1, last = -1;
+        run(12, [&] {
+            if (fadeAt < 0 && p->FadingOut) fadeAt = p->CurrentPosition();
+            if (engine->ActivePlayer == 2) {
+                switchAt = last;
+                return true;
+            }
+            last = p->CurrentPosition();
+            EXPECT_EQ(engine->Decks.number(FadeDur, 0), c.fadeDurAfter);
+            return false;
+        });
+        if (c.fadeAt < 0)
+            EXPECT_EQ(fadeAt, -1);
+        else
+            EXPECT_NEAR(fadeAt, c.fadeAt, 0.03);
+        EXPECT_NEAR(switchAt, c.switchAt, 0.03);
+    }
+}
+
+TEST_F(AirTest, PlayToEndTakesTheFilesOwnLength) {
+    engine->StudioMode = kAutomation;
+    engine->AutoSequence = true;
+    putTone(0, "spot.wav", 4, 1.0, 440, kCommercial);
+    engine->Decks.set(PlayToEnd, 0, qint16(1));
+    putTone(1, "next.wav", 4, 3, 660);
+    engine->Broadcast(false, "test");
+    EXPECT_NEAR(engine->Decks.number(MixPos, 0), 4 - 0.3 - 0.2, 0.01);
+    bnStudioPlayer* p = engine->StudioPlayer(1);
+    double at = 0;
+    run(6, [&] {
+        if (engine->ActivePlayer == 1) at = p->CurrentPosition();
+        return engine->ActivePlayer == 2;
+    });
+    EXPECT_NEAR(at, 4 - 0.4, 0.03);
+}
+
+TEST_F(AirTest, StopNextEmptiesTheOnAirDeckAndLoopRepeatsIt) {
+    engine->StudioMode = kAutomation;
+    engine->AutoSequence = true;
+    putTone(0, "a.wav", 4, 2, 440, kSong, 1, 0.5);
+    putTone(1, "b.wav", 4, 2, 660);
+    engine->Broadcast(false, "test");
+    engine->StopNext = true;
+    run(3, [&] { return engine->Decks.isEmpty(0); });
+    EXPECT_TRUE(engine->Decks.isEmpty(0));
+    EXPECT_EQ(engine->Decks.text(Title, 1), "Title b.wav");
+    EXPECT_EQ(engine->ActivePlayer, 1);
+    EXPECT_TRUE(engine->StudioPlayer(1)->FadingOut);
+    EXPECT_TRUE(debugLines().contains("Cleared Upper Deck Due To StopNext Activation"));
+    run(1);
+    EXPECT_EQ(engine->ActivePlayer, 1);  // nothing follows
+
+    // Loop wins over stop: the same deck goes on air again on the next player.
+    engine->StopNext = true;
+    engine->LoopMode = true;
+    engine->DecksUP();
+    engine->Broadcast(false, "test");
+    ASSERT_EQ(engine->ActivePlayer, 2);
+    run(3, [&] { return engine->ActivePlayer == 3; });
+    EXPECT_EQ(engine->ActivePlayer, 3);
+    EXPECT_EQ(engine->Decks.text(Title, 0), "Title b.wav");
+}
+
+TEST_F(AirTest, AsPlayedLogLines) {
+    FixedClock clock(2026, 5, 4, 9, 0, 0);
+    engine->StudioMode = kLiveAssist;
+    putTone(0, "song.wav", 2, 1, 440);
+    engine->Decks.set(Artist, 0, "Alpha");
+    engine->Decks.set(Title, 0, "Beta");
+    engine->Decks.set(FadeDur, 0, -1);
+    engine->Broadcast(true, "NS1 A TRUE FADE");
+    const QString songFile = engine->Decks.text(File, 0);
+    EXPECT_TRUE(debugLines().contains("Broadcast Command: QuickFade True @ " + songFile +
+                                      " # Under 2 From NS1 A TRUE FADE"));
+    EXPECT_EQ(logFile("Music"), QStringList({"Alpha - Beta ( Pop )"}));
+    EXPECT_EQ(engine->lstHistory.stringList().last(), "09:00:00 Alpha - Beta");
+
+    QStringList exported;
+    onAirServices().rebroadcast.UpdateCurrentPlay = [&](const QString& a, const QString& t, double,
+                                                        qint32 kind, qint32, double, qint32,
+                                                        const QString&, const QString&) {
+        exported << QString("%1|%2|%3").arg(a, t).arg(kind);
+    };
+    putTone(1, "jingle.wav", 2, 1, 660, kJingle);
+    engine->Decks.set(Category, 1, "JINGLE");
+    putTone(2, "plain.wav", 2, 1, 770, kPlainFile);
+    const qint64 spotFile = insert("Com_Files", {{"fldComTitle", "Acme"}});
+    const qint64 breakRow = insert("Com_BreakInsertionInfo", {{"fldComBroadcasted", 0}});
+    putTone(3, "spot.wav", 2, 1, 880, kCommercial);
+    engine->Decks.set(RecordId, 3, spotFile);
+    engine->Decks.set(EventLink, 3, QString("%1|3|2026-05-04").arg(breakRow));
+    engine->Decks.set(Category, 3, "SPOT");
+    for (int i = 0; i < 3; ++i) {
+        engine->DecksUP();
+        engine->Broadcast(false, "test");
+    }
+    engine->SweeperDecks.set(File, 0, "sw.wav");
+    engine->SweeperDecks.set(Kind, 0, qint32(kSweeper));
+    engine->SweeperDecks.set(Artist, 0, "Voice");
+    engine->SweeperDecks.set(Title, 0, "Over");
+    engine->SweeperDecks.set(Category, 0, "SWEEPER");
+    engine->UpdateLogs_SWEEPERVT();
+    engine->SweeperDecks.set(Kind, 0, qint32(kVoiceTrack));
+    engine->SweeperDecks.set(Category, 0, "VOICETRACK");
+    engine->UpdateLogs_SWEEPERVT();
+
+    const QString plain = m_folder.path() + "/plain.wav";
+    EXPECT_EQ(logFile("Main"),
+              QStringList({"SONG Alpha - Beta ( Pop )",
+                           "JING  Artist jingle.wav - Title "
+                           "jingle.wav ( JINGLE )",
+                           "AUFI " + plain, "SPOT Artist spot.wav - Title spot.wav ( SPOT )",
+                           "TRSW Voice - Over ( SWEEPER )", "TRVT Voice - Over ( VOICETRACK )"}));
+    EXPECT_EQ(logFile("Jingles").size(), 1);
+    EXPECT_EQ(logFile("Spots").size(), 1);
+    EXPECT_EQ(logFile("Sweepers & VoiceTracks"),
+              QStringList({"TRSW Voice - Over ( SWEEPER )", "TRVT Voice - Over ( VOICETRACK )"}));
+    // Songs reach the export through the scheduler's song log; the others directly.
+    EXPECT_EQ(exported.size(), 3);
+    EXPECT_EQ(
+        count("SELECT COUNT(*) FROM Com_SpotLog WHERE fldSpotFileRef = :f", {{":f", spotFile}}), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Com_BreakInsertionInfo WHERE AUID = :a AND "
+                    "fldComBroadcasted <> 0",
+                    {{":a", breakRow}}),
+              1);
+    EXPECT_EQ(debugLines().filter("Music scheduling: Not Available In This Build").size(), 1);
+}
+
+// The air never stops on a bad item: one problem row, the next deck on air at once.
+TEST_F(AirTest, DeadAir) {
+    struct Case {
+        const char* name;
+        std::function<void()> make;  // fills deck 1 with the bad item
+        bool disabled;
+    };
+    const Case cases[] = {
+        {"missing file",
+         [this] {
+             putTone(1, "gone.wav", 3, 2, 500);
+             QFile::remove(engine->Decks.text(File, 1));
+         },
+         true},
+        {"corrupt file",
+         [this] {
+             const QString path = m_folder.path() + "/corrupt.mp3";
+             QFile f(path);
+             f.open(QIODevice::WriteOnly);
+             f.write(QByteArray(4096, '\x5a'));
+             f.close();
+             putTone(1, "x.wav", 3, 2, 500);
+             engine->Decks.set(File, 1, path);
+         },
+         true},
+        {"broken row",
+         [this] {
+             putTone(1, "broken.wav", 3, 2, 500);
+             engine->Decks.set(StartPos, 1, "garbage");
+             engine->Decks.set(Volume, 1, vb::null());
+             engine->Decks.set(MixPos, 1, QVariant());
+         },
+         false},
+        {"failed load",
+         [this] {
+             putTone(1, "empty.wav", 3, 2, 500);
+             QFile f(engine->Decks.text(File, 1));
+             f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+             f.close();
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("DELETE FROM tblErrors");
+        resetEngine();
+        engine->StudioMode = kAutomation;
+        engine->AutoSequence = true;
+        GenProperties.DisableTracks = 1;
+        const qint64 song = addSongRow("Bad", "Item", "bad.wav", 0, 0, 2);
+        putTone(0, "before.wav", 3, 2, 440);
+        c.make();
+        engine->Decks.set(RecordId, 1, song);
+        putTone(2, "after.wav", 3, 2, 880);
+        air.clear();
+        engine->Broadcast(false, "test");
+        run(4, [&] { return engine->Decks.text(Title, 0) == "Title after.wav"; });
+        EXPECT_EQ(engine->Decks.text(Title, 0), "Title after.wav");
+        if (c.disabled) {
+            EXPECT_EQ(count("SELECT COUNT(*) FROM tblErrors WHERE fldErrorPriority = 1"), 1);
+            EXPECT_EQ(count("SELECT COUNT(*) FROM snDatabase WHERE AUID = :id AND fldEnabled = 0",
+                            {{":id", song}}),
+                      1);
+        } else {
+            // A broken row plays from where it can and hands over at once; its faults are
+            // reported and the air goes on.
+            EXPECT_EQ(count("SELECT COUNT(*) FROM tblErrors"), 0);
+            EXPECT_FALSE(takeErrors().isEmpty());
+        }
+        run(1);
+        EXPECT_LT(longestSilence(), 0.5);
+        EXPECT_EQ(engine->StudioPlayer(engine->ActivePlayer)->PlayState(), 2);
+    }
+}
+
+TEST_F(AirTest, AllUnplayableEndsEmptyWithOneProblemEach) {
+    engine->StudioMode = kAutomation;
+    engine->AutoSequence = true;
+    for (int d = 0; d < 4; ++d) {
+        putTone(d, QString("g%1.wav").arg(d), 1, 0.5, 400);
+        QFile::remove(engine->Decks.text(File, d));
+    }
+    engine->Broadcast(false, "test");
+    EXPECT_TRUE(engine->Decks.isEmpty(0));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblErrors"), 4);
+}
+
+TEST_F(AirTest, Skip) {
+    // With stop-next: nothing follows.
+    putTone(0, "a.wav", 5, 4, 440);
+    putTone(1, "b.wav", 5, 4, 660);
+    engine->StudioMode = kLiveAssist;
+    engine->Broadcast(false, "test");
+    engine->StopNext = true;
+    engine->SkipTrack();
+    EXPECT_TRUE(engine->Decks.isEmpty(0));
+    EXPECT_EQ(engine->Decks.text(Title, 1), "Title b.wav");
+    EXPECT_TRUE(engine->timers.tmrSequenceMusic.isEnabled());
+
+    // Live assist: the next deck, then nothing and no refill.
+    engine->StopNext = false;
+    engine->DecksUP();
+    engine->Broadcast(false, "test");
+    putTone(1, "c.wav", 5, 4, 770);
+    engine->SkipTrack();
+    EXPECT_EQ(engine->Decks.text(Title, 0), "Title c.wav");
+    engine->SkipTrack();
+    EXPECT_TRUE(engine->Decks.isEmpty(0));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblErrors"), 0);
+
+    // Automation on the last item: the refill is asked for (no scheduler: said once).
+    engine->StudioMode = kAutomation;
+    putTone(0, "d.wav", 5, 4, 880);
+    engine->Broadcast(false, "test");
+    engine->SkipTrack();
+    EXPECT_TRUE(engine->Decks.isEmpty(0));
+    EXPECT_EQ(problemTitles(), QStringList({"Music scheduling / Not Available In This Build"}));
+    EXPECT_TRUE(engine->AutoSequence);
+    EXPECT_TRUE(engine->timers.tmrSequenceMusic.isEnabled());
+}
+
+TEST_F(AirTest, ASwitchInProgressRefusesASecond) {
+    putTone(0, "a.wav", 5, 4, 440);
+    putTone(1, "b.wav", 5, 4, 660);
+    int nested = 0;
+    // A timer that fires while the switch waits for the player tries a second switch.
+    view.onProgress = [&] {
+        if (engine->switching() && nested++ == 0) engine->Broadcast(false, "button");
+    };
+    engine->Broadcast(false, "test");
+    EXPECT_EQ(engine->ActivePlayer, 1);
+    EXPECT_EQ(engine->Decks.text(Title, 0), "Title a.wav");
+    EXPECT_TRUE(engine->lstDebug.stringList().filter("a switch is in progress").size() == 1);
+}
+
+}  // namespace
+}  // namespace brivon::test

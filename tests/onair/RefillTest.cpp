@@ -1,0 +1,254 @@
+// The finders that events and live assist need, the clearing for the presenter, the switch into
+// live assist, the level feed, and the refill from the music schedule (a scheduler double).
+#include "OnAirFixture.h"
+
+namespace brivon::test {
+namespace {
+
+using namespace onair;
+
+class RefillTest : public OnAirFixture {
+protected:
+    void SetUp() override {
+        OnAirFixture::SetUp();
+        for (const char* key : {"msgTrackNotFound", "msgNoSongsPlay", "lblEditScheduler"})
+            LanguageDictionary::instance().add(key, bracket(key));
+    }
+    void put(int d, qint32 kind, qint32 origin, const QVariant& link = QVariant()) {
+        engine->Decks.set(File, d, QString("f%1").arg(d));
+        engine->Decks.set(Kind, d, kind);
+        engine->Decks.set(Origin, d, origin);
+        engine->Decks.set(RecordId, d, 100 + d);
+        engine->Decks.set(EventLink, d, link);
+        engine->Decks.set(StartPos, d, 0.0);
+        engine->Decks.set(MixPos, d, 30.0);
+    }
+    // A scheduler whose clock gives songs of the fixture, position by position; positions in
+    // `missing` find nothing (with the kind given there).
+    void withClock() {
+        withScheduler();
+        for (int i = 0; i < 5; ++i)
+            songs << addSongRow("Artist", QString("Song %1").arg(i), "x.wav", 0, 5, 30);
+        auto& s = onAirServices().scheduling;
+        s.scGetBlockIDFor = [this](OleDate, QString& name) {
+            name = "Block";
+            return block;
+        };
+        s.scGetClockIDFor = [](OleDate) { return 7.0; };
+        s.scSelectClockTrack = [this](double clock, qint16 position, OleDate, qint32& kind,
+                                      double& id, QString& notes, double&, bool) -> qint32 {
+            positions << position;
+            if (missing.contains(position) || failAll) {
+                kind = missing.value(position, kSong);
+                notes = QString("nothing at %1").arg(position);
+                return 0;
+            }
+            kind = kSong;
+            id = double(songs[position % songs.size()]);
+            notes = QString("pos %1").arg(position);
+            return 1;
+        };
+    }
+    int filledDecks() {
+        int n = 0;
+        while (!engine->Decks.isEmpty(n + 1)) ++n;
+        return n;
+    }
+    QList<qint64> songs;
+    double block = 1;
+    QHash<int, qint32> missing;
+    bool failAll = false;
+    QList<int> positions;
+};
+
+TEST_F(RefillTest, FindersAsTablesOfRunningOrders) {
+    struct Row {
+        qint32 kind, origin;
+    };
+    struct Case {
+        QList<Row> decks;
+        int insertAt, nonSpot, nonSpotSkippingClocks;
+    };
+    const QList<Case> cases = {
+        {{{kCommercial, kByHand}, {kSong, kByHand}}, 2, 2, 2},
+        {{{kCommercial, kByHand}, {kSong, kForcedClock}, {kSong, kAutoRefill}}, 3, 2, 3},
+        {{{kSong, kForcedClock},
+          {kJingle, kForcedClock},
+          {kSong, kForcedClock},
+          {kSong, kForcedClock}},
+         5,
+         1,
+         5},
+        {{{kCommercial, kByHand},
+          {kCommercial, kByHand},
+          {kCommercial, kByHand},
+          {kSong, kForcedClock}},
+         5,
+         4,
+         5},
+        {{{kSweeper, kByHand}, {kJingle, kByHand}}, 2, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.decks.size());
+        resetEngine();
+        for (int i = 0; i < c.decks.size(); ++i) put(i + 1, c.decks[i].kind, c.decks[i].origin);
+        SkipForcedClockDecks = 0;
+        EXPECT_EQ(engine->GetFirstDeckToInsertEvents(), c.insertAt);
+        EXPECT_EQ(engine->GetFirstNonSpotDeck(), c.nonSpot);
+        SkipForcedClockDecks = 1;
+        EXPECT_EQ(engine->GetFirstNonSpotDeck(), c.nonSpotSkippingClocks);
+    }
+    SkipForcedClockDecks = 0;
+    EXPECT_TRUE(debugLines().contains("GetFirstDeckToInsertEvents:2"));
+}
+
+TEST_F(RefillTest, ClearingForThePresenter) {
+    withScheduler();
+    const qint64 kept = insert("Com_BreakInsertionInfo", {{"fldComBreakID", 3}});
+    exec("INSERT INTO Com_BreakInsertionInfo (AUID, fldComBreakID) VALUES (1532, 3)");
+    // After a playlist: a stored playlist in decks 1 to 10, refill decks 11 to 20.
+    for (int d = 1; d <= 10; ++d) put(d, kSong, kByHand);
+    for (int d = 11; d <= 20; ++d) put(d, d % 2 ? kJingle : kSong, kAutoRefill);
+    EXPECT_EQ(engine->ClearDecksForManual(true), 11);
+    EXPECT_EQ(engine->GetFirstEmptyDeck(), 11);
+    EXPECT_EQ(released, QList<qint32>({120, 118, 116, 114, 112}));
+    EXPECT_EQ(releasedElements.size(), 5);
+
+    // Without: a break stays; from the first deck events may go to, everything goes.
+    resetEngine();
+    released.clear();
+    put(1, kCommercial, kByHand, "1532|3|2026-05-04");
+    put(2, kCommercial, kByHand, QString("0|%1|x").arg(kept));
+    put(3, kSong, kByHand);
+    put(4, kCommercial, kAutoRefill, "1532|3|2026-05-04");
+    put(5, kCommercial, kAutoRefill, QString("0|%1|x").arg(kept));
+    put(6, kSong, kAutoRefill);
+    EXPECT_EQ(engine->ClearDecksForManual(false), 3);
+    EXPECT_EQ(engine->GetFirstEmptyDeck(), 3);
+    EXPECT_EQ(released, QList<qint32>({106, 103}));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Com_BreakInsertionInfo WHERE AUID = 1532"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Com_BreakInsertionInfo WHERE AUID = :a", {{":a", kept}}),
+              1);
+}
+
+TEST_F(RefillTest, LiveAssist) {
+    put(1, kSong, kByHand);
+    put(2, kSong, kAutoRefill);
+    engine->StudioMode = kAutomation;
+    engine->EnableManualMode();
+    EXPECT_EQ(engine->StudioMode, kLiveAssist);
+    EXPECT_EQ(engine->GetFirstEmptyDeck(), 2);
+    EXPECT_TRUE(engine->ModeButtons.enabled);
+    EXPECT_EQ(engine->ModeButtons.cmdLiveAssist, 0xFF00);
+    EXPECT_EQ(engine->ModeButtons.cmdAutoPilot, 0x669966);
+    EXPECT_FALSE(engine->ModeButtons.statusIconsVisible);
+}
+
+TEST_F(RefillTest, LevelsHeldAndFalling) {
+    AudioSpec spec;
+    spec.seconds = 2;
+    spec.dbfs = 20 * std::log10(0.5);
+    const QString half = GeneratedAudio::make(m_folder.path(), "half.wav", AudioFormat::Wav, spec);
+    bnStudioPlayer* p = engine->StudioPlayer(1);
+    p->setFilename(half);
+    ASSERT_EQ(p->Play(), "OK");
+    pump(0.2);
+    float left = 0, right = 0;
+    engine->GetSoundSystem1Levels(left, right);
+    EXPECT_NEAR(left, 50, 0.5);
+    EXPECT_NEAR(right, 50, 0.5);
+
+    // The small meters fall by 3 a call; silence reaches 0 after twenty calls from 60.
+    p->StopPlay();
+    pump(0.2);
+    engine->HeldLevels = {60, 60};
+    engine->LargeMeters = false;
+    for (int i = 0; i < 19; ++i) engine->GetSoundSystem1Levels(left, right);
+    EXPECT_NEAR(left, 3, 1e-4);
+    engine->GetSoundSystem1Levels(left, right);
+    EXPECT_EQ(left, 0);
+    EXPECT_EQ(right, 0);
+    engine->HeldLevels = {60, 60};
+    engine->LargeMeters = true;
+    engine->GetSoundSystem1Levels(left, right);
+    EXPECT_NEAR(left, 59, 1e-4);
+}
+
+TEST_F(RefillTest, RefillKeepsTheDecksFilledFromTheClock) {
+    withClock();
+    engine->StudioMode = kAutomation;
+    GenProperties.AutoPut = 10;
+    engine->LastDeckBox = 6;
+    engine->AUTO_FillDecks("test");
+    EXPECT_EQ(filledDecks(), 11);
+    EXPECT_EQ(engine->Decks.whole(Origin, 1), kAutoRefill);
+    EXPECT_EQ(engine->Decks.whole(ClockEntry, 11), 11);
+    EXPECT_EQ(engine->Decks.text(InfoLine, 1), "<lblEditScheduler>,Block,pos 1");
+    EXPECT_EQ(engine->Decks.number(BlockId, 3), 1);
+    EXPECT_TRUE(engine->timers.tmrSequenceMusic.isEnabled());
+
+    engine->LastDeckBox = 11;
+    positions.clear();
+    engine->AUTO_FillDecks("test");
+    EXPECT_EQ(filledDecks(), 12);
+    EXPECT_EQ(positions, QList<int>({12}));  // the clock runs on from the last refilled deck
+
+    // A deck put in by hand stays; the refill fills around it.
+    resetEngine();
+    put(2, kJingle, kByHand);
+    engine->LastDeckBox = 4;
+    GenProperties.AutoPut = 4;
+    positions.clear();
+    engine->AUTO_FillDecks("test");
+    EXPECT_EQ(engine->Decks.text(File, 2), "f2");
+    EXPECT_EQ(positions, QList<int>({1, 2, 3, 4}));
+    EXPECT_EQ(engine->Decks.whole(ClockEntry, 3), 2);
+
+    // A new block: from clock position 1, and the songs it held are released.
+    block = 2;
+    positions.clear();
+    released.clear();
+    engine->AUTO_FillDecks("test");
+    EXPECT_EQ(positions.first(), 1);
+    EXPECT_EQ(released.size(), 4);
+    EXPECT_EQ(engine->Decks.number(BlockId, 1), 2);
+}
+
+TEST_F(RefillTest, SelectionsThatFindNothing) {
+    withClock();
+    engine->StudioMode = kAutomation;
+    GenProperties.AutoPut = 2;
+    engine->LastDeckBox = 0;
+    missing.insert(1, kSweeper);
+    engine->AUTO_FillDecks("test");
+    EXPECT_EQ(filledDecks(), 3);
+    EXPECT_TRUE(debugLines().contains(
+        "CANNOT FIND SUITABLE SWEEPER OR VOICETRACK TO INSERT TO PLAYLIST:nothing at 1"));
+    EXPECT_TRUE(problemTitles().isEmpty());
+
+    // The twenty-first failure: live assist, told once, without waiting.
+    resetEngine();
+    engine->StudioMode = kAutomation;
+    failAll = true;
+    missing.clear();
+    positions.clear();
+    engine->AUTO_FillDecks("test");
+    EXPECT_EQ(engine->StudioMode, kLiveAssist);
+    EXPECT_EQ(view.told, QStringList({"<msgNoSongsPlay>"}));
+    EXPECT_EQ(problemTitles().size(), 21) << problemTitles().join("\n").toStdString();
+    EXPECT_EQ(positions.size(), 21);
+    EXPECT_TRUE(boxes.isEmpty());
+}
+
+TEST_F(RefillTest, NoMusicScheduler) {
+    engine->StudioMode = kAutomation;
+    engine->AUTO_FillDecks("a");
+    engine->AUTO_FillDecks("b");
+    EXPECT_TRUE(engine->Decks.isEmpty(1));
+    EXPECT_EQ(problemTitles(), QStringList({"Music scheduling / Not Available In This Build"}));
+    EXPECT_EQ(debugLines().filter("Music scheduling: Not Available In This Build").size(), 1);
+    EXPECT_EQ(engine->StudioMode, kAutomation);
+}
+
+}  // namespace
+}  // namespace brivon::test

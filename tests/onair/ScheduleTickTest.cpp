@@ -1,0 +1,149 @@
+// The schedule tick with a fixed clock: the minute's duties, the nightly purge, the clock
+// refresh, re-timing while paused, the notice of waiting breaks and the sequencer's own state.
+#include "OnAirFixture.h"
+#include "platform/Clock.h"
+
+namespace brivon::test {
+namespace {
+
+using namespace onair;
+
+class ScheduleTickTest : public OnAirFixture {
+protected:
+    void SetUp() override {
+        OnAirFixture::SetUp();
+        auto& e = onAirServices().events;
+        e.CheckPendingEvent = [this] { ++pendingChecks; };
+        e.InsertEventIfNeeded = [this](OleDate, qint32) {
+            ++insertions;
+            return insertAnswer;
+        };
+        e.NotifyEventsComing = [this] { ++notices; };
+        e.RefreshEventWindow = [] {};
+        e.RemoveJingleAfterCommercials = [] {};
+    }
+    void addHistory(const QDateTime& when) {
+        exec("INSERT INTO snMusicBroadcasts (SongID, fldDateTime) VALUES (1, :t)",
+             {{":t", OleDate::fromDateTime(when)}});
+    }
+    int pendingChecks = 0, insertions = 0, notices = 0;
+    qint32 insertAnswer = 0;
+};
+
+TEST_F(ScheduleTickTest, MinuteDutiesPurgeAndClockRefresh) {
+    FixedClock clock(2026, 5, 4, 3, 59, 50);
+    engine->tmrSchedule_Timer();  // the first tick runs the minute's duties at once
+    EXPECT_EQ(pendingChecks, 1);
+    engine->tmrSchedule_Timer();
+    EXPECT_EQ(pendingChecks, 1);
+    EXPECT_EQ(insertions, 2);
+    EXPECT_TRUE(engine->timers.tmrSchedule.isEnabled());
+
+    // 04:00: the old broadcast history goes, once that day.
+    addHistory(QDateTime(QDate(2020, 1, 1), QTime(12, 0)));
+    clock.advanceMs(10000);
+    engine->tmrSchedule_Timer();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM snMusicBroadcasts"), 0);
+    addHistory(QDateTime(QDate(2020, 1, 1), QTime(12, 0)));
+    clock.advanceMs(500);
+    engine->tmrSchedule_Timer();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM snMusicBroadcasts"), 1);
+    EXPECT_EQ(pendingChecks, 2);
+
+    // RefreshClock 2 clears at hh:00 and hh:30, on their first tick only; 1 at hh:30 does not.
+    auto refill = [&] {
+        for (int d = 1; d <= 3; ++d) {
+            engine->Decks.set(File, d, "f");
+            engine->Decks.set(Origin, d, 3);
+        }
+    };
+    struct Case {
+        int refreshClock, hour, minute, second;
+        bool cleared;
+    };
+    const Case cases[] = {{2, 5, 0, 0, true},   {2, 5, 0, 30, false}, {2, 5, 30, 0, true},
+                          {2, 5, 15, 0, false}, {1, 5, 30, 0, false}, {1, 6, 0, 0, true},
+                          {0, 7, 0, 0, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QString("%1 %2:%3:%4")
+                         .arg(c.refreshClock)
+                         .arg(c.hour)
+                         .arg(c.minute)
+                         .arg(c.second)
+                         .toStdString());
+        RefreshClock = quint8(c.refreshClock);
+        if (c.second == 0) {  // a tick in the minute before
+            clock.set(QDateTime(QDate(2026, 5, 4), QTime(c.hour, c.minute, 0)).addSecs(-30));
+            engine->tmrSchedule_Timer();
+        }
+        refill();
+        clock.set(QDateTime(QDate(2026, 5, 4), QTime(c.hour, c.minute, c.second)));
+        engine->tmrSchedule_Timer();
+        EXPECT_EQ(engine->Decks.isEmpty(1), c.cleared);
+    }
+    RefreshClock = 0;
+}
+
+TEST_F(ScheduleTickTest, PauseMovesThePlannedTimes) {
+    FixedClock clock(2026, 5, 4, 10, 0, 0);
+    const QString file = tone("song.wav", 40);
+    engine->Decks.set(File, 0, file);
+    engine->Decks.set(Kind, 0, qint32(kSong));
+    engine->Decks.set(StartPos, 0, 2.0);
+    engine->Decks.set(MixPos, 0, 32.0);
+    engine->Decks.set(File, 1, "next");
+    engine->ActivePlayer = 1;
+    engine->StudioPlayer(1)->setFilename(file);
+    engine->StudioPlayer(1)->setCurrentPosition(12.0f);
+    engine->OnAirPaused = true;
+    engine->tmrSchedule_Timer();
+    const OleDate first = engine->Decks.date(AirTime, 1);
+    EXPECT_EQ(first, Clock::nowOle().addSeconds(-10 + 30 - 0.3 + 0.3));
+    clock.advanceMs(30000);
+    engine->tmrSchedule_Timer();
+    EXPECT_EQ(engine->Decks.date(AirTime, 1), first.addSeconds(30));
+
+    // A player before its cue-in point: the on-air start lies in the future.
+    engine->StudioPlayer(1)->setCurrentPosition(0.5f);
+    engine->tmrSchedule_Timer();
+    EXPECT_GT(engine->OnAirSince, Clock::nowOle());
+}
+
+TEST_F(ScheduleTickTest, WaitingBreaksRaiseOneNoticeInLiveAssist) {
+    FixedClock clock(2026, 5, 4, 10, 0, 0);
+    engine->AddCommWait(1, "10:00", 12, 4);
+    engine->AddCommWait(2, "10:00", 13, 4);
+    engine->StudioMode = kAutomation;
+    engine->tmrSchedule_Timer();
+    EXPECT_EQ(notices, 0);
+    EXPECT_EQ(engine->lstComWait.rowCount(), 2);
+    engine->StudioMode = kLiveAssist;
+    engine->tmrSchedule_Timer();
+    engine->tmrSchedule_Timer();
+    EXPECT_EQ(notices, 1);
+    EXPECT_EQ(engine->lstComWait.rowCount(), 0);
+    EXPECT_TRUE(engine->SplashPending);
+}
+
+TEST_F(ScheduleTickTest, TheSequencerKeepsItsOwnState) {
+    FixedClock clock(2026, 5, 4, 10, 0, 0);
+    engine->timers.tmrSequenceMusic.setEnabled(false);
+    engine->tmrSchedule_Timer();
+    EXPECT_FALSE(engine->timers.tmrSequenceMusic.isEnabled());
+    engine->timers.tmrSequenceMusic.setEnabled(true);
+    engine->tmrSchedule_Timer();
+    EXPECT_TRUE(engine->timers.tmrSequenceMusic.isEnabled());
+
+    // An insertion in automation clears the ended rebroadcast; in live assist it stays.
+    insertAnswer = 1;
+    engine->EndedRebroadcastID = 5;
+    engine->StudioMode = kLiveAssist;
+    engine->tmrSchedule_Timer();
+    EXPECT_EQ(engine->EndedRebroadcastID, 5);
+    engine->StudioMode = kAutomation;
+    engine->tmrSchedule_Timer();
+    EXPECT_EQ(engine->EndedRebroadcastID, 0);
+}
+
+}  // namespace
+}  // namespace brivon::test

@@ -1,0 +1,388 @@
+// Lookups by key and by value on bound grids answer what a scan of every row would answer,
+// without reading the pages: the key -> row map through inserts, deletes, refreshes, sorting and
+// a new filter; keys not read yet resolved by the database; finds with the grid's exact
+// comparison on a NOCASE column of mixed values. Unbound grids and grids without a key keep
+// their position bookmarks. The typed wrapper over the grid, as a card uses it.
+#include <gtest/gtest.h>
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <limits>
+
+#include "platform/db/Connection.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/KeyedGrid.h"
+
+using namespace brivon;
+using namespace brivon::ui;
+
+namespace {
+
+constexpr int kRows = 1600;  // four pages
+
+class Lookups : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_dir.isValid());
+        db::Connection::Options options;
+        options.createIfMissing = true;
+        ASSERT_TRUE(m_db.open(m_dir.filePath(QStringLiteral("songs.db")), options))
+            << m_db.lastError().toStdString();
+        // fldMixed has no type, so every value keeps the type it was stored with.
+        exec(
+            "CREATE TABLE songs (AUID INTEGER PRIMARY KEY, fldTitle TEXT COLLATE NOCASE, "
+            "fldCat INTEGER, fldMixed, fldBPM TEXT)");
+        exec(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1600) "
+            "INSERT INTO songs SELECT i, 'Title ' || (i % 400), i % 7, NULL, "
+            "CAST(60 + i % 90 AS TEXT) FROM n");
+        // Values of every kind on the third page, each twice or with a look-alike before it,
+        // so that the first match counts.
+        const QVariant mixed[] = {QStringLiteral("5"),
+                                  qlonglong(5),
+                                  5.0,
+                                  QStringLiteral(" 5 "),
+                                  QStringLiteral("5.0"),
+                                  QString::fromUtf8("\u00a05"),
+                                  2.5,
+                                  QStringLiteral("2.5"),
+                                  QStringLiteral("abc"),
+                                  QStringLiteral("ABC"),
+                                  QString::fromUtf8("Ábc"),
+                                  QByteArray("12"),
+                                  QStringLiteral("true"),
+                                  qlonglong(-1),
+                                  QStringLiteral("1e3"),
+                                  qlonglong(1000),
+                                  1e20,
+                                  QString(),
+                                  qlonglong(9007199254740993LL),
+                                  QStringLiteral("inf"),
+                                  QStringLiteral("5"),
+                                  qlonglong(5),
+                                  QStringLiteral("abc")};
+        int id = 1203;
+        for (const QVariant& v : mixed) {
+            QSqlQuery q(m_db.database());
+            q.prepare(QStringLiteral("UPDATE songs SET fldMixed = :v WHERE AUID = :k"));
+            q.bindValue(QStringLiteral(":v"), v);
+            q.bindValue(QStringLiteral(":k"), id);
+            ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+            id += 3;
+        }
+    }
+    void exec(const char* sql) { ASSERT_TRUE(m_db.exec(QString::fromUtf8(sql))) << sql; }
+
+    GridQuery songs(int category = -1) const {
+        GridQuery query;
+        query.sql = QStringLiteral(
+            "SELECT AUID, fldTitle, fldCat, fldMixed, fldBPM FROM songs "
+            "WHERE :cat < 0 OR fldCat = :cat");
+        query.binds.insert(QStringLiteral(":cat"), category);
+        query.updateTable = QStringLiteral("songs");
+        query.keyField = QStringLiteral("AUID");
+        return query;
+    }
+    // A grid that has read only its first page, as one just opened on screen.
+    void open(DataGrid& grid, const GridQuery& query, int sortColumn = 0,
+              Qt::SortOrder order = Qt::AscendingOrder, bool numeric = false) {
+        ASSERT_TRUE(grid.bind(m_db.database(), query));
+        if (sortColumn > 0) {
+            grid.setColumnNumericSort(sortColumn, numeric);
+            grid.sortByColumn(sortColumn, order);
+        }
+        (void)grid.value(1, 1);
+    }
+    // What the grid answered before lookups were direct: every row read in order.
+    static int scanFind(DataGrid& twin, int column, const QVariant& wanted) {
+        for (int p = 1; p <= twin.rowCount(); ++p) {
+            if (gridValuesMatch(twin.value(p, column), wanted)) return p;
+        }
+        return 0;
+    }
+    static int scanPosition(DataGrid& twin, const QVariant& key) {
+        for (int p = 1; p <= twin.rowCount(); ++p) {
+            if (twin.value(p, 1).toString() == key.toString()) return p;
+        }
+        return 0;
+    }
+    static bool read(DataGrid& grid, int position) {
+        return grid.gridModel()->sqlSource()->isRowRead(position - 1);
+    }
+
+    QTemporaryDir m_dir;
+    db::Connection m_db{QStringLiteral("lookups")};
+};
+
+TEST_F(Lookups, AFindAnswersTheFirstRowAScanWouldInEveryOrder) {
+    struct Case {
+        int column;
+        QVariant wanted;
+    };
+    const Case cases[] = {
+        {4, QStringLiteral("5")},
+        {4, 5},
+        {4, 5.0},
+        {4, QStringLiteral("5.0")},
+        {4, QStringLiteral(" 5 ")},
+        {4, 2.5},
+        {4, QStringLiteral("2.5")},
+        {4, QStringLiteral("abc")},
+        {4, QStringLiteral("ABC")},
+        {4, QString::fromUtf8("Ábc")},
+        {4, 12},
+        {4, QStringLiteral("12")},
+        {4, true},
+        {4, -1},
+        {4, QStringLiteral("-1")},
+        {4, 1000},
+        {4, QStringLiteral("1e3")},
+        {4, 1e20},
+        {4, QStringLiteral("1e+20")},
+        {4, qlonglong(9007199254740992LL)},
+        {4, QVariant()},
+        {4, QStringLiteral("")},
+        {4, QStringLiteral("inf")},
+        {4, std::numeric_limits<double>::infinity()},
+        {4, QStringLiteral("zzz")},
+        {2, QStringLiteral("Title 399")},
+        {2, QStringLiteral("title 399")},
+        {3, 6},
+        {5, 149},
+        {5, QStringLiteral("149")},
+        {1, 1599},
+        {1, QStringLiteral("1599.0")},
+    };
+    struct Order {
+        int column;
+        Qt::SortOrder order;
+        bool numeric;
+    };
+    const Order orders[] = {{0, Qt::AscendingOrder, false},
+                            {2, Qt::AscendingOrder, false},  // ties: four rows per title
+                            {2, Qt::DescendingOrder, false},
+                            {5, Qt::AscendingOrder, true},
+                            {4, Qt::DescendingOrder, false}};
+    for (const Order& o : orders) {
+        DataGrid grid, twin;
+        open(grid, songs(), o.column, o.order, o.numeric);
+        open(twin, songs(), o.column, o.order, o.numeric);
+        for (const Case& c : cases) {
+            const int expected = scanFind(twin, c.column, c.wanted);
+            EXPECT_EQ(grid.findRow(c.column, c.wanted), expected)
+                << "sorted by " << o.column << " order " << o.order << ": column " << c.column
+                << " value " << c.wanted.toString().toStdString() << " (" << c.wanted.typeName()
+                << ")";
+        }
+        EXPECT_FALSE(read(grid, 1400));  // the finds read no page
+    }
+
+    // Spot checks of the comparison itself, unsorted.
+    DataGrid grid;
+    open(grid, songs());
+    EXPECT_EQ(grid.findRow(4, QStringLiteral("5")), 1203);    // the text, not the number
+    EXPECT_EQ(grid.findRow(4, 5), 1203);                      // "5" reads as 5
+    EXPECT_EQ(grid.findRow(4, QStringLiteral("ABC")), 1230);  // exact text on a NOCASE column
+    EXPECT_EQ(grid.findRow(2, QStringLiteral("title 5")), 0);
+    EXPECT_EQ(grid.findRow(4, true), 1239);  // only the text "true"
+    EXPECT_EQ(grid.findRow(4, QStringLiteral("zzz")), 0);
+}
+
+TEST_F(Lookups, AFindSeesRowsChangedInTheGridAndRowsAddedToIt) {
+    DataGrid grid;
+    open(grid, songs());
+    grid.setEditable(true);
+    ASSERT_TRUE(grid.setValue(1500, 2, QStringLiteral("Changed here")));
+    EXPECT_EQ(grid.findRow(2, QStringLiteral("Changed here")), 1500);
+    const QVariant key = grid.addRow({{QStringLiteral("fldTitle"), QStringLiteral("Added")}});
+    ASSERT_TRUE(key.isValid());
+    EXPECT_EQ(grid.findRow(2, QStringLiteral("Added")), kRows + 1);
+    EXPECT_EQ(grid.positionOf(key), kRows + 1);
+}
+
+TEST_F(Lookups, KeysNotReadYetAreFoundWithoutReadingTheirPage) {
+    DataGrid grid, twin;
+    open(grid, songs(), 2);  // by title: keys are far from their positions
+    open(twin, songs(), 2);
+    // Rows of one title keep the order of their keys, so that each has one place.
+    EXPECT_EQ((QList<int>{grid.bookmark(1).toInt(), grid.bookmark(2).toInt(),
+                          grid.bookmark(3).toInt(), grid.bookmark(4).toInt()}),
+              (QList<int>{400, 800, 1200, 1600}));
+    const int target = 1455;
+    const QVariant key = twin.bookmark(target);
+    EXPECT_EQ(grid.positionOf(key), target);
+    EXPECT_FALSE(read(grid, target));
+    // The same key written as text or as a whole double; other spellings are other keys.
+    EXPECT_EQ(grid.positionOf(key.toString()), target);
+    EXPECT_EQ(grid.positionOf(key.toDouble()), target);
+    EXPECT_EQ(grid.positionOf(QStringLiteral("0") + key.toString()), 0);
+    EXPECT_EQ(grid.positionOf(99999), 0);
+    EXPECT_EQ(grid.positionOf(QVariant()), 0);
+    // Keys before the one found, read or not, and after it.
+    for (int p : {1, 2, 499, 500, 777, 1454, 1456, 1600}) {
+        EXPECT_EQ(grid.positionOf(twin.bookmark(p)), p) << p;
+    }
+    EXPECT_FALSE(read(grid, 777));
+}
+
+TEST_F(Lookups, TheMapFollowsInsertsDeletesRefreshesSortingAndANewFilter) {
+    DataGrid grid;
+    open(grid, songs());
+    (void)grid.value(1100, 1);  // the third page read as well
+    auto expectLikeAScan = [&](const GridQuery& query, int sortColumn, Qt::SortOrder order,
+                               const char* state) {
+        DataGrid twin;
+        open(twin, query, sortColumn, order);
+        ASSERT_EQ(grid.rowCount(), twin.rowCount()) << state;
+        for (int p : {1, 2, 3, 250, 499, 500, 501, 800, 1099, 1100, 1101, 1300, twin.rowCount()}) {
+            if (p > twin.rowCount()) continue;
+            const QVariant key = twin.bookmark(p);
+            EXPECT_EQ(grid.positionOf(key), scanPosition(twin, key)) << state << " row " << p;
+        }
+        EXPECT_EQ(grid.positionOf(1201), scanPosition(twin, 1201)) << state;
+    };
+    expectLikeAScan(songs(), 0, Qt::AscendingOrder, "opened");
+
+    // Deleting rows moves the rows below them up, read or not.
+    grid.setBeforeDelete([](GridDeleteRequest&) {});
+    grid.selectPosition(3);
+    grid.selectPosition(700, true);
+    grid.selectPosition(1100, true);
+    ASSERT_EQ(grid.deleteSelectedRows(), 3);
+    EXPECT_EQ(grid.positionOf(3), 0);
+    EXPECT_EQ(grid.positionOf(4), 3);
+    expectLikeAScan(songs(), 0, Qt::AscendingOrder, "after deletes");
+
+    // An added row comes last.
+    const QVariant added = grid.addRow({{QStringLiteral("fldTitle"), QStringLiteral("New")}});
+    EXPECT_EQ(grid.positionOf(added), grid.rowCount());
+    expectLikeAScan(songs(), 0, Qt::AscendingOrder, "after an insert");
+
+    // A refresh keeps the row where it is; a changed key is found under its new value.
+    exec("UPDATE songs SET fldTitle = 'Outside' WHERE AUID = 1102");
+    grid.refreshBookmark(1102);
+    EXPECT_EQ(grid.value(grid.positionOf(1102), 2).toString(), QStringLiteral("Outside"));
+    grid.setEditable(true);
+    const int row = grid.positionOf(1103);
+    ASSERT_TRUE(grid.setValue(row, 1, 50000));
+    EXPECT_EQ(grid.positionOf(50000), row);
+    EXPECT_EQ(grid.positionOf(1103), 0);
+    ASSERT_TRUE(grid.setValue(row, 1, 1103));
+
+    // Sorting renumbers every row.
+    grid.sortByColumn(2, Qt::DescendingOrder);
+    expectLikeAScan(songs(), 2, Qt::DescendingOrder, "sorted by title");
+    grid.sortByColumn(5);
+    (void)grid.value(1000, 1);
+    expectLikeAScan(songs(), 5, Qt::AscendingOrder, "sorted by BPM");
+
+    // A new filter is a new result.
+    ASSERT_TRUE(grid.bind(m_db.database(), songs(3)));
+    (void)grid.value(1, 1);
+    expectLikeAScan(songs(3), 0, Qt::AscendingOrder, "category 3");
+    EXPECT_EQ(grid.positionOf(1201), 0);  // category 4
+    exec("UPDATE songs SET fldCat = 3 WHERE AUID = 1201");
+    ASSERT_TRUE(grid.requery());
+    expectLikeAScan(songs(3), 0, Qt::AscendingOrder, "requeried");
+}
+
+TEST_F(Lookups, ARefreshReadsOnlyARowTheGridHasRead) {
+    DataGrid grid;
+    open(grid, songs());
+    exec("UPDATE songs SET fldTitle = 'Outside' WHERE AUID IN (10, 1510)");
+    grid.refreshBookmark(1510);
+    EXPECT_FALSE(read(grid, 1510));  // nothing to refresh: it comes fresh when read
+    grid.refreshBookmark(10);
+    EXPECT_EQ(grid.value(10, 2).toString(), QStringLiteral("Outside"));
+    EXPECT_EQ(grid.value(1510, 2).toString(), QStringLiteral("Outside"));
+    // The mass-change path writes rows that were never read.
+    ASSERT_TRUE(grid.writeField(1520, QStringLiteral("fldCat"), 99));
+    EXPECT_EQ(grid.value(1520, 3).toInt(), 99);
+}
+
+TEST_F(Lookups, AGridWithoutAKeyColumnKeepsPositionsAsBookmarks) {
+    GridQuery query = songs();
+    query.keyField.clear();
+    DataGrid grid;
+    open(grid, query, 2);
+    DataGrid twin;
+    open(twin, query, 2);
+    EXPECT_EQ(grid.bookmark(1200).toInt(), 1200);
+    EXPECT_EQ(grid.positionOf(1200), 1200);
+    EXPECT_EQ(grid.positionOf(kRows + 1), 0);
+    EXPECT_EQ(grid.findRow(1, 1234), scanFind(twin, 1, 1234));
+    EXPECT_EQ(grid.findRow(4, QStringLiteral("abc")), scanFind(twin, 4, QStringLiteral("abc")));
+}
+
+TEST(UnboundLookups, PositionsAreBookmarksAndTheWindowsValuesAreSearched) {
+    DataGrid grid;
+    grid.clearColumns();
+    grid.addColumn(QStringLiteral("Time"));
+    grid.addColumn(QStringLiteral("Slot"));
+    int asked = 0;
+    QString suffix = QStringLiteral("a");
+    grid.setRowValues([&](int position, GridRowValues& values) {
+        ++asked;
+        values.set(1, QStringLiteral("%1:00").arg(position - 1, 2, 10, QLatin1Char('0')));
+        values.set(2, position == 5 ? QVariant(suffix) : QVariant(position * 10));
+    });
+    grid.setRowCount(24);
+    EXPECT_EQ(grid.findRow(1, QStringLiteral("07:00")), 8);
+    EXPECT_EQ(grid.findRow(2, QStringLiteral("120")), 12);
+    EXPECT_EQ(grid.findRow(2, QStringLiteral("a")), 5);
+    EXPECT_EQ(grid.positionOf(7), 7);
+    EXPECT_EQ(grid.positionOf(25), 0);
+    EXPECT_EQ(grid.bookmark(7).toInt(), 7);
+    suffix = QStringLiteral("b");
+    const int before = asked;
+    grid.refreshBookmark(5);
+    EXPECT_EQ(grid.value(5, 2).toString(), QStringLiteral("b"));
+    EXPECT_EQ(asked, before + 1);
+}
+
+// The wrapper each screen writes over its grid.
+class SongsGrid : public KeyedGrid<qint64> {
+public:
+    using KeyedGrid::KeyedGrid;
+    qint64 songId(int row) const { return idOf(row).value_or(0); }
+    int rowOfSong(qint64 id) const { return rowOf(id); }
+    void refreshSong(qint64 id) { refresh(id); }
+};
+
+enum class CategoryId : qint64 {};
+
+TEST_F(Lookups, ACardReachesRowsThroughItsTypedWrapper) {
+    DataGrid grid;
+    open(grid, songs(), 2);
+    SongsGrid songsGrid(&grid);
+    const qint64 id = songsGrid.songId(1400);
+    ASSERT_NE(id, 0);
+    EXPECT_EQ(songsGrid.rowOfSong(id), 1400);
+    EXPECT_EQ(songsGrid.rowOfSong(424242), 0);
+    EXPECT_EQ(songsGrid.songId(0), 0);
+    EXPECT_EQ(songsGrid.songId(kRows + 1), 0);
+
+    ASSERT_TRUE(songsGrid.select(id));
+    EXPECT_EQ(grid.currentPosition(), 1400);
+    EXPECT_EQ(songsGrid.currentId(), std::optional<qint64>(id));
+    QSqlQuery q(m_db.database());
+    q.prepare(QStringLiteral("UPDATE songs SET fldBPM = 'fast' WHERE AUID = :k"));
+    q.bindValue(QStringLiteral(":k"), id);
+    ASSERT_TRUE(q.exec());
+    songsGrid.refreshSong(id);
+    EXPECT_EQ(grid.value(1400, 5).toString(), QStringLiteral("fast"));
+
+    // A typed id, and a text key.
+    KeyedGrid<CategoryId> byEnum(&grid);
+    EXPECT_EQ(byEnum.rowOf(CategoryId(id)), 1400);
+    EXPECT_EQ(byEnum.idOf(1400), std::optional<CategoryId>(CategoryId(id)));
+    KeyedGrid<QString> byText(&grid);
+    EXPECT_EQ(byText.rowOf(QString::number(id)), 1400);
+
+    // A group row has no id.
+    grid.setGroupColumn(3);
+    EXPECT_FALSE(songsGrid.currentId().has_value());
+}
+
+}  // namespace

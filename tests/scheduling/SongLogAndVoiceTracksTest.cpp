@@ -1,0 +1,179 @@
+// The song broadcast log and the filing of voice-track recordings.
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+
+#include "core/VoiceTrackHelpers.h"
+#include "data/CustomSongLog.h"
+#include "platform/Clock.h"
+#include "scheduling/SchedulerFixture.h"
+
+namespace brivon::test {
+namespace {
+
+using namespace Scheduler;
+
+class SongLogAndVoiceTracksTest : public SchedulerFixture {
+protected:
+    void TearDown() override {
+        setVoiceRecorderWindow({});
+        SchedulerFixture::TearDown();
+    }
+};
+
+TEST_F(SongLogAndVoiceTracksTest, LoggingASongAddsItsRowAndStamp) {
+    exec(
+        "INSERT INTO snDatabase (AUID, fldArtistCode, fldTitle, fldDiduzudovoCode) VALUES (512, 4, "
+        "'T', 'X9')");
+    exec("INSERT INTO snDatabase (AUID, fldTitle, fldLastBroadcast) VALUES (513, 'Other', 5)");
+    QList<std::tuple<qint32, QVariant, QString>> exports;
+    QList<qint32> resyncs;
+    services().updateCurrentPlay = [&](qint32 s, const QVariant& a, const QString& d) {
+        exports.append({s, a, d});
+    };
+    services().resyncMusicData = [&](qint32 s) { resyncs << s; };
+    FixedClock clock(2026, 12, 17, 10, 42, 7);
+    QDir().mkpath(LogsFolder() + "Custom");  // the start-up makes the log folders
+
+    LogSong(512, QVariant(0));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM snMusicBroadcasts"), 1);
+    EXPECT_EQ(
+        count("SELECT COUNT(*) FROM snMusicBroadcasts WHERE SongID = 512 AND fldDateTime = :t "
+              "AND fldPlaylistID IS NULL",
+              {{"t", Clock::nowOle()}}),
+        1);
+    EXPECT_EQ(songColumn("fldLastBroadcast", 512).toDouble(), Clock::nowOle().value());
+    EXPECT_EQ(songColumn("fldLastBroadcast", 513).toDouble(), 5);
+    ASSERT_EQ(exports.size(), 1);
+    EXPECT_EQ(std::get<0>(exports[0]), 512);
+    EXPECT_EQ(std::get<1>(exports[0]).toInt(), 4);
+    EXPECT_EQ(std::get<2>(exports[0]), "X9");
+    EXPECT_EQ(resyncs, QList<qint32>{512});
+    // The custom song log got the song's line.
+    EXPECT_TRUE(QFile::exists(LoggingModuleStudio::CustomSongLogFile("Custom", Clock::nowOle())));
+
+    // A marker other than 0 skips the export only; the empty marker counts as 0.
+    LogSong(512, QVariant(3));
+    EXPECT_EQ(exports.size(), 1);
+    LogSong(512, QVariant(QString()));
+    EXPECT_EQ(exports.size(), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM snMusicBroadcasts WHERE SongID = 512"), 3);
+
+    // A song that is not there: the broadcast row only.
+    LogSong(9999, QVariant(0));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM snMusicBroadcasts WHERE SongID = 9999"), 1);
+    EXPECT_EQ(exports.size(), 2);
+    EXPECT_EQ(resyncs.size(), 3);
+
+    // Absent subsystems: nothing happens and nothing fails.
+    services() = {};
+    LogSong(512, QVariant(0));
+    EXPECT_TRUE(takeErrors().isEmpty());
+}
+
+// A recorder that approves at once with a take of the chosen voice.
+class InstantRecorder : public VoiceRecorderWindow {
+public:
+    explicit InstantRecorder(double voice) { m_list.addItem("voice", voice); }
+    QComboBox* voiceList() override { return &m_list; }
+    void setRecordingFile(const QString& file) override { m_file = file; }
+    float recordingSeconds() const override { return 12.0f; }
+    QString outcomeTag() const override { return m_tag; }
+    void showModal() override {
+        QFile f(m_file);
+        if (f.open(QIODevice::WriteOnly)) f.write("RIFF take");
+        m_tag = "1";
+    }
+    QComboBox m_list;
+    QString m_file;
+    QString m_tag;
+};
+
+TEST_F(SongLogAndVoiceTracksTest, RecordingsAreFiledUnderTheirVoiceWithAFreeNumber) {
+    QDir().mkpath(m_folder.file("Temporary Files"));
+    const double anna = insert("Elements_VTracks_Voices", {{"fldVoiceName", "Anna"}});
+    const QString root = m_folder.path() + "/Sweepers/";
+    QDir().mkpath(root + "Anna");
+    for (const char* taken : {"Morning link-0001.wav", "Morning link-0002.wav"}) {
+        QFile f(root + "Anna/" + taken);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    InstantRecorder recorder(anna);
+    setVoiceRecorderWindow([&] { return &recorder; });
+
+    QString file, title = "Morning link";
+    double voice = anna, length = 0;
+    ASSERT_TRUE(RecordNewVT(file, voice, title, length));
+    EXPECT_EQ(QDir::cleanPath(file), QDir::cleanPath(root + "Anna/Morning link-0003.wav"));
+    EXPECT_EQ(length, 12);
+    QFile filed(file);
+    ASSERT_TRUE(filed.open(QIODevice::ReadOnly));
+    EXPECT_EQ(filed.readAll(), "RIFF take");
+
+    // An empty title becomes the voice's name; "/" and ":" become blanks in the file name only.
+    title.clear();
+    ASSERT_TRUE(RecordNewVT(file, voice, title, length));
+    EXPECT_EQ(title, "Anna");
+    EXPECT_EQ(QDir::cleanPath(file), QDir::cleanPath(root + "Anna/Anna-0001.wav"));
+    title = "News/Sport: 9";
+    ASSERT_TRUE(RecordNewVT(file, voice, title, length));
+    EXPECT_EQ(title, "News/Sport: 9");
+    EXPECT_EQ(QDir::cleanPath(file), QDir::cleanPath(root + "Anna/News Sport  9-0001.wav"));
+    EXPECT_TRUE(takeErrors().isEmpty());
+
+    // Names that would leave the folder are refused and nothing is filed.
+    for (const char* bad : {"..", ".hidden"}) {
+        const double v = insert("Elements_VTracks_Voices", {{"fldVoiceName", bad}});
+        InstantRecorder other(v);
+        setVoiceRecorderWindow([&] { return &other; });
+        voice = v;
+        title = "Take";
+        file.clear();
+        EXPECT_FALSE(RecordNewVT(file, voice, title, length)) << bad;
+        EXPECT_TRUE(file.isEmpty());
+        EXPECT_EQ(takeErrors().size(), 1) << bad;
+    }
+    setVoiceRecorderWindow([&] { return &recorder; });
+    voice = anna;
+    title = "..";
+    EXPECT_FALSE(RecordNewVT(file, voice, title, length));
+    EXPECT_EQ(takeErrors().size(), 1);
+    EXPECT_FALSE(QFile::exists(m_folder.path() + "/Take-0001.wav"));
+}
+
+TEST_F(SongLogAndVoiceTracksTest, EveryNumberTakenIsRefusedWithoutOverwriting) {
+    QDir().mkpath(m_folder.file("Temporary Files"));
+    const double anna = insert("Elements_VTracks_Voices", {{"fldVoiceName", "Anna"}});
+    const QString folder = m_folder.path() + "/Sweepers/Anna/";
+    QDir().mkpath(folder);
+    for (int n = 1; n <= 9999; ++n) {
+        QFile f(folder + QString("Full-%1.wav").arg(n, 4, 10, QLatin1Char('0')));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    InstantRecorder recorder(anna);
+    setVoiceRecorderWindow([&] { return &recorder; });
+    QString file, title = "Full";
+    double voice = anna, length = 0;
+    EXPECT_FALSE(RecordNewVT(file, voice, title, length));
+    EXPECT_EQ(QFileInfo(folder + "Full-0001.wav").size(), 0);
+    EXPECT_EQ(takeErrors().size(), 1);
+}
+
+TEST_F(SongLogAndVoiceTracksTest, VoiceFoldersAreMadeInsideTheVoiceTrackFolderOnly) {
+    for (const char* name : {"Anna", "Bo/ris", "..", ".secret"})
+        insert("Elements_VTracks_Voices", {{"fldVoiceName", name}});
+    insert("Elements_VTracks_Voices", {{"fldVoiceName", QVariant()}});
+    CheckVoiceTrackFolders();
+    const QString root = m_folder.path() + "/Sweepers/";
+    EXPECT_TRUE(QDir(root + "Anna").exists());
+    EXPECT_TRUE(QDir(root + "Bo ris").exists());
+    EXPECT_FALSE(QDir(root + ".secret").exists());
+    EXPECT_EQ(takeErrors().size(), 2);
+    // All present: nothing changes and nothing is reported again but the refused names.
+    CheckVoiceTrackFolders();
+    EXPECT_EQ(takeErrors().size(), 2);
+}
+
+}  // namespace
+}  // namespace brivon::test

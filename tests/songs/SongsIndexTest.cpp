@@ -1,0 +1,342 @@
+// The songs index on a copy of the shipped database, offscreen.
+#include <QFile>
+
+#include "core/Properties.h"
+#include "core/Windows.h"
+#include "elements/GridGroupStrip.h"
+#include "platform/sound/SoundEngine.h"
+#include "platform/ui/DataGrid.h"
+#include "shell/SecurityModule.h"
+#include "shell/ShellJumps.h"
+#include "songs/SongsFixture.h"
+#include "songs/SongsShared.h"
+#include "songs/frmSongs_Index.h"
+#include "songs/frmSongs_SongCard.h"
+#include "shell/BrivonTaskBar.h"
+
+using namespace brivon;
+
+namespace {
+
+class SongsIndexTest : public test::SongsFixture {
+protected:
+    void SetUp() override {
+        SongsFixture::SetUp();
+        setGeneralDefaults(GenProperties);
+        GenProperties.SuppressErrors = 0;
+        sound::Engine::setNoSoundClock(sound::NoSoundClock::Manual);
+        sound::Engine::openOutput(0);
+        for (const char* key : {"SongsDatabase", "lblSongCountTitle", "DragHere", "BPMProblem", "FullName",
+                                "SearchAllFields", "SearchName", "SearchTitle", "SearchAlbum", "BPM", "Year",
+                                "Priorities", "Properties", "VocalPresent", "lblVocalPresence"})
+            LanguageDictionary::instance().add(key, bracket(key));
+        songs::ColorsNeedRefresh() = false;
+        ShellJumps::clear();
+        insert("snProperties", {{"fldPropertyName", "Live"}});
+        insert("snProperties", {{"fldPropertyName", "Live Version"}});
+        song("Abba", "Waterloo", {{"fldCat1a", 5}, {"fldYear", 1974}, {"fldPriority", 1}, {"fldBeatsPerMinute", 120.0},
+                                  {"fldAlbum", "Waterloo"}, {"fldProperties", "|Live|"}});
+        song("Abba", "Mamma Mia", {{"fldCat1b", 5}, {"fldYear", 0}, {"fldPriority", 3}, {"fldBeatsPerMinute", 100.0},
+                                   {"fldProperties", "|Live Version|"}});
+        song("Beatles", "Help!", {{"fldCat1c", 5}, {"fldCat2", 15}, {"fldYear", 1965}, {"fldPriority", 2},
+                                  {"fldEnabledAuto", false}, {"fldBeatsPerMinute", 95.0}});
+        song("Cher", "Believe 100% \"Real\" O'Brien", {{"fldCat2", 20}, {"fldCat3", 5}, {"fldAlbum", "Ελληνικά"}});
+        song("Dido", "Thank You", {{"fldEnabled", false}, {"fldCat1a", 15}});
+        song("Aaron", "Zebra", {});
+    }
+    void TearDown() override {
+        for (int i = 0; i < 3; ++i) QApplication::processEvents();
+        delete m_index;
+        if (frmSongs_SongCard::loaded()) delete frmSongs_SongCard::instance();
+        frmSongs_SongCard::setHost({});
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ShellJumps::clear();
+        LocalProperties.SecurityEnabled = 0;
+        setLoginPrompt({});
+        sound::Engine::shutdownAll();
+        SongsFixture::TearDown();
+    }
+    qint64 song(const QString& artist, const QString& title, db::Fields more) {
+        more.append({"fldARTISTNAME", artist});
+        more.append({"fldTitle", title});
+        return addSong(more);
+    }
+    frmSongs_Index* index() {
+        if (!m_index) m_index = new frmSongs_Index();
+        return m_index;
+    }
+    QStringList titles() {
+        QStringList t;
+        for (int p = 1; p <= index()->MSH->rowCount(); ++p) t << index()->MSH->value(p, 2).toString();
+        return t;
+    }
+    // Picks the entry of a list whose text is `text` (as the user does).
+    void pick(QComboBox* list, const QString& text) {
+        const int i = list->findText(text);
+        ASSERT_GE(i, 0) << text.toStdString();
+        list->setCurrentIndex(i);
+    }
+    QColor back(int position, int column) {
+        auto* model = index()->MSH->gridModel();
+        return model->data(model->indexOfSourceRow(position - 1, column - 1), Qt::BackgroundRole).value<QColor>();
+    }
+    int rowOf(const QString& title) { return titles().indexOf(title) + 1; }
+
+    QPointer<frmSongs_Index> m_index;
+};
+
+TEST_F(SongsIndexTest, SearchCasesOverTheFilterBar) {
+    EXPECT_EQ(index()->MSH->columnCount(), 22);
+    EXPECT_EQ(titles(), (QStringList{"Zebra", "Mamma Mia", "Waterloo", "Help!", "Believe 100% \"Real\" O'Brien"}));
+    struct Case {
+        const char* name;
+        std::function<void(frmSongs_Index*)> set;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"text everywhere", [](frmSongs_Index* w) { w->txtBaseText->setText("water"); }, {"Waterloo"}},
+        {"artist field", [](frmSongs_Index* w) { w->txtBaseText->setText("abba"); w->cboSearchFields->setCurrentIndex(1); },
+         {"Mamma Mia", "Waterloo"}},
+        {"title field", [](frmSongs_Index* w) { w->txtBaseText->setText("abba"); w->cboSearchFields->setCurrentIndex(2); }, {}},
+        {"album field, empty text", [](frmSongs_Index* w) { w->cboSearchFields->setCurrentIndex(3); },
+         {"Waterloo", "Believe 100% \"Real\" O'Brien"}},
+        {"wildcards and quotes", [](frmSongs_Index* w) { w->txtBaseText->setText("100% \"Real\" O'"); },
+         {"Believe 100% \"Real\" O'Brien"}},
+        {"underscore wildcard", [](frmSongs_Index* w) { w->txtBaseText->setText("H_lp"); }, {"Help!"}},
+        {"Greek album", [](frmSongs_Index* w) { w->txtBaseText->setText("ελλη"); }, {"Believe 100% \"Real\" O'Brien"}},
+        {"category 1 in any slot", [](frmSongs_Index* w) { w->cboCat1->setCurrentIndex(w->cboCat1->findData(5)); },
+         {"Mamma Mia", "Waterloo", "Help!"}},
+        {"category 2", [](frmSongs_Index* w) { w->cboCat2->setCurrentIndex(w->cboCat2->findData(15)); }, {"Help!"}},
+        {"category 3", [](frmSongs_Index* w) { w->cboCat3->setCurrentIndex(w->cboCat3->findData(5)); },
+         {"Believe 100% \"Real\" O'Brien"}},
+        {"year 0", [](frmSongs_Index* w) { w->cboDating->setCurrentIndex(1); },
+         {"Zebra", "Mamma Mia", "Believe 100% \"Real\" O'Brien"}},
+        {"year", [](frmSongs_Index* w) { w->cboDating->setCurrentIndex(w->cboDating->findText("1965")); }, {"Help!"}},
+        {"priority", [](frmSongs_Index* w) { w->cboVote->setCurrentIndex(3); }, {"Mamma Mia"}},
+        {"one BPM bound", [](frmSongs_Index* w) { w->cboBPM1->setCurrentIndex(w->cboBPM1->findText("110")); },
+         {"Zebra", "Mamma Mia", "Waterloo", "Help!", "Believe 100% \"Real\" O'Brien"}},
+        {"BPM range", [](frmSongs_Index* w) {
+             w->cboBPM1->setCurrentIndex(w->cboBPM1->findText("95"));
+             w->cboBPM2->setCurrentIndex(w->cboBPM2->findText("100"));
+         }, {"Mamma Mia", "Help!"}},
+        {"disabled", [](frmSongs_Index* w) { w->chkDisabledSongs->setChecked(true); }, {"Thank You"}},
+        {"frozen", [](frmSongs_Index* w) { w->chkSeeFrozen->setChecked(true); }, {"Help!"}},
+        {"property Live, not Live Version",
+         [](frmSongs_Index* w) { w->cboProperties->setCurrentIndex(w->cboProperties->findText("Live")); }, {"Waterloo"}},
+    };
+    for (const Case& c : cases) {
+        index()->cmdReset_Click();
+        c.set(index());
+        index()->ExecSQL();
+        EXPECT_EQ(titles(), c.expected) << c.name;
+    }
+    // The menu follows the disabled box.
+    index()->cmdReset_Click();
+    index()->chkDisabledSongs->setChecked(true);
+    EXPECT_TRUE(index()->menuItem("mnEnableCentral")->isEnabled());
+    EXPECT_FALSE(index()->menuItem("mnDisableCentral")->isEnabled());
+    EXPECT_TRUE(takeErrors().isEmpty());
+}
+
+TEST_F(SongsIndexTest, ReversedTempoBoundsKeepTheRowsAndTheColoursLead) {
+    index()->cboBPM2->setCurrentIndex(index()->cboBPM2->findText("100"));
+    EXPECT_EQ(index()->bpmState(index()->cboBPM2), 1);
+    EXPECT_EQ(index()->bpmState(index()->cboBPM1), 2);  // the missing bound
+    const QStringList before = titles();
+    index()->cboBPM1->setCurrentIndex(index()->cboBPM1->findText("120"));
+    EXPECT_EQ(boxes, QStringList{"<BPMProblem>"});
+    EXPECT_EQ(titles(), before);
+    EXPECT_TRUE(index()->MSH->isVisibleTo(index()));
+    EXPECT_EQ(index()->bpmState(index()->cboBPM1), 1);
+    index()->cboBPM1->setCurrentIndex(0);  // taken back while the other is chosen
+    EXPECT_EQ(index()->bpmState(index()->cboBPM1), 2);
+    index()->cboBPM2->setCurrentIndex(0);
+    EXPECT_EQ(index()->bpmState(index()->cboBPM2), 0);
+    EXPECT_EQ(index()->bpmState(index()->cboBPM1), 0);
+    // Plain lists show whether they filter.
+    index()->cboCat2->setCurrentIndex(1);
+    EXPECT_EQ(index()->cboCat2->property("backColor").value<QColor>(), QColor(255, 255, 0));
+    index()->cboCat2->setCurrentIndex(0);
+    EXPECT_EQ(index()->cboCat2->property("backColor").value<QColor>(), QColor(255, 255, 255));
+}
+
+TEST_F(SongsIndexTest, TitleCountsAndResetRunsOneSearch) {
+    EXPECT_EQ(index()->BrivonTaskBar1->TitleText(), "<SongsDatabase> - 5 / 6 <lblSongCountTitle>");
+    index()->txtBaseText->setText("nothing like this");
+    index()->ExecSQL();
+    EXPECT_EQ(index()->BrivonTaskBar1->TitleText(), "<SongsDatabase> - 0 / 6 <lblSongCountTitle>");
+    index()->chkDisabledSongs->setChecked(true);
+    index()->chkSeeFrozen->setChecked(true);
+    index()->cboCat2->setCurrentIndex(2);
+    const int runs = index()->searchRuns();
+    index()->cmdReset_Click();
+    EXPECT_EQ(index()->searchRuns(), runs + 1);
+    EXPECT_FALSE(index()->chkDisabledSongs->isChecked());
+    EXPECT_EQ(index()->txtBaseText->text(), "");
+    EXPECT_EQ(index()->cboCat2->currentIndex(), 0);
+    EXPECT_EQ(index()->MSH->rowCount(), 5);
+}
+
+TEST_F(SongsIndexTest, QuickEditWritesTheSongTableOnlyWhileTicked) {
+    const int row = rowOf("Zebra");
+    auto* model = index()->MSH->gridModel();
+    const QModelIndex cell = model->indexOfSourceRow(row - 1, 18);
+    EXPECT_FALSE(model->flags(cell) & Qt::ItemIsEditable);
+    index()->chkQuickEdit->setChecked(true);
+    EXPECT_TRUE(model->flags(cell) & Qt::ItemIsEditable);
+    ASSERT_TRUE(model->setData(cell, 20, Qt::EditRole));
+    EXPECT_EQ(count("SELECT fldCat1b FROM snDatabase WHERE fldTitle = 'Zebra'"), 20);
+    ASSERT_TRUE(model->setData(model->indexOfSourceRow(row - 1, 15), 128, Qt::EditRole));  // BPM
+    EXPECT_EQ(count("SELECT fldBeatsPerMinute FROM snDatabase WHERE fldTitle = 'Zebra'"), 128);
+}
+
+TEST_F(SongsIndexTest, RowStylesByPriorityFrozenAndCategory) {
+    db::updateRows(db(), "snCat1", {{"fldColor", 255}}, "AUID = 5");
+    db::updateRows(db(), "snCat1", {{"fldColor", "red"}}, "AUID = 15");
+    index()->MakeColors();
+    index()->MSH->refreshAll();
+    EXPECT_EQ(back(rowOf("Waterloo"), 1), QColor(255, 255, 0));  // priority 1
+    EXPECT_FALSE(back(rowOf("Mamma Mia"), 1).isValid());         // priority 3: plain
+    EXPECT_EQ(back(rowOf("Help!"), 2), QColor(0, 255, 255));     // frozen replaces VT-2
+    EXPECT_EQ(back(rowOf("Waterloo"), 3), QColor(255, 255, 255));
+    EXPECT_EQ(index()->MSH->style("CL-5").foreColor, QColor(255, 0, 0));
+    EXPECT_EQ(index()->MSH->style("CL-15").foreColor, QColor(0, 0, 0));  // not a number: black
+    EXPECT_EQ(back(rowOf("Waterloo"), 7), QColor(240, 240, 240));
+    EXPECT_TRUE(index()->grCat1->hasStyle("CL-5"));
+    // A category without a style draws plain.
+    db::updateRows(db(), "snDatabase", {{"fldCat1a", 777}}, "fldTitle = 'Zebra'");
+    index()->MSH->setCurrentPosition(rowOf("Zebra"), 1);
+    index()->RefreshMSH(0);
+    EXPECT_FALSE(back(rowOf("Zebra"), 3).isValid());
+}
+
+TEST_F(SongsIndexTest, LayoutRoundTripAndForcedColumns) {
+    ASSERT_FALSE(QFile::exists(frmSongs_Index::layoutFile()));
+    EXPECT_EQ(index()->MSH->columnCaption(1), "fldARTISTNAME");  // no layout: field names
+    index()->MSH->setColumnVisible(19, false);
+    index()->MSH->setColumnVisible(21, true);
+    index()->MSH->setColumnWidth(2, 333);
+    index()->cmdOK_Click();
+    ASSERT_TRUE(QFile::exists(frmSongs_Index::layoutFile()));
+    index()->ExecSQL();
+    EXPECT_EQ(index()->MSH->columnWidth(2), 333);
+    EXPECT_TRUE(index()->MSH->isColumnVisible(19));
+    EXPECT_FALSE(index()->MSH->isColumnVisible(21));
+    EXPECT_EQ(index()->MSH->columnCaption(1), "<FullName>");
+    EXPECT_EQ(index()->MSH->columnCaption(19), "<Category> 1b");
+    EXPECT_FALSE(index()->MSH->isColumnEditable(11));
+
+    // A garbage file takes the failure path: the songs are still listed.
+    QFile f(frmSongs_Index::layoutFile());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("not a layout");
+    f.close();
+    index()->ExecSQL();
+    EXPECT_EQ(index()->MSH->rowCount(), 5);
+    EXPECT_FALSE(songs::ColorsNeedRefresh());  // set by the failure, cleared by the colour step
+    EXPECT_TRUE(index()->MSH->hasStyle("FROZEN"));
+}
+
+TEST_F(SongsIndexTest, RefreshAfterTheCardStoredASong) {
+    const qint64 added = song("Zappa", "Zoot", {});
+    index()->RefreshMSH(double(added));
+    EXPECT_EQ(index()->songs.currentSong(), added);
+    EXPECT_EQ(index()->BrivonTaskBar1->TitleText(), "<SongsDatabase> - 6 / 7 <lblSongCountTitle>");
+    db::updateRows(db(), "snDatabase", {{"fldTitle", "Zoot Allures"}}, "AUID = :id", {{":id", added}});
+    index()->RefreshMSH(0);  // the current row is the added song
+    EXPECT_EQ(index()->MSH->value(index()->songs.rowOfSong(qint32(added)), 2).toString(), "Zoot Allures");
+}
+
+TEST_F(SongsIndexTest, JumpsAskTheRightAndEmptyThePreview) {
+    index()->show();
+    int spots = 0;
+    ShellJumps::setOpener("frmSpots_Index", [&](const QVariant&) { ++spots; });
+    LocalProperties.SecurityEnabled = 1;
+    ClearUser();
+    setLoginPrompt([](LoginPromptOutcome&) { return false; });
+    index()->JumpTo("SPOTS");
+    EXPECT_EQ(spots, 0);
+    EXPECT_TRUE(index()->isVisible());
+
+    LocalProperties.SecurityEnabled = 0;
+    index()->JumpTo("PLAYLISTS");  // no such window in this build
+    EXPECT_TRUE(index()->isVisible());
+    EXPECT_EQ(boxes.size(), 1);
+    index()->JumpTo("SONGS");  // its own key
+    EXPECT_TRUE(index()->isVisible());
+    index()->JumpTo("SPOTS");
+    EXPECT_EQ(spots, 1);
+    EXPECT_TRUE(index()->isHidden());
+    index()->JumpTo("NOSUCHKEY");
+    EXPECT_EQ(spots, 1);
+}
+
+TEST_F(SongsIndexTest, WindowSizeMenuAndTheGroupStrip) {
+    index()->show();
+    index()->resize(400, 300);
+    QApplication::processEvents();
+    EXPECT_GE(index()->width(), 850);
+    EXPECT_GE(index()->height(), 650);
+    index()->resize(1024, 768);
+    QApplication::processEvents();
+    EXPECT_GT(index()->MSH->width(), 900);
+    EXPECT_EQ(index()->menuItem("mnExpandGroups")->text(), "Expand Groups");
+    index()->updateMenuState();
+    EXPECT_FALSE(index()->menuItem("mnExpandGroups")->isEnabled());
+    index()->MSH->clearSelection();
+    index()->MSH->selectPosition(1);
+    index()->MSH->selectPosition(2, true);
+    index()->updateMenuState();
+    EXPECT_FALSE(index()->menuItem("mnAnalyse")->isEnabled());
+    index()->MSH->clearSelection();
+    index()->MSH->selectPosition(1);
+    index()->updateMenuState();
+    EXPECT_TRUE(index()->menuItem("mnAnalyse")->isEnabled());
+    index()->grpStrip->groupBy(1);
+    index()->updateMenuState();
+    EXPECT_TRUE(index()->menuItem("mnCollapseGroups")->isEnabled());
+    EXPECT_EQ(index()->grpStrip->prompt(), "<DragHere>");
+}
+
+TEST_F(SongsIndexTest, EnableDisableFreezeAndPropertiesOfTheSelection) {
+    auto selectTitles = [&](const QStringList& wanted) {
+        index()->MSH->clearSelection();
+        for (const QString& t : wanted) index()->MSH->selectPosition(rowOf(t), true);
+    };
+    selectTitles({"Zebra", "Waterloo", "Mamma Mia"});
+    index()->SetSelectedFlag("mnDisableCentral");
+    EXPECT_EQ(titles(), (QStringList{"Help!", "Believe 100% \"Real\" O'Brien"}));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM snDatabase WHERE fldEnabled = 0"), 4);
+
+    selectTitles({"Help!", "Believe 100% \"Real\" O'Brien"});
+    index()->SetSelectedFlag("mnDisableOnlyBroadcast");
+    EXPECT_EQ(titles().size(), 2);  // frozen songs stay listed
+    EXPECT_EQ(count("SELECT COUNT(*) FROM snDatabase WHERE fldEnabledAuto = 0"), 2);
+    index()->MakeColors();
+    index()->MSH->refreshAll();
+    EXPECT_EQ(back(rowOf("Believe 100% \"Real\" O'Brien"), 1), QColor(0, 255, 255));
+
+    index()->chkDisabledSongs->setChecked(true);
+    selectTitles({"Zebra"});
+    index()->SetSelectedFlag("mnEnableCentral");
+    EXPECT_FALSE(titles().contains("Zebra"));
+    EXPECT_EQ(count("SELECT fldEnabled FROM snDatabase WHERE fldTitle = 'Zebra'"), -1);
+
+    // Properties: add twice, remove every occurrence, clear.
+    index()->cmdReset_Click();
+    selectTitles({"Zebra", "Help!"});
+    ASSERT_TRUE(index()->AddPropertyToSelection("Live"));
+    ASSERT_TRUE(index()->AddPropertyToSelection("Live"));
+    EXPECT_EQ(textOf("SELECT fldProperties FROM snDatabase WHERE fldTitle = 'Zebra'"), "|Live|Live|");
+    EXPECT_EQ(index()->MSH->value(rowOf("Help!"), 9).toString(), "|Live|Live|");  // the row re-read
+    ASSERT_TRUE(index()->RemovePropertyFromSelection("Live"));
+    EXPECT_EQ(textOf("SELECT fldProperties FROM snDatabase WHERE fldTitle = 'Help!'"), "");
+    selectTitles({"Zebra"});
+    ASSERT_TRUE(index()->AddPropertyToSelection("Rare"));
+    ASSERT_TRUE(index()->ClearSelectionProperties());
+    EXPECT_EQ(textOf("SELECT fldProperties FROM snDatabase WHERE fldTitle = 'Zebra'"), "");
+    EXPECT_EQ(textOf("SELECT fldProperties FROM snDatabase WHERE fldTitle = 'Mamma Mia'"), "|Live Version|");
+    EXPECT_TRUE(takeErrors().isEmpty());
+}
+
+}  // namespace
