@@ -47,6 +47,7 @@ constexpr double kExternalStopFade = 0;
 // item is an accidental double push.
 constexpr double kMixLead = 0.3;
 constexpr double kDoublePushWindow = 0.3;
+constexpr double kPositionSlack = 0.001;
 
 QColor oleColor(qint32 value) { return ui::colorFromOle(quint32(value) & 0x00FFFFFFu); }
 
@@ -516,7 +517,8 @@ void ctlInstantJingles::tmrPLAYblink_Timer() {
         for (std::size_t p = 0; p < MMA.size(); ++p) {
             PlayerSlot& s = PlayerSlots[p];
             if (s.ButtonIndex == -1) continue;
-            if (MMA[p]->CurrentPosition() >= s.MixTime - kMixLead) {
+            // Positions come as single-precision hundredths: 9.7f is just below 9.7.
+            if (MMA[p]->CurrentPosition() + kPositionSlack >= s.MixTime - kMixLead) {
                 restoreButton(s);
                 clearSlot(s);
             }

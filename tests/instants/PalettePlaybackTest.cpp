@@ -165,6 +165,7 @@ TEST_F(PalettePlaybackTest, TheTwoPushGuards) {
 TEST_F(PalettePlaybackTest, TheMixPointFreesTheSlotWhileTheAudioGoesOn) {
     const QString longFile = tone("long.wav", 12);
     addButton(palette, 5, "Long", longFile, 10, 0xC0C0FF);
+    FixedClock clock(2026, 12, 17, 10, 0, 0);
     ctlInstantJingles* p = start();
     p->JustPushed(5);
     EXPECT_EQ(p->LastEndingPlayer, 0);
@@ -172,21 +173,29 @@ TEST_F(PalettePlaybackTest, TheMixPointFreesTheSlotWhileTheAudioGoesOn) {
     ASSERT_FALSE(values.isEmpty());
     EXPECT_EQ(values.last(), "1000 10.0");
     EXPECT_EQ(maxima, QList<qint32>({1000}));
-    for (int i = 0; i < 96; ++i) {
-        pump(0.1);
+    // The player's position drives the case: decoding may lag the rendered output a little.
+    bnStudioPlayer* player = p->MMA[0];
+    auto step = [&] {
+        pump(0.05);
+        clock.advanceMs(50);
         p->tmrPLAYblink_Timer();
-    }
-    EXPECT_EQ(p->PlayerSlots[0].ButtonIndex, 5) << "still held at 9.6 s";
+    };
+    for (int i = 0; i < 400 && player->CurrentPosition() < 9.55f; ++i) step();
+    const double at = player->CurrentPosition();
+    ASSERT_GE(at, 9.55);
+    ASSERT_LT(at, 9.7);
+    EXPECT_EQ(p->PlayerSlots[0].ButtonIndex, 5) << "still held before 9.7 s";
     const QColor blinking = face(p, 5);
     EXPECT_TRUE(blinking == QColor(255, 0, 0) || blinking == QColor(255, 255, 255));
     p->tmrTIMEdisplay_Timer();
-    EXPECT_EQ(p->lblTimeCNT->text().right(2), ".3");
-    EXPECT_NEAR(p->progressValue(), 40, 3);
-    pump(0.12);
+    const int tenths = int(std::floor((10 - at) * 10 + 1e-6)) % 10;
+    EXPECT_EQ(p->lblTimeCNT->text(), QStringLiteral("00.%1").arg(tenths));
+    EXPECT_NEAR(p->progressValue(), (10 - at) * 100, 1.5);
+    for (int i = 0; i < 100 && player->CurrentPosition() < 9.7f; ++i) step();
     p->tmrPLAYblink_Timer();
     EXPECT_EQ(p->PlayerSlots[0].ButtonIndex, -1) << "freed at 9.7 s";
     EXPECT_EQ(face(p, 5), ui::colorFromOle(0xC0C0FF));
-    EXPECT_EQ(p->MMA[0]->PlayState(), 2) << "the audio runs on past the mix point";
+    EXPECT_EQ(player->PlayState(), 2) << "the audio runs on past the mix point";
     std::vector<float> out;
     ASSERT_TRUE(Engine::pumpNoSound(4410, &out));
     float peak = 0;
