@@ -21,7 +21,7 @@ void bnProgressShape::paintEvent(QPaintEvent*) {
 
 bnProgressBar::bnProgressBar(QWidget* parent) : QWidget(parent) {
     setObjectName("bnProgressBar");
-    m_font = font();
+    setDesignFont(font());
     setAutoFillBackground(true);
     QPalette p = palette();
     p.setColor(QPalette::Window, QColor(192, 192, 192));
@@ -42,30 +42,6 @@ bnProgressBar::bnProgressBar(QWidget* parent) : QWidget(parent) {
 int bnProgressBar::widthTwips() const { return ui::pixelsToTwips(width()); }
 int bnProgressBar::heightTwips() const { return ui::pixelsToTwips(height()); }
 
-void bnProgressBar::setBackColor(qint32 value) {
-    m_backColor = value;
-    emit PropertyChanged("BackColor");
-}
-void bnProgressBar::setBackStyle(qint16 value) {
-    m_backStyle = value;
-    emit PropertyChanged("BackStyle");
-}
-void bnProgressBar::setBorderStyle(qint16 value) {
-    m_borderStyle = value;
-    emit PropertyChanged("BorderStyle");
-}
-void bnProgressBar::setEnabledFlag(qint16 value) {
-    m_enabled = value;
-    emit PropertyChanged("Enabled");
-}
-void bnProgressBar::setFontObject(const QFont& value) {
-    m_font = value;
-    emit PropertyChanged("Font");
-}
-void bnProgressBar::setForeColor(qint32 value) {
-    m_foreColor = value;
-    emit PropertyChanged("ForeColor");
-}
 
 void bnProgressBar::setIntroValue(double value) {
     m_intro = value;

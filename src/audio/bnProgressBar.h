@@ -8,6 +8,8 @@
 #include <QVariant>
 #include <QWidget>
 
+#include "audio/ControlProperties.h"
+
 namespace brivon {
 
 // One of the bar's rectangles: a solid fill or vertical lines.
@@ -24,26 +26,13 @@ private:
     QColor m_color;
 };
 
-class bnProgressBar : public QWidget {
+class bnProgressBar : public QWidget, public ControlProperties<qint16> {
     Q_OBJECT
 public:
     explicit bnProgressBar(QWidget* parent = nullptr);
 
     void Refresh() {}
 
-    // Kept and announced only.
-    qint32 BackColor() const { return m_backColor; }
-    void setBackColor(qint32 value);
-    qint16 BackStyle() const { return m_backStyle; }
-    void setBackStyle(qint16 value);
-    qint16 BorderStyle() const { return m_borderStyle; }
-    void setBorderStyle(qint16 value);
-    qint16 Enabled() const { return m_enabled; }
-    void setEnabledFlag(qint16 value);
-    QFont Font() const { return m_font; }
-    void setFontObject(const QFont& value);
-    qint32 ForeColor() const { return m_foreColor; }
-    void setForeColor(qint32 value);
 
     double IntroValue() const { return m_intro; }
     void setIntroValue(double value);  // takes effect at the next redraw
@@ -74,6 +63,7 @@ signals:
     void PropertyChanged(const QString& name);
 
 protected:
+    void announceProperty(const char* name) override { emit PropertyChanged(name); }
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
 
@@ -87,12 +77,6 @@ private:
     double m_max = 100;
     double m_min = 0;
     double m_intro = 0;
-    qint32 m_backColor = 0;
-    qint16 m_backStyle = 0;
-    qint16 m_borderStyle = 0;
-    qint16 m_enabled = 0;
-    QFont m_font;
-    qint32 m_foreColor = 0;
     ShapeTwips m_main, m_lines, m_introShape;
 };
 

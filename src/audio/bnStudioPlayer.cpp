@@ -44,7 +44,7 @@ void setTextColor(QLabel* label, const QColor& color) {
 
 bnStudioPlayer::bnStudioPlayer(QWidget* parent) : QWidget(parent) {
     setObjectName("bnStudioPlayer");
-    m_font = font();
+    setDesignFont(font());
     resize(ui::twipsToPixels(6000), ui::twipsToPixels(900));
 
     shpBackground = new QFrame(this);
@@ -251,30 +251,6 @@ QList<QWidget*> bnStudioPlayer::Controls() const { return findChildren<QWidget*>
 
 // ---------------------------------------------------------------- properties
 
-void bnStudioPlayer::setBackColor(qint32 value) {
-    m_backColor = value;
-    emit PropertyChanged("BackColor");
-}
-void bnStudioPlayer::setBackStyle(qint16 value) {
-    m_backStyle = value;
-    emit PropertyChanged("BackStyle");
-}
-void bnStudioPlayer::setBorderStyle(qint16 value) {
-    m_borderStyle = value;
-    emit PropertyChanged("BorderStyle");
-}
-void bnStudioPlayer::setEnabledFlag(bool value) {
-    m_enabled = value;
-    emit PropertyChanged("Enabled");
-}
-void bnStudioPlayer::setFontObject(const QFont& value) {
-    m_font = value;
-    emit PropertyChanged("Font");
-}
-void bnStudioPlayer::setForeColor(qint32 value) {
-    m_foreColor = value;
-    emit PropertyChanged("ForeColor");
-}
 
 void bnStudioPlayer::setBedVolume(bool value) {
     m_bed = value;

@@ -15,12 +15,13 @@
 #include <QVariant>
 #include <QWidget>
 
+#include "audio/ControlProperties.h"
 #include "platform/sound/SoundEngine.h"
 #include "platform/ui/EnhancedButton.h"
 
 namespace brivon {
 
-class bnStudioPlayer : public QWidget {
+class bnStudioPlayer : public QWidget, public ControlProperties<bool> {
     Q_OBJECT
 public:
     explicit bnStudioPlayer(QWidget* parent = nullptr);
@@ -41,19 +42,6 @@ public:
     QVariant StopPlay();
     void UnloadFile();
 
-    // Kept and announced only.
-    qint32 BackColor() const { return m_backColor; }
-    void setBackColor(qint32 value);
-    qint16 BackStyle() const { return m_backStyle; }
-    void setBackStyle(qint16 value);
-    qint16 BorderStyle() const { return m_borderStyle; }
-    void setBorderStyle(qint16 value);
-    bool Enabled() const { return m_enabled; }
-    void setEnabledFlag(bool value);
-    QFont Font() const { return m_font; }
-    void setFontObject(const QFont& value);
-    qint32 ForeColor() const { return m_foreColor; }
-    void setForeColor(qint32 value);
 
     bool BedVolume() const { return m_bed; }
     void setBedVolume(bool value);
@@ -133,6 +121,7 @@ signals:
     void armedStartFired();
 
 protected:
+    void announceProperty(const char* name) override { emit PropertyChanged(name); }
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -160,12 +149,6 @@ private:
     bool m_bed = false;
     float m_storedPosition = 0;
     float m_storedDuration = 0;
-    qint32 m_backColor = 0;
-    qint16 m_backStyle = 0;
-    qint16 m_borderStyle = 0;
-    bool m_enabled = false;
-    QFont m_font;
-    qint32 m_foreColor = 0;
     int m_timeWidth = 0;
 };
 
