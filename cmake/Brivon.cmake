@@ -27,8 +27,8 @@ function(brivon_test name)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT ${T_TIMEOUT} ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS "${T_LABELS}"
-               ${_leaks})
+    PROPERTIES TIMEOUT ${T_TIMEOUT} ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${_leaks}
+               LABELS "${T_LABELS}")
 endfunction()
 
 # brivon_glob_area(<name> DEPENDS ...): an area library from every .cpp in the current folder and
