@@ -14,19 +14,26 @@ function(brivon_area name)
   endif()
 endfunction()
 
-# brivon_test(<name> SOURCES ... DEPENDS ...): one GoogleTest program; its cases are found at test time.
+# brivon_test(<name> SOURCES ... DEPENDS ... [LABELS ...] [LEAK_CHECK]): one GoogleTest program; its
+# cases are found at test time. LEAK_CHECK turns LeakSanitizer on for its cases (for programs that
+# run clean: Qt's widget stack keeps allocations to the end).
 function(brivon_test name)
-  cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;DEPENDS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "LEAK_CHECK" "TIMEOUT" "SOURCES;DEPENDS;LABELS" ${ARGN})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
   add_executable(${name} ${T_SOURCES})
   set_target_properties(${name} PROPERTIES AUTOMOC ON RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/bin)
   target_link_libraries(${name} PRIVATE brivon_testsupport ${T_DEPENDS})
+  set(_leaks)
+  if(T_LEAK_CHECK)
+    set(_leaks ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=set:detect_leaks=1:abort_on_error=1")
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT ${T_TIMEOUT} ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS "${T_LABELS}")
+    PROPERTIES TIMEOUT ${T_TIMEOUT} ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${_leaks}
+               LABELS "${T_LABELS}")
 endfunction()
 
 # brivon_glob_area(<name> [FLAT] DEPENDS ... PRIVATE_DEPENDS ...): an area library from every
@@ -44,12 +51,17 @@ function(brivon_glob_area name)
   brivon_area(${name} SOURCES ${_sources} DEPENDS ${A_DEPENDS} PRIVATE_DEPENDS ${A_PRIVATE_DEPENDS})
 endfunction()
 
-# brivon_glob_tests(DEPENDS ...): one test program for each *Test.cpp in the current folder.
+# brivon_glob_tests(DEPENDS ... [LABELS ...] [LEAK_CHECK]): one test program for each *Test.cpp in
+# the current folder.
 function(brivon_glob_tests)
-  cmake_parse_arguments(G "" "PREFIX" "DEPENDS" ${ARGN})
+  cmake_parse_arguments(G "LEAK_CHECK" "PREFIX" "DEPENDS;LABELS" ${ARGN})
   file(GLOB _tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*Test.cpp)
+  set(_leaks)
+  if(G_LEAK_CHECK)
+    set(_leaks LEAK_CHECK)
+  endif()
   foreach(src IN LISTS _tests)
     get_filename_component(_name ${src} NAME_WE)
-    brivon_test(${G_PREFIX}${_name} SOURCES ${src} DEPENDS ${G_DEPENDS})
+    brivon_test(${G_PREFIX}${_name} SOURCES ${src} DEPENDS ${G_DEPENDS} LABELS ${G_LABELS} ${_leaks})
   endforeach()
 endfunction()

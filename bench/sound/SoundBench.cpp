@@ -1,17 +1,25 @@
 // Figures of the sound engine: the mixer's cost per frame and source with slides and metering,
-// the decoder's speed on a 320 kbit/s MP3, and the "No sound" clock's worst lateness.
+// the decoder's speed on 320 kbit/s MP3s (pink noise and a tone) against FFmpeg's own decode
+// loop on the same file, and the "No sound" clock's worst lateness.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QTemporaryDir>
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <thread>
 
 #include "platform/sound/Decoder.h"
 #include "platform/sound/EngineCore.h"
 #include "platform/sound/SoundEngine.h"
 #include "support/GeneratedAudio.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
 
 using namespace brivon::sound;
 
@@ -61,27 +69,99 @@ void BM_MixPerFramePerSource(benchmark::State& state) {
 }
 BENCHMARK(BM_MixPerFramePerSource)->Arg(1)->Arg(8)->Arg(32)->Unit(benchmark::kMicrosecond);
 
-QString g_mp3;
+QString g_pinkMp3;
+QString g_toneMp3;
 
-void BM_DecodeMp3_320k(benchmark::State& state) {
-    std::vector<float> buffer(16384 * 2);
+// Our decoder to the end of the file: 44100 Hz interleaved float stereo, as the sources get it.
+std::int64_t decodeOurs(const QString& path) {
+    static std::vector<float> buffer(16384 * 2);
+    Decoder decoder;
+    if (decoder.openFile(path) != kOk) return -1;
     std::int64_t frames = 0;
+    for (;;) {
+        const std::int64_t n = decoder.read(buffer.data(), 16384);
+        frames += n;
+        if (n < 16384) break;
+    }
+    return frames;
+}
+
+// FFmpeg's own decode loop on the same file: demuxing and libavcodec alone, its samples left
+// as the decoder gives them (planar float), nothing converted or copied.
+std::int64_t decodeFfmpeg(const QString& path) {
+    AVFormatContext* fmt = nullptr;
+    if (avformat_open_input(&fmt, QFile::encodeName(path).constData(), nullptr, nullptr) < 0)
+        return -1;
+    std::int64_t frames = -1;
+    const AVCodec* codec = nullptr;
+    AVCodecContext* ctx = nullptr;
+    AVPacket* pkt = av_packet_alloc();
+    AVFrame* frame = av_frame_alloc();
+    const int stream = avformat_find_stream_info(fmt, nullptr) < 0
+                           ? -1
+                           : av_find_best_stream(fmt, AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
+    if (stream >= 0 && codec && (ctx = avcodec_alloc_context3(codec)) &&
+        avcodec_parameters_to_context(ctx, fmt->streams[stream]->codecpar) >= 0 &&
+        avcodec_open2(ctx, codec, nullptr) >= 0) {
+        frames = 0;
+        auto drain = [&] {
+            while (avcodec_receive_frame(ctx, frame) == 0) {
+                frames += frame->nb_samples;
+                benchmark::DoNotOptimize(frame->extended_data[0][0]);
+                av_frame_unref(frame);
+            }
+        };
+        while (av_read_frame(fmt, pkt) >= 0) {
+            if (pkt->stream_index == stream) avcodec_send_packet(ctx, pkt);
+            av_packet_unref(pkt);
+            drain();
+        }
+        avcodec_send_packet(ctx, nullptr);
+        drain();
+    }
+    av_frame_free(&frame);
+    av_packet_free(&pkt);
+    avcodec_free_context(&ctx);
+    avformat_close_input(&fmt);
+    return frames;
+}
+
+// 60 s at 320 kbit/s, decoded by FFmpeg's loop and by ours in turn in every iteration; a tone
+// decodes far faster than music, so pink noise shows what a library of songs costs.
+void BM_DecodeMp3_320k(benchmark::State& state, const QString* path) {
+    // Both decode on this thread: its CPU time keeps other load on the machine out of the ratio.
+    auto cpuSeconds = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+    };
+    double oursSeconds = 0, ffmpegSeconds = 0;
+    std::int64_t oursFrames = 0, ffmpegFrames = 0;
     for (auto _ : state) {
-        Decoder decoder;
-        if (decoder.openFile(g_mp3) != kOk) {
-            state.SkipWithError("cannot open the MP3");
+        const double t0 = cpuSeconds();
+        const std::int64_t f = decodeFfmpeg(*path);
+        const double t1 = cpuSeconds();
+        const std::int64_t o = decodeOurs(*path);
+        const double t2 = cpuSeconds();
+        if (f <= 0 || o <= 0) {
+            state.SkipWithError("cannot decode the MP3");
             return;
         }
-        for (;;) {
-            const std::int64_t n = decoder.read(buffer.data(), 16384);
-            frames += n;
-            if (n < 16384) break;
-        }
+        ffmpegFrames += f;
+        oursFrames += o;
+        ffmpegSeconds += t1 - t0;
+        oursSeconds += t2 - t1;
     }
-    const double audioSeconds = double(frames) / kRate;
-    state.counters["x_real_time"] = benchmark::Counter(audioSeconds, benchmark::Counter::kIsRate);
+    const double ours = double(oursFrames) / kRate / oursSeconds;
+    const double ffmpeg = double(ffmpegFrames) / kRate / ffmpegSeconds;
+    state.counters["ours_x_real_time"] = ours;
+    state.counters["ffmpeg_x_real_time"] = ffmpeg;
+    state.counters["ratio_to_ffmpeg"] = ours / ffmpeg;
 }
-BENCHMARK(BM_DecodeMp3_320k)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK_CAPTURE(BM_DecodeMp3_320k, pink_noise, &g_pinkMp3)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(5.0);
+BENCHMARK_CAPTURE(BM_DecodeMp3_320k, tone, &g_toneMp3)->Unit(benchmark::kMillisecond)->MinTime(5.0);
 
 void BM_NoSoundClockLateness60s(benchmark::State& state) {
     for (auto _ : state) {
@@ -101,13 +181,18 @@ BENCHMARK(BM_NoSoundClockLateness60s)->Iterations(1)->Unit(benchmark::kSecond);
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    quietLibraries();
     QTemporaryDir dir;
     brivon::test::AudioSpec spec;
     spec.seconds = 60;
     spec.bitrateKbps = 320;
     spec.frequency = 440;
-    g_mp3 = brivon::test::GeneratedAudio::make(dir.path(), "bench.mp3",
-                                               brivon::test::AudioFormat::Mp3, spec);
+    g_toneMp3 = brivon::test::GeneratedAudio::make(dir.path(), "tone.mp3",
+                                                   brivon::test::AudioFormat::Mp3, spec);
+    spec.pinkNoise = true;
+    spec.dbfs = -1.0;
+    g_pinkMp3 = brivon::test::GeneratedAudio::make(dir.path(), "pink.mp3",
+                                                   brivon::test::AudioFormat::Mp3, spec);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

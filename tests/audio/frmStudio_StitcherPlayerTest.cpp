@@ -30,6 +30,10 @@ protected:
     // Runs the stitch in 10 ms steps with the players' own 100 ms ticks; the bed positions at
     // which the status changed are kept.
     void run(double limitSeconds) {
+        // Only the hand-driven ticks count: the real timers would add ticks whenever a pump
+        // takes longer than their interval (a loaded machine, a sanitizer build).
+        for (QTimer* t : {stitcher.Timer1, stitcher.Player1->Timer1, stitcher.Player2->Timer1})
+            t->blockSignals(true);
         for (int i = 0; i < int(limitSeconds * 100) && !stitcher.PlaybackFinished; ++i) {
             pump(0.01);
             stitcher.Timer1_Timer();

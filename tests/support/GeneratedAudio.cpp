@@ -2,7 +2,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 extern "C" {
@@ -55,6 +57,28 @@ float sampleAt(const AudioSpec& spec, long long i) {
     }
     return static_cast<float>(amp * std::sin(2 * M_PI * spec.frequency * t));
 }
+
+// Pink noise from white noise through Paul Kellet's filter; deterministic, so files repeat.
+class PinkNoise {
+public:
+    float next(double amp) {
+        m_seed = m_seed * 6364136223846793005ull + 1442695040888963407ull;
+        const double white = double(std::int64_t(m_seed >> 11) - (1ll << 52)) / double(1ll << 52);
+        b0 = 0.99886 * b0 + white * 0.0555179;
+        b1 = 0.99332 * b1 + white * 0.0750759;
+        b2 = 0.96900 * b2 + white * 0.1538520;
+        b3 = 0.86650 * b3 + white * 0.3104856;
+        b4 = 0.55000 * b4 + white * 0.5329522;
+        b5 = -0.7616 * b5 - white * 0.0168980;
+        const double pink = b0 + b1 + b2 + b3 + b4 + b5 + b6 + white * 0.5362;
+        b6 = white * 0.115926;
+        return static_cast<float>(std::clamp(pink * 0.25 * amp, -amp, amp));
+    }
+
+private:
+    std::uint64_t m_seed = 20261217;
+    double b0 = 0, b1 = 0, b2 = 0, b3 = 0, b4 = 0, b5 = 0, b6 = 0;
+};
 
 }  // namespace
 
@@ -109,10 +133,13 @@ bool GeneratedAudio::write(const QString& path, AudioFormat format, const AudioS
     const long long total = frames(spec);
     std::vector<float> interleaved(static_cast<std::size_t>(frameSize * spec.channels));
     long long at = 0;
+    PinkNoise noise;
+    const double amp = std::pow(10.0, spec.dbfs / 20.0);
     while (at < total) {
         const int n = static_cast<int>(std::min<long long>(frameSize, total - at));
         for (int i = 0; i < n; ++i) {
-            const float v = sampleAt(spec, at + i);
+            const float v =
+                spec.pinkNoise && !spec.silence ? noise.next(amp) : sampleAt(spec, at + i);
             for (int c = 0; c < spec.channels; ++c)
                 interleaved[std::size_t(i * spec.channels + c)] = v;
         }

@@ -1,6 +1,6 @@
 #pragma once
-// Generated audio files for tests: tone, clicks or silence as WAV, MP3 or FLAC, written with the
-// FFmpeg libraries.
+// Generated audio files for tests: tone, clicks, pink noise or silence as WAV, MP3 or FLAC, written
+// with the FFmpeg libraries.
 
 #include <QString>
 
@@ -13,6 +13,7 @@ struct AudioSpec {
     double frequency = 1000.0;  // of the tone (and of the clicks)
     double dbfs = -6.0;         // peak amplitude
     bool silence = false;
+    bool pinkNoise = false;  // pink noise (peaks near dbfs) instead of a tone: decodes like music
     double clickBpm = 0;  // > 0: 20 ms tone bursts at this tempo instead of a steady tone
     int sampleRate = 44100;
     int channels = 2;

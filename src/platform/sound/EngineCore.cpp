@@ -80,25 +80,25 @@ void Slide::init(float value) {
 void Slide::set(float target, std::int64_t clockNow, std::int64_t durationFrames) {
     const View current = snapshot();
     const float value = current.at(clockNow);
-    seq.fetch_add(1, std::memory_order_relaxed);
-    std::atomic_thread_fence(std::memory_order_release);
-    from.store(value, std::memory_order_relaxed);
-    to.store(target, std::memory_order_relaxed);
-    start.store(clockNow, std::memory_order_relaxed);
-    frames.store(std::max<std::int64_t>(0, durationFrames), std::memory_order_relaxed);
-    seq.fetch_add(1, std::memory_order_release);
+    // Sequentially consistent throughout, so that the seqlock needs no fences (which
+    // ThreadSanitizer cannot follow); on x86 the reader's loads stay plain loads.
+    seq.fetch_add(1);
+    from.store(value);
+    to.store(target);
+    start.store(clockNow);
+    frames.store(std::max<std::int64_t>(0, durationFrames));
+    seq.fetch_add(1);
 }
 
 bool Slide::read(View* view) const {
-    const std::uint32_t a = seq.load(std::memory_order_acquire);
+    const std::uint32_t a = seq.load();
     if (a & 1u) return false;
     View v;
-    v.from = from.load(std::memory_order_relaxed);
-    v.to = to.load(std::memory_order_relaxed);
-    v.start = start.load(std::memory_order_relaxed);
-    v.frames = frames.load(std::memory_order_relaxed);
-    std::atomic_thread_fence(std::memory_order_acquire);
-    if (seq.load(std::memory_order_relaxed) != a) return false;
+    v.from = from.load();
+    v.to = to.load();
+    v.start = start.load();
+    v.frames = frames.load();
+    if (seq.load() != a) return false;
     v.seq = a;
     *view = v;
     return true;
@@ -618,7 +618,18 @@ std::size_t RecordChannel::pull(float* out, std::size_t frames) { return m_ring.
 
 bool RecordChannel::ready(std::size_t frames) const { return m_ring.available() >= frames; }
 
+void RecordChannel::waitDelivery() const {
+    const std::uint64_t seq = m_deliverSeq.load();
+    if ((seq & 1u) == 0) return;
+    while (m_deliverSeq.load() == seq) std::this_thread::yield();
+}
+
 void RecordChannel::deliver(const float* in, std::size_t frames) {
+    struct Delivering {
+        std::atomic<std::uint64_t>& seq;
+        explicit Delivering(std::atomic<std::uint64_t>& s) : seq(s) { seq.fetch_add(1); }
+        ~Delivering() { seq.fetch_add(1); }
+    } delivering(m_deliverSeq);
     if (m_stop.load() || state.load() != kPlaying) return;
     float pl = 0, pr = 0;
     peaks(in, frames, &pl, &pr);

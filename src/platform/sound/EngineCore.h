@@ -276,6 +276,9 @@ public:
 
     // Capture side (one thread at a time).
     void deliver(const float* in, std::size_t frames);
+    // UI side: returns once no delivery that began before the call is still running, so that
+    // nothing more is recorded after a pause.
+    void waitDelivery() const;
 
     std::int64_t recordedFrames() const { return m_recorded.load(); }
     std::size_t bufferedFrames() const { return m_ring.available(); }
@@ -296,6 +299,7 @@ private:
     std::atomic<std::int64_t> m_recorded{0};
     std::atomic<std::uint32_t> m_level{0};
     std::atomic<bool> m_stop{false};
+    std::atomic<std::uint64_t> m_deliverSeq{0};  // odd while a delivery runs
     Peak m_peaks[16];
     std::size_t m_peakIndex = 0;
 };

@@ -772,6 +772,7 @@ bool Engine::pause(Handle h) {
         if (ch->flags & kStreamDecode) return fail(kErrDecode);
         if (ch->state.load() != kPlaying) return fail(kErrNoPlay);
         ch->state.store(kPaused);
+        if (ch->kind == Channel::Kind::Record) static_cast<RecordChannel*>(ch)->waitDelivery();
         if (ch->kind != Channel::Kind::Record && ch->parent && ch->device &&
             ch->parent == ch->device->root.get())
             unplugLocked(ch);

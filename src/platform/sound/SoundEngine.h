@@ -19,6 +19,8 @@
 // - A pre-armed start (armStart) is decided by the audio thread inside the render pass, so it
 //   lands on its sample however late the calling thread is; the caller learns of it from
 //   notifier()'s startFired.
+// - The "No sound" capture tap is a single-producer ring: the clock thread writes what it
+//   rendered (dropping what does not fit), takeNoSoundCapture() reads it.
 // - The last error is kept per calling thread (lastError()).
 // - Notifications (source ended, slide done, start fired) come from the engine's notifier
 //   thread as signals of notifier(), delivered queued to receivers living on the UI thread. The

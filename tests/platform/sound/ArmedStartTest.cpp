@@ -192,15 +192,19 @@ TEST(NoSoundCapture, KeepsTheClockThreadsOutput) {
     spec.seconds = 2.0;
     spec.dbfs = -6.0206;
     const QString path = GeneratedAudio::make(dir.path(), "c.wav", AudioFormat::Wav, spec);
-    Engine::setNoSoundCapture(30.0);
-    Engine::setNoSoundClock(NoSoundClock::Scaled, 20.0);
-    ASSERT_TRUE(Engine::openOutput(0));
-    const Handle mixer = Engine::createMixer(44100, 2, kMixerNonStop);
+    // The whole item decoded before the clock starts, so that the tap holds little but it.
     const Handle h = Engine::createFileSource(path, kStreamDecode);
-    ASSERT_TRUE(Engine::plug(mixer, h, 0));
-    ASSERT_TRUE(Engine::play(mixer));
     QElapsedTimer t;
     t.start();
+    while (Engine::getData(h, nullptr, kDataAvailable) < 88200 * 4 && t.elapsed() < 10000)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    Engine::setNoSoundCapture(60.0);
+    Engine::setNoSoundClock(NoSoundClock::Scaled, 10.0);
+    ASSERT_TRUE(Engine::openOutput(0));
+    const Handle mixer = Engine::createMixer(44100, 2, kMixerNonStop);
+    ASSERT_TRUE(Engine::plug(mixer, h, 0));
+    ASSERT_TRUE(Engine::play(mixer));
+    t.restart();
     while (Engine::position(h) < 88200 * 4 && t.elapsed() < 10000)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     std::vector<float> captured;
