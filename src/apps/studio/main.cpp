@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QTimer>
 
-#include "StartupSummaryWindow.h"
 #include "audio/BASS_BrivonEngine.h"
 #include "audio/frmStudio_InstantJinglesEditor.h"
 #include "audio/frmVoiceRecorder.h"
@@ -18,6 +17,7 @@
 #include "data/Connections.h"
 #include "instants/InstantsInstall.h"
 #include "onair/OnAirInstall.h"
+#include "onair/frmStudioInstall.h"
 #include "scheduling/SchedulingInstall.h"
 #include "shell/NavigationShell.h"
 #include "shell/frmGen_ControlPanel.h"
@@ -45,6 +45,7 @@ void wireSubsystems() {
     frmErrorList::setDatabase(mainDatabase);
     frmVoiceRecorder::Register();
     InstallInstants();
+    onair::InstallStudioWindow();
     frmStudio_InstantJinglesEditor::setControlPanelShower([] {
         frmGen_ControlPanel* panel = frmGen_ControlPanel::instance();
         panel->show();
@@ -54,12 +55,6 @@ void wireSubsystems() {
     StartupServices& s = startupServices();
     s.initSoundEngine = BASS_BrivonEngine::InitBrivonSoundEngine;
     s.shutdownSoundEngine = BASS_BrivonEngine::ShutdownSoundEngine;
-    // Until the studio window exists, a summary of the start-up stands in for it.
-    s.studioShow = [] {
-        StartupSummaryWindow* w = StartupSummaryWindow::instance();
-        w->refresh();
-        w->show();
-    };
 }
 
 }  // namespace

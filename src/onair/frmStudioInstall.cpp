@@ -1,0 +1,56 @@
+#include "onair/frmStudioInstall.h"
+
+#include "core/LoggingModuleStudio.h"
+#include "core/Windows.h"
+#include "onair/StudioEngine.h"
+#include "onair/frmStudio.h"
+#include "shell/ShellJumps.h"
+#include "shell/StartupServices.h"
+#include "shell/frmGen_ControlPanel.h"
+
+namespace brivon::onair {
+
+void InstallStudioWindow() {
+    StartupServices& s = startupServices();
+    s.studioLoadFile = [] { frmStudio::instance(); };
+    s.studioWindowLoaded = [] { return frmStudio::loaded() && frmStudio::StudioLoaded(); };
+    s.studioShow = [] {
+        frmStudio* w = frmStudio::instance();
+        // The on-air screen fills the screen; its layout is made once, at the first showing.
+        w->showMaximized();
+        w->raise();
+        w->activateWindow();
+    };
+    s.studioStopTimersAndUnload = [] {
+        if (!frmStudio::loaded()) return;
+        frmStudio* w = frmStudio::instance();
+        StudioTimers& t = w->engine().timers;
+        for (StudioTimer* timer :
+             {&t.tmrSequenceMusic, &t.tmrSchedule, &t.Timer1, &t.tmrTimeDisplay, &t.IntroBlinker,
+              &t.BlinkTimer, &t.tmrRebroadcastFader, &t.tmrSweepers, &t.tmrVuMeters, &t.Timer4,
+              &t.tmrDebug})
+            timer->setEnabled(false);
+        UnloadWindow(w);
+    };
+    s.studioResetLayout = [] {
+        if (frmStudio::loaded()) frmStudio::instance()->engine().LayoutDone = false;
+    };
+    s.enterRebroadcastMode = [] { frmStudio::instance()->enterRebroadcastMode(); };
+    ShellJumps::setOpener(QStringLiteral("frmStudio"), [](const QVariant&) {
+        frmStudio* w = frmStudio::instance();
+        w->show();
+        w->raise();
+    });
+    setProblemsIndicatorViews(
+        {[](const ProblemsIndicatorState& state) {
+             if (frmGen_ControlPanel::loaded())
+                 frmGen_ControlPanel::instance()->showProblemsState(state);
+             if (frmStudio::loaded())
+                 frmStudio::instance()->showProblemsColor(state.cmdProblemsBackColor);
+         },
+         [](const QStringList& entries) {
+             if (frmStudio::loaded()) frmStudio::instance()->showProblemsList(entries);
+         }});
+}
+
+}  // namespace brivon::onair
