@@ -1,5 +1,9 @@
 #include "scheduling/SchedulingInstall.h"
 
+#include "onair/DeckTable.h"
+#include "onair/OnAirInstall.h"
+#include "onair/OnAirServices.h"
+#include "onair/StudioEngine.h"
 #include "scheduling/Scheduler.h"
 #include "shell/StartupServices.h"
 
@@ -9,6 +13,43 @@ void InstallScheduling() {
     StartupServices& s = startupServices();
     s.removeWaits = Scheduler::RemoveWaits;
     s.checkVoiceTrackFolders = Scheduler::CheckVoiceTrackFolders;
+    InstallSchedulingIntoOnAir([]() -> onair::StudioEngine& { return onair::studioEngine(); });
+}
+
+void InstallSchedulingIntoOnAir(std::function<onair::StudioEngine&()> engine) {
+    // The playout engine calls the scheduler through its own interface; the few argument types
+    // that differ are converted here.
+    onair::SchedulingServices& air = onair::onAirServices().scheduling;
+    air.ReleaseSong = [](qint32 song, OleDate t, qint32 zero) {
+        Scheduler::ReleaseSong(song, t, zero != 0);
+    };
+    air.scReleaseElement = [](float element) { Scheduler::scReleaseElement(double(element)); };
+    air.scRemoveSweeperWaits = Scheduler::scRemoveSweeperWaits;
+    air.scUpdateNextAvailable = Scheduler::scUpdateNextAvailable;
+    air.LogSong = Scheduler::LogSong;
+    air.UpdateElementBroadcast = Scheduler::UpdateElementBroadcast;
+    air.scGetBlockIDFor = Scheduler::scGetBlockIDFor;
+    air.scGetClockIDFor = Scheduler::scGetClockIDFor;
+    air.scSelectClockTrack = [](double clock, qint16 position, OleDate t, qint32& kind, double& id,
+                                QString& caption, double& intro, bool forPlaylist) -> qint32 {
+        return Scheduler::scSelectClockTrack(clock, position, t, kind, id, caption, intro,
+                                             forPlaylist);
+    };
+
+    // A logged song reaches the now-on-air export with the on-air deck's texts, in the form the
+    // engine's own export calls use; without the export subsystem its absence note is written.
+    Scheduler::services().updateCurrentPlay = [engine](qint32 song, const QVariant&,
+                                                       const QString&) {
+        auto& exportPlay = onair::onAirServices().rebroadcast.UpdateCurrentPlay;
+        if (!exportPlay) {
+            onair::noteAbsent(onair::kRebroadcast);
+            return;
+        }
+        const onair::DeckTable& decks = engine().Decks;
+        exportPlay(decks.text(onair::Artist, 0), decks.text(onair::Title, 0),
+                   decks.number(onair::PlayLength, 0), onair::kSong, 0, song, 0, QString(),
+                   QString());
+    };
 }
 
 }  // namespace brivon

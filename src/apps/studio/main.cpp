@@ -17,6 +17,7 @@
 #include "data/Connections.h"
 #include "instants/InstantsInstall.h"
 #include "onair/OnAirInstall.h"
+#include "onair/StudioEvents.h"
 #include "onair/frmStudioInstall.h"
 #include "scheduling/SchedulingInstall.h"
 #include "shell/NavigationShell.h"
@@ -36,6 +37,7 @@ void wireSubsystems() {
     InstallCommercialsScreens();
     InstallSongsScreens();
     onair::InstallOnAir();
+    onair::InstallStudioEvents();
     setPropertiesMessageHandler(
         [](const QString& text) { ShowMessageBox(text, App::title(), MsgIcon::Critical); });
     auto mainDatabase = []() -> db::Connection* {

@@ -1,0 +1,112 @@
+// The scheduler wired into the playout engine as the program wires it: the automatic refill
+// fills the decks from the station's clock, the placed songs rotate, and a song on air is
+// logged and exported with the on-air deck's texts.
+
+#include "onair/OnAirFixture.h"
+#include "platform/Clock.h"
+#include "scheduling/Scheduler.h"
+#include "scheduling/SchedulingInstall.h"
+
+namespace brivon::test {
+namespace {
+
+using namespace onair;
+
+class PlayoutRefillTest : public OnAirFixture {
+protected:
+    void SetUp() override {
+        OnAirFixture::SetUp();
+        LocalProperties.SongBlockingMinutes() = 120;
+        LocalProperties.ArtistBlockingMinutes() = 15;
+        for (const char* key : {"lblPosition", "msgSongsOK", "msgNeedMoreSongs", "RandomSelection",
+                                "msgNoSongsAvailableDueToRestrictions", "msgTrackNotFound",
+                                "msgNoSongsPlay", "lblEditScheduler"})
+            LanguageDictionary::instance().add(key, bracket(key));
+        Scheduler::setRandomSource([] { return 0.37; });
+        Scheduler::resetState();
+        Scheduler::services() = {};
+        InstallSchedulingIntoOnAir([this]() -> StudioEngine& { return *engine; });
+    }
+    void TearDown() override {
+        Scheduler::setRandomSource({});
+        Scheduler::services() = {};
+        OnAirFixture::TearDown();
+    }
+};
+
+TEST_F(PlayoutRefillTest, AutomationRefillsFromTheClockAndLogsTheSongOnAir) {
+    FixedClock clock(2026, 12, 17, 10, 0, 0);
+    QList<qint64> songs;
+    for (int i = 0; i < 12; ++i) {
+        const qint64 id =
+            addSongRow(QString("Artist %1").arg(i), QString("Song %1").arg(i), "x.wav", 0, 5, 180);
+        exec(
+            "UPDATE snDatabase SET fldArtistCode = :a, fldPriority = 1, fldVoteCount = 1 "
+            "WHERE AUID = :id",
+            {{"a", 100 + i}, {"id", id}});
+        songs << id;
+    }
+    const qint64 hour = insert("Clocks_Names", {{"ClockTitle", "Hour"}});
+    for (int p = 1; p <= 4; ++p)
+        insert("Clocks_Schedule", {{"fldClockRefNumber", hour},
+                                   {"fldPosition", p},
+                                   {"fldEntryType", 4},
+                                   {"fldFilterString", QString("TR!C1=%1").arg(popId)}});
+    insert("Blocks_Schedule", {{"title", "All day"},
+                               {"DayRef", Clock::nowOle().weekday()},
+                               {"DateRef", 0},
+                               {"TimeStart", OleDate::fromTime(QTime(0, 0))},
+                               {"TimeEnd", OleDate::fromTime(QTime(23, 59))},
+                               {"FilterString", QString("CL=%1").arg(hour)}});
+    QStringList exported;
+    onAirServices().rebroadcast.UpdateCurrentPlay = [&](const QString& artist, const QString& title,
+                                                        double, qint32 kind, qint32, double id,
+                                                        qint32, const QString&, const QString&) {
+        exported << QString("%1 - %2 (%3, %4)").arg(artist, title).arg(kind).arg(id);
+    };
+
+    engine->StudioMode = kAutomation;
+    GenProperties.AutoPut = 5;
+    engine->LastDeckBox = 0;
+    engine->AUTO_FillDecks("test");
+
+    // Six decks from the clock, positions wrapping after the fourth, no song twice while others
+    // are free, each blocked from its planned air time on.
+    QSet<qint64> placed;
+    for (int d = 1; d <= 6; ++d) {
+        ASSERT_FALSE(engine->Decks.isEmpty(d)) << d;
+        EXPECT_EQ(engine->Decks.whole(Origin, d), kAutoRefill);
+        EXPECT_EQ(engine->Decks.whole(Kind, d), kSong);
+        EXPECT_EQ(engine->Decks.whole(ClockEntry, d), d);
+        EXPECT_TRUE(engine->Decks.text(InfoLine, d).startsWith("<lblEditScheduler>,All day,"))
+            << engine->Decks.text(InfoLine, d).toStdString();
+        const qint64 id = qint64(engine->Decks.number(RecordId, d));
+        EXPECT_TRUE(songs.contains(id));
+        placed.insert(id);
+        EXPECT_EQ(
+            count("SELECT COUNT(*) FROM snDatabase WHERE AUID = :id AND fldNextAvailable "
+                  ">= :t",
+                  {{"id", id}, {"t", engine->Decks.date(AirTime, d).addSeconds(119 * 60).value()}}),
+            1)
+            << d;
+    }
+    EXPECT_EQ(placed.size(), 6);
+    EXPECT_TRUE(problemTitles().isEmpty()) << problemTitles().join("\n").toStdString();
+
+    // The first deck goes on air: one broadcast row, and the export with the deck's texts.
+    engine->DecksUP();
+    const qint64 onAir = qint64(engine->Decks.number(RecordId, 0));
+    engine->UpdateLogs();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM snMusicBroadcasts WHERE SongID = :s", {{"s", onAir}}), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM snMusicBroadcasts"), 1);
+    ASSERT_EQ(exported.size(), 1);
+    EXPECT_EQ(exported.first(),
+              QString("%1 - %2 (1, %3)")
+                  .arg(engine->Decks.text(Artist, 0), engine->Decks.text(Title, 0))
+                  .arg(onAir));
+
+    EXPECT_TRUE(takeErrors().isEmpty()) << takeErrors().join("\n").toStdString();
+}
+
+}  // namespace
+}  // namespace brivon::test
