@@ -155,6 +155,8 @@ void frmElements_CategoriesEditor::cmdDelete_Click() {
     skipOnError("frmElements_CategoriesEditor.cmdDelete_Click ", [&] {
         const int at = MSH->currentPosition();
         if (at < 1) return;
+        // Only the current row: a row selected before must not go with it.
+        MSH->clearSelection();
         MSH->selectPosition(at);
         MSH->deleteSelectedRows();
     });

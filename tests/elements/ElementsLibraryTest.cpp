@@ -54,6 +54,11 @@ protected:
             w->cmdOK1->click();
         });
     }
+    static int rowNamed(frmElements_CategoriesEditor* w, const QString& name) {
+        for (int r = 1; r <= w->MSH->rowCount(); ++r)
+            if (w->categoryName(r) == name) return r;
+        return 0;
+    }
     QStringList listed(frmElements_CategoriesEditor* w) {
         QStringList names;
         for (int r = 1; r <= w->MSH->rowCount(); ++r) names << w->categoryName(r);
@@ -204,13 +209,13 @@ TEST_F(ElementsLibraryTest, TheCategoryEditorListsAddsAndDeletes) {
     addElement(2, "|Night|");
     addElement(2, "|Rock|Night|");
     addElement(6, "|AB|");
-    w->MSH->setCurrentPosition(w->MSH->findRow(2, "Night"));
+    w->MSH->setCurrentPosition(rowNamed(w, "Night"));
     w->cmdDelete_Click();
     EXPECT_EQ(boxes, QStringList({"<msgRefTracks> (2 Night)"}));
     EXPECT_EQ(count("SELECT COUNT(*) FROM Elements_Jingles_Categories WHERE fldCategoryName = "
                     "'Night'"),
               1);
-    w->MSH->setCurrentPosition(w->MSH->findRow(2, "AB"));
+    w->MSH->setCurrentPosition(rowNamed(w, "AB"));
     w->cmdDelete_Click();
     EXPECT_EQ(count("SELECT COUNT(*) FROM Elements_Jingles_Categories WHERE fldCategoryName = "
                     "'AB'"),
