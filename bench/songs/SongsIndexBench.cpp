@@ -1,6 +1,6 @@
 // The songs index over 100,000 songs: the window's load with its first search and first page
 // painted offscreen, a change of each kind of filter, and RefreshMSH onto a song added deep in the
-// result.
+// result, and disabling 1,000 selected songs.
 
 #include <benchmark/benchmark.h>
 
@@ -162,12 +162,31 @@ void BM_RefreshOntoNewSongDeepInTheList(benchmark::State& state) {
     }
 }
 
+void BM_DisableThousandSelectedSongs(benchmark::State& state) {
+    IndexFixture f;
+    for (auto _ : state) {
+        state.PauseTiming();
+        f.index->MSH->clearSelection();
+        for (int row = 1; row <= 1000; ++row) f.index->MSH->selectPosition(row * 40, true);
+        state.ResumeTiming();
+        f.index->SetSelectedFlag(QStringLiteral("mnDisableCentral"));  // written, then searched again
+        state.PauseTiming();
+        state.counters["disabled"] = double(db::count(
+            MainConnection(), QStringLiteral("SELECT COUNT(*) FROM snDatabase WHERE fldEnabled = 0")));
+        db::updateRows(MainConnection(), QStringLiteral("snDatabase"), {{QStringLiteral("fldEnabled"), -1}},
+                       QStringLiteral("fldArtistCode >= 0"));
+        f.index->ExecSQL();
+        state.ResumeTiming();
+    }
+}
+
 BENCHMARK(BM_IndexLoadFirstSearchFirstPage)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_FilterText)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FilterCategory)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FilterBpmRange)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FilterDisabled)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RefreshOntoNewSongDeepInTheList)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DisableThousandSelectedSongs)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 
