@@ -267,6 +267,7 @@ bool SqlGridSource::reload(QString* error) {
     m_rowOfTextKey.clear();
     m_keysScanned = 0;
     m_mapStale = false;
+    m_orderMayDiffer = false;
     return true;
 }
 
@@ -507,6 +508,7 @@ bool SqlGridSource::writeField(const QVariant& key, const QString& field, const 
         setError(error, QStringLiteral("The row is no longer in the database."));
         return false;
     }
+    m_orderMayDiffer = true;
     return true;
 }
 
@@ -544,7 +546,7 @@ int SqlGridSource::rowOfBookmark(const QVariant& bookmark) {
     const QString wanted = bookmark.toString();
     const int row = mappedRow(wanted);
     if (row >= 0 || m_keysScanned >= m_resultRows) return row;
-    const int scanned = scanKeysFor(wanted);
+    const int scanned = m_orderMayDiffer ? -2 : scanKeysFor(wanted);
     if (scanned != -2) return scanned;
     // A key column the statement cannot name (two result columns of one name): every row.
     for (int r = 0; r < rowCount(); ++r) {
@@ -562,6 +564,7 @@ int SqlGridSource::rowOfReadBookmark(const QVariant& bookmark) {
 
 int SqlGridSource::findRow(int column, const QVariant& wanted) {
     if (column < 0 || column >= columnCount()) return -1;
+    if (m_orderMayDiffer) return GridSource::findRow(column, wanted);
     bool failed = false;
     int row = findInResult(column, wanted, FindTest(quoted(fieldName(column)), wanted), &failed);
     // A column name the test cannot name (two result columns of one name): every row is
@@ -647,6 +650,7 @@ QVariant SqlGridSource::insertRow(const QVariantMap& values, QString* error) {
     auto row = readByKey(key, &ignored);
     m_rows.emplace_back();
     setRow(int(m_rows.size()) - 1, row ? std::move(*row) : QVector<QVariant>(columnCount()));
+    m_orderMayDiffer = true;
     return key;
 }
 

@@ -135,6 +135,10 @@ private:
     QHash<QString, int> m_rowOfTextKey;
     int m_keysScanned = 0;
     bool m_mapStale = false;  // a delete moved rows up: rebuilt from the rows read before use
+    // A row was added or a value written since the reload: the database's order may no longer
+    // be the grid's, so walks of the statement cannot stand for the grid's rows until the next
+    // reload.
+    bool m_orderMayDiffer = false;
 };
 
 // Values that an unbound grid's window hands over for one row.

@@ -201,6 +201,24 @@ TEST_F(Lookups, AFindSeesRowsChangedInTheGridAndRowsAddedToIt) {
     EXPECT_EQ(grid.positionOf(key), kRows + 1);
 }
 
+// A row added to a grid sorted by a column stands at the end of the grid but elsewhere in the
+// database's order: finds and positions still answer the grid's own rows.
+TEST_F(Lookups, AfterAnAddedRowFindsAnswerTheGridsRowsNotTheDatabasesOrder) {
+    DataGrid grid;
+    open(grid, songs(), 2);
+    grid.setEditable(true);
+    const int rows = grid.rowCount();
+    const QVariant lastTitle = grid.value(rows, 2);
+    const QVariant lastKey = grid.bookmark(rows);
+    const QVariant key = grid.addRow({{QStringLiteral("fldTitle"), QStringLiteral("!first")}});
+    ASSERT_TRUE(key.isValid());
+    EXPECT_EQ(grid.findRow(2, lastTitle), scanFind(grid, 2, lastTitle));
+    EXPECT_EQ(grid.value(grid.findRow(2, lastTitle), 2), lastTitle);
+    EXPECT_EQ(grid.findRow(2, QStringLiteral("!first")), rows + 1);
+    EXPECT_EQ(grid.positionOf(lastKey), rows);
+    EXPECT_EQ(grid.positionOf(key), rows + 1);
+}
+
 TEST_F(Lookups, KeysNotReadYetAreFoundWithoutReadingTheirPage) {
     DataGrid grid, twin;
     open(grid, songs(), 2);  // by title: keys are far from their positions
