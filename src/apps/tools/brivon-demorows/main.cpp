@@ -16,11 +16,13 @@
 #include <QHash>
 #include <QRandomGenerator>
 #include <QTextStream>
+#include <cmath>
 #include <cstdio>
 
 #include "core/AppInfo.h"
 #include "core/Properties.h"
 #include "platform/OleDate.h"
+#include "platform/VbRuntime.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
@@ -36,6 +38,9 @@ void complain(const QString& text) {
 struct Failure {
     QString text;
 };
+
+// The palette the demo's instant jingles open on.
+qint64 g_demoPalette = 0;
 
 qint64 insert(db::Connection& c, const QString& table, const db::Fields& columns) {
     qint64 id = 0;
@@ -163,6 +168,29 @@ void writeLibrary(db::Connection& c, const QHash<QString, double>& lengths) {
         if (e.type == 2) jingles << id;
     }
 
+    // The first shipped palette gets the jingles and sweepers as its first five buttons, so
+    // that the instant jingles open on something to play.
+    const std::optional<QVariant> palette = db::scalar(
+        c, QStringLiteral("SELECT AUID FROM Pallettes WHERE palTitle = :t"),
+        {{QStringLiteral(":t"), QStringLiteral("Voice Sweepers")}});
+    if (!palette || !palette->isValid()) throw Failure{QStringLiteral("Pallettes: no Voice Sweepers")};
+    const quint32 colours[] = {0x00C08040, 0x004080C0, 0x0040C080, 0x008040C0, 0x00C0C040};
+    g_demoPalette = palette->toLongLong();
+    for (int i = 0; i < 5; ++i) {
+        const Element& e = elements[i];
+        const double length = lengthOf(lengths, e.file);
+        insert(c, "PalleteData",
+               {{"PalleteID", palette->toLongLong()},
+                {"ButtonPosition", i},
+                {"title", e.title},
+                {"Duration", vb::numberText(std::floor(length * 10) / 10) + "s"},
+                {"filename", e.file},
+                {"Color", qint64(colours[i])},
+                {"volume", 100},
+                {"starttime", 0.0},
+                {"mixtime", length - 0.3}});
+    }
+
     // Two stored playlists of ten rows: a jingle and nine songs in order, and ten songs shuffled.
     auto playlist = [&](const QString& title, const QList<QPair<int, int>>& items, bool shuffled) {
         const qint64 pid =
@@ -247,6 +275,8 @@ void writeGeneralProperties(const QString& folder) {
     GenProperties.LogCommercials = 1;
     GenProperties.LogJinglesBroadcast = 1;
     GenProperties.LogSpecialSongs = 1;
+    GenProperties.InstPaletteID() = qint16(g_demoPalette);
+    GenProperties.InstPaletteTitle() = QStringLiteral("Voice Sweepers");
     GenProperties.LogsPath = folder + QStringLiteral("/Logs/");
     QFile f(folder + QStringLiteral("/Databases/GeneralProperties.dat"));
     if (!f.open(QIODevice::WriteOnly) || f.write(recordBytes(GenProperties)) < 0)
