@@ -153,6 +153,26 @@ constexpr ControlPlace kPlaces[] = {
     {"ctlExtraStudio", {15360, 1980, 3840, 8000}},
 };
 
+// The two mode-choice windows: a column of large buttons, each answer hiding the window with
+// its tag for the caller to read.
+EnhancedButton* choiceButton(QDialog* dialog, QVBoxLayout* layout, const char* name,
+                             const QString& caption, EnhancedButton::Kind kind) {
+    auto* b = new EnhancedButton(caption, dialog);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setKind(kind);
+    b->setMinimumSize(240, 44);
+    layout->addWidget(b);
+    return b;
+}
+
+template <class Dialog>
+void answerWith(Dialog* dialog, QAbstractButton* button, const QString& tag) {
+    QObject::connect(button, &QAbstractButton::clicked, dialog, [dialog, tag] {
+        dialog->Tag = tag;
+        dialog->hide();
+    });
+}
+
 }  // namespace
 
 // ------------------------------------------------------------------------------ choice windows
@@ -162,12 +182,7 @@ frmStudio_AutoPilotChoice::frmStudio_AutoPilotChoice(QWidget* parent) : QDialog(
     setWindowTitle(QStringLiteral("AUTO PILOT"));
     auto* layout = new QVBoxLayout(this);
     auto make = [&](const char* name, const QString& caption, EnhancedButton::Kind kind) {
-        auto* b = new EnhancedButton(caption, this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setKind(kind);
-        b->setMinimumSize(240, 44);
-        layout->addWidget(b);
-        return b;
+        return choiceButton(this, layout, name, caption, kind);
     };
     cmdPlayProgrammedSpots = make("cmdPlayProgrammedSpots", QStringLiteral("PLAY PROGRAMMED SPOTS"),
                                   EnhancedButton::Kind::Toggle);
@@ -177,14 +192,8 @@ frmStudio_AutoPilotChoice::frmStudio_AutoPilotChoice(QWidget* parent) : QDialog(
     cmdAutoPilotStart =
         make("cmdAutoPilotStart", QStringLiteral("START AUTO PILOT"), EnhancedButton::Kind::Push);
     cmdCancel = make("cmdCancel", QStringLiteral("CANCEL"), EnhancedButton::Kind::Push);
-    connect(cmdAutoPilotStart, &QAbstractButton::clicked, this, [this] {
-        Tag = QStringLiteral("1");
-        hide();
-    });
-    connect(cmdCancel, &QAbstractButton::clicked, this, [this] {
-        Tag = QStringLiteral("2");
-        hide();
-    });
+    answerWith(this, cmdAutoPilotStart, QStringLiteral("1"));
+    answerWith(this, cmdCancel, QStringLiteral("2"));
     ShowLocal(this);
 }
 
@@ -198,26 +207,15 @@ frmStudio_LiveChoice::frmStudio_LiveChoice(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("LIVE ASSIST"));
     auto* layout = new QVBoxLayout(this);
     auto make = [&](const char* name, const QString& caption, EnhancedButton::Kind kind) {
-        auto* b = new EnhancedButton(caption, this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setKind(kind);
-        b->setMinimumSize(240, 44);
-        layout->addWidget(b);
-        return b;
+        return choiceButton(this, layout, name, caption, kind);
     };
     cmdPlayProgrammedSpots = make("cmdPlayProgrammedSpots", QStringLiteral("PLAY PROGRAMMED SPOTS"),
                                   EnhancedButton::Kind::Toggle);
     cmdStartLiveNow =
         make("cmdStartLiveNow", QStringLiteral("START LIVE NOW"), EnhancedButton::Kind::Push);
     cmdCancel = make("cmdCancel", QStringLiteral("CANCEL"), EnhancedButton::Kind::Push);
-    connect(cmdStartLiveNow, &QAbstractButton::clicked, this, [this] {
-        Tag = QStringLiteral("1");
-        hide();
-    });
-    connect(cmdCancel, &QAbstractButton::clicked, this, [this] {
-        Tag = QStringLiteral("2");
-        hide();
-    });
+    answerWith(this, cmdStartLiveNow, QStringLiteral("1"));
+    answerWith(this, cmdCancel, QStringLiteral("2"));
     ShowLocal(this);
 }
 
