@@ -270,6 +270,10 @@ void StudioEngine::AUTO_FillDecks(const QString& caller) {
                     });
                 }
             }
+            // The planned time the selection's rests are measured against must be the one
+            // the placement blocks from: a deck below the first free one has none until the
+            // decks above it are filled.
+            if (emptyCell(Decks.cell(AirTime, k))) step([&] { CalculateBroadTimes(); });
             double intro = Decks.number(IntroPos, SWSongCloserToSweeper(k - 1));
             qint32 kind = 0;
             double id = 0;

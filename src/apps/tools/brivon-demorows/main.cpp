@@ -1,8 +1,10 @@
 // brivon-demorows: writes the demo station's rows into a laid-out program folder: music
 // categories, artists, songs on the generated files of "Demo Audio", jingles, sweepers and a
-// voice track, two stored playlists, and the general properties record (start in automation,
-// logs on). With --refresh it only times the stored playlists every five minutes for the next
-// 24 hours, replacing the times that were not yet inserted.
+// voice track, two stored playlists, a weekly day plan running one ten-position clock all day
+// (so automation refills the decks from it), and the general and local properties records
+// (start in automation, logs on, rests that suit the library). With --refresh it only times
+// the stored playlists every five minutes for the next 24 hours, replacing the times that were
+// not yet inserted.
 //
 //   brivon-demorows --program-folder <folder> [--refresh]
 //
@@ -38,6 +40,9 @@ void complain(const QString& text) {
 struct Failure {
     QString text;
 };
+
+// 1900-01-01 00:00 as a stored date.
+constexpr double kFirstDayOf1900 = 2.0;
 
 // The palette the demo's instant jingles open on.
 qint64 g_demoPalette = 0;
@@ -80,32 +85,69 @@ QString minutesText(double seconds) {
         .arg(s % 60, 2, 10, QLatin1Char('0'));
 }
 
-// The library rows and the two stored playlists.
+// One clock of ten positions (the three music categories, station jingles and a sweeper placed
+// over the next song's intro) and a weekly plan that runs it all day, every day.
+void writeDayPlan(db::Connection& c, qint64 pop, qint64 rock, qint64 dance, qint64 idCategory) {
+    const qint64 clock = insert(c, "Clocks_Names", {{"ClockTitle", "Demo Clock"},
+                                                    {"Comments", "The demo station's hour"},
+                                                    {"ClockPlaysEvents", 0}});
+    const QString jingle = QStringLiteral("JC=%1").arg(idCategory);
+    const auto song = [](qint64 category) { return QStringLiteral("TR!C1=%1").arg(category); };
+    const QStringList rules = {song(pop),  song(rock), song(dance),  jingle, song(pop),
+                               "SC=0!SS=-3", song(rock), song(dance), jingle, song(pop)};
+    int position = 0;
+    for (const QString& rule : rules) {
+        const int type = rule.startsWith("JC") ? 1 : rule.startsWith("SC") ? 3 : 4;
+        insert(c, "Clocks_Schedule", {{"fldClockRefNumber", clock},
+                                      {"fldPosition", ++position},
+                                      {"fldEntryType", type},
+                                      {"fldFilterString", rule}});
+    }
+    for (int day = 1; day <= 7; ++day)
+        insert(c, "Blocks_Schedule", {{"position", day},
+                                      {"title", "All Day"},
+                                      {"TimeStart", OleDate::fromTime(QTime(0, 0)).value()},
+                                      {"TimeEnd", OleDate::fromTime(QTime(23, 59)).value()},
+                                      {"DayRef", day},
+                                      {"DateRef", 0},
+                                      {"EntryType", 0},
+                                      {"FilterString", QStringLiteral("CL=%1").arg(clock)}});
+}
+
+// The library rows, the two stored playlists and the day plan.
 void writeLibrary(db::Connection& c, const QHash<QString, double>& lengths) {
     const qint64 pop = insert(c, "snCat1", {{"fldMusicType", "Pop"}});
     const qint64 rock = insert(c, "snCat1", {{"fldMusicType", "Rock"}});
     const qint64 dance = insert(c, "snCat1", {{"fldMusicType", "Dance"}});
     const qint64 categories[] = {pop, rock, dance};
 
-    const QStringList names = {"Mara Quell", "The Lanterns", "Ivo Brandt",    "Sola Reyes",
-                               "Northwind",  "Kit Aubrey",   "Glass Orchard", "Dena Voss",
-                               "Parallel 9", "Tomas Hale"};
+    const QStringList names = {"Mara Quell",   "The Lanterns", "Ivo Brandt",    "Sola Reyes",
+                               "Northwind",    "Kit Aubrey",   "Glass Orchard", "Dena Voss",
+                               "Parallel 9",   "Tomas Hale",   "Juno Marsh",    "The Tall Pines",
+                               "Ada Kessler",  "Brightwater",  "Lio Carver",    "Mirror Coast",
+                               "Nell Hartley", "Eastbound",    "Rafe Quinlan",  "Velvet Signal"};
     QList<qint64> artists;
     for (const QString& n : names) artists << insert(c, "snArtists", {{"fldName", n}});
 
     const QStringList beds = {"Sunrise.mp3", "Harbour.ogg", "Northbound.flac",
                               "Amber.wav",   "Cobalt.mp3",  "Tidewater.ogg"};
-    const QStringList titles = {"Morning Line", "Low Tide",     "Paper Lights",  "Open Roads",
-                                "Second Wind",  "Blue Hours",   "Static Hearts", "Far Shore",
-                                "Copper Sky",   "Night Market", "Slow Rivers",   "Lantern Walk",
-                                "Glass Houses", "After Rain",   "Northern Line", "Quiet Storm",
-                                "Golden Mile",  "Echo Park",    "Long Summer",   "Last Train"};
+    // Forty songs: enough for each category's positions of the clock to keep an eight-minute
+    // song rest with the decks filled ten ahead.
+    const QStringList titles = {
+        "Morning Line",  "Low Tide",      "Paper Lights",  "Open Roads",    "Second Wind",
+        "Blue Hours",    "Static Hearts", "Far Shore",     "Copper Sky",    "Night Market",
+        "Slow Rivers",   "Lantern Walk",  "Glass Houses",  "After Rain",    "Northern Line",
+        "Quiet Storm",   "Golden Mile",   "Echo Park",     "Long Summer",   "Last Train",
+        "Wide Awake",    "Silver Lining", "Harbour Lights", "First Light",  "Paper Moon",
+        "Crossroads",    "Midnight Run",  "Winter Song",   "High Water",    "City Limits",
+        "Red Balloon",   "Sea Glass",     "Open Window",   "Lost Signal",   "Bright Side",
+        "Hollow Hills",  "Neon Rain",     "Steady Hands",  "Long Way Home", "Sunday Drive"};
     struct Song {
         qint64 id;
         double start, intro, mix, fadePos, fadeDur;
     };
     QList<Song> songs;
-    for (int i = 0; i < 20; ++i) {
+    for (int i = 0; i < titles.size(); ++i) {
         const QString file = beds[i % 6];
         const double length = lengthOf(lengths, file);
         // Each song has its own cue points on the shared file.
@@ -114,13 +156,15 @@ void writeLibrary(db::Connection& c, const QHash<QString, double>& lengths) {
         const double mix = length - 1.5 - 0.25 * (i % 6);
         const double fadePos = i % 4;  // fade modes 0 to 3
         const double fadeDur = 1.0 + 0.5 * (i % 3);
-        const int a = i % 10;
+        // Each artist has two songs of one category, so an artist's rest never leaves a
+        // category's position without a free song.
+        const int a = i / 2;
         const qint64 id =
             insert(c, "snDatabase",
                    {{"fldArtistCode", artists[a]},
                     {"fldARTISTNAME", names[a]},
                     {"fldTitle", titles[i]},
-                    {"fldCat1a", categories[i % 3]},
+                    {"fldCat1a", categories[a % 3]},
                     {"fldYear", 1984 + i},
                     {"fldFilename", file},
                     {"fldDuration", length},
@@ -130,7 +174,15 @@ void writeLibrary(db::Connection& c, const QHash<QString, double>& lengths) {
                     {"fldFadePOS", fadePos},
                     {"fldFadeDUR", fadeDur},
                     {"fldVolume", 100},
-                    {"fldPriority", 1 + i % 5},
+                    // Every song takes its turn (a higher priority number would pass a song
+                    // over that many times), free to play as after forgetting the broadcasts:
+                    // the first day of 1900, a minute apart.
+                    {"fldPriority", 1},
+                    {"fldLastBroadcast", kFirstDayOf1900 + i / 1440.0},
+                    {"fldNextAvailable", kFirstDayOf1900 + i / 1440.0},
+                    {"fldPLNextAvailable", kFirstDayOf1900 + i / 1440.0},
+                    {"fldVoteCount", 1},
+                    {"fldPLVoteCount", 1},
                     {"fldCodeString", ""},
                     {"fldEntryDate", OleDate::fromDateTime(QDateTime::currentDateTime())}});
         songs << Song{id, start, intro, mix, fadePos, fadeDur};
@@ -147,6 +199,9 @@ void writeLibrary(db::Connection& c, const QHash<QString, double>& lengths) {
                                 {6, "More Music", "Sweeper More Music.wav"},
                                 {6, "Nonstop", "Sweeper Nonstop.mp3"},
                                 {8, "Hello From The Host", "Voice Track Hello.wav"}};
+    // The clock's jingle positions ask for this category.
+    const qint64 idCategory =
+        insert(c, "Elements_Jingles_Categories", {{"fldCategoryName", "Station ID"}});
     QList<qint64> jingles;
     for (const Element& e : elements) {
         const double length = lengthOf(lengths, e.file);
@@ -164,6 +219,7 @@ void writeLibrary(db::Connection& c, const QHash<QString, double>& lengths) {
                                   {"fldVolume", 100},
                                   {"fldStatus", 1},
                                   {"fldGenCategory", 0},
+                                  {"fldProperties", e.type == 2 ? "|Station ID|" : ""},
                                   {"fldRDSText", e.type == 2 ? "Brivon Radio" : ""}});
         if (e.type == 2) jingles << id;
     }
@@ -241,6 +297,8 @@ void writeLibrary(db::Connection& c, const QHash<QString, double>& lengths) {
     for (int i = 10; i < 20; ++i) second << qMakePair(1, i);
     playlist("Demo Hour", first, false);
     playlist("Demo Shuffle", second, true);
+
+    writeDayPlan(c, pop, rock, dance, idCategory);
 }
 
 // The stored playlists every five minutes for the next 24 hours, taking turns.
@@ -265,6 +323,12 @@ void timePlaylists(db::Connection& c) {
     }
 }
 
+void writeRecord(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+        throw Failure{f.fileName() + ": " + f.errorString()};
+}
+
 // Start in automation with every log on.
 void writeGeneralProperties(const QString& folder) {
     setGeneralDefaults(GenProperties);
@@ -278,9 +342,17 @@ void writeGeneralProperties(const QString& folder) {
     GenProperties.InstPaletteID() = qint16(g_demoPalette);
     GenProperties.InstPaletteTitle() = QStringLiteral("Voice Sweepers");
     GenProperties.LogsPath = folder + QStringLiteral("/Logs/");
-    QFile f(folder + QStringLiteral("/Databases/GeneralProperties.dat"));
-    if (!f.open(QIODevice::WriteOnly) || f.write(recordBytes(GenProperties)) < 0)
-        throw Failure{f.fileName() + ": " + f.errorString()};
+    writeRecord(folder + QStringLiteral("/Databases/GeneralProperties.dat"),
+                recordBytes(GenProperties));
+
+    // Forty songs of about forty seconds rotate in minutes, not hours: rests a library of that
+    // size allows.
+    setLocalDefaults(LocalProperties);
+    LocalProperties.LocalStationName = QStringLiteral("Brivon Radio");
+    LocalProperties.SongBlockingMinutes() = 8;
+    LocalProperties.ArtistBlockingMinutes() = 2;
+    writeRecord(folder + QStringLiteral("/Databases/LocalProperties.dat"),
+                recordBytes(LocalProperties));
 }
 
 }  // namespace
