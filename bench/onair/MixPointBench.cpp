@@ -1,0 +1,212 @@
+// How exactly the playout starts the next item at the mix point. Fifty transitions of distinct
+// tones play through the "No sound" device on its real-time clock with its output captured; the
+// error of a transition is the incoming item's first sample in the output minus the planned mix
+// point (the outgoing item's first sample + MixPos - accuracy - StartPos). Four runs: with and
+// without the pre-armed start, each with an idle user-interface thread and with a timer that
+// stalls that thread 200 ms at a time. Prints the mean and the worst error of each run.
+//
+//   bench_onair_mixpoint [transitions]
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "audio/BASS_BrivonEngine.h"
+#include "core/AppInfo.h"
+#include "core/ErrorReporter.h"
+#include "core/LoggingModule.h"
+#include "core/Properties.h"
+#include "data/Connections.h"
+#include "onair/StudioEngine.h"
+#include "platform/sound/SoundEngine.h"
+
+namespace {
+
+using namespace brivon;
+using namespace brivon::onair;
+
+constexpr int kRate = sound::kRate;
+// Items longer than the switch's wait for the clock's next second (at most one second), so that
+// every switch has armed the next start before its mix point comes, as on a station's air.
+constexpr double kMix = 2.5;      // seconds from an item's start to its mix point
+constexpr double kToneEnd = 2.0;  // the tone stops before the next start (mix - accuracy)
+constexpr double kLength = 3.5;   // the file goes on in silence past the mix point
+
+// A 16-bit stereo WAV: a tone from the first sample (cosine, so that sample is not zero), then
+// silence.
+bool writeTone(const QString& path, double frequency) {
+    const int frames = int(kLength * kRate);
+    const int toneFrames = int(kToneEnd * kRate);
+    QByteArray data;
+    data.reserve(frames * 4);
+    for (int i = 0; i < frames; ++i) {
+        const qint16 v = i < toneFrames
+                             ? qint16(std::lround(16000 * std::cos(2 * M_PI * frequency * i / kRate)))
+                             : qint16(0);
+        for (int c = 0; c < 2; ++c) {
+            data.append(char(v & 0xFF));
+            data.append(char((v >> 8) & 0xFF));
+        }
+    }
+    auto u32 = [](quint32 x) {
+        return QByteArray(1, char(x & 0xFF)) + char((x >> 8) & 0xFF) + char((x >> 16) & 0xFF) +
+               char((x >> 24) & 0xFF);
+    };
+    auto u16 = [](quint16 x) { return QByteArray(1, char(x & 0xFF)) + char((x >> 8) & 0xFF); };
+    QByteArray wav = "RIFF" + u32(36 + data.size()) + "WAVEfmt " + u32(16) + u16(1) + u16(2) +
+                     u32(kRate) + u32(kRate * 4) + u16(4) + u16(16) + "data" + u32(data.size()) +
+                     data;
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(wav) == wav.size();
+}
+
+// First samples of the items in the captured output: a sound after at least 50 ms of silence.
+std::vector<std::int64_t> onsets(const std::vector<float>& air) {
+    std::vector<std::int64_t> found;
+    std::int64_t quiet = kRate;  // silence before the first item counts as a gap
+    for (std::size_t i = 0; i + 1 < air.size(); i += 2) {
+        const bool sound = std::fabs(air[i]) > 1e-3f || std::fabs(air[i + 1]) > 1e-3f;
+        if (sound) {
+            if (quiet >= kRate / 20) found.push_back(std::int64_t(i / 2));
+            quiet = 0;
+        } else {
+            ++quiet;
+        }
+    }
+    return found;
+}
+
+struct Figures {
+    double meanMs = 0, worstMs = 0;
+    int transitions = 0;
+    QString failure;
+};
+
+Figures run(const QString& folder, int transitions, bool preArmed, bool stalls) {
+    Figures out;
+    sound::Engine::shutdownAll();
+    sound::Engine::setNoSoundClock(sound::NoSoundClock::RealTime);
+    sound::Engine::setNoSoundCapture(transitions * kMix + 10);
+    if (!sound::Engine::openOutput(0)) {
+        out.failure = QStringLiteral("no \"No sound\" device (error %1)").arg(sound::Engine::lastError());
+        return out;
+    }
+    MixerStream1 = sound::Engine::createMixer(kRate, 2, sound::kMixerNonStop);
+    sound::Engine::play(MixerStream1);
+    MixerStream2 = MixerStream3 = MixerStream1;
+
+    auto engine = std::make_unique<StudioEngine>();
+    engine->InitPlayers();
+    if (!preArmed) engine->preArm = {};
+    engine->StudioMode = kAutomation;
+    engine->AutoSequence = true;
+    for (int d = 0; d <= transitions; ++d) {
+        engine->Decks.set(File, d, QStringLiteral("%1/t%2.wav").arg(folder).arg(d));
+        engine->Decks.set(Kind, d, qint32(kSong));
+        engine->Decks.set(Artist, d, QStringLiteral("Bench"));
+        engine->Decks.set(Title, d, QStringLiteral("Tone %1").arg(d));
+        engine->Decks.set(StartPos, d, 0.0);
+        engine->Decks.set(MixPos, d, kMix);
+        engine->Decks.set(PlayLength, d, kMix);
+        engine->Decks.set(FadePos, d, 0.0);
+        engine->Decks.set(FadeDur, d, 0.0);
+        engine->Decks.set(PlayToEnd, d, qint16(0));
+        engine->Decks.set(Volume, d, qint32(100));
+        engine->Decks.set(Origin, d, qint32(kByHand));
+        engine->Decks.set(RecordId, d, qint32(0));
+    }
+    // Only the sequencer runs, at the studio's interval.
+    engine->timers.tmrSequenceMusic.setInterval(10);
+
+    QTimer stall;
+    if (stalls) {
+        QObject::connect(&stall, &QTimer::timeout,
+                         [] { std::this_thread::sleep_for(std::chrono::milliseconds(200)); });
+        stall.start(250);
+    }
+    engine->Broadcast(false, QStringLiteral("bench"));
+    QElapsedTimer elapsed;
+    elapsed.start();
+    const qint64 limitMs = qint64((transitions * kMix + kLength + 3) * 1000);
+    while (elapsed.elapsed() < limitMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    stall.stop();
+
+    std::vector<float> air;
+    std::int64_t dropped = 0;
+    sound::Engine::takeNoSoundCapture(&air, &dropped);
+    engine.reset();
+    BASS_BrivonEngine::ShutdownSoundEngine();
+    sound::Engine::shutdownAll();
+    MixerStream1 = MixerStream2 = MixerStream3 = 0;
+    if (dropped > 0) {
+        out.failure = QStringLiteral("the capture dropped %1 frames").arg(dropped);
+        return out;
+    }
+
+    const std::vector<std::int64_t> starts = onsets(air);
+    const double planned = (kMix - GenProperties.MixAccuracy / 1000.0) * kRate;
+    double sum = 0;
+    for (std::size_t i = 1; i < starts.size(); ++i) {
+        const double errorMs = (double(starts[i] - starts[i - 1]) - planned) * 1000.0 / kRate;
+        sum += std::fabs(errorMs);
+        out.worstMs = std::max(out.worstMs, std::fabs(errorMs));
+        ++out.transitions;
+    }
+    if (out.transitions > 0) out.meanMs = sum / out.transitions;
+    if (out.transitions != transitions)
+        out.failure = QStringLiteral("%1 of %2 transitions heard").arg(out.transitions).arg(transitions);
+    return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int transitions = argc > 1 ? std::max(2, std::atoi(argv[1])) : 50;
+
+    QTemporaryDir dir;
+    App::setPath(dir.path());
+    for (const QString& sub : LogFolderNames()) QDir().mkpath(dir.path() + "/Logs/" + sub);
+    QDir().mkpath(dir.path() + QStringLiteral("/Errors & Debug"));
+    setGeneralDefaults(GenProperties);
+    GenProperties.LogsPath = dir.path() + QStringLiteral("/Logs/");
+    GenProperties.SuppressErrors = 1;
+    const QString db = dir.filePath(QStringLiteral("BNTN2DB-V1.MDB"));
+    if (!QFile::copy(QStringLiteral(BRIVON_DIST_DIR "/Databases/BNTN2DB-V1.MDB"), db) ||
+        !MainConnection().open(db)) {
+        std::fprintf(stderr, "cannot open a copy of the shipped database (build it first)\n");
+        return 1;
+    }
+    for (int d = 0; d <= transitions; ++d)
+        if (!writeTone(QStringLiteral("%1/t%2.wav").arg(dir.path()).arg(d), 300 + 15 * d)) {
+            std::fprintf(stderr, "cannot write the tones\n");
+            return 1;
+        }
+
+    std::printf("mix-point error over %d transitions, %.1f s items, accuracy %d ms\n", transitions,
+                kMix, int(GenProperties.MixAccuracy));
+    std::printf("%-22s %-16s %10s %10s\n", "start", "user interface", "mean ms", "worst ms");
+    int status = 0;
+    for (const bool preArmed : {true, false})
+        for (const bool stalls : {false, true}) {
+            const Figures f = run(dir.path(), transitions, preArmed, stalls);
+            std::printf("%-22s %-16s %10.3f %10.3f%s\n",
+                        preArmed ? "pre-armed" : "sequencer timer only",
+                        stalls ? "200 ms stalls" : "idle", f.meanMs, f.worstMs,
+                        f.failure.isEmpty() ? "" : qPrintable("  (" + f.failure + ")"));
+            if (!f.failure.isEmpty()) status = 1;
+        }
+    MainConnection().close();
+    return status;
+}
+
