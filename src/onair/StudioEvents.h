@@ -104,6 +104,9 @@ public:
     // A stored playlist into decks Deck.. (0 taken as 1): Random 1 shuffles its songs among the
     // song places; PushDown moves the decks there down first, otherwise they are overwritten.
     void InsertPlaylist(const QVariant& PlaylistID, qint16 Deck, qint32 Random, bool PushDown);
+    // The playlist editor's form: the decks from the first one ClearDecksForManual (after a
+    // playlist) empties are filled, nothing is pushed down.
+    void InsertPlaylist(const QVariant& PlaylistID, qint32 Random);
     // The entries of a forced clock, chosen by the music scheduler, into decks Deck..; Count
     // receives the number of the clock's entries.
     void InsertForceClock(double TimeID, qint16 Deck, qint32& Count, double InsertionID);

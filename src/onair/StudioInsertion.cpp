@@ -492,6 +492,12 @@ void StudioEvents::InsertPlaylist(const QVariant& PlaylistID, qint16 Deck, qint3
     step([&] { e.view().UpdateDecks(false); });
 }
 
+void StudioEvents::InsertPlaylist(const QVariant& PlaylistID, qint32 Random) {
+    qint16 first = 1;
+    guarded(kInsertPlaylist, [&] { first = m_engine.ClearDecksForManual(true); });
+    InsertPlaylist(PlaylistID, first, Random, false);
+}
+
 // ---------------------------------------------------------------------------- forced clock
 
 void StudioEvents::InsertForceClock(double TimeID, qint16 Deck, qint32& Count, double InsertionID) {

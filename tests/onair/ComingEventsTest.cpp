@@ -337,5 +337,30 @@ TEST_F(ComingEventsTest, ForcedClocksAndPrioritiesAtOneTime) {
     EXPECT_TRUE(takeErrors().isEmpty());
 }
 
+TEST_F(ComingEventsTest, ARebuildOrClearingAskedDuringARebuildRunsAfterIt) {
+    FixedClock clock(2026, 5, 4, 12, 0, 0);
+    timedPlaylist("Noon", at(12, 10));
+    NextEvent old;
+    old.fldEventTime = at(11, 0).value();
+    old.fldEvent = NextEventKind::TimedPlaylist;
+    old.fldEventInternalInfo = "1";
+    events->NextEvents.addNew(old);
+    // A key handled while the rebuild yields asks for a clearing and a rebuild.
+    int countInside = -1;
+    QMetaObject::invokeMethod(
+        qApp,
+        [&] {
+            events->ClearAllEvents();
+            events->CheckPendingEvent();
+            countInside = events->NextEvents.count();
+        },
+        Qt::QueuedConnection);
+    events->CheckPendingEvent();
+    EXPECT_EQ(countInside, 0);  // asked for while the rebuild's clearing was yielding
+    EXPECT_EQ(listed(), QStringList({"04 12:10:00 11 7 Playlist (Noon) 00:10:00"}));
+    EXPECT_EQ(debugLines().filter("CLEAR ALL EVENTS CALLED").size(), 2);
+    EXPECT_EQ(debugLines().filter("CPE Added a spot PLAYLIST").size(), 2);
+}
+
 }  // namespace
 }  // namespace brivon::test

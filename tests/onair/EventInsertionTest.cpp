@@ -321,6 +321,15 @@ TEST_F(EventInsertionTest, StoredPlaylistsInStoredAndShuffledOrder) {
                   .size(),
               1);
 
+    // The editor's form fills from the first deck the clearing after a playlist empties.
+    for (int d = 1; d <= 12; ++d) engine->Decks.clear(d);
+    fillDecks(1, 2);
+    fillDecks(3, 5, kAutoRefill);
+    events->InsertPlaylist(long25, 0);
+    EXPECT_EQ(engine->Decks.text(File, 2), "f2.wav");
+    EXPECT_EQ(deckTitles(3, 12), titles.mid(0, 10));
+    EXPECT_TRUE(engine->Decks.isEmpty(13));
+
     // Shuffled: the jingles keep places 1 and 4, the songs change places among 2, 3 and 5.
     const qint64 jingle1 = addElement(kJingle, "J1", "j1.wav", 0, 3);
     const qint64 jingle2 = addElement(kJingle, "J2", "j2.wav", 0, 3);
