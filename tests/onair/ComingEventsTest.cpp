@@ -337,6 +337,34 @@ TEST_F(ComingEventsTest, ForcedClocksAndPrioritiesAtOneTime) {
     EXPECT_TRUE(takeErrors().isEmpty());
 }
 
+TEST_F(ComingEventsTest, LeadMinutesByModeAndCancelledBreaks) {
+    // 12:00:30: the break of 12:00 has begun; its search still finds it.
+    FixedClock clock(2026, 5, 4, 12, 0, 30);
+    withBreaks({{QTime(12, 0), 1}});
+    GenProperties.WarnForCommercials = 1;
+    GenProperties.ScheduleAutoComEarlier = 2;
+    struct Case {
+        qint16 mode;
+        QString eventTime, programTime;
+    };
+    for (const Case& c :
+         {Case{kLiveAssist, "12:00:30", "12:01:30"}, Case{kAutomation, "11:58:00", "12:00:00"}}) {
+        engine->StudioMode = c.mode;
+        events->CheckPendingEvent();
+        ASSERT_GE(events->NextEvents.count(), 1) << c.mode;
+        const NextEvent& e = events->NextEvents.at(0);
+        EXPECT_EQ(OleDate(e.fldEventTime).toDateTime().toString("hh:mm:ss"), c.eventTime);
+        EXPECT_EQ(OleDate(e.fldRealEventProgramTime).toDateTime().toString("hh:mm:ss"),
+                  c.programTime);
+    }
+    // A cancelled instance stays out of every later list.
+    exec("UPDATE Com_BreakInsertionInfo SET fldCanceled = -1 WHERE fldRealBreakDate = :d",
+         {{"d", at(0, 0).value()}});
+    events->CheckPendingEvent();
+    EXPECT_EQ(listed().filter("04 ").size(), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Com_BreakInsertionInfo WHERE fldCanceled <> 0"), 1);
+}
+
 TEST_F(ComingEventsTest, ARebuildOrClearingAskedDuringARebuildRunsAfterIt) {
     FixedClock clock(2026, 5, 4, 12, 0, 0);
     timedPlaylist("Noon", at(12, 10));

@@ -269,6 +269,13 @@ TEST_F(EventInsertionTest, CommercialBreakLinksLabelsAndMarks) {
     EXPECT_EQ(engine->Decks.text(InfoLine, 3), "<lblYouGotAdds> @ 10:30, Track 4/5");
     EXPECT_EQ(engine->Decks.text(EventLink, 1), "0|17|03/05/2011");
 
+    // A break without commercials inserts nothing and is still marked.
+    exec("UPDATE Com_BreakInsertionInfo SET fldInserted = 0");
+    withBreak({}, breakTime);
+    events->InsertSpotsList(17, breakTime, 1, 1532);
+    EXPECT_EQ(deckTitles(1, 4), QStringList({"S1", "S2", "S4", "S5"}));
+    EXPECT_EQ(count("SELECT fldInserted FROM Com_BreakInsertionInfo WHERE AUID = 1532"), -1);
+
     // A failing assembly or update reaches the caller; the timer gets its state back.
     struct Case {
         bool assemblyFails, tableGone, absent;
