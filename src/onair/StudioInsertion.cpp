@@ -115,6 +115,13 @@ qint32 StudioEvents::InsertEventIfNeeded(OleDate EventTime, qint32 Deck) {
         if (due && kind == NextEventKind::RebroadcastStart &&
             (e.StudioMode == kAutomation || e.StudioMode == kAutoRebroadcastMode)) {
             SaveDEBUG(QStringLiteral("START REBROADCAST INSERTED"));
+            // A running rebroadcast is listed again with its start at every rebuild; starting it
+            // again would reconnect the relay and clear the decks once a minute.
+            if (e.StudioMode == kAutoRebroadcastMode &&
+                StudioProperties.AutoRebroadcastEntry() == info) {
+                step([&] { NextEvents.remove(rowOf(row)); });
+                continue;
+            }
             if (StudioProperties.AutoRebroadcastEnabled == 1) {
                 StudioProperties.AutoRebroadcastEntry() = info;
                 const OleDate present = Clock::nowOle();

@@ -234,6 +234,15 @@ TEST_F(EventInsertionTest, RebroadcastsLiveAssistAndResultCodes) {
     EXPECT_EQ(events->InsertEventIfNeeded(at(12, 1, 30), 0), 2);
     EXPECT_EQ(started, 1);
     EXPECT_EQ(events->NextEvents.count(), 1);
+    // The start of the rebroadcast that is running, listed again by a rebuild, is not started
+    // again.
+    events->NextEvents.clear();
+    engine->StudioMode = kAutoRebroadcastMode;
+    StudioProperties.AutoRebroadcastEntry() = 9;
+    event(NextEventKind::RebroadcastStart, at(11, 30), 7, "9");
+    EXPECT_EQ(events->InsertEventIfNeeded(Clock::nowOle(), 0), 0);
+    EXPECT_EQ(started, 1);
+    EXPECT_TRUE(events->NextEvents.isEmpty());
 }
 
 TEST_F(EventInsertionTest, CommercialBreakLinksLabelsAndMarks) {
