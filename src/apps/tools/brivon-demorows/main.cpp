@@ -268,7 +268,7 @@ void timePlaylists(db::Connection& c) {
 // Start in automation with every log on.
 void writeGeneralProperties(const QString& folder) {
     setGeneralDefaults(GenProperties);
-    GenProperties.StartMode = 0;
+    GenProperties.StartMode = 1;
     GenProperties.KeepBroadcastLog = 1;
     GenProperties.LogDebugInfo = 1;
     GenProperties.LogUserActions = 1;
