@@ -188,6 +188,36 @@ TEST_F(EventInsertionTest, OneTickActsOnEveryDueEventInOrderAndTheBreakCutsTheRe
     EXPECT_EQ(events->InsertEventIfNeeded(Clock::nowOle(), 0), 0);
 }
 
+TEST_F(EventInsertionTest, ABreakThatCutTheRelayIsNotCutAgainByAForcedClock) {
+    FixedClock clock(2026, 5, 4, 12, 0, 0);
+    const QString audio = tone("item.wav", 3);
+    withBreak({spotFile("Spot A", audio)}, at(12, 0));
+    songTitles(2, audio);
+    const qint64 names = insert("tblForceClocks_Names",
+                                {{"fldForceClockTitle", "Two"}, {"fldForceClockReference", 9}});
+    const qint64 timeId = insert("tblForceClocks_Times", {{"fldRefForceClock", names}});
+    for (int p = 1; p <= 2; ++p)
+        insert("Clocks_Schedule", {{"fldClockRefNumber", 9}, {"fldPosition", p}});
+    onAirServices().scheduling.scSelectClockTrack =
+        [this](double, qint16 position, OleDate, qint32& kind, double& id, QString& caption,
+               double&, bool) -> qint32 {
+        kind = kSong;
+        id = double(songIds[position - 1]);
+        caption = "c";
+        return 1;
+    };
+    onAirServices().rebroadcast.StartRebroadcast = [](double, qint16) {};
+    engine->StudioMode = kAutoRebroadcastMode;
+    event(NextEventKind::ForcedClock, at(12, 0), 6, QString::number(timeId));
+    event(NextEventKind::CommercialBreak, at(12, 0), 5, "17", at(12, 0));
+    EXPECT_EQ(events->InsertEventIfNeeded(at(12, 0), 0), 1);
+    EXPECT_EQ(engine->Decks.text(Title, 0), "Spot A");
+    EXPECT_EQ(deckTitles(1, 2), QStringList({"Song 1", "Song 2"}));
+    EXPECT_EQ(debugLines().filter("From InsertEventIfNeeded - Cut Rebroadcast for spots").size(),
+              1);
+    EXPECT_TRUE(debugLines().filter("Cut Rebroadcast for forceclock").isEmpty());
+}
+
 TEST_F(EventInsertionTest, RebroadcastsLiveAssistAndResultCodes) {
     FixedClock clock(2026, 5, 4, 12, 2, 0);
     onAirServices().rebroadcast.StartRebroadcast = [](double, qint16) {};
