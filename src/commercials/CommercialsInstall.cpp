@@ -11,14 +11,21 @@ void InstallCommercialsScreens() {
     // The coming-events list asks the break assembly for the breaks of the coming hour.
     onair::BreakAssemblyServices& breaks = onair::breakAssembly();
     breaks.GetNextBreakTime = SPOTS_DataModule::GetNextBreakTime;
-    breaks.GetSpotBreakRecordset = [](qint32 breakReference, OleDate searchTime,
-                                      OleDate& onAirStart, bool& startImmediately, double& length) {
-        OleDate breakTime = searchTime;
+    breaks.GetSpotBreakRecordset = [](qint32 breakReference, OleDate playDate, OleDate& onAirStart,
+                                      bool& startImmediately, double& length, bool skipMixing,
+                                      bool priorityInTitle) -> std::optional<onair::BreakSpots> {
+        OleDate breakTime = playDate;
         double commercials = 0;
-        return SPOTS_DataModule::GetSpotBreakRecordset(breakReference, searchTime, onAirStart,
-                                                       startImmediately, length, breakTime,
-                                                       commercials, true, false)
-            .recordCount();
+        const SPOTS_DataModule::BreakList list = SPOTS_DataModule::GetSpotBreakRecordset(
+            breakReference, playDate, onAirStart, startImmediately, length, breakTime, commercials,
+            skipMixing, priorityInTitle);
+        onair::BreakSpots spots;
+        for (int r = 0; r < list.recordCount(); ++r) {
+            QVariantList row;
+            for (int f = 1; f <= onair::BreakSpots::FieldCount; ++f) row << list.value(r, f);
+            spots.rows << row;
+        }
+        return spots;
     };
 }
 

@@ -236,6 +236,10 @@ public:
     void AUTO_FillDecks(const QString& caller);
     // The seams of the event scheduler's playout helpers.
     std::function<void(const QString& caller)> startPlayingIfNothingIsPlayingSeam;
+    // SWDetectSweepersBeforeSpots, after a break went into the decks.
+    std::function<void()> detectSweepersBeforeSpotsSeam;
+    // StartAutoRebroadcast, when a scheduled rebroadcast falls due.
+    std::function<void()> startAutoRebroadcastSeam;
     // Pre-armed starts: the next deck's player starts at the very sample at which the on-air
     // player reaches the mix point, so that the mix is sample-accurate while the bookkeeping
     // stays on the sequencer. Empty: the sequencer's timer alone starts the next deck.

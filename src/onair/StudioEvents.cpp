@@ -1,6 +1,7 @@
 #include "onair/StudioEvents.h"
 
 #include <QCoreApplication>
+#include <vector>
 
 #include "core/ErrorReporter.h"
 #include "core/LanguageAndColors.h"
@@ -8,6 +9,7 @@
 #include "core/StringManipulation.h"
 #include "core/VbError.h"
 #include "data/Connections.h"
+#include "onair/EventSql.h"
 #include "onair/OnAirInstall.h"
 #include "onair/OnAirServices.h"
 #include "onair/StepGuard.h"
@@ -18,35 +20,24 @@
 
 namespace brivon::onair {
 
-namespace {
+using namespace eventsql;
 
-// A failed step of a rebuild is reported and the rebuild goes on with its next step.
-template <class F>
-void rebuildStep(F&& body) {
-    detail::runStep(std::forward<F>(body), [](const QString& description) {
-        ReportError(QStringLiteral("Check Pending Event Error: ") + description);
-    });
+QStringList BreakSpots::fieldNames() {
+    return {QStringLiteral("ID"),
+            QStringLiteral("fldSpotID"),
+            QStringLiteral("fldSpotTitle"),
+            QStringLiteral("fldSpotActivity"),
+            QStringLiteral("fldSpotActivityConflict"),
+            QStringLiteral("fldFileID"),
+            QStringLiteral("fldFileAlias"),
+            QStringLiteral("fldFileDuration"),
+            QStringLiteral("fldFilePriority"),
+            QStringLiteral("fldActualPos"),
+            QStringLiteral("fldOrder"),
+            QStringLiteral("fldSpotCategory"),
+            QStringLiteral("fldBroadcastBasis"),
+            QStringLiteral("fldDiduzudovoOrder")};
 }
-
-void run(db::Query& q, const QString& sql, const db::Fields& values = {}) {
-    if (!q.prepare(sql) || !q.exec(values))
-        throw VbError(3146, QStringLiteral("DAO.Database"), q.error());
-}
-
-void run(const QString& sql, const db::Fields& values = {}) {
-    db::Query q(MainConnection());
-    run(q, sql, values);
-}
-
-OleDate dayOf(OleDate moment) { return OleDate::fromDate(moment.toDateTime().date()); }
-
-// The moment to the whole second, as the list keeps event times.
-OleDate toSecond(OleDate moment) {
-    const QDateTime t = moment.toDateTime();
-    return OleDate::fromDateTime(t.addMSecs(-t.time().msec()));
-}
-
-}  // namespace
 
 BreakAssemblyServices& breakAssembly() {
     static BreakAssemblyServices services;
@@ -96,6 +87,8 @@ void StudioEvents::rebuild() {
     clearAll();
     rebuildStep([&] { listBreaks(now, windowEnd); });
     rebuildStep([&] { listTimedPlaylists(now, windowEnd); });
+    rebuildStep([&] { listRebroadcasts(now, windowEnd); });
+    rebuildStep([&] { listForcedClocks(now, windowEnd); });
     RefreshEventWindow();
     schedule.setEnabled(scheduleWasOn);
     sequencer.setEnabled(sequencerWasOn);
@@ -151,8 +144,9 @@ void StudioEvents::listBreaks(OleDate now, OleDate windowEnd) {
             OleDate onAir = instance;
             bool startImmediately = false;
             double length = 0;
-            const int spots =
-                breaks.GetSpotBreakRecordset(breakId, search, onAir, startImmediately, length);
+            const std::optional<BreakSpots> list = breaks.GetSpotBreakRecordset(
+                breakId, search, onAir, startImmediately, length, true, false);
+            const int spots = list ? list->recordCount() : 0;
             if (startImmediately && mode != kLiveAssist) leadMinutes = 0;
             // A break is left out only when it holds no spots: its length counts only the tail
             // after the time base, which is 0 when every spot comes before it.
@@ -200,9 +194,7 @@ void StudioEvents::listTimedPlaylists(OleDate now, OleDate windowEnd) {
         rebuildStep([&] {
             const QString key = QString::number(rows.integer(QStringLiteral("AUID")));
             if (NextEvents.contains(NextEventKind::TimedPlaylist, key)) return;
-            if (rows.isNull(QStringLiteral("TitleID")))
-                throw VbError(3021, QStringLiteral("DAO.Recordset"),
-                              QStringLiteral("No current record."));
+            if (rows.isNull(QStringLiteral("TitleID"))) noCurrentRecord();
             NextEvent e;
             e.ID = nextId();
             e.fldEventTime = rows.number(QStringLiteral("fldDateTime"));
@@ -219,15 +211,27 @@ void StudioEvents::listTimedPlaylists(OleDate now, OleDate windowEnd) {
 }
 
 void StudioEvents::RefreshEventWindow() {
-    m_lines.clear();
-    for (int r = 0; r < NextEvents.count(); ++r) {
-        const NextEvent& e = NextEvents.at(r);
-        m_lines.append({OleDate(e.fldEventTime).toDateTime().toString(QStringLiteral("hh:mm:ss")) +
-                            QStringLiteral("->  ") + e.fldEventExternalInfo,
-                        e.ID.value_or(0)});
-    }
-    if (m_engine.StudioMode == kAutoRebroadcastMode && StudioProperties.RebroadcastSpotsOn == 0)
-        m_lines.append({LangText(QStringLiteral("msgNotCheckingSpots")), 0});
+    guarded("in frmStudio.RefreshEventWindow ", [&] {
+        m_lines.clear();
+        lstNextEvents.clear();
+        lstNextEvents.setColumnCount(1);
+        auto add = [&](const QString& text, qint64 id) {
+            m_lines.append({text, id});
+            auto* item = new QStandardItem(text);
+            item->setData(id, Qt::UserRole);
+            lstNextEvents.appendRow(item);
+        };
+        // The list is kept in due order; a copy of its rows keeps a yield from changing the walk.
+        std::vector<NextEvent> rows;
+        for (int r = 0; r < NextEvents.count(); ++r) rows.push_back(NextEvents.at(r));
+        for (const NextEvent& e : rows) {
+            add(OleDate(e.fldEventTime).toDateTime().toString(QStringLiteral("hh:mm:ss")) +
+                    QStringLiteral("->  ") + e.fldEventExternalInfo,
+                e.ID.value_or(0));
+        }
+        if (m_engine.StudioMode == kAutoRebroadcastMode && StudioProperties.RebroadcastSpotsOn == 0)
+            add(LangText(QStringLiteral("msgNotCheckingSpots")), 0);
+    });
 }
 
 }  // namespace brivon::onair
@@ -243,6 +247,9 @@ void InstallStudioEvents() {
     EventSchedulerServices& e = onAirServices().events;
     e.CheckPendingEvent = [] { studioEvents().CheckPendingEvent(); };
     e.RefreshEventWindow = [] { studioEvents().RefreshEventWindow(); };
+    e.InsertEventIfNeeded = [](OleDate now, qint32 deck) {
+        return studioEvents().InsertEventIfNeeded(now, deck);
+    };
     startupServices().clearAllEvents = [] { studioEvents().ClearAllEvents(); };
 }
 

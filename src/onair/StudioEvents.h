@@ -1,15 +1,19 @@
 #pragma once
-// The studio's coming events: the list of what is due within the coming hour (commercial breaks
-// and timed playlists), rebuilt from the station database, its clearing, and the event window's
-// lines.
+// The studio's coming events: the list of what is due within the coming hour (commercial breaks,
+// timed playlists, forced clocks, the starts and ends of scheduled rebroadcasts), rebuilt from
+// the station database, its clearing, the event window's lines, and the insertion of the events
+// whose time has come into the decks.
 //
 // Thread rules: user-interface thread only, like the engine whose timers it holds during a
 // rebuild. A rebuild or a clearing asked for while a rebuild is running runs once that rebuild
 // has ended, never inside it.
 
+#include <QStandardItemModel>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 #include <functional>
+#include <optional>
 
 #include "data/NextEvents.h"
 #include "platform/OleDate.h"
@@ -18,15 +22,44 @@ namespace brivon::onair {
 
 class StudioEngine;
 
-// The break assembly of the commercials module; empty members: no break is listed.
+// A break's spots in play order as the assembly gives them: one row per spot file, the 14 fields
+// in their order.
+struct BreakSpots {
+    enum Field : int {
+        ID,
+        fldSpotID,
+        fldSpotTitle,
+        fldSpotActivity,
+        fldSpotActivityConflict,
+        fldFileID,  // the Com_Files row to play
+        fldFileAlias,
+        fldFileDuration,
+        fldFilePriority,
+        fldActualPos,
+        fldOrder,
+        fldSpotCategory,
+        fldBroadcastBasis,
+        fldDiduzudovoOrder,
+        FieldCount
+    };
+    static QStringList fieldNames();
+    QList<QVariantList> rows;  // FieldCount values each
+    int recordCount() const { return int(rows.size()); }
+    QVariant value(int row, Field field) const { return rows.value(row).value(field); }
+};
+
+// The break assembly of the commercials module; empty members: no break is listed or inserted.
 struct BreakAssemblyServices {
     // The next break at or after the hours and minutes of `after` (the next day's first when the
     // day's last is past): its key, with the instance's moment; 0 when there is none.
     std::function<qint32(OleDate after, OleDate& breakTime)> GetNextBreakTime;
-    // The number of spots the break holds on the search time's day, with the moment its spots
-    // start on air, its start-at-once flag and its length in seconds.
-    std::function<int(qint32 breakReference, OleDate searchTime, OleDate& onAirStart,
-                      bool& startImmediately, double& length)>
+    // The break's spots on the play date's day, with the moment its spots start on air, its
+    // start-at-once flag and its length in seconds (the tail after the time base). SkipMixing
+    // keeps the programmed files and order (listing); the insertion passes False. nullopt: the
+    // assembly failed and gave no list.
+    std::function<std::optional<BreakSpots>(qint32 breakReference, OleDate playDate,
+                                            OleDate& onAirStart, bool& startImmediately,
+                                            double& length, bool skipMixing, bool priorityInTitle)>
         GetSpotBreakRecordset;
 };
 
@@ -54,13 +87,41 @@ public:
     // The window's lines: "hh:nn:ss->  <text>" in due order.
     void RefreshEventWindow();
     const QList<EventWindowLine>& eventWindowLines() const { return m_lines; }
+    // The event window's list: one line per row, Qt::UserRole the event's ID.
+    QStandardItemModel lstNextEvents;
+    // The grid beside it shows the list itself: a view of the same rows, in the list's order.
+    NextEventsRecordset& gridModel() { return NextEvents; }
+
+    // ---- Insertion of due events --------------------------------------------------------
+    // Acts on every event due at EventTime (to the second), in time and priority order: 0 when
+    // none was acted on, 1 after an insertion or a rebroadcast end, 2 after a rebroadcast start.
+    // Deck only reaches the log lines.
+    qint32 InsertEventIfNeeded(OleDate EventTime, qint32 Deck);
+    // The break's spots into decks Deck.. (0 taken as 1), the instance marked inserted; in
+    // automation the song on air is shortened to the break. Failures reach the caller.
+    void InsertSpotsList(const QVariant& BreakReference, OleDate PlayDate, qint16 Deck,
+                         double InsertionID);
+    // A stored playlist into decks Deck.. (0 taken as 1): Random 1 shuffles its songs among the
+    // song places; PushDown moves the decks there down first, otherwise they are overwritten.
+    void InsertPlaylist(const QVariant& PlaylistID, qint16 Deck, qint32 Random, bool PushDown);
+    // The playlist editor's form: the decks from the first one ClearDecksForManual (after a
+    // playlist) empties are filled, nothing is pushed down.
+    void InsertPlaylist(const QVariant& PlaylistID, qint32 Random);
+    // The entries of a forced clock, chosen by the music scheduler, into decks Deck..; Count
+    // receives the number of the clock's entries.
+    void InsertForceClock(double TimeID, qint16 Deck, qint32& Count, double InsertionID);
 
 private:
     void rebuild();
     void clearAll();
     void listBreaks(OleDate now, OleDate windowEnd);
     void listTimedPlaylists(OleDate now, OleDate windowEnd);
+    void listRebroadcasts(OleDate now, OleDate windowEnd);
+    void listForcedClocks(OleDate now, OleDate windowEnd);
     qint64 nextId() { return ++m_lastId; }
+    int rowOf(const NextEvent& event) const;
+    void redraw();
+    void closeUpReserved(int first, int count);
 
     StudioEngine& m_engine;
     QList<EventWindowLine> m_lines;
@@ -68,6 +129,7 @@ private:
     bool m_running = false;
     bool m_rebuildAsked = false;
     bool m_clearAsked = false;
+    bool m_clockChooserAbsentNoted = false;
 };
 
 }  // namespace brivon::onair
@@ -76,7 +138,7 @@ namespace brivon::onair {
 
 // The program's one coming-events list, over the program's engine.
 StudioEvents& studioEvents();
-// Wires the list into the engine's event interface and the start-up's clearing.
+// Wires the list and the insertion into the engine's event interface and the start-up's clearing.
 void InstallStudioEvents();
 
 }  // namespace brivon::onair

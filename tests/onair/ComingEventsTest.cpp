@@ -1,5 +1,6 @@
-// The coming-events list: its rebuild from timed playlists and commercial breaks (a double of
-// the break assembly), the clearing of the insertion rows, and the event window's lines.
+// The coming-events list: its rebuild from timed playlists, commercial breaks (a double of the
+// break assembly), rebroadcasts and forced clocks, the clearing of the insertion rows, and the
+// event window's lines.
 #include "OnAirFixture.h"
 #include "onair/StudioEvents.h"
 #include "platform/Clock.h"
@@ -13,7 +14,8 @@ class ComingEventsTest : public OnAirFixture {
 protected:
     void SetUp() override {
         OnAirFixture::SetUp();
-        for (const char* key : {"Commercials", "lblThisLength", "msgNotCheckingSpots"})
+        for (const char* key :
+             {"Commercials", "lblThisLength", "msgNotCheckingSpots", "msgRebStart", "msgRebFinish"})
             LanguageDictionary::instance().add(key, bracket(key));
         breakAssembly() = {};
         events = std::make_unique<StudioEvents>(*engine);
@@ -52,17 +54,22 @@ protected:
             return 17;
         };
         breakAssembly().GetSpotBreakRecordset =
-            [this, day](qint32 id, OleDate search, OleDate& onAir, bool& now, double& length) {
-                assembled << id;
-                const QDateTime s = search.toDateTime();
-                const QTime t = day[id - 17].first;
-                onAir = OleDate::fromDateTime(QDateTime(
-                    t >= QTime(s.time().hour(), s.time().minute()) ? s.date() : s.date().addDays(1),
-                    t));
-                now = false;
-                length = day[id - 17].second == 2 ? 0 : 75;  // all spots before the time base
-                return day[id - 17].second;
-            };
+            [this, day](qint32 id, OleDate search, OleDate& onAir, bool& now, double& length,
+                        bool skipMixing, bool) -> std::optional<BreakSpots> {
+            EXPECT_TRUE(skipMixing);  // listing never turns the campaigns' files
+            assembled << id;
+            const QDateTime s = search.toDateTime();
+            const QTime t = day[id - 17].first;
+            onAir = OleDate::fromDateTime(QDateTime(
+                t >= QTime(s.time().hour(), s.time().minute()) ? s.date() : s.date().addDays(1),
+                t));
+            now = false;
+            length = day[id - 17].second == 2 ? 0 : 75;  // all spots before the time base
+            BreakSpots spots;
+            for (int i = 0; i < day[id - 17].second; ++i)
+                spots.rows << QVariantList(BreakSpots::FieldCount);
+            return spots;
+        };
     }
     QStringList listed() {
         QStringList out;
@@ -184,6 +191,203 @@ TEST_F(ComingEventsTest, EventWindowLines) {
     EXPECT_TRUE(events->NextEvents.isEmpty());
     EXPECT_EQ(count("SELECT COUNT(*) FROM Com_BreakInsertionInfo"), 2);
     EXPECT_EQ(count("SELECT COUNT(*) FROM tblForceClocks_InsertionInfo"), 1);
+}
+
+TEST_F(ComingEventsTest, RebroadcastsAroundTheWindow) {
+    auto add = [this](int weekday, int hour, int minute, double seconds, const QString& text) {
+        return insert(
+            "Rebroadcast_ScheduleV2",
+            {{"fldTimeDayStart", OleDate::fromParts(1900, 1, 6 + weekday, hour, minute).value()},
+             {"fldDuration", seconds},
+             {"fldRebroadcastText", text}});
+    };
+    // 4 May 2026 is a Monday.
+    add(1, 23, 30, 7200, "Night \"Relay\"");  // Sunday 23:30 for two hours
+    add(2, 1, 29, 600, "Ahead 59");
+    add(2, 1, 31, 600, "Ahead 61");
+    add(2, 0, 20, 600, "Ends now");
+    add(2, 0, 19, 599, "Ended");
+    const qint64 done = add(2, 1, 0, 60, "Done");
+    engine->EndedRebroadcastID = double(done);
+    onAirServices().rebroadcast.StartRebroadcast = [](double, qint16) {};
+    FixedClock clock(2026, 5, 4, 0, 30, 0);
+
+    struct Case {
+        qint16 mode;
+        qint16 autoEnabled;
+        bool present;
+        QStringList listed;
+    };
+    const QStringList all = {"03 23:30:00 7 7 Night 'Relay' (<msgRebStart>)",
+                             "04 00:20:00 7 7 Ends now (<msgRebStart>)",
+                             "04 00:30:00 13 4 Ends now (<msgRebFinish>)",
+                             "04 01:29:00 7 7 Ahead 59 (<msgRebStart>)",
+                             "04 01:30:00 13 4 Night 'Relay' (<msgRebFinish>)",
+                             "04 01:39:00 13 4 Ahead 59 (<msgRebFinish>)"};
+    for (const Case& c :
+         {Case{kAutomation, 1, true, all}, Case{kAutoRebroadcastMode, 0, true, all},
+          Case{kAutomation, 0, true, {}}, Case{kLiveAssist, 1, true, {}},
+          Case{kRebroadcastMode, 1, true, {}}, Case{kAutoRebroadcastMode, 1, false, {}}}) {
+        engine->StudioMode = c.mode;
+        StudioProperties.AutoRebroadcastEnabled = c.autoEnabled;
+        if (!c.present) onAirServices().rebroadcast.StartRebroadcast = nullptr;
+        events->CheckPendingEvent();
+        EXPECT_EQ(listed(), c.listed) << c.mode << " " << c.autoEnabled << " " << c.present;
+    }
+    EXPECT_EQ(
+        debugLines()
+            .filter("Rebroadcast, network sync and on-air export: Not Available In This Build")
+            .size(),
+        1);
+
+    // Sunday 00:30: Saturday's late rebroadcast is still running and is listed.
+    onAirServices().rebroadcast.StartRebroadcast = [](double, qint16) {};
+    exec("DELETE FROM Rebroadcast_ScheduleV2");
+    add(7, 23, 30, 7200, "Saturday night");
+    clock.set(QDateTime(QDate(2026, 5, 10), QTime(0, 30)));
+    engine->StudioMode = kAutoRebroadcastMode;
+    events->CheckPendingEvent();
+    EXPECT_EQ(listed(), QStringList({"09 23:30:00 7 7 Saturday night (<msgRebStart>)",
+                                     "10 01:30:00 13 4 Saturday night (<msgRebFinish>)"}));
+    EXPECT_TRUE(takeErrors().isEmpty());
+}
+
+TEST_F(ComingEventsTest, ForcedClocksAndPrioritiesAtOneTime) {
+    auto forced = [this](const QString& title, int weekday, int hour, int minute,
+                         bool beforeBreak = false, OleDate expires = OleDate(50000)) {
+        const qint64 n = insert("tblForceClocks_Names", {{"fldForceClockTitle", title},
+                                                         {"fldForceClockReference", 9},
+                                                         {"fldEnabled", -1},
+                                                         {"fldStartDate", 40000.0},
+                                                         {"fldExpireDate", expires.value()}});
+        return insert("tblForceClocks_Times",
+                      {{"fldRefForceClock", n},
+                       {"fldDayOfWeek", weekday},
+                       {"fldTimeOfDay", OleDate::fromTime(QTime(hour, minute)).value()},
+                       {"fldBeforeAdBreak", beforeBreak ? -1 : 0}});
+    };
+    // Monday 12:00: at 12:30 a break (5), a forced clock before it (3) and one after it (6), a
+    // rebroadcast's end (4), a timed playlist and a rebroadcast start (7).
+    FixedClock clock(2026, 5, 4, 12, 0, 0);
+    engine->StudioMode = kAutomation;
+    StudioProperties.AutoRebroadcastEnabled = 1;
+    onAirServices().rebroadcast.StartRebroadcast = [](double, qint16) {};
+    withBreaks({{QTime(12, 30), 1}});
+    forced("Before", 0, 12, 30, true);
+    forced("After", 0, 12, 30);
+    const qint64 ownId = forced("Own", 0, 12, 45);
+    forced("Tuesday", 1, 12, 30);
+    forced("Preset", 0, 12, 40);
+    exec("UPDATE tblForceClocks_Names SET fldPreset = -1 WHERE fldForceClockTitle = 'Preset'");
+    forced("Expiring", 0, 12, 50, false, OleDate::fromParts(2026, 5, 4, 12, 30));
+    const qint64 yesterday = forced("Inserted yesterday", 0, 12, 55);
+    const qint64 lastWeek = forced("Inserted last week", 0, 12, 58);
+    insert("tblForceClocks_InsertionInfo", {{"fldForceClockTimeID", yesterday},
+                                            {"fldFCDate", at(0, 0, 0, 3).value()},
+                                            {"fldFCInserted", -1}});
+    insert("tblForceClocks_InsertionInfo", {{"fldForceClockTimeID", lastWeek},
+                                            {"fldFCDate", at(0, 0, 0, 4).value() - 7},
+                                            {"fldFCInserted", -1}});
+    insert("Rebroadcast_ScheduleV2",
+           {{"fldTimeDayStart", OleDate::fromParts(1900, 1, 8, 12, 20).value()},
+            {"fldDuration", 600},
+            {"fldRebroadcastText", "Ten"}});
+    insert("Rebroadcast_ScheduleV2",
+           {{"fldTimeDayStart", OleDate::fromParts(1900, 1, 8, 12, 30).value()},
+            {"fldDuration", 60},
+            {"fldRebroadcastText", "Next"}});
+    timedPlaylist("Half", at(12, 30));
+    events->CheckPendingEvent();
+    EXPECT_EQ(
+        listed(),
+        QStringList(
+            {"04 12:20:00 7 7 Ten (<msgRebStart>)", "04 12:30:00 5 3 ForceClock (Before)",
+             "04 12:30:00 13 4 Ten (<msgRebFinish>)",
+             "04 12:30:00 4 5 1 <Commercials> (<lblThisLength> 01:15\")",
+             "04 12:30:00 5 6 ForceClock (After)", "04 12:30:00 11 7 Playlist (Half) 00:10:00",
+             "04 12:30:00 7 7 Next (<msgRebStart>)", "04 12:31:00 13 4 Next (<msgRebFinish>)",
+             "04 12:45:00 5 6 ForceClock (Own)", "04 12:58:00 5 6 ForceClock (Inserted last week)",
+             // found from 12:31, inside the window
+             "05 12:30:00 4 5 1 <Commercials> (<lblThisLength> 01:15\")"}));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblForceClocks_InsertionInfo"), 5);
+    const int own = events->NextEvents.find(NextEventKind::ForcedClock, QString::number(ownId));
+    ASSERT_GE(own, 0);
+    EXPECT_EQ(events->NextEvents.at(own).fldSpotsInsertionInfoID,
+              count("SELECT ID FROM tblForceClocks_InsertionInfo WHERE fldForceClockTimeID = :t",
+                    {{"t", ownId}}));
+
+    // A forced clock falls due with the break of its minute, that is with the break's lead, and
+    // with today's break, not tomorrow's.
+    GenProperties.ScheduleAutoComEarlier = 2;
+    events->CheckPendingEvent();
+    EXPECT_EQ(listed().filter("ForceClock (Before)"),
+              QStringList({"04 12:28:00 5 3 ForceClock (Before)"}));
+
+    // Across midnight: 00:15 of the next weekday tomorrow, 23:45 today.
+    exec("DELETE FROM tblForceClocks_InsertionInfo");
+    exec("DELETE FROM Rebroadcast_ScheduleV2");
+    withBreaks({});
+    forced("Late", 0, 23, 45);
+    forced("Early", 1, 0, 15);
+    forced("Too early", 1, 0, 31);
+    clock.set(QDateTime(QDate(2026, 5, 4), QTime(23, 30)));
+    events->CheckPendingEvent();
+    EXPECT_EQ(listed(), QStringList({"04 23:45:00 5 6 ForceClock (Late)",
+                                     "05 00:15:00 5 6 ForceClock (Early)"}));
+    EXPECT_TRUE(takeErrors().isEmpty());
+}
+
+TEST_F(ComingEventsTest, LeadMinutesByModeAndCancelledBreaks) {
+    // 12:00:30: the break of 12:00 has begun; its search still finds it.
+    FixedClock clock(2026, 5, 4, 12, 0, 30);
+    withBreaks({{QTime(12, 0), 1}});
+    GenProperties.WarnForCommercials = 1;
+    GenProperties.ScheduleAutoComEarlier = 2;
+    struct Case {
+        qint16 mode;
+        QString eventTime, programTime;
+    };
+    for (const Case& c :
+         {Case{kLiveAssist, "12:00:30", "12:01:30"}, Case{kAutomation, "11:58:00", "12:00:00"}}) {
+        engine->StudioMode = c.mode;
+        events->CheckPendingEvent();
+        ASSERT_GE(events->NextEvents.count(), 1) << c.mode;
+        const NextEvent& e = events->NextEvents.at(0);
+        EXPECT_EQ(OleDate(e.fldEventTime).toDateTime().toString("hh:mm:ss"), c.eventTime);
+        EXPECT_EQ(OleDate(e.fldRealEventProgramTime).toDateTime().toString("hh:mm:ss"),
+                  c.programTime);
+    }
+    // A cancelled instance stays out of every later list.
+    exec("UPDATE Com_BreakInsertionInfo SET fldCanceled = -1 WHERE fldRealBreakDate = :d",
+         {{"d", at(0, 0).value()}});
+    events->CheckPendingEvent();
+    EXPECT_EQ(listed().filter("04 ").size(), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Com_BreakInsertionInfo WHERE fldCanceled <> 0"), 1);
+}
+
+TEST_F(ComingEventsTest, ARebuildOrClearingAskedDuringARebuildRunsAfterIt) {
+    FixedClock clock(2026, 5, 4, 12, 0, 0);
+    timedPlaylist("Noon", at(12, 10));
+    NextEvent old;
+    old.fldEventTime = at(11, 0).value();
+    old.fldEvent = NextEventKind::TimedPlaylist;
+    old.fldEventInternalInfo = "1";
+    events->NextEvents.addNew(old);
+    // A key handled while the rebuild yields asks for a clearing and a rebuild.
+    int countInside = -1;
+    QMetaObject::invokeMethod(
+        qApp,
+        [&] {
+            events->ClearAllEvents();
+            events->CheckPendingEvent();
+            countInside = events->NextEvents.count();
+        },
+        Qt::QueuedConnection);
+    events->CheckPendingEvent();
+    EXPECT_EQ(countInside, 0);  // asked for while the rebuild's clearing was yielding
+    EXPECT_EQ(listed(), QStringList({"04 12:10:00 11 7 Playlist (Noon) 00:10:00"}));
+    EXPECT_EQ(debugLines().filter("CLEAR ALL EVENTS CALLED").size(), 2);
+    EXPECT_EQ(debugLines().filter("CPE Added a spot PLAYLIST").size(), 2);
 }
 
 }  // namespace

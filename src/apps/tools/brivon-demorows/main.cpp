@@ -319,7 +319,7 @@ void timePlaylists(db::Connection& c) {
         insert(c, "Playlists_DateTimes",
                {{"OrigAUID", id},
                 {"fldDateTime", OleDate::fromDateTime(t.addSecs(300 * i))},
-                {"fldRandom", shuffled ? -1 : 0}});
+                {"fldRandom", shuffled ? 1 : 0}});
     }
 }
 
