@@ -47,21 +47,21 @@ constexpr ControlPlace kPlaces[] = {
     {"SSTab1", {120, 780, 9960, 6000}, kAnchorSize, kAnchorSize},
     // Tab 0: the description.
     {"lblTitle", {120, 262, 1800, 300}},
-    {"txtTitle", {2040, 240, 5760, 345}},
+    {"txtTitle", {2040, 240, 7560, 345}},
     {"lblArtist", {120, 682, 1800, 300}},
-    {"txtAuthor", {2040, 660, 5760, 345}},
+    {"txtAuthor", {2040, 660, 7560, 345}},
     {"lblDiduzudovoCode", {120, 1102, 1800, 300}},
-    {"txtDiduzudovoCode", {2040, 1080, 2880, 345}},
-    {"chkEnabled", {5160, 1102, 2640, 300}},
+    {"txtDiduzudovoCode", {2040, 1080, 3600, 345}},
+    {"chkEnabled", {6960, 1102, 2640, 300}},
     {"lblProperties", {120, 1560, 1800, 300}},
-    {"lstProperties", {2040, 1560, 4440, 2520}},
-    {"cmdAdd", {6600, 1560, 1200, 375}},
-    {"cmdDelete", {6600, 2010, 1200, 375}},
-    {"frCategoryShow", {0, 1500, 7920, 2640}},
+    {"lstProperties", {2040, 1560, 6120, 2520}},
+    {"cmdAdd", {8280, 1560, 1320, 375}},
+    {"cmdDelete", {8280, 2010, 1320, 375}},
+    {"frCategoryShow", {0, 1500, 9720, 420}},
     {"lblCategory", {120, 60, 1800, 300}},
-    {"cboCategory", {2040, 40, 4440, 345}},
+    {"cboCategory", {2040, 40, 6120, 345}},
     {"lblComments", {120, 4282, 1800, 300}},
-    {"txtComments", {2040, 4260, 5760, 345}},
+    {"txtComments", {2040, 4260, 7560, 345}},
     // Tab 1: the file and its cue points.
     {"txtFilename", {120, 180, 8400, 345}},
     {"cmdFind", {8640, 180, 1080, 345}},
@@ -126,9 +126,8 @@ frmElements_Analysis::frmElements_Analysis() : QDialog(nullptr) {
     lstProperties = make(new QListWidget(tab0), "lstProperties");
     cmdAdd = make(new QPushButton(QStringLiteral("New"), tab0), "cmdAdd");
     cmdDelete = make(new QPushButton(QStringLiteral("Delete"), tab0), "cmdDelete");
-    // The voice of a voice track covers the category list and its buttons.
+    // The voice of a voice track takes the place of the category list and its buttons.
     frCategoryShow = make(new QFrame(tab0), "frCategoryShow");
-    frCategoryShow->setAutoFillBackground(true);
     lblCategory = make(new QLabel(QStringLiteral("Category"), frCategoryShow), "lblCategory");
     cboCategory = make(new QComboBox(frCategoryShow), "cboCategory");
     lblComments = make(new QLabel(QStringLiteral("Comments"), tab0), "lblComments");
@@ -218,6 +217,7 @@ void frmElements_Analysis::GetAnalysis(double key, qint32 kind) {
     skipOnError(kSkip, [&] { txtDiduzudovoCode->setText(NoQuotesText(q.value(QStringLiteral("fldDiduzudovoCode")))); });
     if (kind == ElementsModule::kJingle || kind == ElementsModule::kSweeper || kind == ElementsModule::kEvent) {
         frCategoryShow->hide();
+        for (QWidget* w : std::initializer_list<QWidget*>{lblProperties, lstProperties, cmdAdd, cmdDelete}) w->show();
         // |A|B| gives A and B.
         lstProperties->addItems(ElementsModule::properties(q.text(QStringLiteral("fldProperties"))));
         cmdRecordAudio->hide();
@@ -231,8 +231,8 @@ void frmElements_Analysis::GetAnalysis(double key, qint32 kind) {
                 if (ItemData(cboCategory, i) == voice) at = i;
             cboCategory->setCurrentIndex(at);
         });
+        for (QWidget* w : std::initializer_list<QWidget*>{lblProperties, lstProperties, cmdAdd, cmdDelete}) w->hide();
         frCategoryShow->show();
-        frCategoryShow->raise();
         cmdRecordAudio->show();
     }
     skipOnError(kSkip, [&] { MixMarker->setDisplayType(kind); });

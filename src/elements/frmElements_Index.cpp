@@ -332,7 +332,7 @@ bool frmElements_Index::RunSQL() {
                                 QStringLiteral("fldElementType")};
     for (int c = 1; c <= 8 && c <= grdIndex->columnCount(); ++c) grdIndex->setColumnCaption(c, captions[c - 1]);
     for (int c : {1, 7, 8}) grdIndex->setColumnVisible(c, false);
-    const int width = grdIndex->view()->viewport()->width();
+    const int width = grdIndex->width();
     grdIndex->setColumnWidth(2, width / 10);
     grdIndex->setColumnWidth(3, width * 4 / 10);
     grdIndex->setColumnWidth(4, ui::twipsToPixels(700));

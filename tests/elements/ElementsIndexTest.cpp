@@ -213,6 +213,48 @@ TEST_F(ElementsIndexTest, EachKindIsListedWithItsTitleMenuAndFilters) {
     EXPECT_TRUE(takeErrors().isEmpty());
 }
 
+TEST_F(ElementsIndexTest, ARefusedQueryTurnsTheSearchBoxLightRedAndKeepsTheRows) {
+    element(2, "Kept", "");
+    index()->InitDatabase(2);
+    ASSERT_EQ(titles(), QStringList({"Kept"}));
+    exec("ALTER TABLE Elements_List RENAME TO Elements_List_Away");
+    EXPECT_FALSE(index()->RunSQL());
+    EXPECT_EQ(index()->txtSearch->property("backColor").value<QColor>(), QColor(255, 128, 128));
+    EXPECT_TRUE(takeErrors().isEmpty()) << "nothing is reported";
+    exec("ALTER TABLE Elements_List_Away RENAME TO Elements_List");
+    EXPECT_TRUE(index()->RunSQL());
+    EXPECT_EQ(index()->txtSearch->property("backColor").value<QColor>(), QColor(255, 255, 255));
+    EXPECT_EQ(titles(), QStringList({"Kept"}));
+}
+
+TEST_F(ElementsIndexTest, EditOpensTheCardAndTheCategoriesLinkTheEditor) {
+    index()->InitDatabase(2);
+    bool opened = false;
+    test::whenShown<frmElements_Analysis>([&](frmElements_Analysis* w) {
+        opened = true;
+        w->cmdCancel->click();
+    });
+    index()->cmdEdit_Click();  // an empty list: nothing opens
+    const qint64 id = element(2, "Edit me", QVariant(), {{"fldFilename", m_folder.path() + "/nowhere.wav"}});
+    index()->RunSQL();
+    index()->grdIndex->setCurrentPosition(1);
+    index()->cmdEdit_Click();
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(card()->elementKey(), id);
+    EXPECT_EQ(card()->txtTitle->text(), "Edit me");
+    EXPECT_EQ(card()->lstProperties->count(), 0) << "Null categories read as none";
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Elements_List"), 1) << "Cancel on a stored element deletes nothing";
+
+    category("Elements_Jingles_Categories", "fldCategoryName", "Fresh");
+    test::whenShown<frmElements_CategoriesEditor>([&](frmElements_CategoriesEditor* w) {
+        EXPECT_EQ(w->kind(), 2);
+        w->cmdOK->click();
+    });
+    index()->lblEditCategories_Click();
+    EXPECT_GE(index()->cboCategory->findText("Fresh"), 1) << "the list offers what the editor holds";
+    EXPECT_TRUE(takeErrors().isEmpty());
+}
+
 TEST_F(ElementsIndexTest, TheWindowKeepsItsSizeAndOpensFromTheJumps) {
     InstallElementsScreens();
     ASSERT_TRUE(ShellJumps::open("frmElements_Index", 6));
@@ -536,6 +578,23 @@ TEST_F(ElementsIndexTest, VoiceTracksKeepTheirVoiceAndAreCuedForVoice) {
     mode = -1;
     card()->OpenFindFile();
     EXPECT_EQ(mode, -1);
+
+    // Record Voice with a recorder: the new file, the comments and the voice kept.
+    const QString recorded = tone("recorded.wav");
+    libraryServices().RecordNewVT = [&](QString& file, double& voice, QString& title, QVariant&) {
+        EXPECT_EQ(qint64(voice), guest);
+        file = recorded;
+        title.clear();
+        return true;
+    };
+    pick(card()->cboCategory, "Guest");
+    card()->cmdRecordAudio_Click();
+    EXPECT_EQ(card()->txtFilename->text(), ServerFile(recorded));
+    EXPECT_TRUE(card()->txtComments->text().startsWith("REC@"));
+    EXPECT_EQ(card()->cboCategory->currentText(), "Guest");
+    EXPECT_TRUE(card()->txtTitle->text().startsWith("Guest@"));
+    card()->txtTitle->setText("Link");
+    picked = recorded;
 
     // Record Voice without the recorder changes nothing.
     libraryServices() = LibraryServices{};
