@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QHideEvent>
 #include <QMouseEvent>
 
 #include "audio/bnStudioPlayer.h"
@@ -226,7 +227,9 @@ void frmElements_Index::buildControls() {
     lblResetView->installEventFilter(this);
     connect(BrivonTaskBar1, &BrivonTaskBar::JumpToClicked, this, [this](QString& key) { JumpTo(key); });
     connect(BrivonTaskBar1, &BrivonTaskBar::MinimizeClicked, this, [this] {
+        m_minimizing = true;
         skipOnError(kSkip, [&] { Minimize(this); });
+        m_minimizing = false;
     });
 }
 
@@ -381,6 +384,12 @@ void frmElements_Index::resizeEvent(QResizeEvent* event) {
     skipOnError(kSkip, [&] { grdIndex->update(); });
 }
 
+void frmElements_Index::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    // Whatever leaves the window stops the pre-listening; minimising only steps aside.
+    if (!m_minimizing && !event->spontaneous()) emptyPreview();
+}
+
 bool frmElements_Index::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
@@ -447,8 +456,9 @@ void frmElements_Index::JumpTo(const QString& key) {
     }
     for (const char* leaving : kLeavingJumps) {
         if (key != QLatin1String(leaving)) continue;
+        // Leaving hides this window, which empties the preview (hideEvent) before the next
+        // screen's follow-up runs; a refused right or a missing screen leaves it playing.
         HandleJumpToClicked(this, key, QString(), QLatin1String(kJumpLocation));
-        if (isHidden()) guarded(kJumpLocation, [&] { bnIndexPreviewer1->PreLoadFile(QString()); });
         return;
     }
 }

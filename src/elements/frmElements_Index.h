@@ -99,6 +99,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -114,6 +115,7 @@ private:
     std::unique_ptr<CFormSizeConstraint> m_constraint;
     // Files of the rows being deleted, by bookmark, when both answers were Yes.
     QHash<QString, QString> m_filesToDelete;
+    bool m_minimizing = false;
 };
 
 }  // namespace brivon

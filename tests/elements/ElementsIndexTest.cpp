@@ -477,9 +477,12 @@ TEST_F(ElementsIndexTest, JumpsAskTheRightAndSwitchKindsOrLeave) {
     index()->JumpTo("PLAYLISTS");  // no such window in this build
     EXPECT_TRUE(index()->isVisible());
     EXPECT_EQ(boxes.size(), 1);
+    index()->InitDatabase(2);
+    index()->grdIndex_Click(1);
     index()->JumpTo("SONGS");
     EXPECT_EQ(songs, 1);
     EXPECT_TRUE(index()->isHidden());
+    EXPECT_TRUE(index()->bnIndexPreviewer1->pendingFile().isEmpty()) << "leaving empties the preview";
 }
 
 TEST_F(ElementsIndexTest, TheCardLoadsChecksAndSavesAnElement) {
@@ -616,7 +619,7 @@ TEST_F(ElementsIndexTest, VoiceNamesMustBeFolderNames) {
         });
     };
     const qint64 before = count("SELECT COUNT(*) FROM Elements_VTracks_Voices");
-    for (const char* refused : {"..", ".hidden", "."}) {
+    for (const char* refused : {"..", ".hidden", ".", "???"}) {
         boxes.clear();
         answer(refused);
         w->cmdNewStyle_Click();
