@@ -516,6 +516,23 @@ TEST_F(ElementsIndexTest, TheCardLoadsChecksAndSavesAnElement) {
     ASSERT_TRUE(card()->SaveAnalysis());
     EXPECT_EQ(field(id, "fldProperties").toString(), "") << "no lone bar";
 
+    // New picks from the kind's categories under "All"; Cancel adds nothing; Delete takes the
+    // selected entry out.
+    category("Elements_Jingles_Categories", "fldCategoryName", "Night");
+    test::whenShown<frmGen_AddProperty>([&](frmGen_AddProperty* p) {
+        EXPECT_EQ(p->lstProperties->item(0)->text(), "<All>");
+        p->lstProperties->setCurrentItem(p->lstProperties->findItems("Night", Qt::MatchExactly).value(0));
+        p->cmdOK->click();
+    });
+    card()->cmdAdd_Click();
+    test::whenShown<frmGen_AddProperty>([&](frmGen_AddProperty* p) { p->cmdCancel->click(); });
+    card()->cmdAdd_Click();
+    ASSERT_EQ(card()->lstProperties->count(), 1);
+    EXPECT_EQ(card()->lstProperties->item(0)->text(), "Night");
+    card()->lstProperties->setCurrentRow(0);
+    card()->cmdDelete_Click();
+    EXPECT_EQ(card()->lstProperties->count(), 0);
+
     // Cancel after edits leaves the row alone.
     card()->txtTitle->setText("Changed");
     card()->cmdCancel_Click();
