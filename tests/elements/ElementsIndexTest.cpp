@@ -22,6 +22,7 @@
 #include "shell/LibraryServices.h"
 #include "shell/SecurityModule.h"
 #include "shell/ShellJumps.h"
+#include "shell/frmGen_ControlPanel.h"
 #include "shell/frmGen_InputSmall.h"
 #include "songs/SongsFixture.h"
 #include "support/GeneratedAudio.h"
@@ -62,6 +63,7 @@ protected:
         if (frmElements_Analysis::loaded()) delete frmElements_Analysis::instance();
         if (frmGen_AddProperty::loaded()) delete frmGen_AddProperty::instance();
         delete frmElements_CategoriesEditor::instance();
+        if (frmGen_ControlPanel::loaded()) delete frmGen_ControlPanel::instance();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         frmElements_Analysis::setFilePicker({});
         libraryServices() = LibraryServices{};
