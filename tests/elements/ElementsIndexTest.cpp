@@ -442,6 +442,16 @@ TEST_F(ElementsIndexTest, GridCommandsChangeTheSelection) {
     index()->menuItem("mnSendToJingles")->trigger();
     EXPECT_TRUE(titles().isEmpty());
     EXPECT_EQ(field(j2, "fldElementType").toInt(), 2);
+
+    // Grouped by the categories: the commands see record rows only and the grouping stays.
+    index()->InitDatabase(2);
+    index()->grpStrip->groupBy(5);
+    EXPECT_GT(index()->grdIndex->groupCount(), 0);
+    select({"J2"});
+    EXPECT_EQ(index()->elements.selectedElements(), QList<qint64>({j2}));
+    index()->menuItem("mnDisable")->trigger();
+    EXPECT_EQ(titles(), QStringList({"J3"}));
+    EXPECT_EQ(index()->grdIndex->groupColumn(), 5);
     EXPECT_TRUE(takeErrors().isEmpty());
 }
 
