@@ -83,9 +83,11 @@ double number(const QVariant& v) { return StringManipulation::NoNullNumber(v).to
 
 const QString& frmElements_Analysis::audioFileFilter() {
     static const QString filter = QStringLiteral(
-        "All Brivon Supported Audio Files|*.mp3;*.mp2;*.wav;*.mpg;*.aiff;*.asf;*.ogg;*.wma;*.aac;*.mp4;"
+        "All Brivon Supported Audio "
+        "Files|*.mp3;*.mp2;*.wav;*.mpg;*.aiff;*.asf;*.ogg;*.wma;*.aac;*.mp4;"
         "*.ac3;*.flac;*.m4a|MP3 and MP2 audio (*.mp3;*.mp2)|*.mp3;*.mp2|AAC and MP4 audio "
-        "(*.aac;*.mp4)|*.aac;*.mp4|WAV audio (*.wav)|*.wav|OGG Vorbis audio (*.ogg)|*.ogg|AIFF audio "
+        "(*.aac;*.mp4)|*.aac;*.mp4|WAV audio (*.wav)|*.wav|OGG Vorbis audio (*.ogg)|*.ogg|AIFF "
+        "audio "
         "(*.aiff)|*.aiff|Windows Media audio (*.wma;*.wmv;*.asx;*.asf)|*.wma;*.wmv;*.asx;*.asf|AC3 "
         "audio (*.ac3)|*.ac3|ALAC audio (*.m4a)|*.m4a|FLAC audio (*.flac)|*.flac|WavPack audio "
         "(*.wv)|*.wv|All files (*.*)|*.*");
@@ -119,7 +121,8 @@ frmElements_Analysis::frmElements_Analysis() : QDialog(nullptr) {
     txtTitle = make(new QLineEdit(tab0), "txtTitle");
     lblArtist = make(new QLabel(QStringLiteral("Author/Artist"), tab0), "lblArtist");
     txtAuthor = make(new QLineEdit(tab0), "txtAuthor");
-    lblDiduzudovoCode = make(new QLabel(QStringLiteral("Automation code"), tab0), "lblDiduzudovoCode");
+    lblDiduzudovoCode =
+        make(new QLabel(QStringLiteral("Automation code"), tab0), "lblDiduzudovoCode");
     txtDiduzudovoCode = make(new QLineEdit(tab0), "txtDiduzudovoCode");
     chkEnabled = make(new QCheckBox(QStringLiteral("Enabled"), tab0), "chkEnabled");
     lblProperties = make(new QLabel(QStringLiteral("Category"), tab0), "lblProperties");
@@ -137,18 +140,22 @@ frmElements_Analysis::frmElements_Analysis() : QDialog(nullptr) {
     cmdFind = make(new QPushButton(QStringLiteral("Find"), tab1), "cmdFind");
     MixMarker = make(new bnMixMarker(tab1), "MixMarker");
     cmdRecordAudio = make(new QPushButton(QStringLiteral("Record Voice"), tab1), "cmdRecordAudio");
-    chkMetavalomeno = make(new QCheckBox(QStringLiteral("Varied Duration"), tab1), "chkMetavalomeno");
+    chkMetavalomeno =
+        make(new QCheckBox(QStringLiteral("Varied Duration"), tab1), "chkMetavalomeno");
 
-    lblMessageBoardTitle = make(new QLabel(QStringLiteral("Message Board"), this), "lblMessageBoardTitle");
+    lblMessageBoardTitle =
+        make(new QLabel(QStringLiteral("Message Board"), this), "lblMessageBoardTitle");
     QFont bold = lblMessageBoardTitle->font();
     bold.setBold(true);
     lblMessageBoardTitle->setFont(bold);
-    lblMessageBoard = make(new QLabel(QStringLiteral("Fields Not Adjusted:"), this), "lblMessageBoard");
+    lblMessageBoard =
+        make(new QLabel(QStringLiteral("Fields Not Adjusted:"), this), "lblMessageBoard");
     lblMessageBoard->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     lblMessageBoard->setWordWrap(true);
     cmdOK = make(new QPushButton(QStringLiteral("OK"), this), "cmdOK");
     cmdCancel = make(new QPushButton(QStringLiteral("Cancel"), this), "cmdCancel");
-    for (QPushButton* b : {cmdAdd, cmdDelete, cmdFind, cmdRecordAudio, cmdOK, cmdCancel}) b->setAutoDefault(false);
+    for (QPushButton* b : {cmdAdd, cmdDelete, cmdFind, cmdRecordAudio, cmdOK, cmdCancel})
+        b->setAutoDefault(false);
 
     resizeToTwips(this, 10200, 8460);
     placeControls(this, kPlaces);
@@ -206,7 +213,9 @@ void frmElements_Analysis::GetAnalysis(double key, qint32 kind) {
 
     db::Query q(MainConnection(), QStringLiteral("SELECT * FROM Elements_List WHERE AUID = :id"));
     if (!q.exec({{QStringLiteral(":id"), m_key}}) || !q.next()) {
-        ReportError((q.ok() ? QStringLiteral("The element %1 is not in the list any more.").arg(m_key) : q.error()) +
+        ReportError((q.ok()
+                         ? QStringLiteral("The element %1 is not in the list any more.").arg(m_key)
+                         : q.error()) +
                     QStringLiteral("\r\n") + kLoadLocation);
         m_key = 0;
         return;
@@ -214,12 +223,18 @@ void frmElements_Analysis::GetAnalysis(double key, qint32 kind) {
     using StringManipulation::NoQuotesText;
     txtTitle->setText(NoQuotesText(q.value(QStringLiteral("fldTitle"))));
     txtAuthor->setText(NoQuotesText(q.value(QStringLiteral("fldAuthor"))));
-    skipOnError(kSkip, [&] { txtDiduzudovoCode->setText(NoQuotesText(q.value(QStringLiteral("fldDiduzudovoCode")))); });
-    if (kind == ElementsModule::kJingle || kind == ElementsModule::kSweeper || kind == ElementsModule::kEvent) {
+    skipOnError(kSkip, [&] {
+        txtDiduzudovoCode->setText(NoQuotesText(q.value(QStringLiteral("fldDiduzudovoCode"))));
+    });
+    if (kind == ElementsModule::kJingle || kind == ElementsModule::kSweeper ||
+        kind == ElementsModule::kEvent) {
         frCategoryShow->hide();
-        for (QWidget* w : std::initializer_list<QWidget*>{lblProperties, lstProperties, cmdAdd, cmdDelete}) w->show();
+        for (QWidget* w :
+             std::initializer_list<QWidget*>{lblProperties, lstProperties, cmdAdd, cmdDelete})
+            w->show();
         // |A|B| gives A and B.
-        lstProperties->addItems(ElementsModule::properties(q.text(QStringLiteral("fldProperties"))));
+        lstProperties->addItems(
+            ElementsModule::properties(q.text(QStringLiteral("fldProperties"))));
         cmdRecordAudio->hide();
     } else {
         skipOnError(kSkip, [&] {
@@ -231,7 +246,9 @@ void frmElements_Analysis::GetAnalysis(double key, qint32 kind) {
                 if (ItemData(cboCategory, i) == voice) at = i;
             cboCategory->setCurrentIndex(at);
         });
-        for (QWidget* w : std::initializer_list<QWidget*>{lblProperties, lstProperties, cmdAdd, cmdDelete}) w->hide();
+        for (QWidget* w :
+             std::initializer_list<QWidget*>{lblProperties, lstProperties, cmdAdd, cmdDelete})
+            w->hide();
         frCategoryShow->show();
         cmdRecordAudio->show();
     }
@@ -243,9 +260,11 @@ void frmElements_Analysis::GetAnalysis(double key, qint32 kind) {
     skipOnError(kSkip, [&] { MixMarker->setSelStart(q.number(QStringLiteral("fldStartPOS"))); });
     skipOnError(kSkip, [&] { MixMarker->setSelIntro(q.number(QStringLiteral("fldIntroPos"))); });
     skipOnError(kSkip, [&] { MixMarker->setSelMixtime(q.number(QStringLiteral("fldMixPos"))); });
-    skipOnError(kSkip, [&] { MixMarker->setVolume(qint32(q.integer(QStringLiteral("fldVolume")))); });
+    skipOnError(kSkip,
+                [&] { MixMarker->setVolume(qint32(q.integer(QStringLiteral("fldVolume")))); });
     skipOnError(kSkip, [&] { MixMarker->setSelFadeTime(q.number(QStringLiteral("fldFadePOS"))); });
-    skipOnError(kSkip, [&] { MixMarker->setSelFadeDuration(q.number(QStringLiteral("fldFadeDUR"))); });
+    skipOnError(kSkip,
+                [&] { MixMarker->setSelFadeDuration(q.number(QStringLiteral("fldFadeDUR"))); });
     chkMetavalomeno->setChecked(q.integer(QStringLiteral("fldVariedDuration")) != 0);
     // Loading the file into the cue editor is not a change of file.
     m_fileChanged = false;
@@ -289,7 +308,8 @@ bool frmElements_Analysis::SaveAnalysis() {
     if (m_kind == ElementsModule::kVoiceTrack) {
         // No voice chosen: the stored voice stays.
         if (cboCategory->currentIndex() > 0) {
-            columns.append({QStringLiteral("fldGenCategory"), ItemData(cboCategory, cboCategory->currentIndex())});
+            columns.append({QStringLiteral("fldGenCategory"),
+                            ItemData(cboCategory, cboCategory->currentIndex())});
             columns.append({QStringLiteral("fldProperties"), cboCategory->currentText()});
         }
     } else {
@@ -313,11 +333,14 @@ bool frmElements_Analysis::SaveAnalysis() {
     });
     columns.append({QStringLiteral("fldVariedDuration"), chkMetavalomeno->isChecked() ? 1 : 0});
     QString error;
-    const int n = db::updateRows(MainConnection(), QStringLiteral("Elements_List"), columns,
-                                 QStringLiteral("AUID = :id"), {{QStringLiteral(":id"), m_key}}, &error);
+    const int n =
+        db::updateRows(MainConnection(), QStringLiteral("Elements_List"), columns,
+                       QStringLiteral("AUID = :id"), {{QStringLiteral(":id"), m_key}}, &error);
     if (n != 1) {
-        ReportError((n < 0 ? error : QStringLiteral("The element %1 is not in the list any more.").arg(m_key)) +
-                    QStringLiteral("\r\n") + kSaveLocation);
+        ReportError(
+            (n < 0 ? error
+                   : QStringLiteral("The element %1 is not in the list any more.").arg(m_key)) +
+            QStringLiteral("\r\n") + kSaveLocation);
         return false;
     }
     m_provisional = false;
@@ -354,8 +377,9 @@ void frmElements_Analysis::cmdCancel_Click() {
     if (m_provisional) {
         // The row the index added for this card: nothing refers to it yet.
         QString error;
-        if (db::deleteRows(MainConnection(), QStringLiteral("Elements_List"), QStringLiteral("AUID = :id"),
-                           {{QStringLiteral(":id"), m_key}}, &error) < 0)
+        if (db::deleteRows(MainConnection(), QStringLiteral("Elements_List"),
+                           QStringLiteral("AUID = :id"), {{QStringLiteral(":id"), m_key}},
+                           &error) < 0)
             ReportError(error + QStringLiteral("\r\nin frmElements_Analysis.cmdCancel_Click "));
         m_provisional = false;
         m_key = 0;
@@ -401,18 +425,23 @@ void frmElements_Analysis::OpenFindFile() {
         }
     });
     if (path.isEmpty()) return;
-    guarded(kFindLocation, [&] { SaveLastDir(QStringLiteral("ELEMENTS"), QFileInfo(path).absolutePath()); });
+    guarded(kFindLocation,
+            [&] { SaveLastDir(QStringLiteral("ELEMENTS"), QFileInfo(path).absolutePath()); });
     guarded(kFindLocation, [&] { txtFilename->setText(ServerFile(path)); });
     if (txtTitle->text().isEmpty())
-        guarded(kFindLocation, [&] { txtTitle->setText(StringManipulation::ExtractNameFromFile(txtFilename->text())); });
+        guarded(kFindLocation, [&] {
+            txtTitle->setText(StringManipulation::ExtractNameFromFile(txtFilename->text()));
+        });
     m_fileChanged = true;
     guarded(kFindLocation, [&] {
-        const QVariant setting = SettingsRegistry().GetValue(RegistryRootKey() + QStringLiteral("\\General Properties"),
-                                                             QStringLiteral("AutoCueNewTracks"), QStringLiteral("2"));
+        const QVariant setting =
+            SettingsRegistry().GetValue(RegistryRootKey() + QStringLiteral("\\General Properties"),
+                                        QStringLiteral("AutoCueNewTracks"), QStringLiteral("2"));
         bool ok = false;
         const int mode = setting.toString().trimmed().toInt(&ok);
         bool cue = ok && mode == 2;
-        if (ok && mode == 1) cue = YesNo(LangText(QStringLiteral("msgQuesWannaAutoCue"))).toInt() == kMsgYes;
+        if (ok && mode == 1)
+            cue = YesNo(LangText(QStringLiteral("msgQuesWannaAutoCue"))).toInt() == kMsgYes;
         if (cue) cueFile();
     });
 }
@@ -463,7 +492,8 @@ void frmElements_Analysis::cmdRecordAudio_Click() {
         tellAbsentCommand(QStringLiteral("Voice recording"));
         return;
     }
-    constexpr const char* kRecordError = "Error in Record Voice Track button in Elements Card Editor: ";
+    constexpr const char* kRecordError =
+        "Error in Record Voice Track button in Elements Card Editor: ";
     const auto step = [&](auto&& body) {
         try {
             body();
@@ -474,7 +504,8 @@ void frmElements_Analysis::cmdRecordAudio_Click() {
         }
     };
     QString file = ServerFile(txtFilename->text());
-    const qint32 voiceKey = cboCategory->currentIndex() >= 0 ? ItemData(cboCategory, cboCategory->currentIndex()) : 0;
+    const qint32 voiceKey =
+        cboCategory->currentIndex() >= 0 ? ItemData(cboCategory, cboCategory->currentIndex()) : 0;
     double voice = voiceKey;
     QString title = txtTitle->text();
     QVariant unused;
@@ -484,8 +515,9 @@ void frmElements_Analysis::cmdRecordAudio_Click() {
     if (recorded) {
         step([&] { txtFilename->setText(ServerFile(file)); });
         step([&] {
-            txtComments->setText(QStringLiteral("REC@") +
-                                 QLocale::system().toString(QDateTime::currentDateTime(), QLocale::ShortFormat));
+            txtComments->setText(
+                QStringLiteral("REC@") +
+                QLocale::system().toString(QDateTime::currentDateTime(), QLocale::ShortFormat));
         });
         step([&] {
             for (int i = 0; i < cboCategory->count(); ++i)
@@ -496,11 +528,13 @@ void frmElements_Analysis::cmdRecordAudio_Click() {
         });
         step([&] {
             const QDateTime now = QDateTime::currentDateTime();
-            txtTitle->setText(!title.isEmpty() ? title
-                                               : cboCategory->currentText() + QStringLiteral("@") +
-                                                     QLocale::system().toString(now.date(), QLocale::ShortFormat) +
-                                                     QStringLiteral(" ") +
-                                                     QLocale::system().toString(now.time(), QLocale::ShortFormat));
+            txtTitle->setText(
+                !title.isEmpty()
+                    ? title
+                    : cboCategory->currentText() + QStringLiteral("@") +
+                          QLocale::system().toString(now.date(), QLocale::ShortFormat) +
+                          QStringLiteral(" ") +
+                          QLocale::system().toString(now.time(), QLocale::ShortFormat));
         });
     }
     step([&] { cueFile(); });

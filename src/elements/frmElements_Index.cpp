@@ -74,11 +74,16 @@ struct MenuEntry {
     const char* caption;
 };
 constexpr MenuEntry kMenu[] = {
-    {"mnAddProperty", "Add Property"},   {"mnRemoveProperty", "Remove Property"},
-    {"mnClearProperties", "Clear Properties"}, {"mnBlank3", nullptr},
-    {"mnSendToEvents", "Send To Events"}, {"mnSendToJingles", "Send To Jingles"},
-    {"mnBlank", nullptr},                {"mnEnable", "Enable"},
-    {"mnDisable", "Disable"},            {"mnBlank2", nullptr},
+    {"mnAddProperty", "Add Property"},
+    {"mnRemoveProperty", "Remove Property"},
+    {"mnClearProperties", "Clear Properties"},
+    {"mnBlank3", nullptr},
+    {"mnSendToEvents", "Send To Events"},
+    {"mnSendToJingles", "Send To Jingles"},
+    {"mnBlank", nullptr},
+    {"mnEnable", "Enable"},
+    {"mnDisable", "Disable"},
+    {"mnBlank2", nullptr},
     {"mnDelete", "Delete"},
 };
 
@@ -165,7 +170,8 @@ void frmElements_Index::buildControls() {
     cmdAdd = make(new QPushButton(QStringLiteral("Add"), this), "cmdAdd");
     cmdEdit = make(new QPushButton(QStringLiteral("Edit"), this), "cmdEdit");
     cmdDelete = make(new QPushButton(QStringLiteral("Delete"), this), "cmdDelete");
-    lblEditCategories = make(new QLabel(QStringLiteral("Edit Categories"), this), "lblEditCategories");
+    lblEditCategories =
+        make(new QLabel(QStringLiteral("Edit Categories"), this), "lblEditCategories");
     lblEditCategories->setCursor(Qt::PointingHandCursor);
     QFont link = lblEditCategories->font();
     link.setUnderline(true);
@@ -175,7 +181,8 @@ void frmElements_Index::buildControls() {
     lblCategory = make(new QLabel(QStringLiteral("Category"), this), "lblCategory");
     lblCategory->setFont(bold);
     cboCategory = make(new QComboBox(this), "cboCategory");
-    chkDisabledTracks = make(new QCheckBox(QStringLiteral("View Disabled Tracks"), this), "chkDisabledTracks");
+    chkDisabledTracks =
+        make(new QCheckBox(QStringLiteral("View Disabled Tracks"), this), "chkDisabledTracks");
     lblResetView = make(new QLabel(QStringLiteral("Reset View"), this), "lblResetView");
     lblResetView->setCursor(Qt::PointingHandCursor);
     lblResetView->setFont(link);
@@ -225,7 +232,8 @@ void frmElements_Index::buildControls() {
     connect(cmdSearch, &QPushButton::clicked, this, [this] { RunSQL(); });
     lblEditCategories->installEventFilter(this);
     lblResetView->installEventFilter(this);
-    connect(BrivonTaskBar1, &BrivonTaskBar::JumpToClicked, this, [this](QString& key) { JumpTo(key); });
+    connect(BrivonTaskBar1, &BrivonTaskBar::JumpToClicked, this,
+            [this](QString& key) { JumpTo(key); });
     connect(BrivonTaskBar1, &BrivonTaskBar::MinimizeClicked, this, [this] {
         m_minimizing = true;
         skipOnError(kSkip, [&] { Minimize(this); });
@@ -253,8 +261,10 @@ void frmElements_Index::buildMenu() {
     on("mnAddProperty", [this] { mnAddProperty_Click(); });
     on("mnRemoveProperty", [this] { mnRemoveProperty_Click(); });
     on("mnClearProperties", [this] { mnClearProperties_Click(); });
-    on("mnSendToEvents", [this] { setSelectionColumn(QStringLiteral("fldElementType"), ElementsModule::kEvent); });
-    on("mnSendToJingles", [this] { setSelectionColumn(QStringLiteral("fldElementType"), ElementsModule::kJingle); });
+    on("mnSendToEvents",
+       [this] { setSelectionColumn(QStringLiteral("fldElementType"), ElementsModule::kEvent); });
+    on("mnSendToJingles",
+       [this] { setSelectionColumn(QStringLiteral("fldElementType"), ElementsModule::kJingle); });
     on("mnEnable", [this] { setSelectionColumn(QStringLiteral("fldStatus"), 1); });
     on("mnDisable", [this] { setSelectionColumn(QStringLiteral("fldStatus"), 0); });
     on("mnDelete", [this] { cmdDelete_Click(); });
@@ -274,9 +284,12 @@ void frmElements_Index::showMenuFor(qint32 kind, qint16 status) {
         const char* name;
         bool visible;
     } shown[] = {
-        {"mnAddProperty", m.addProperty},   {"mnRemoveProperty", m.removeProperty},
-        {"mnClearProperties", m.clearProperties}, {"mnBlank", m.blank},
-        {"mnBlank3", m.blank3},             {"mnSendToEvents", m.sendToEvents},
+        {"mnAddProperty", m.addProperty},
+        {"mnRemoveProperty", m.removeProperty},
+        {"mnClearProperties", m.clearProperties},
+        {"mnBlank", m.blank},
+        {"mnBlank3", m.blank3},
+        {"mnSendToEvents", m.sendToEvents},
         {"mnSendToJingles", m.sendToJingles},
     };
     for (const auto& s : shown) menuItem(QLatin1String(s.name))->setVisible(s.visible);
@@ -323,8 +336,9 @@ bool frmElements_Index::RunSQL() {
         return false;
     }
     if (!QuickLoader) grdIndex->refreshAll();
-    BrivonTaskBar1->setTitleText(IndexTitle + QStringLiteral(" - ") + QString::number(grdIndex->rowCount()) +
-                                 QStringLiteral(" ") + LangText(QStringLiteral("lblAvailableRecords")));
+    BrivonTaskBar1->setTitleText(IndexTitle + QStringLiteral(" - ") +
+                                 QString::number(grdIndex->rowCount()) + QStringLiteral(" ") +
+                                 LangText(QStringLiteral("lblAvailableRecords")));
     const QString captions[] = {QStringLiteral("AUID"),
                                 LangText(QStringLiteral("Artist")),
                                 LangText(QStringLiteral("Title")),
@@ -333,7 +347,8 @@ bool frmElements_Index::RunSQL() {
                                 LangText(QStringLiteral("Filename")),
                                 QStringLiteral("fldStatus"),
                                 QStringLiteral("fldElementType")};
-    for (int c = 1; c <= 8 && c <= grdIndex->columnCount(); ++c) grdIndex->setColumnCaption(c, captions[c - 1]);
+    for (int c = 1; c <= 8 && c <= grdIndex->columnCount(); ++c)
+        grdIndex->setColumnCaption(c, captions[c - 1]);
     for (int c : {1, 7, 8}) grdIndex->setColumnVisible(c, false);
     const int width = grdIndex->width();
     grdIndex->setColumnWidth(2, width / 10);
@@ -347,7 +362,9 @@ bool frmElements_Index::RunSQL() {
 void frmElements_Index::FillPropertyWindow() {
     const std::optional<ElementKind> k = ElementsModule::kind(ShownElementType);
     if (!k) return;
-    skipOnError(kSkip, [&] { FillCombo(frmGen_AddProperty::instance()->lstProperties, k->comboKind, 2, false); });
+    skipOnError(kSkip, [&] {
+        FillCombo(frmGen_AddProperty::instance()->lstProperties, k->comboKind, 2, false);
+    });
 }
 
 // --- Window ------------------------------------------------------------------------------------
@@ -436,7 +453,8 @@ void frmElements_Index::lblResetView_Click() {
 
 void frmElements_Index::grdIndex_Click(int row) {
     if (elements.elementId(row) == 0) return;
-    skipOnError(kSkip, [&] { bnIndexPreviewer1->PreLoadFile(ServerFile(elements.storedFile(row))); });
+    skipOnError(kSkip,
+                [&] { bnIndexPreviewer1->PreLoadFile(ServerFile(elements.storedFile(row))); });
 }
 
 void frmElements_Index::JumpTo(const QString& key) {
@@ -451,7 +469,8 @@ void frmElements_Index::JumpTo(const QString& key) {
         if (!GainAccess(j.right)) return;
         guarded(kJumpLocation, [&] { InitDatabase(j.kind); });
         // Jingles keep the pre-listened file.
-        if (j.kind != ElementsModule::kJingle) guarded(kJumpLocation, [&] { bnIndexPreviewer1->PreLoadFile(QString()); });
+        if (j.kind != ElementsModule::kJingle)
+            guarded(kJumpLocation, [&] { bnIndexPreviewer1->PreLoadFile(QString()); });
         return;
     }
     for (const char* leaving : kLeavingJumps) {
@@ -483,7 +502,8 @@ void frmElements_Index::cmdAdd_Click() {
             throw VbError(int(0x80004005u), objectName(), error);
     });
     if (!added || id == 0) return;
-    guarded(kAddLocation, [&] { frmElements_Analysis::instance()->openNewElement(id, ShownElementType); });
+    guarded(kAddLocation,
+            [&] { frmElements_Analysis::instance()->openNewElement(id, ShownElementType); });
 }
 
 void frmElements_Index::cmdEdit_Click() {
@@ -514,18 +534,20 @@ void frmElements_Index::grdIndex_BeforeDelete(ui::GridDeleteRequest& request) {
         request.cancel = true;
         return;
     }
-    const int files = ShowMessageBox(LangText(QStringLiteral("DeleteFileToo?")), App::title(), MsgIcon::Question,
-                                     MsgButtons::YesNo);
+    const int files = ShowMessageBox(LangText(QStringLiteral("DeleteFileToo?")), App::title(),
+                                     MsgIcon::Question, MsgButtons::YesNo);
     if (files != kMsgYes) return;
     // The files go after their rows, and only those no other row names (rowsDeleted).
     for (const ui::GridSelectedRow& r : request.rows)
-        if (!r.isGroupRow) m_filesToDelete.insert(r.bookmark.toString(), elements.storedFile(r.position));
+        if (!r.isGroupRow)
+            m_filesToDelete.insert(r.bookmark.toString(), elements.storedFile(r.position));
 }
 
 void frmElements_Index::rowsDeleted(const QList<QVariant>& bookmarks) {
     skipOnError(kSkip, [&] {
-        BrivonTaskBar1->setTitleText(IndexTitle + QStringLiteral(" - ") + QString::number(grdIndex->rowCount()) +
-                                     QStringLiteral(" ") + LangText(QStringLiteral("lblAvailableRecords")));
+        BrivonTaskBar1->setTitleText(IndexTitle + QStringLiteral(" - ") +
+                                     QString::number(grdIndex->rowCount()) + QStringLiteral(" ") +
+                                     LangText(QStringLiteral("lblAvailableRecords")));
     });
     if (m_filesToDelete.isEmpty()) return;
     QStringList files;
@@ -565,7 +587,8 @@ void frmElements_Index::setSelectionColumn(const QString& column, qint32 value) 
 void frmElements_Index::AddPropertyToSelection(const QString& name) {
     const QList<qint64> ids = elements.selectedElements();
     QString error;
-    const int n = ElementsModule::editProperties(ids, ElementsModule::PropertyEdit::Add, name, &error);
+    const int n =
+        ElementsModule::editProperties(ids, ElementsModule::PropertyEdit::Add, name, &error);
     for (qint64 id : ids) elements.refreshElement(id);
     if (n < 0) Message(error);
 }
@@ -573,9 +596,11 @@ void frmElements_Index::AddPropertyToSelection(const QString& name) {
 void frmElements_Index::RemovePropertyFromSelection(const QString& name) {
     const QList<qint64> ids = elements.selectedElements();
     QString error;
-    const int n = ElementsModule::editProperties(ids, ElementsModule::PropertyEdit::Remove, name, &error);
+    const int n =
+        ElementsModule::editProperties(ids, ElementsModule::PropertyEdit::Remove, name, &error);
     for (qint64 id : ids) elements.refreshElement(id);
-    if (n < 0) ReportError(error + QStringLiteral("\r\nin frmElements_Index.mnRemoveProperty_Click "));
+    if (n < 0)
+        ReportError(error + QStringLiteral("\r\nin frmElements_Index.mnRemoveProperty_Click "));
 }
 
 void frmElements_Index::mnAddProperty_Click() {
@@ -599,7 +624,8 @@ void frmElements_Index::mnRemoveProperty_Click() {
 void frmElements_Index::mnClearProperties_Click() {
     const QList<qint64> ids = elements.selectedElements();
     QString error;
-    const int n = ElementsModule::editProperties(ids, ElementsModule::PropertyEdit::Clear, QString(), &error);
+    const int n =
+        ElementsModule::editProperties(ids, ElementsModule::PropertyEdit::Clear, QString(), &error);
     for (qint64 id : ids) elements.refreshElement(id);
     if (n < 0) Message(error);
 }

@@ -39,11 +39,27 @@ protected:
         GenProperties.SuppressErrors = 0;
         GenProperties.LogDebugInfo = 1;
         GenProperties.DefaultVolume = 100;
-        for (const char* key :
-             {"lblEditJinDatabase", "lblEditSweeperDatabase", "lblEditVTs", "lblGoToEvents", "lblAvailableRecords",
-              "DragHere", "DeleteFileToo?", "Artist", "Duration", "Properties", "Filename", "msgMissingTitle",
-              "msgMissingAuthor", "msgMissingFile", "MissingEnd", "msgAllFilled", "cmdAnalysis", "lblAudioProperties",
-              "msgInvalidVoiceName", "lblPleaseEnterNewCat", "msgRefTracks"})
+        for (const char* key : {"lblEditJinDatabase",
+                                "lblEditSweeperDatabase",
+                                "lblEditVTs",
+                                "lblGoToEvents",
+                                "lblAvailableRecords",
+                                "DragHere",
+                                "DeleteFileToo?",
+                                "Artist",
+                                "Duration",
+                                "Properties",
+                                "Filename",
+                                "msgMissingTitle",
+                                "msgMissingAuthor",
+                                "msgMissingFile",
+                                "MissingEnd",
+                                "msgAllFilled",
+                                "cmdAnalysis",
+                                "lblAudioProperties",
+                                "msgInvalidVoiceName",
+                                "lblPleaseEnterNewCat",
+                                "msgRefTracks"})
             LanguageDictionary::instance().add(key, bracket(key));
         setRegistryRootKey("Software\\Brivon Tessaron\\InstanceFolders\\ELEMENTS");
         SettingsRegistry().SetValue(general(), "AutoCueNewTracks", "0");
@@ -51,12 +67,15 @@ protected:
         ASSERT_TRUE(sound::Engine::openOutput(0));
         libraryServices() = LibraryServices{};
         ShellJumps::clear();
-        frmElements_Analysis::setFilePicker([this](QWidget*, const QString&, const QString&) { return picked; });
+        frmElements_Analysis::setFilePicker(
+            [this](QWidget*, const QString&, const QString&) { return picked; });
     }
     void TearDown() override {
         for (int i = 0; i < 3; ++i) QApplication::processEvents();
-        for (QWidget* w : QList<QWidget*>{m_index, frmElements_Analysis::loaded() ? frmElements_Analysis::instance() : nullptr,
-                                          frmGen_AddProperty::loaded() ? frmGen_AddProperty::instance() : nullptr})
+        for (QWidget* w : QList<QWidget*>{
+                 m_index,
+                 frmElements_Analysis::loaded() ? frmElements_Analysis::instance() : nullptr,
+                 frmGen_AddProperty::loaded() ? frmGen_AddProperty::instance() : nullptr})
             if (w) w->hide();
         for (int i = 0; i < 3; ++i) QApplication::processEvents();
         delete m_index;
@@ -80,11 +99,13 @@ protected:
         return m_index;
     }
     frmElements_Analysis* card() { return frmElements_Analysis::instance(); }
-    qint64 element(int type, const QString& title, const QVariant& properties = QString(), db::Fields more = {}) {
+    qint64 element(int type, const QString& title, const QVariant& properties = QString(),
+                   db::Fields more = {}) {
         more.append({"fldElementType", type});
         more.append({"fldTitle", title});
         more.append({"fldProperties", properties});
-        if (!std::any_of(more.begin(), more.end(), [](const auto& f) { return f.name == "fldStatus"; }))
+        if (!std::any_of(more.begin(), more.end(),
+                         [](const auto& f) { return f.name == "fldStatus"; }))
             more.append({"fldStatus", 1});
         return insert("Elements_List", more);
     }
@@ -98,7 +119,8 @@ protected:
     }
     QStringList titles() {
         QStringList t;
-        for (int p = 1; p <= index()->grdIndex->rowCount(); ++p) t << index()->grdIndex->value(p, 3).toString();
+        for (int p = 1; p <= index()->grdIndex->rowCount(); ++p)
+            t << index()->grdIndex->value(p, 3).toString();
         return t;
     }
     int rowOf(const QString& title) { return int(titles().indexOf(title)) + 1; }
@@ -113,7 +135,8 @@ protected:
     }
     bool shown(const char* entry) { return index()->menuItem(entry)->isVisible(); }
     QVariant field(qint64 id, const QString& column) {
-        return db::scalar(db(), "SELECT " + column + " FROM Elements_List WHERE AUID = :id", {{":id", id}})
+        return db::scalar(db(), "SELECT " + column + " FROM Elements_List WHERE AUID = :id",
+                          {{":id", id}})
             .value_or(QVariant());
     }
     QString title() { return index()->BrivonTaskBar1->TitleText(); }
@@ -156,8 +179,12 @@ TEST_F(ElementsIndexTest, EachKindIsListedWithItsTitleMenuAndFilters) {
         const char* text;
         QStringList titles;
     };
-    const Search searches[] = {{"\"hi\"", {"Short"}},   {"'hi'", {"Short"}},      {"*", {"Night ID", "Short", "Καλημέρα"}},
-                               {"%", {"Night ID", "Short", "Καλημέρα"}}, {"ΚΑΛΗ", {"Καλημέρα"}}, {"zzz", {}}};
+    const Search searches[] = {{"\"hi\"", {"Short"}},
+                               {"'hi'", {"Short"}},
+                               {"*", {"Night ID", "Short", "Καλημέρα"}},
+                               {"%", {"Night ID", "Short", "Καλημέρα"}},
+                               {"ΚΑΛΗ", {"Καλημέρα"}},
+                               {"zzz", {}}};
     for (const Search& s : searches) {
         SCOPED_TRACE(s.text);
         index()->txtSearch->setText(QString::fromUtf8(s.text));
@@ -203,8 +230,8 @@ TEST_F(ElementsIndexTest, EachKindIsListedWithItsTitleMenuAndFilters) {
     EXPECT_EQ(title(), "<lblEditVTs> - 2 <lblAvailableRecords>");
     pick(index()->cboCategory, "Guest");
     EXPECT_EQ(titles(), QStringList({"Link"}));
-    for (const char* e : {"mnAddProperty", "mnRemoveProperty", "mnClearProperties", "mnBlank", "mnSendToEvents",
-                          "mnSendToJingles", "mnBlank3"})
+    for (const char* e : {"mnAddProperty", "mnRemoveProperty", "mnClearProperties", "mnBlank",
+                          "mnSendToEvents", "mnSendToJingles", "mnBlank3"})
         EXPECT_FALSE(shown(e)) << e;
     EXPECT_TRUE(shown("mnEnable") && shown("mnDisable") && shown("mnDelete"));
 
@@ -237,7 +264,8 @@ TEST_F(ElementsIndexTest, EditOpensTheCardAndTheCategoriesLinkTheEditor) {
         w->cmdCancel->click();
     });
     index()->cmdEdit_Click();  // an empty list: nothing opens
-    const qint64 id = element(2, "Edit me", QVariant(), {{"fldFilename", m_folder.path() + "/nowhere.wav"}});
+    const qint64 id =
+        element(2, "Edit me", QVariant(), {{"fldFilename", m_folder.path() + "/nowhere.wav"}});
     index()->RunSQL();
     index()->grdIndex->setCurrentPosition(1);
     index()->cmdEdit_Click();
@@ -245,7 +273,8 @@ TEST_F(ElementsIndexTest, EditOpensTheCardAndTheCategoriesLinkTheEditor) {
     EXPECT_EQ(card()->elementKey(), id);
     EXPECT_EQ(card()->txtTitle->text(), "Edit me");
     EXPECT_EQ(card()->lstProperties->count(), 0) << "Null categories read as none";
-    EXPECT_EQ(count("SELECT COUNT(*) FROM Elements_List"), 1) << "Cancel on a stored element deletes nothing";
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Elements_List"), 1)
+        << "Cancel on a stored element deletes nothing";
 
     category("Elements_Jingles_Categories", "fldCategoryName", "Fresh");
     test::whenShown<frmElements_CategoriesEditor>([&](frmElements_CategoriesEditor* w) {
@@ -253,7 +282,8 @@ TEST_F(ElementsIndexTest, EditOpensTheCardAndTheCategoriesLinkTheEditor) {
         w->cmdOK->click();
     });
     index()->lblEditCategories_Click();
-    EXPECT_GE(index()->cboCategory->findText("Fresh"), 1) << "the list offers what the editor holds";
+    EXPECT_GE(index()->cboCategory->findText("Fresh"), 1)
+        << "the list offers what the editor holds";
     EXPECT_TRUE(takeErrors().isEmpty());
 }
 
@@ -347,7 +377,8 @@ TEST_F(ElementsIndexTest, DeleteAsksTwiceAndDeletesOnlyFilesNoRowNames) {
         f.write("x");
         return path;
     };
-    const QString a = file("a.wav"), b = file("b.wav"), shared = file("shared.wav"), target = file("target.wav");
+    const QString a = file("a.wav"), b = file("b.wav"), shared = file("shared.wav"),
+                  target = file("target.wav");
     const QString link = m_folder.path() + "/Audio/link.wav";
     ASSERT_TRUE(QFile::link(target, link));
     QFile(b).setPermissions(QFileDevice::ReadOwner);
@@ -420,7 +451,8 @@ TEST_F(ElementsIndexTest, GridCommandsChangeTheSelection) {
     index()->mnAddProperty_Click();
     EXPECT_EQ(field(j2, "fldProperties").toString(), "|Night|");
     EXPECT_EQ(field(j3, "fldProperties").toString(), "|Night|Night|");
-    EXPECT_EQ(index()->grdIndex->value(rowOf("J3"), 5).toString(), "|Night|Night|") << "the row is re-read";
+    EXPECT_EQ(index()->grdIndex->value(rowOf("J3"), 5).toString(), "|Night|Night|")
+        << "the row is re-read";
     test::whenShown<frmGen_AddProperty>([&](frmGen_AddProperty* p) { p->cmdCancel->click(); });
     index()->mnRemoveProperty_Click();
     EXPECT_EQ(field(j2, "fldProperties").toString(), "|Night|");
@@ -431,7 +463,8 @@ TEST_F(ElementsIndexTest, GridCommandsChangeTheSelection) {
     EXPECT_EQ(field(j2, "fldProperties").toString(), "");
 
     // Send To Events: the jingles leave the list and keep their categories.
-    db::updateRows(db(), "Elements_List", {{"fldProperties", "|Night|"}}, "AUID = :id", {{":id", j2}});
+    db::updateRows(db(), "Elements_List", {{"fldProperties", "|Night|"}}, "AUID = :id",
+                   {{":id", j2}});
     select({"J2"});
     index()->menuItem("mnSendToEvents")->trigger();
     EXPECT_EQ(titles(), QStringList({"J3"}));
@@ -473,11 +506,13 @@ TEST_F(ElementsIndexTest, JumpsAskTheRightAndSwitchKindsOrLeave) {
     EXPECT_EQ(index()->ShownElementType, 2);
     EXPECT_EQ(songs, 0);
     EXPECT_TRUE(index()->isVisible());
-    EXPECT_EQ(index()->bnIndexPreviewer1->pendingFile(), ServerFile(jingle)) << "a refused right changes nothing";
+    EXPECT_EQ(index()->bnIndexPreviewer1->pendingFile(), ServerFile(jingle))
+        << "a refused right changes nothing";
 
     LocalProperties.SecurityEnabled = 0;
     index()->JumpTo("JINGLES");
-    EXPECT_EQ(index()->bnIndexPreviewer1->pendingFile(), ServerFile(jingle)) << "jingles keep the preview";
+    EXPECT_EQ(index()->bnIndexPreviewer1->pendingFile(), ServerFile(jingle))
+        << "jingles keep the preview";
     index()->JumpTo("events");
     EXPECT_EQ(index()->ShownElementType, 2) << "keys are case-sensitive";
     index()->JumpTo("EVENTS");
@@ -494,14 +529,17 @@ TEST_F(ElementsIndexTest, JumpsAskTheRightAndSwitchKindsOrLeave) {
     index()->JumpTo("SONGS");
     EXPECT_EQ(songs, 1);
     EXPECT_TRUE(index()->isHidden());
-    EXPECT_TRUE(index()->bnIndexPreviewer1->pendingFile().isEmpty()) << "leaving empties the preview";
+    EXPECT_TRUE(index()->bnIndexPreviewer1->pendingFile().isEmpty())
+        << "leaving empties the preview";
 }
 
 TEST_F(ElementsIndexTest, TheCardLoadsChecksAndSavesAnElement) {
-    const qint64 id = element(2, "Title only", "|A|B|", {{"fldVolume", 80}, {"fldComments", "say \"x\""}});
+    const qint64 id =
+        element(2, "Title only", "|A|B|", {{"fldVolume", 80}, {"fldComments", "say \"x\""}});
     card()->GetAnalysis(double(id), 2);
     QStringList names;
-    for (int i = 0; i < card()->lstProperties->count(); ++i) names << card()->lstProperties->item(i)->text();
+    for (int i = 0; i < card()->lstProperties->count(); ++i)
+        names << card()->lstProperties->item(i)->text();
     EXPECT_EQ(names, QStringList({"A", "B"}));
     EXPECT_EQ(card()->txtComments->text(), "say 'x'");
     EXPECT_TRUE(card()->frCategoryShow->isHidden());
@@ -533,7 +571,8 @@ TEST_F(ElementsIndexTest, TheCardLoadsChecksAndSavesAnElement) {
     category("Elements_Jingles_Categories", "fldCategoryName", "Night");
     test::whenShown<frmGen_AddProperty>([&](frmGen_AddProperty* p) {
         EXPECT_EQ(p->lstProperties->item(0)->text(), "<All>");
-        p->lstProperties->setCurrentItem(p->lstProperties->findItems("Night", Qt::MatchExactly).value(0));
+        p->lstProperties->setCurrentItem(
+            p->lstProperties->findItems("Night", Qt::MatchExactly).value(0));
         p->cmdOK->click();
     });
     card()->cmdAdd_Click();
@@ -592,7 +631,8 @@ TEST_F(ElementsIndexTest, VoiceTracksKeepTheirVoiceAndAreCuedForVoice) {
 
     // Find cues a voice track with scan mode 2; without the scanner it says so once.
     qint16 mode = -1;
-    libraryServices().GetFileCues = [&](const QString&, float& start, float& mix, float&, qint16&, qint16 m) {
+    libraryServices().GetFileCues = [&](const QString&, float& start, float& mix, float&, qint16&,
+                                        qint16 m) {
         mode = m;
         start = 0.5f;
         mix = 1.5f;
@@ -662,7 +702,9 @@ TEST_F(ElementsIndexTest, VoiceNamesMustBeFolderNames) {
     w->LoadAndEditCategory(2);
     answer(".com");
     w->cmdNewStyle_Click();
-    EXPECT_EQ(count("SELECT COUNT(*) FROM Elements_Jingles_Categories WHERE fldCategoryName = '.com'"), 1);
+    EXPECT_EQ(
+        count("SELECT COUNT(*) FROM Elements_Jingles_Categories WHERE fldCategoryName = '.com'"),
+        1);
 }
 
 }  // namespace
