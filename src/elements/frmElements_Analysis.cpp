@@ -285,9 +285,10 @@ bool frmElements_Analysis::CheckData() {
         if (blocks) savable = false;
         message += LangText(QLatin1String(key)) + QStringLiteral("\r\n");
     };
-    if (txtTitle->text().isEmpty()) missing("msgMissingTitle", true);
-    if (txtAuthor->text().isEmpty()) missing("msgMissingAuthor", false);
-    if (txtFilename->text().isEmpty()) {
+    // A box of blanks is as empty as an empty one: no element is stored without a title or file.
+    if (txtTitle->text().trimmed().isEmpty()) missing("msgMissingTitle", true);
+    if (txtAuthor->text().trimmed().isEmpty()) missing("msgMissingAuthor", false);
+    if (txtFilename->text().trimmed().isEmpty()) {
         missing("msgMissingFile", true);
     } else if (MixMarker->FileDuration() == MixMarker->selDuration()) {
         missing("MissingEnd", false);

@@ -556,6 +556,10 @@ TEST_F(ElementsIndexTest, TheCardLoadsChecksAndSavesAnElement) {
     card()->txtFilename->setText(tone("card.wav"));
     EXPECT_TRUE(card()->CheckData());
     EXPECT_TRUE(card()->lblMessageBoard->text().contains("<MissingEnd>"));
+    card()->txtTitle->setText("   ");
+    EXPECT_FALSE(card()->CheckData()) << "a title of blanks is missing";
+    EXPECT_TRUE(card()->lblMessageBoard->text().contains("<msgMissingTitle>"));
+    card()->txtTitle->setText("Title only");
     card()->txtAuthor->setText("Anna \"A\"");
     card()->lstProperties->addItem("A");  // a name already there is added again
     ASSERT_TRUE(card()->SaveAnalysis());
