@@ -303,6 +303,15 @@ TEST_F(ElementsIndexTest, TheWindowKeepsItsSizeAndOpensFromTheJumps) {
     EXPECT_GT(index()->grdIndex->width(), 900);
     EXPECT_GT(index()->cmdOK->x(), 1000);
 
+    // The control panel's links open the index on their kind.
+    frmGen_ControlPanel* panel = frmGen_ControlPanel::instance();
+    panel->show();
+    panel->clickLink("imgGoToJingles");
+    EXPECT_EQ(index()->ShownElementType, 2);
+    EXPECT_TRUE(index()->isVisible());
+    EXPECT_TRUE(panel->isHidden());
+    ASSERT_TRUE(ShellJumps::open("frmElements_Index", 6));
+
     // The close box leaves to the control panel and keeps the filters.
     index()->txtSearch->setText("kept");
     index()->cmdOK_Click();
