@@ -1,15 +1,20 @@
 // The elements index and the element card on a copy of the shipped database, offscreen, with
 // generated audio files on the "No sound" device.
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTimer>
+#include <deque>
+#include <functional>
 
 #include "audio/bnMixMarker.h"
 #include "audio/bnStudioPlayer.h"
 #include "core/CRegistry.h"
+#include "core/MessageBoxes.h"
 #include "core/ServerFile.h"
 #include "core/Windows.h"
 #include "data/DatabaseRetrieval.h"
+#include "data/RetrievalFixture.h"
 #include "elements/ElementsInstall.h"
 #include "elements/GridGroupStrip.h"
 #include "elements/frmElements_Analysis.h"
@@ -24,17 +29,43 @@
 #include "shell/ShellJumps.h"
 #include "shell/frmGen_ControlPanel.h"
 #include "shell/frmGen_InputSmall.h"
-#include "songs/SongsFixture.h"
 #include "support/GeneratedAudio.h"
 
 using namespace brivon;
 
 namespace {
 
-class ElementsIndexTest : public test::SongsFixture {
+// Runs `act` on the first visible top-level window of type W, from inside the modal call that
+// follows.
+template <class W>
+void whenShown(std::function<void(W*)> act) {
+    auto* poll = new QTimer;
+    poll->setInterval(5);
+    QObject::connect(poll, &QTimer::timeout, [poll, act] {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            auto* w = qobject_cast<W*>(top);
+            if (!w || !w->isVisible()) continue;
+            poll->stop();
+            poll->deleteLater();
+            act(w);
+            return;
+        }
+    });
+    poll->start();
+}
+
+class ElementsIndexTest : public test::RetrievalFixture {
 protected:
     void SetUp() override {
-        SongsFixture::SetUp();
+        RetrievalFixture::SetUp();
+        // Boxes are recorded and answered from the queue (No or OK when it is empty).
+        setMessageBoxPresenter([this](const MessageBoxRequest& r) {
+            boxes << r.text;
+            if (answers.empty()) return r.buttons == MsgButtons::YesNo ? kMsgNo : kMsgOk;
+            const int a = answers.front();
+            answers.pop_front();
+            return a;
+        });
         setGeneralDefaults(GenProperties);
         GenProperties.SuppressErrors = 0;
         GenProperties.LogDebugInfo = 1;
@@ -91,7 +122,8 @@ protected:
         setLoginPrompt({});
         SettingsRegistry().DeleteValue(general(), "AutoCueNewTracks");
         sound::Engine::shutdownAll();
-        SongsFixture::TearDown();
+        setMessageBoxPresenter({});
+        RetrievalFixture::TearDown();
     }
     QString general() const { return RegistryRootKey() + "\\General Properties"; }
     frmElements_Index* index() {
@@ -143,6 +175,8 @@ protected:
 
     QPointer<frmElements_Index> m_index;
     QString picked;
+    QStringList boxes;
+    std::deque<int> answers;
 };
 
 TEST_F(ElementsIndexTest, EachKindIsListedWithItsTitleMenuAndFilters) {
@@ -259,7 +293,7 @@ TEST_F(ElementsIndexTest, ARefusedQueryTurnsTheSearchBoxLightRedAndKeepsTheRows)
 TEST_F(ElementsIndexTest, EditOpensTheCardAndTheCategoriesLinkTheEditor) {
     index()->InitDatabase(2);
     bool opened = false;
-    test::whenShown<frmElements_Analysis>([&](frmElements_Analysis* w) {
+    whenShown<frmElements_Analysis>([&](frmElements_Analysis* w) {
         opened = true;
         w->cmdCancel->click();
     });
@@ -277,7 +311,7 @@ TEST_F(ElementsIndexTest, EditOpensTheCardAndTheCategoriesLinkTheEditor) {
         << "Cancel on a stored element deletes nothing";
 
     category("Elements_Jingles_Categories", "fldCategoryName", "Fresh");
-    test::whenShown<frmElements_CategoriesEditor>([&](frmElements_CategoriesEditor* w) {
+    whenShown<frmElements_CategoriesEditor>([&](frmElements_CategoriesEditor* w) {
         EXPECT_EQ(w->kind(), 2);
         w->cmdOK->click();
     });
@@ -333,7 +367,7 @@ TEST_F(ElementsIndexTest, AddCreatesTheNewRowAndCancelDeletesIt) {
     // No file chosen, then Cancel: the provisional row goes again.
     picked.clear();
     bool seen = false;
-    test::whenShown<frmElements_Analysis>([&](frmElements_Analysis* w) {
+    whenShown<frmElements_Analysis>([&](frmElements_Analysis* w) {
         seen = true;
         db::Query q(db(), "SELECT * FROM Elements_List WHERE AUID = :id");
         EXPECT_TRUE(q.exec({{":id", w->elementKey()}}) && q.next());
@@ -356,7 +390,7 @@ TEST_F(ElementsIndexTest, AddCreatesTheNewRowAndCancelDeletesIt) {
     pick(index()->cboCategory, "<All>");
     picked = tone("Morning Jingle.wav");
     ASSERT_FALSE(picked.isEmpty());
-    test::whenShown<frmElements_Analysis>([&](frmElements_Analysis* w) {
+    whenShown<frmElements_Analysis>([&](frmElements_Analysis* w) {
         EXPECT_EQ(w->txtTitle->text(), "Morning Jingle");
         EXPECT_TRUE(w->fileChanged());
         EXPECT_TRUE(w->cmdOK->isEnabled());
@@ -371,7 +405,7 @@ TEST_F(ElementsIndexTest, AddCreatesTheNewRowAndCancelDeletesIt) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM Elements_List"), before + 1);
 
     // The close box on a new element's card is Cancel as well.
-    test::whenShown<frmElements_Analysis>([&](frmElements_Analysis* w) { w->close(); });
+    whenShown<frmElements_Analysis>([&](frmElements_Analysis* w) { w->close(); });
     index()->cmdAdd_Click();
     EXPECT_EQ(count("SELECT COUNT(*) FROM Elements_List"), before + 1);
     EXPECT_TRUE(takeErrors().isEmpty());
@@ -450,7 +484,7 @@ TEST_F(ElementsIndexTest, GridCommandsChangeTheSelection) {
 
     // Add and remove through the picker: its list is the kind's categories under PleaseSelect.
     select({"J2", "J3"});
-    test::whenShown<frmGen_AddProperty>([&](frmGen_AddProperty* p) {
+    whenShown<frmGen_AddProperty>([&](frmGen_AddProperty* p) {
         EXPECT_EQ(p->lstProperties->item(0)->text(), "<PleaseSelect>");
         const auto found = p->lstProperties->findItems("Night", Qt::MatchExactly);
         ASSERT_EQ(found.size(), 1);
@@ -462,7 +496,7 @@ TEST_F(ElementsIndexTest, GridCommandsChangeTheSelection) {
     EXPECT_EQ(field(j3, "fldProperties").toString(), "|Night|Night|");
     EXPECT_EQ(index()->grdIndex->value(rowOf("J3"), 5).toString(), "|Night|Night|")
         << "the row is re-read";
-    test::whenShown<frmGen_AddProperty>([&](frmGen_AddProperty* p) { p->cmdCancel->click(); });
+    whenShown<frmGen_AddProperty>([&](frmGen_AddProperty* p) { p->cmdCancel->click(); });
     index()->mnRemoveProperty_Click();
     EXPECT_EQ(field(j2, "fldProperties").toString(), "|Night|");
     index()->RemovePropertyFromSelection("Night");
@@ -582,14 +616,14 @@ TEST_F(ElementsIndexTest, TheCardLoadsChecksAndSavesAnElement) {
     // New picks from the kind's categories under "All"; Cancel adds nothing; Delete takes the
     // selected entry out.
     category("Elements_Jingles_Categories", "fldCategoryName", "Night");
-    test::whenShown<frmGen_AddProperty>([&](frmGen_AddProperty* p) {
+    whenShown<frmGen_AddProperty>([&](frmGen_AddProperty* p) {
         EXPECT_EQ(p->lstProperties->item(0)->text(), "<All>");
         p->lstProperties->setCurrentItem(
             p->lstProperties->findItems("Night", Qt::MatchExactly).value(0));
         p->cmdOK->click();
     });
     card()->cmdAdd_Click();
-    test::whenShown<frmGen_AddProperty>([&](frmGen_AddProperty* p) { p->cmdCancel->click(); });
+    whenShown<frmGen_AddProperty>([&](frmGen_AddProperty* p) { p->cmdCancel->click(); });
     card()->cmdAdd_Click();
     ASSERT_EQ(card()->lstProperties->count(), 1);
     EXPECT_EQ(card()->lstProperties->item(0)->text(), "Night");
