@@ -70,7 +70,11 @@ protected:
         GenProperties.SuppressErrors = 0;
         GenProperties.LogDebugInfo = 1;
         GenProperties.DefaultVolume = 100;
-        for (const char* key : {"lblEditJinDatabase",
+        for (const char* key : {"ReallyDelete?",
+                                "Title",
+                                "Comments",
+                                "msgQuesWannaAutoCue",
+                                "lblEditJinDatabase",
                                 "lblEditSweeperDatabase",
                                 "lblEditVTs",
                                 "lblGoToEvents",
@@ -194,6 +198,7 @@ TEST_F(ElementsIndexTest, EachKindIsListedWithItsTitleMenuAndFilters) {
     EXPECT_EQ(title(), "<lblEditJinDatabase> - 3 <lblAvailableRecords>");
     EXPECT_EQ(index()->cboCategory->itemText(0), "<All>");
     EXPECT_EQ(index()->grdIndex->columnCaption(2), "<Artist>");
+    EXPECT_EQ(index()->grdIndex->columnCaption(3), "<Title>");
     EXPECT_EQ(index()->grdIndex->columnCaption(6), "<Filename>");
     for (int c : {1, 7, 8}) EXPECT_FALSE(index()->grdIndex->isColumnVisible(c)) << c;
     EXPECT_EQ(index()->grdIndex->value(rowOf("Night ID"), 4).toString(), "02:05");
