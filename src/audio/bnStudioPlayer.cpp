@@ -365,10 +365,12 @@ void bnStudioPlayer::setVolume(qint32 value) {
 }
 
 void bnStudioPlayer::PreLoadFile(const QString& NewFileName) {
-    if (filename() == NewFileName) return;
+    // An empty name also forgets a file that was only prepared, so that Play finds nothing.
+    if (filename() == NewFileName && (!NewFileName.isEmpty() || m_pendingFile.isEmpty())) return;
     StopPlay();
     if (NewFileName.isEmpty()) {
         UnloadFile();
+        m_pendingFile.clear();
         lblTime->clear();
         lblFileDisplay->clear();
         setCurrentPosition(0);

@@ -1,6 +1,13 @@
 #include "elements/ElementsModule.h"
 
+#include <QFile>
+#include <QFileInfo>
+
+#include "core/ErrorReporter.h"
+#include "core/ServerFile.h"
+#include "core/StringManipulation.h"
 #include "data/Connections.h"
+#include "platform/StoredPath.h"
 #include "platform/db/Jet.h"
 #include "platform/db/Query.h"
 
@@ -102,6 +109,70 @@ int setElementsColumn(const QList<qint64>& elements, const QString& column, qint
         changed += n;
     }
     return changed;
+}
+
+bool voiceNameAllowed(const QString& name) {
+    const QString folder = StringManipulation::ValidFileName(name).trimmed();
+    return !folder.isEmpty() && !folder.startsWith(QLatin1Char('.')) &&
+           !folder.contains(QChar(u'\0'));
+}
+
+namespace {
+
+QString localFile(const QString& stored) { return StoredPath::resolve(ServerFile(stored)); }
+
+// Whether a row of the three file tables still names the file (compared on this computer).
+// Unknown (a failed query) counts as named: the file stays.
+bool stillNamed(const QString& local) {
+    const QString base = QFileInfo(local).fileName();
+    if (base.isEmpty()) return true;
+    static const char* const kTables[][2] = {
+        {"snDatabase", "fldFilename"}, {"Elements_List", "fldFilename"}, {"Com_Files", "fldFilename"}};
+    for (const auto& t : kTables) {
+        db::Query q(MainConnection(),
+                    QStringLiteral("SELECT %2 FROM %1 WHERE %2 LIKE :p").arg(t[0], t[1]) +
+                        QLatin1String(db::kLikeEscape));
+        q.bind(QStringLiteral(":p"), QStringLiteral("%") + db::likeLiteral(base));
+        if (!q.exec()) {
+            SaveDEBUG(QStringLiteral("File use check failed, the file stays: ") + q.error());
+            return true;
+        }
+        while (q.next())
+            if (localFile(q.value(0).toString()) == local) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+int deleteUnusedFiles(const QStringList& storedNames) {
+    int deleted = 0;
+    QStringList done;
+    for (const QString& stored : storedNames) {
+        if (stored.trimmed().isEmpty()) continue;
+        const QString local = localFile(stored);
+        if (done.contains(local)) continue;
+        done << local;
+        SaveDEBUG(ServerFile(stored));
+        if (stillNamed(local)) {
+            SaveDEBUG(QStringLiteral("The file stays, another row names it: ") + local);
+            continue;
+        }
+        const QFileInfo info(local);
+        if (info.isSymLink() || !info.isFile()) {
+            SaveDEBUG(QStringLiteral("Not deleted, no regular file: ") + local);
+            continue;
+        }
+        QFile file(local);
+        // A read-only file goes too.
+        file.setPermissions(file.permissions() | QFileDevice::WriteOwner);
+        if (file.remove())
+            ++deleted;
+        else
+            SaveDEBUG(QStringLiteral("Could not delete the file ") + local + QStringLiteral(": ") +
+                      file.errorString());
+    }
+    return deleted;
 }
 
 }  // namespace brivon::ElementsModule

@@ -52,5 +52,15 @@ int editProperties(const QList<qint64>& elements, PropertyEdit edit, const QStri
 int setElementsColumn(const QList<qint64>& elements, const QString& column, qint32 value,
                       QString* error = nullptr);
 
+// Whether a voice name can be a voice-track folder: not empty after ValidFileName, not "." or
+// "..", not beginning with ".".
+bool voiceNameAllowed(const QString& name);
+
+// After rows were deleted: deletes each of their files (as stored) that no row of snDatabase,
+// Elements_List or Com_Files still names, compared after ServerFile. Only regular files go,
+// never folders or links; a file that could not be deleted gets a debug line. The number of
+// files deleted.
+int deleteUnusedFiles(const QStringList& storedNames);
+
 }  // namespace ElementsModule
 }  // namespace brivon

@@ -118,6 +118,11 @@ void frmElements_CategoriesEditor::cmdNewStyle_Click() {
     QString name = AskInput(LangText(QStringLiteral("lblPleaseEnterNewCat")), QString());
     name.remove(QLatin1Char('|'));
     if (name.trimmed().isEmpty()) return;
+    // A voice becomes a folder of the voice tracks: a name that cannot be one is refused.
+    if (m_kind == ElementsModule::kVoiceTrack && !ElementsModule::voiceNameAllowed(name)) {
+        Message(LangText(QStringLiteral("msgInvalidVoiceName")));
+        return;
+    }
     QString error;
     const QVariant row =
         MSH->addRow({{QString::fromLatin1(k->nameColumn), name},

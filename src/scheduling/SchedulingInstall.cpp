@@ -5,6 +5,7 @@
 #include "onair/OnAirServices.h"
 #include "onair/StudioEngine.h"
 #include "scheduling/Scheduler.h"
+#include "shell/LibraryServices.h"
 #include "shell/StartupServices.h"
 
 namespace brivon {
@@ -13,6 +14,13 @@ void InstallScheduling() {
     StartupServices& s = startupServices();
     s.removeWaits = Scheduler::RemoveWaits;
     s.checkVoiceTrackFolders = Scheduler::CheckVoiceTrackFolders;
+    // The library screens: clock captions after a category edit, and the element card's recording.
+    LibraryServices& library = libraryServices();
+    library.scRefreshClockDescriptions = Scheduler::scRefreshClockDescriptions;
+    library.RecordNewVT = [](QString& file, double& voice, QString& title, QVariant&) {
+        double length = 0;
+        return Scheduler::RecordNewVT(file, voice, title, length);
+    };
     InstallSchedulingIntoOnAir([]() -> onair::StudioEngine& { return onair::studioEngine(); });
 }
 

@@ -15,6 +15,7 @@
 #include "core/Properties.h"
 #include "core/frmErrorList.h"
 #include "data/Connections.h"
+#include "elements/ElementsInstall.h"
 #include "instants/InstantsInstall.h"
 #include "onair/OnAirInstall.h"
 #include "onair/StudioEvents.h"
@@ -36,6 +37,7 @@ void wireSubsystems() {
     InstallScheduling();
     InstallCommercialsScreens();
     InstallSongsScreens();
+    InstallElementsScreens();
     onair::InstallOnAir();
     onair::InstallStudioEvents();
     setPropertiesMessageHandler(
