@@ -80,7 +80,7 @@ protected:
 
 TEST_F(DemoStationTest, AnHourInAutomationRefillsFromTheClockAndKeepsTheRests) {
     ASSERT_EQ(LocalProperties.SongBlockingMinutes(), 8);
-    ASSERT_EQ(GenProperties.StartMode, 1);
+    ASSERT_EQ(GenProperties.StartMode, 0);  // automation
     const QDateTime start(QDate(2026, 12, 17), QTime(10, 0));
     FixedClock clock(start);
 

@@ -332,7 +332,7 @@ void writeRecord(const QString& path, const QByteArray& bytes) {
 // Start in automation with every log on.
 void writeGeneralProperties(const QString& folder) {
     setGeneralDefaults(GenProperties);
-    GenProperties.StartMode = 1;
+    GenProperties.StartMode = 0;
     GenProperties.KeepBroadcastLog = 1;
     GenProperties.LogDebugInfo = 1;
     GenProperties.LogUserActions = 1;
