@@ -23,7 +23,9 @@
 #include "platform/VbRuntime.h"
 #include "platform/ui/Conversions.h"
 #include "platform/ui/EnhancedButton.h"
+#include "shell/SecurityModule.h"
 #include "shell/ShellJumps.h"
+#include "shell/frmGen_ControlPanel.h"
 #include "shell/Startup.h"
 #include "shell/StartupServices.h"
 
@@ -383,9 +385,7 @@ void frmStudio::buildControls() {
     };
     for (const auto& [b, handler] : handlers)
         connect(b, &QAbstractButton::clicked, this, [this, h = handler] { (this->*h)(); });
-    connect(cmdControlPanel, &QAbstractButton::clicked, this, [] {
-        if (startupServices().loadControlPanel) startupServices().loadControlPanel();
-    });
+    connect(cmdControlPanel, &QAbstractButton::clicked, this, &frmStudio::cmdControlPanel_Click);
 }
 
 frmStudio::DeckRow frmStudio::makeRow(QWidget* container) {
@@ -1199,5 +1199,19 @@ void frmStudio::cmdChange_Click() {
 }
 
 void frmStudio::cmdExpandStudio_Click() { m_engine.cmdExpandStudio(); }
+
+void frmStudio::cmdControlPanel_Click() {
+    if (!GainAccess(QStringLiteral("STD_EXITSTUDIO"))) return;
+    // The air goes on behind the control panel; only the previews stop.
+    const QString location = QStringLiteral("in Brivon01_Studio.frmStudio.cmdControlPanel_Click ");
+    QCoreApplication::processEvents();
+    guarded(location, [] { frmGen_ControlPanel::instance()->show(); });
+    QCoreApplication::processEvents();
+    guarded(location, [this] { hide(); });
+    QCoreApplication::processEvents();
+    guarded(location, [this] {
+        if (m_engine.MM1()) m_engine.MM1()->StopPlay();
+    });
+}
 
 }  // namespace brivon::onair

@@ -102,6 +102,7 @@ public:
     void cmdPlaySweeperNow_Click();
     void cmdChange_Click();
     void cmdExpandStudio_Click();
+    void cmdControlPanel_Click();
 
     // Rebroadcast mode as the start-up sets it: mode 3 and the rebroadcast button green.
     void enterRebroadcastMode();

@@ -7,9 +7,11 @@
 #include "audio/bnProgressBar.h"
 #include "core/LanguageAndColors.h"
 #include "core/Properties.h"
+#include "core/Windows.h"
 #include "onair/frmStudio.h"
 #include "platform/Clock.h"
 #include "platform/ui/EnhancedButton.h"
+#include "shell/frmGen_ControlPanel.h"
 #include "shell/StartupServices.h"
 
 namespace brivon::test {
@@ -322,6 +324,25 @@ TEST_F(StudioWindowTest, DeckDisplay) {
     w.UpdateDecks(false);
     EXPECT_EQ(engine->SelectedDeckBox, 1);
     EXPECT_EQ(r[1].DeckRoundColor->backColor(), QColor(255, 0, 0));
+}
+
+TEST_F(StudioWindowTest, ControlPanelButtonNeedsItsRightAndHidesTheStudio) {
+    frmStudio& w = open();
+    // With security on and nobody logged in the right is refused: nothing changes.
+    LocalProperties.SecurityEnabled = 1;
+    w.cmdControlPanel->click();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_FALSE(frmGen_ControlPanel::loaded() && frmGen_ControlPanel::instance()->isVisible());
+
+    LocalProperties.SecurityEnabled = 0;
+    w.cmdControlPanel->click();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(frmGen_ControlPanel::loaded());
+    EXPECT_TRUE(frmGen_ControlPanel::instance()->isVisible());
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_TRUE(frmStudio::StudioLoaded());
+    UnloadWindow(frmGen_ControlPanel::instance());
 }
 
 }  // namespace
