@@ -60,6 +60,13 @@ struct RdsServices {
     std::function<void(const QString& rdsText, qint32 kind, double recordId, const QString& artist,
                        const QString& title)>
         InitilizePlRDS;
+    // Loads the RDS text service for the connected station (frmRDS.LoadRDS).
+    std::function<void()> LoadRDS;
+};
+
+// The studio's database browser panel (the playlist editor's bnPlaylistEditor).
+struct BrowserServices {
+    std::function<void()> InitializeControl;
 };
 
 // Rebroadcast, network sync and the now-on-air export.
@@ -103,6 +110,7 @@ struct OnAirServices {
     RdsServices rds;
     RebroadcastServices rebroadcast;
     EventSchedulerServices events;
+    BrowserServices browser;
 };
 
 OnAirServices& onAirServices();

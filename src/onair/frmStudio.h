@@ -84,6 +84,11 @@ public:
     void showRebroadcaster(bool visible) override;
     void ResizeSystem(const QString& text) override;
 
+    // ---- Loading at each connection ---------------------------------------------------------
+    void LoadFile();
+    // The wait window's progress values of the last LoadFile, in order.
+    const QList<double>& loadProgress() const { return m_loadProgress; }
+
     // ---- Panels -------------------------------------------------------------------------------
     void ShowFrame(QWidget* panel);
     void HideFrame(QWidget* panel);
@@ -163,6 +168,8 @@ private:
     std::vector<DeckRow> m_rows;
     std::vector<ui::EnhancedButton*> m_hotInstants;
     QWidget* m_wait = nullptr;  // frmWait_Studio
+    void setLoadProgress(double value);
+    QList<double> m_loadProgress;
 
 public:
     // Controls other Parts and the tests reach by name.
