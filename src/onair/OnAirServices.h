@@ -11,6 +11,7 @@
 
 #include <QString>
 #include <QVariant>
+#include <cstdint>
 #include <functional>
 
 #include "platform/OleDate.h"
@@ -85,6 +86,10 @@ struct RebroadcastServices {
     std::function<qint16()> AudioPresent;
     std::function<bool()> Initializing;
     std::function<void()> DiscoennectAndCloseDown;
+    // The relayed source as the sound engine plays it (0 while there is none) and the control's
+    // silence-trigger time in seconds: the rebroadcast watch measures the source's own level.
+    std::function<std::uint32_t()> SourceChannel;
+    std::function<double()> SilenceTriggerSeconds;
 };
 
 // The on-air event scheduler (coming events, break insertion, playout helpers).

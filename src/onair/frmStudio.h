@@ -10,11 +10,14 @@
 #include <QListView>
 #include <QPointer>
 #include <QWidget>
+#include <array>
 #include <vector>
 
+#include "instants/PalettesModule.h"
 #include "onair/StudioView.h"
 
 namespace brivon {
+class CKeyboardEvents;
 class bnProgressBar;
 class ctlGraphBars;
 namespace ui {
@@ -83,6 +86,13 @@ public:
     void modeButtonsChanged() override;
     void showRebroadcaster(bool visible) override;
     void ResizeSystem(const QString& text) override;
+    void countdownChanged() override;
+    void monitorTimesChanged() override;
+    void clockChanged() override;
+    void levelsChanged() override;
+    void debugPanelChanged() override;
+    void introCaptionChanged() override;
+    QString onAirNameText() const override;
 
     // ---- Loading at each connection ---------------------------------------------------------
     void LoadFile();
@@ -94,6 +104,15 @@ public:
     void HideFrame(QWidget* panel);
     void UpdateSongInfoPositionInScreen();
     void HOT_RefreshHotInstants();
+    void HOT_LoadPalletteData();
+    void HOT_DisplayActivePallete();
+    // A front hot-instant button: general button i of the studio's palette.
+    void cmdHotInstant_Click(int index);
+    // The hot-instant table: record i is the row of palette 0 at button position i (0-19).
+    const PalettesModule::PaletteButtons& hotInstantTable() const { return m_hotTable; }
+
+    // ---- Studio keys (from any window of the program) ----------------------------------------
+    void oKeyboard_KeyDown(int& KeyCode, int& Shift);
     QString ShownFrameName() const { return m_shownFrameName; }
 
     // ---- Buttons ------------------------------------------------------------------------------
@@ -107,6 +126,8 @@ public:
     void cmdPlaySweeperNow_Click();
     void cmdChange_Click();
     void cmdExpandStudio_Click();
+    // Restart: the on-air item from its cue-in again.
+    void cmdRestart_Click();
 
     // Rebroadcast mode as the start-up sets it: mode 3 and the rebroadcast button green.
     void enterRebroadcastMode();
@@ -158,6 +179,9 @@ private:
     ui::EnhancedButton* button(const char* name, const QString& caption, QWidget* parent);
     QLabel* label(const char* name, const QString& caption, QWidget* parent);
     void applyModeButtons();
+    void buildOnAirExtras();
+    void rebroadcastFromKeyboard();
+    PalettesModule::PaletteButtons m_hotTable{};
 
     StudioEngine& m_engine;
     bool m_ending = false;
@@ -234,6 +258,30 @@ public:
     ui::EnhancedButton* cmdMinimize1;
     ui::EnhancedButton* cmdMinMaxBrowser;
     ui::EnhancedButton* cmdProblems;
+    // The countdown, clock, indicator, monitor and debug controls.
+    CKeyboardEvents* oKeyboard;
+    QLabel* lblMilli;
+    QLabel* lblIntro_Remain;
+    QLabel* lblPosition;
+    QLabel* imgMic;
+    QLabel* imgTimeRemain;
+    QLabel* Timet;
+    QLabel* lblDate;
+    QLabel* lblDayDisplay;
+    QLabel* imgSatOff;
+    QLabel* imgSpotsOff;
+    std::array<QLabel*, 3> lblMonitorTime{};
+    ui::EnhancedButton* smdMarkIntroBack;
+    ui::EnhancedButton* smdMarkIntroFront;
+    ui::EnhancedButton* cmdIntro;
+    QWidget* frDebug;
+    QLabel* lblDebugTimeCaption;
+    QLabel* lblDebugMonAutosequence;
+    QLabel* lblDebugMonProgStatus;
+    QLabel* lblActivePlayer;
+    QLabel* lblSequencerSwitch;
+    QListView* lstDebug;
+    ui::EnhancedButton* Command5;
 };
 
 }  // namespace brivon::onair
