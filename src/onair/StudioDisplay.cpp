@@ -48,11 +48,10 @@ QString oneDecimal(double v) { return vb::Format(QVariant(v), QStringLiteral("0.
 }  // namespace
 
 void StudioEngine::wireDisplayTimers() {
+    // These run once InitializeTimers gives them their intervals; the monitor's, the meters' and
+    // the debug panel's timers run from the studio window's load (frmStudio wires them).
     timers.Timer1.handler = [this] { Timer1_Timer(); };
-    timers.Timer4.handler = [this] { Timer4_Timer(); };
     timers.tmrTimeDisplay.handler = [this] { tmrTimeDisplay_Timer(); };
-    timers.tmrVuMeters.handler = [this] { tmrVuMeters_Timer(); };
-    timers.tmrDebug.handler = [this] { tmrDebug_Timer(); };
     timers.tmrRebroadcastFader.handler = [this] { tmrRebroadcastFader_Timer(); };
 }
 

@@ -120,8 +120,6 @@ void StudioEngine::InitPlayers() {
                                         QStringLiteral("Main studio sweeper player 1"));
         });
     }
-    SaveDEBUG(QStringLiteral("Studio players bound to output group 3 of sound card %1")
-                  .arg(GenProperties.MainSoundCard));
 }
 
 void StudioEngine::setView(StudioView* view) { m_view = view; }

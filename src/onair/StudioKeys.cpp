@@ -24,7 +24,7 @@ constexpr int kShiftAlone = 1;
 
 struct StudioKey {
     const char* value;
-    const char* defaultKey;
+    const char* standard;
 };
 // In the order they are tested: two functions on one key both run, in this order.
 constexpr StudioKey kStudioKeys[] = {
@@ -57,7 +57,7 @@ void frmStudio::oKeyboard_KeyDown(int& KeyCode, int& Shift) {
         step([&] {
             setting =
                 vb::toText(SettingsRegistry().GetValue(section, QString::fromLatin1(key.value),
-                                                       QString::fromLatin1(key.defaultKey)))
+                                                       QString::fromLatin1(key.standard)))
                     .value_or(QString());
         });
         if (name.isEmpty() || setting != name) continue;

@@ -7,6 +7,7 @@
 #include "audio/frmStudio_StitcherPlayer.h"
 #include "core/ErrorReporter.h"
 #include "core/LanguageAndColors.h"
+#include "core/Properties.h"
 #include "core/StepLine.h"
 #include "core/frmGen_IntroScreen.h"
 #include "instants/InstantPalette.h"
@@ -64,7 +65,11 @@ void frmStudio::LoadFile() {
 
     // The players are bound at every connection: the sound engine may have been set up again
     // since the last one, and the stitcher's players belong to a window loaded anew.
-    step([&] { m_engine.InitPlayers(); });
+    step([&] {
+        m_engine.InitPlayers();
+        SaveDEBUG(QStringLiteral("Studio loading: players bound to output group 3 of sound card %1")
+                      .arg(GenProperties.MainSoundCard));
+    });
     step([&] { m_engine.SetMonitorBuffers(); });
     step([&] { frmStudio_StitcherPlayer::instance()->Initialize(); });
     step([&] { frmStudio_Compressor::instance(); });

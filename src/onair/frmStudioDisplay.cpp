@@ -104,6 +104,13 @@ void frmStudio::buildOnAirExtras() {
     connect(ProgressBar1, &bnProgressBar::UserClickedPosition, this,
             [this](float f) { m_engine.ProgressBar1_UserClickedPosition(f); });
 
+    // The monitor's times, the level bars and the debug panel run from the window's load.
+    StudioTimers& t = m_engine.timers;
+    StudioEngine* e = &m_engine;
+    t.Timer4.handler = [e] { e->Timer4_Timer(); };
+    t.tmrVuMeters.handler = [e] { e->tmrVuMeters_Timer(); };
+    t.tmrDebug.handler = [e] { e->tmrDebug_Timer(); };
+
     // The keyboard hook: the studio keys work whichever window has the focus.
     oKeyboard = new CKeyboardEvents(this);
     connect(
