@@ -265,16 +265,14 @@ QLabel* frmStudio::label(const char* name, const QString& caption, QWidget* pare
 }
 
 void frmStudio::buildControls() {
-    setStyleSheet(
-        QStringLiteral("QWidget#frmStudio { background-color: #202020; } QLabel { "
-                       "color: white; }"));
+    setStyleSheet(QStringLiteral("QWidget#frmStudio { background-color: #202020; } QLabel { "
+                                 "color: white; }"));
     frStudioHost = new QWidget(this);
     frStudioHost->setObjectName(QStringLiteral("frStudioHost"));
     frMainOnAir = new QWidget(frStudioHost);
     frMainOnAir->setObjectName(QStringLiteral("frMainOnAir"));
     frMainOnAir->setAutoFillBackground(true);
-    frMainOnAir->setStyleSheet(
-        QStringLiteral("QWidget#frMainOnAir { background-color: #101828; }"));
+    frMainOnAir->setStyleSheet(QStringLiteral("QWidget#frMainOnAir { background-color: #101828; }"));
     lblMainWindow = label("lblMainWindow", QString(), frMainOnAir);
     lblStationName = label("lblStationName", QStringLiteral("Station Name"), frMainOnAir);
     lblOnAirName = label("lblOnAirName", QString(), frMainOnAir);
@@ -287,9 +285,10 @@ void frmStudio::buildControls() {
     blmetaval->hide();
     ProgressBar1 = new bnProgressBar(frMainOnAir);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
-    for (auto [slot, name] :
-         {std::pair{&SmallVULeft, "SmallVULeft"}, std::pair{&SmallVURight, "SmallVURight"},
-          std::pair{&bigVULeft, "bigVULeft"}, std::pair{&BigVURight, "BigVURight"}}) {
+    for (auto [slot, name] : {std::pair{&SmallVULeft, "SmallVULeft"},
+                              std::pair{&SmallVURight, "SmallVURight"},
+                              std::pair{&bigVULeft, "bigVULeft"},
+                              std::pair{&BigVURight, "BigVURight"}}) {
         *slot = new QWidget(frMainOnAir);
         (*slot)->setObjectName(QString::fromLatin1(name));
     }
@@ -469,8 +468,7 @@ void frmStudio::Form_Load() {
 
 void frmStudio::Form_Activate() {
     skipOnError(kQuiet, [&] {
-        lblMainWindow->setText(
-            QStringLiteral("Brivon TN%1.%2.x").arg(App::major()).arg(App::minor()));
+        lblMainWindow->setText(QStringLiteral("Brivon TN%1.%2.x").arg(App::major()).arg(App::minor()));
     });
     skipOnError(kQuiet, [&] { lblStationName->setText(LocalProperties.LocalStationName); });
     skipOnError(kQuiet, [&] {
@@ -617,7 +615,8 @@ void frmStudio::ResizeSystem(const QString& caller) {
             cmdDoNotPlayAgain->hide();
             setH(lstHistory, H(frMain) - H(frNNPR) - 80 - T(lstHistory));
         } else {
-            setH(lstHistory, H(frMain) - H(frNNPR) - 120 - H(cmdDoNotPlayAgain) - T(lstHistory));
+            setH(lstHistory,
+                 H(frMain) - H(frNNPR) - 120 - H(cmdDoNotPlayAgain) - T(lstHistory));
             setT(cmdDoNotPlayAgain, T(lstHistory) + H(lstHistory) + 40);
             cmdDoNotPlayAgain->show();
         }
@@ -777,8 +776,8 @@ void frmStudio::UpdateSongInfoPositionInScreen() {
         const int box = std::clamp<int>(m_engine.SelectedDeckBox, 0, int(m_rows.size()) - 1);
         setL(frSongAnalysis, L(row0) + W(row0));
         setT(frSongAnalysis,
-             std::max(H(frMainOnAir),
-                      H(row0) / 2 + T(m_rows[box].frDecksContainer) - H(frSongAnalysis) / 2 + 50));
+             std::max(H(frMainOnAir), H(row0) / 2 + T(m_rows[box].frDecksContainer) -
+                                          H(frSongAnalysis) / 2 + 50));
         frSongAnalysis->show();
     });
 }
@@ -882,9 +881,10 @@ void frmStudio::UpdateDecks(bool full) {
         });
         quiet([&] {
             const QVariant intro = d.cell(IntroPos, deck);
-            r.lblDeckIntro->setText(vb::toNumber(intro) ? SecondsToText(d.number(IntroPos, deck) -
-                                                                        d.number(StartPos, deck))
-                                                        : SecondsToText(NAN));
+            r.lblDeckIntro->setText(
+                vb::toNumber(intro) ? SecondsToText(d.number(IntroPos, deck) -
+                                                    d.number(StartPos, deck))
+                                    : SecondsToText(NAN));
         });
         quiet([&] {
             r.lblNextTimeBig->hide();
@@ -922,20 +922,14 @@ void frmStudio::UpdateDecks(bool full) {
             int song = 0, ads = 0;
             QColor fill(0, 0, 0);
             switch (kind) {
-                case kSong:
-                    song = 1, fill = QColor(200, 200, 200);
-                    break;
-                case kJingle:
-                    song = 2, fill = QColor(0, 0, 255);
-                    break;
+                case kSong: song = 1, fill = QColor(200, 200, 200); break;
+                case kJingle: song = 2, fill = QColor(0, 0, 255); break;
                 case kCommercial:
                     song = 3, fill = QColor(180, 0, 0);
                     r.lblType->hide();
                     r.lblDeckIntro->hide();
                     break;
-                case kEvent:
-                    song = 4, fill = QColor(0, 255, 255);
-                    break;
+                case kEvent: song = 4, fill = QColor(0, 255, 255); break;
                 case kSweeper:
                 case kVoiceTrack:
                     song = kind == kSweeper ? 10 : 5;
@@ -944,9 +938,7 @@ void frmStudio::UpdateDecks(bool full) {
                     for (QLabel* l : {r.lblStis, r.lblNextTime, r.lblType, r.lblDeckIntro})
                         l->hide();
                     break;
-                case kPlainFile:
-                    fill = QColor(0, 255, 0);
-                    break;
+                case kPlainFile: fill = QColor(0, 255, 0); break;
                 default:
                     r.DeckRoundColor->setBackColor(QColor(0, 0, 0));
                     setFill(r.shDeckColor, "BorderColor", QColor(20, 20, 20));
@@ -978,8 +970,7 @@ void frmStudio::UpdateDecks(bool full) {
                     setImage(r.imgDeckSong, 7);
                     setFill(r.shDeckColor, "FillColor", QColor(150, 150, 0));
                     break;
-                default:
-                    break;
+                default: break;
             }
         });
         quiet([&] {
@@ -992,20 +983,11 @@ void frmStudio::UpdateDecks(bool full) {
                              m_engine.StudioMode == kAutoRebroadcastMode)) {
             QString title;
             switch (StudioProperties.RebroadcastSourceIndex) {
-                case 1:
-                    title = GenProperties.Card1Title;
-                    break;
-                case 2:
-                    title = GenProperties.Card2Title;
-                    break;
-                case 3:
-                    title = GenProperties.Card3Title;
-                    break;
-                case 4:
-                    title = GenProperties.StreamTitle;
-                    break;
-                default:
-                    break;
+                case 1: title = GenProperties.Card1Title; break;
+                case 2: title = GenProperties.Card2Title; break;
+                case 3: title = GenProperties.Card3Title; break;
+                case 4: title = GenProperties.StreamTitle; break;
+                default: break;
             }
             lblOnAirTitle->setText(title);
             lblOnAirName->setText(LangText(QStringLiteral("Rebroadcast")));
@@ -1058,8 +1040,7 @@ void frmStudio::showRebroadcaster(bool visible) { cmdRebroadcast->setVisible(vis
 
 void frmStudio::applyModeButtons() {
     const auto& m = m_engine.ModeButtons;
-    for (EnhancedButton* b : {cmdAutoPilot, cmdLiveAssist, cmdRebroadcast})
-        b->setEnabled(m.enabled);
+    for (EnhancedButton* b : {cmdAutoPilot, cmdLiveAssist, cmdRebroadcast}) b->setEnabled(m.enabled);
     cmdAutoPilot->setBackColor(ui::colorFromOle(quint32(m.cmdAutoPilot)));
     cmdLiveAssist->setBackColor(ui::colorFromOle(quint32(m.cmdLiveAssist)));
     cmdRebroadcast->setBackColor(ui::colorFromOle(quint32(m.cmdRebroadcast)));
@@ -1129,11 +1110,10 @@ void frmStudio::cmdAutoPilot_Click() {
             noteAbsent(kEventScheduler);
     });
     step([&] {
-        LoggingModuleStudio::SaveLogERROR(
-            QStringLiteral("User Pushed AutoProgram (SpotsEnabled=%1, "
-                           "AutoRebroadcastEnabled=%2)")
-                .arg(StudioProperties.SpotsEnabled)
-                .arg(StudioProperties.AutoRebroadcastEnabled));
+        LoggingModuleStudio::SaveLogERROR(QStringLiteral("User Pushed AutoProgram (SpotsEnabled=%1, "
+                                    "AutoRebroadcastEnabled=%2)")
+                         .arg(StudioProperties.SpotsEnabled)
+                         .arg(StudioProperties.AutoRebroadcastEnabled));
     });
     step([&] { SaveProperties(); });
     skipOnError(kQuiet, [&] { focusSkipButton(); });
@@ -1160,8 +1140,7 @@ void frmStudio::cmdPause_Click() {
     guarded(kPause, [&] {
         if (m_engine.Decks.text(Kind, 0).isEmpty()) return;
         bnStudioPlayer* p = m_engine.StudioPlayer(m_engine.ActivePlayer);
-        if (!p)
-            throw VbError(9, QStringLiteral("frmStudio"), QStringLiteral("Subscript out of range"));
+        if (!p) throw VbError(9, QStringLiteral("frmStudio"), QStringLiteral("Subscript out of range"));
         if (p->PlayState() == 2) {
             p->Pause();
             m_engine.OnAirPaused = true;

@@ -41,17 +41,16 @@ void InstallStudioWindow() {
         w->show();
         w->raise();
     });
-    setProblemsIndicatorViews({[](const ProblemsIndicatorState& state) {
-                                   if (frmGen_ControlPanel::loaded())
-                                       frmGen_ControlPanel::instance()->showProblemsState(state);
-                                   if (frmStudio::loaded())
-                                       frmStudio::instance()->showProblemsColor(
-                                           state.cmdProblemsBackColor);
-                               },
-                               [](const QStringList& entries) {
-                                   if (frmStudio::loaded())
-                                       frmStudio::instance()->showProblemsList(entries);
-                               }});
+    setProblemsIndicatorViews(
+        {[](const ProblemsIndicatorState& state) {
+             if (frmGen_ControlPanel::loaded())
+                 frmGen_ControlPanel::instance()->showProblemsState(state);
+             if (frmStudio::loaded())
+                 frmStudio::instance()->showProblemsColor(state.cmdProblemsBackColor);
+         },
+         [](const QStringList& entries) {
+             if (frmStudio::loaded()) frmStudio::instance()->showProblemsList(entries);
+         }});
 }
 
 }  // namespace brivon::onair

@@ -39,8 +39,8 @@ protected:
     }
     static QRect px(QWidget* w) { return w->geometry(); }
     QString securityLog() {
-        QFile f(
-            LoggingModuleStudio::LogFile(QStringLiteral("Users & Security"), Clock::now().date()));
+        QFile f(LoggingModuleStudio::LogFile(QStringLiteral("Users & Security"),
+                                             Clock::now().date()));
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
     }
     std::unique_ptr<frmStudio> window;
@@ -63,25 +63,15 @@ TEST_F(StudioWindowTest, LoadBindsFivePlayersAndUnloadClearsTheFlag) {
     EXPECT_EQ(w.lblMainWindow->text(),
               QString("Brivon TN%1.%2.x").arg(App::major()).arg(App::minor()));
     EXPECT_EQ(w.lblStationName->text(), LocalProperties.LocalStationName);
-    for (auto [name, caption] : {std::pair{"cmdAutoPilot", "AUTO PILOT"},
-                                 {"cmdLiveAssist", "LIVE ASSIST"},
-                                 {"cmdRebroadcast", "REBROADCAST"},
-                                 {"cmdRestart", "RESTART"},
-                                 {"cmdPause", "PAUSE"},
-                                 {"cmdStopNext", "STOP NEXT"},
-                                 {"cmdLoop", "LOOP"},
-                                 {"cmdSkipTrack", "Next"},
-                                 {"cmdFadeNext", "Fade"},
-                                 {"cmdChange", "CHANGE"},
-                                 {"cmdMonitor", "MONITOR"},
-                                 {"cmdInfo", "INFO"},
-                                 {"cmdPackets", "AD PACKETS"},
-                                 {"cmdPlaylists", "PLAYLISTS"},
-                                 {"cmdInstantJingles", "INSTANTS"},
-                                 {"cmdBrowser", "INTERNET"},
-                                 {"cmdControlPanel", "CONTROL PANEL"},
-                                 {"cmdMoveUp", "Move Up"},
-                                 {"cmdMoveDown", "Move Dn"}}) {
+    for (auto [name, caption] :
+         {std::pair{"cmdAutoPilot", "AUTO PILOT"}, {"cmdLiveAssist", "LIVE ASSIST"},
+          {"cmdRebroadcast", "REBROADCAST"}, {"cmdRestart", "RESTART"}, {"cmdPause", "PAUSE"},
+          {"cmdStopNext", "STOP NEXT"}, {"cmdLoop", "LOOP"}, {"cmdSkipTrack", "Next"},
+          {"cmdFadeNext", "Fade"}, {"cmdChange", "CHANGE"}, {"cmdMonitor", "MONITOR"},
+          {"cmdInfo", "INFO"}, {"cmdPackets", "AD PACKETS"}, {"cmdPlaylists", "PLAYLISTS"},
+          {"cmdInstantJingles", "INSTANTS"}, {"cmdBrowser", "INTERNET"},
+          {"cmdControlPanel", "CONTROL PANEL"}, {"cmdMoveUp", "Move Up"},
+          {"cmdMoveDown", "Move Dn"}}) {
         auto* b = w.findChild<ui::EnhancedButton*>(name);
         ASSERT_NE(b, nullptr) << name;
         EXPECT_EQ(b->caption(), caption) << name;
