@@ -282,6 +282,7 @@ public:
     QLabel* lblSequencerSwitch;
     QListView* lstDebug;
     ui::EnhancedButton* Command5;
+    ui::EnhancedButton* cmdCloseDebug;
 };
 
 }  // namespace brivon::onair

@@ -36,6 +36,7 @@ constexpr ControlPlace kDisplayPlaces[] = {
     {"lblActivePlayer", {120, 1110, 4000, 300}},
     {"lblSequencerSwitch", {120, 1440, 4000, 300}},
     {"Command5", {4300, 120, 2400, 480}},
+    {"cmdCloseDebug", {9120, 120, 600, 480}},
     {"lstDebug", {120, 1800, 9600, 6000}},
 };
 
@@ -73,7 +74,8 @@ void frmStudio::buildOnAirExtras() {
 
     frDebug = new QWidget(frStudioHost);
     frDebug->setObjectName(QStringLiteral("frDebug"));
-    frDebug->setAutoFillBackground(true);
+    frDebug->setAttribute(Qt::WA_StyledBackground);
+    frDebug->setStyleSheet(QStringLiteral("QWidget#frDebug { background-color: #181818; }"));
     frDebug->hide();
     lblDebugTimeCaption = lbl("lblDebugTimeCaption", frDebug);
     lblDebugMonAutosequence = lbl("lblDebugMonAutosequence", frDebug);
@@ -81,6 +83,7 @@ void frmStudio::buildOnAirExtras() {
     lblActivePlayer = lbl("lblActivePlayer", frDebug);
     lblSequencerSwitch = lbl("lblSequencerSwitch", frDebug);
     Command5 = button("Command5", QStringLiteral("Quickmode:False"), frDebug);
+    cmdCloseDebug = button("cmdCloseDebug", QStringLiteral("X"), frDebug);
     lstDebug = new QListView(frDebug);
     lstDebug->setObjectName(QStringLiteral("lstDebug"));
     lstDebug->setModel(&m_engine.lstDebug);
@@ -97,6 +100,10 @@ void frmStudio::buildOnAirExtras() {
     }
 
     connect(Command5, &QAbstractButton::clicked, this, [this] { m_engine.Command5_Click(); });
+    connect(cmdCloseDebug, &QAbstractButton::clicked, this, [this] {
+        HideFrame(frDebug);
+        ShowFrame(frMain);
+    });
     connect(smdMarkIntroBack, &QAbstractButton::clicked, this,
             [this] { m_engine.smdMarkIntroBack_Click(); });
     connect(smdMarkIntroFront, &QAbstractButton::clicked, this,

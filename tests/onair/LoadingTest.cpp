@@ -1,8 +1,13 @@
 // The studio's loading sequence on a fixture station: the step lines and results, the wait
 // window's progress at a reconnection, fresh deck tables, players bound again, and the steps of
 // the subsystems this build has or lacks.
+#include <QElapsedTimer>
+#include <QFile>
+#include <QThread>
+
 #include "OnAirFixture.h"
 #include "audio/frmStudio_StitcherPlayer.h"
+#include "core/CRegistry.h"
 #include "core/StepLine.h"
 #include "core/frmGen_IntroScreen.h"
 #include "onair/frmStudio.h"
@@ -104,6 +109,40 @@ TEST_F(LoadingTest, AFailingStepLeavesItsResultUnwrittenAndTheRestRuns) {
     EXPECT_TRUE(
         debugLog().contains("Invalid procedure call\r\nin Brivon01_Studio.frmStudio.LoadFile "))
         << debugLog().toStdString();
+}
+
+TEST_F(LoadingTest, TheUpdaterStartsOnlyWhenItsSettingReadsAsOne) {
+    const QString savedKey = InternetUpdaterKey();
+    setInternetUpdaterKey(RegistryRootKey() + "\\Internet Updater");
+    const QString marker = m_folder.path() + "/updater-started";
+    QFile script(m_folder.path() + "/brivonupdater");
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\necho started >> \"$PWD/updater-started\"\n");
+    script.close();
+    script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+    auto startedAfterDetect = [&] {
+        QFile::remove(marker);
+        engine->DetectForInternetStartup();
+        QElapsedTimer t;
+        t.start();
+        while (!QFile::exists(marker) && t.elapsed() < 1500) QThread::msleep(20);
+        return QFile::exists(marker);
+    };
+    struct Case {
+        const char* value;  // nullptr: no value at all
+        bool starts;
+    };
+    const Case cases[] = {{nullptr, false}, {"0", false}, {"", false},
+                          {"yes", false},   {"1", true},  {"1.0", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value ? c.value : "(missing)");
+        if (c.value) SettingsRegistry().SetValue(InternetUpdaterKey(), "AutoStartUp", c.value);
+        EXPECT_EQ(startedAfterDetect(), c.starts);
+    }
+    // A missing updater file is no failure: nothing starts.
+    QFile::remove(script.fileName());
+    EXPECT_FALSE(startedAfterDetect());
+    setInternetUpdaterKey(savedKey);
 }
 
 }  // namespace
