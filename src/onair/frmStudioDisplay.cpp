@@ -17,16 +17,20 @@ namespace {
 
 // Inside frTrackCountDown, frDateTime, frMainOnAir, the monitor panel MMP and the debug panel.
 constexpr ControlPlace kDisplayPlaces[] = {
-    {"lblIntro_Remain", {0, 600, 1000, 300}},
-    {"lblMilli", {1050, 600, 450, 300}},
-    {"lblPosition", {0, 960, 1000, 300}},
-    {"imgMic", {1100, 960, 300, 300}},
-    {"imgTimeRemain", {1100, 960, 300, 300}},
-    {"Timet", {0, 0, 1500, 360}},
-    {"lblDate", {0, 360, 1500, 270}},
-    {"lblDayDisplay", {0, 630, 1500, 270}},
-    {"imgSatOff", {6300, 1000, 600, 240}},
-    {"imgSpotsOff", {6960, 1000, 600, 240}},
+    // The countdown above the clock, both above the position bar.
+    {"frTrackCountDown", {10200, 60, 1500, 700}},
+    {"lblTimeLeft", {0, 0, 1100, 450}},
+    {"lblMilli", {1100, 120, 400, 330}},
+    {"lblIntro_Remain", {0, 450, 700, 250}},
+    {"lblPosition", {700, 450, 500, 250}},
+    {"imgMic", {1200, 450, 300, 250}},
+    {"imgTimeRemain", {1200, 450, 300, 250}},
+    {"frDateTime", {10200, 780, 1500, 660}},
+    {"Timet", {0, 0, 1500, 300}},
+    {"lblDate", {0, 300, 1500, 180}},
+    {"lblDayDisplay", {0, 480, 1500, 180}},
+    {"imgSatOff", {5000, 1200, 560, 240}},
+    {"imgSpotsOff", {5600, 1200, 560, 240}},
     {"smdMarkIntroBack", {60, 1000, 600, 420}},
     {"cmdIntro", {690, 1000, 1200, 420}},
     {"smdMarkIntroFront", {1920, 1000, 600, 420}},
@@ -63,6 +67,9 @@ void frmStudio::buildOnAirExtras() {
     imgSpotsOff = lbl("imgSpotsOff", frMainOnAir);
     imgSpotsOff->setText(QStringLiteral("ADS OFF"));
     imgSpotsOff->hide();
+    for (QLabel* l : {lblDate, lblDayDisplay, lblIntro_Remain, lblPosition, imgMic, imgTimeRemain,
+                      imgSatOff, imgSpotsOff})
+        l->setStyleSheet(QStringLiteral("font-size: 9px;"));
     for (std::size_t i = 0; i < lblMonitorTime.size(); ++i) {
         lblMonitorTime[i] = lbl("lblMonitorTime", MMP);
         lblMonitorTime[i]->setProperty("Index", int(i));
@@ -132,9 +139,10 @@ void frmStudio::countdownChanged() {
     lblIntro_Remain->setText(c.introRemain);
     lblPosition->setText(c.position);
     const QString color = ui::colorFromOle(quint32(c.timeLeftColor)).name();
-    for (QLabel* l : {lblTimeLeft, lblMilli}) {
+    for (auto [l, size] : {std::pair{lblTimeLeft, 24}, std::pair{lblMilli, 16}}) {
         l->setProperty("ForeColor", c.timeLeftColor);
-        l->setStyleSheet(QStringLiteral("color: %1; font-weight: bold;").arg(color));
+        l->setStyleSheet(
+            QStringLiteral("color: %1; font-weight: bold; font-size: %2px;").arg(color).arg(size));
     }
     if (m_engine.StitcherActive) {
         lblThisType->setText(c.thisType);
