@@ -140,6 +140,9 @@ void frmStudio::countdownChanged() {
     lblPosition->setText(c.position);
     const QString color = ui::colorFromOle(quint32(c.timeLeftColor)).name();
     for (auto [l, size] : {std::pair{lblTimeLeft, 24}, std::pair{lblMilli, 16}}) {
+        // The countdown ticks every 10 ms: the style is set only when the colour changes.
+        const QVariant shown = l->property("ForeColor");
+        if (shown.isValid() && shown.toInt() == c.timeLeftColor) continue;
         l->setProperty("ForeColor", c.timeLeftColor);
         l->setStyleSheet(
             QStringLiteral("color: %1; font-weight: bold; font-size: %2px;").arg(color).arg(size));
