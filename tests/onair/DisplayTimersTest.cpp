@@ -209,6 +209,15 @@ TEST_F(DisplayTimersTest, PositionBarSeeksOnlyWithSomethingOnAirAndWhenAllowed) 
 }
 
 TEST_F(DisplayTimersTest, QuickModeMovesTheProgramsClockForAdministratorsOnly) {
+    // With user security on, a presenter without the administrator's right cannot switch it.
+    LocalProperties.SecurityEnabled = 1;
+    CurrentUser().UserName = "presenter";
+    CurrentUser().Administrator = false;
+    CurrentUser().CodeString = "|STD_RDS|";
+    setLoginPrompt({});
+    EXPECT_FALSE(engine->Command5_Click());
+    EXPECT_FALSE(engine->QuickMode);
+    CurrentUser() = {};
     LocalProperties.SecurityEnabled = 0;  // no user security: everyone may
     ASSERT_TRUE(engine->Command5_Click());
     EXPECT_TRUE(engine->QuickMode);
