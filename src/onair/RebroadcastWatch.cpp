@@ -44,6 +44,7 @@ void StudioEngine::tmrRebroadcastFader_Timer() {
     const bool relaying = StudioMode == kRebroadcastMode || StudioMode == kAutoRebroadcastMode;
     if (GenProperties.NoAudioTurnPilot != 1 || !relaying || initializing || !relay.SourceChannel) {
         m_silentSinceMs = -1;
+        m_lastEmergencyRefillMs = -1;
         return;
     }
 
@@ -67,14 +68,15 @@ void StudioEngine::tmrRebroadcastFader_Timer() {
 
     if (silent) {
         const qint64 now = Clock::tickMs();
-        const bool retryDue =
-            m_lastEmergencyRefillMs < 0 || now - m_lastEmergencyRefillMs >= kRefillRetryMs;
-        if (Decks.isEmpty(0) && (!m_emergencyFill || retryDue)) {
+        // The first refill of a silence episode, or a retry while deck 0 stays empty.
+        const bool firstRefill = m_lastEmergencyRefillMs < 0;
+        const bool retryDue = firstRefill || now - m_lastEmergencyRefillMs >= kRefillRetryMs;
+        if (Decks.isEmpty(0) && retryDue) {
             m_lastEmergencyRefillMs = now;
             // The watch does not run again while the refill lets window events run.
             const bool watchOn = timers.tmrRebroadcastFader.isEnabled();
             timers.tmrRebroadcastFader.setEnabled(false);
-            if (!m_emergencyFill) {
+            if (firstRefill) {
                 // One problem row per silence episode, however often the refill is retried.
                 guarded("in Brivon01_Studio.frmStudio.tmrRebroadcastFader_Timer ", [&] {
                     AddProblem(LangText(QStringLiteral("msgNoAudio")),

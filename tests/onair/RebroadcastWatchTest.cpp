@@ -137,6 +137,21 @@ TEST_F(RebroadcastWatchTest, NothingToScheduleRetriesEveryFiveSecondsWithOneProb
     EXPECT_EQ(noAudioRows(), 1);
 }
 
+TEST_F(RebroadcastWatchTest, SilenceThatBeginsUnderAnItemIsReportedWhenTheDecksRunOut) {
+    engine->StudioMode = kRebroadcastMode;
+    fillDecks(0, 0);
+    relayPlays(false);
+    tick();
+    tick(2500);
+    EXPECT_TRUE(engine->emergencyFillActive());
+    EXPECT_TRUE(stops.isEmpty());  // an item is on air: no refill
+    EXPECT_EQ(noAudioRows(), 0);
+    engine->Decks.clear(0);
+    tick(100);
+    EXPECT_EQ(stops.size(), 1);
+    EXPECT_EQ(noAudioRows(), 1);
+}
+
 TEST_F(RebroadcastWatchTest, WhenTheWatchStandsAside) {
     struct Case {
         const char* name;
