@@ -104,6 +104,7 @@ public:
     void HideFrame(QWidget* panel);
     void UpdateSongInfoPositionInScreen();
     void HOT_RefreshHotInstants();
+    QString ShownFrameName() const { return m_shownFrameName; }
     void HOT_LoadPalletteData();
     void HOT_DisplayActivePallete();
     // A front hot-instant button: general button i of the studio's palette.
@@ -113,7 +114,6 @@ public:
 
     // ---- Studio keys (from any window of the program) ----------------------------------------
     void oKeyboard_KeyDown(int& KeyCode, int& Shift);
-    QString ShownFrameName() const { return m_shownFrameName; }
 
     // ---- Buttons ------------------------------------------------------------------------------
     void cmdAutoPilot_Click();
