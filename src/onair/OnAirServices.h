@@ -11,6 +11,7 @@
 
 #include <QString>
 #include <QVariant>
+#include <cstdint>
 #include <functional>
 
 #include "platform/OleDate.h"
@@ -60,6 +61,13 @@ struct RdsServices {
     std::function<void(const QString& rdsText, qint32 kind, double recordId, const QString& artist,
                        const QString& title)>
         InitilizePlRDS;
+    // Loads the RDS text service for the connected station (frmRDS.LoadRDS).
+    std::function<void()> LoadRDS;
+};
+
+// The studio's database browser panel (the playlist editor's bnPlaylistEditor).
+struct BrowserServices {
+    std::function<void()> InitializeControl;
 };
 
 // Rebroadcast, network sync and the now-on-air export.
@@ -78,6 +86,10 @@ struct RebroadcastServices {
     std::function<qint16()> AudioPresent;
     std::function<bool()> Initializing;
     std::function<void()> DiscoennectAndCloseDown;
+    // The relayed source as the sound engine plays it (0 while there is none) and the control's
+    // silence-trigger time in seconds: the rebroadcast watch measures the source's own level.
+    std::function<std::uint32_t()> SourceChannel;
+    std::function<double()> SilenceTriggerSeconds;
 };
 
 // The on-air event scheduler (coming events, break insertion, playout helpers).
@@ -103,6 +115,7 @@ struct OnAirServices {
     RdsServices rds;
     RebroadcastServices rebroadcast;
     EventSchedulerServices events;
+    BrowserServices browser;
 };
 
 OnAirServices& onAirServices();

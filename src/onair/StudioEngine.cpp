@@ -91,6 +91,7 @@ StudioEngine::StudioEngine(QObject* parent) : QObject(parent) {
     timers.tmrSequenceMusic.handler = [this] { tmrSequenceMusic_Timer(); };
     timers.tmrSweepers.handler = [this] { tmrSweepers_Timer(); };
     timers.tmrSchedule.handler = [this] { tmrSchedule_Timer(); };
+    wireDisplayTimers();
     // Mixes start on their sample inside the engine's render pass.
     preArm.arm = [](bnStudioPlayer* next, const bnStudioPlayer* onAir, qint64 bytePos) {
         return next->armStartAt(onAir, bytePos);

@@ -259,6 +259,49 @@ public:
     // The mix accuracy in seconds.
     static double acc();
 
+    // ---- Displays: countdown, monitor times, clock, meters, debug panel ------------------------
+    // Texts and states the display timers compute; the window shows them when told.
+    struct CountdownDisplay {
+        QString timeLeft, milli, introRemain, position;  // lblTimeLeft, lblMilli, ...
+        QString thisType, onAirTitle;                     // written while the stitcher plays
+        qint32 timeLeftColor = 0x00FF00;                  // lblTimeLeft and lblMilli (OLE)
+        bool micVisible = false;                          // imgMic
+        bool timeRemainVisible = false;                   // imgTimeRemain
+        double barValue = 0;                              // ProgressBar1's value
+    } Countdown;
+    std::array<QString, 3> MonitorTimes;  // lblMonitorTime(0..2)
+    struct ClockDisplay {
+        QString time, date, day;  // Timet, lblDate, lblDayDisplay
+        bool satOffVisible = false, spotsOffVisible = false;  // imgSatOff, imgSpotsOff
+    } ClockPanel;
+    std::array<int, 2> VuLevels{};  // SmallVULeft, SmallVURight
+    struct DebugDisplay {
+        QString time, autoSequence, programStatus, activePlayer, sequencerSwitch, quickMode;
+    } DebugPanel;
+    // The test aid of the debug panel: each item is cut to its last seconds and the program's
+    // clock moves on by the time skipped.
+    bool QuickMode = false;
+    void Timer1_Timer();
+    void Timer4_Timer();
+    void tmrTimeDisplay_Timer();
+    void tmrVuMeters_Timer();
+    void tmrDebug_Timer();
+    // A click on the position bar at a fraction of its width (0 left, 1 right).
+    void ProgressBar1_UserClickedPosition(float fraction);
+    // The debug panel's quick-mode button (Command5): administrators only; true when toggled.
+    bool Command5_Click();
+    // The intro-marking buttons: the selected deck's intro end moves by a twentieth of a second
+    // and the monitor plays from it. cmdIntro shows the mark.
+    void smdMarkIntroBack_Click();
+    void smdMarkIntroFront_Click();
+    QString IntroCaption;
+
+    // ---- The rebroadcast watch (every 10 ms) ---------------------------------------------------
+    void tmrRebroadcastFader_Timer();
+    bool emergencyFillActive() const { return m_emergencyFill; }
+    // The relay's level below which it counts as silent, in per cent of full scale.
+    double silenceThresholdPercent = 2.0;
+
 private:
     void closeUpEmptied(int deck, qint32 kind, const QVariant& recordId, const QString& fileName);
     bool loadPlainFile(int deck, const QString& fileName, bool askAutoCue);
@@ -277,6 +320,13 @@ private:
     int m_armedPlayer = 0;
     void disarmNextDeck();
     int m_lastScheduleMinute = 100;  // the first tick runs the minute's duties
+    void wireDisplayTimers();
+    void markIntro(double delta, const char* where);
+    bool m_intelifaderDone = false;
+    int m_quickJumpPlayer = 0;
+    bool m_emergencyFill = false;
+    qint64 m_silentSinceMs = -1;
+    qint64 m_lastEmergencyRefillMs = -1;
     std::array<std::unique_ptr<bnStudioPlayer>, 2> m_sweeperPlayers;
 
     std::array<std::unique_ptr<bnStudioPlayer>, 3> m_players;

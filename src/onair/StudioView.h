@@ -47,6 +47,16 @@ public:
     virtual void showRebroadcaster(bool visible) {}
     // Lays the studio window out again (ResizeSystem).
     virtual void ResizeSystem(const QString& text) {}
+    // The display timers' states changed (StudioEngine::Countdown, MonitorTimes, ClockPanel,
+    // VuLevels, DebugPanel, IntroCaption).
+    virtual void countdownChanged() {}
+    virtual void monitorTimesChanged() {}
+    virtual void clockChanged() {}
+    virtual void levelsChanged() {}
+    virtual void debugPanelChanged() {}
+    virtual void introCaptionChanged() {}
+    // The caption of the on-air name label (lblOnAirName).
+    virtual QString onAirNameText() const { return QString(); }
 };
 
 }  // namespace brivon::onair

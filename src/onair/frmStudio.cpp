@@ -234,6 +234,7 @@ frmStudio::frmStudio(StudioEngine& engine, QWidget* parent) : QWidget(parent), m
     buildControls();
     resizeToTwips(this, kW1024, 11520);
     placeControls(this, kPlaces);
+    buildOnAirExtras();
     m_engine.setView(this);
     Form_Load();
 }
@@ -382,6 +383,7 @@ void frmStudio::buildControls() {
         {cmdPlaySweeperNow, &frmStudio::cmdPlaySweeperNow_Click},
         {cmdChange, &frmStudio::cmdChange_Click},
         {cmdExpandStudio, &frmStudio::cmdExpandStudio_Click},
+        {cmdRestart, &frmStudio::cmdRestart_Click},
     };
     for (const auto& [b, handler] : handlers)
         connect(b, &QAbstractButton::clicked, this, [this, h = handler] { (this->*h)(); });
@@ -731,6 +733,8 @@ void frmStudio::HOT_RefreshHotInstants() {
         for (std::size_t i = 0; i < m_hotInstants.size(); ++i)
             m_hotInstants[i]->setProperty("Index", int(i));
     });
+    guarded(kHotRefresh, [&] { HOT_LoadPalletteData(); });
+    guarded(kHotRefresh, [&] { HOT_DisplayActivePallete(); });
 }
 
 void frmStudio::ShowFrame(QWidget* panel) {

@@ -10,11 +10,14 @@
 #include <QListView>
 #include <QPointer>
 #include <QWidget>
+#include <array>
 #include <vector>
 
+#include "instants/PalettesModule.h"
 #include "onair/StudioView.h"
 
 namespace brivon {
+class CKeyboardEvents;
 class bnProgressBar;
 class ctlGraphBars;
 namespace ui {
@@ -83,6 +86,18 @@ public:
     void modeButtonsChanged() override;
     void showRebroadcaster(bool visible) override;
     void ResizeSystem(const QString& text) override;
+    void countdownChanged() override;
+    void monitorTimesChanged() override;
+    void clockChanged() override;
+    void levelsChanged() override;
+    void debugPanelChanged() override;
+    void introCaptionChanged() override;
+    QString onAirNameText() const override;
+
+    // ---- Loading at each connection ---------------------------------------------------------
+    void LoadFile();
+    // The wait window's progress values of the last LoadFile, in order.
+    const QList<double>& loadProgress() const { return m_loadProgress; }
 
     // ---- Panels -------------------------------------------------------------------------------
     void ShowFrame(QWidget* panel);
@@ -90,6 +105,15 @@ public:
     void UpdateSongInfoPositionInScreen();
     void HOT_RefreshHotInstants();
     QString ShownFrameName() const { return m_shownFrameName; }
+    void HOT_LoadPalletteData();
+    void HOT_DisplayActivePallete();
+    // A front hot-instant button: general button i of the studio's palette.
+    void cmdHotInstant_Click(int index);
+    // The hot-instant table: record i is the row of palette 0 at button position i (0-19).
+    const PalettesModule::PaletteButtons& hotInstantTable() const { return m_hotTable; }
+
+    // ---- Studio keys (from any window of the program) ----------------------------------------
+    void oKeyboard_KeyDown(int& KeyCode, int& Shift);
 
     // ---- Buttons ------------------------------------------------------------------------------
     void cmdAutoPilot_Click();
@@ -103,6 +127,8 @@ public:
     void cmdChange_Click();
     void cmdExpandStudio_Click();
     void cmdControlPanel_Click();
+    // Restart: the on-air item from its cue-in again.
+    void cmdRestart_Click();
 
     // Rebroadcast mode as the start-up sets it: mode 3 and the rebroadcast button green.
     void enterRebroadcastMode();
@@ -154,6 +180,9 @@ private:
     ui::EnhancedButton* button(const char* name, const QString& caption, QWidget* parent);
     QLabel* label(const char* name, const QString& caption, QWidget* parent);
     void applyModeButtons();
+    void buildOnAirExtras();
+    void rebroadcastFromKeyboard();
+    PalettesModule::PaletteButtons m_hotTable{};
 
     StudioEngine& m_engine;
     bool m_ending = false;
@@ -164,6 +193,8 @@ private:
     std::vector<DeckRow> m_rows;
     std::vector<ui::EnhancedButton*> m_hotInstants;
     QWidget* m_wait = nullptr;  // frmWait_Studio
+    void setLoadProgress(double value);
+    QList<double> m_loadProgress;
 
 public:
     // Controls other Parts and the tests reach by name.
@@ -228,6 +259,31 @@ public:
     ui::EnhancedButton* cmdMinimize1;
     ui::EnhancedButton* cmdMinMaxBrowser;
     ui::EnhancedButton* cmdProblems;
+    // The countdown, clock, indicator, monitor and debug controls.
+    CKeyboardEvents* oKeyboard;
+    QLabel* lblMilli;
+    QLabel* lblIntro_Remain;
+    QLabel* lblPosition;
+    QLabel* imgMic;
+    QLabel* imgTimeRemain;
+    QLabel* Timet;
+    QLabel* lblDate;
+    QLabel* lblDayDisplay;
+    QLabel* imgSatOff;
+    QLabel* imgSpotsOff;
+    std::array<QLabel*, 3> lblMonitorTime{};
+    ui::EnhancedButton* smdMarkIntroBack;
+    ui::EnhancedButton* smdMarkIntroFront;
+    ui::EnhancedButton* cmdIntro;
+    QWidget* frDebug;
+    QLabel* lblDebugTimeCaption;
+    QLabel* lblDebugMonAutosequence;
+    QLabel* lblDebugMonProgStatus;
+    QLabel* lblActivePlayer;
+    QLabel* lblSequencerSwitch;
+    QListView* lstDebug;
+    ui::EnhancedButton* Command5;
+    ui::EnhancedButton* cmdCloseDebug;
 };
 
 }  // namespace brivon::onair

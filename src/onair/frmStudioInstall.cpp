@@ -12,7 +12,7 @@ namespace brivon::onair {
 
 void InstallStudioWindow() {
     StartupServices& s = startupServices();
-    s.studioLoadFile = [] { frmStudio::instance(); };
+    s.studioLoadFile = [] { frmStudio::instance()->LoadFile(); };
     s.studioWindowLoaded = [] { return frmStudio::loaded() && frmStudio::StudioLoaded(); };
     s.studioShow = [] {
         frmStudio* w = frmStudio::instance();

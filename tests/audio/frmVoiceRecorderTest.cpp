@@ -175,7 +175,13 @@ TEST_F(VoiceRecorderTest, ApproveRefusesMissingOrShortTakesAndUnwritableFiles) {
     EXPECT_FALSE(window->cmdApprove->isEnabled());
     window->cmdApprove_Click();
     EXPECT_EQ(boxes, QStringList({"<msgNoRecordedSound>"}));
-    record(0.2);
+    // A short take. On a loaded machine the stop can come late, so it is taken again until it
+    // is short.
+    for (int i = 0; i < 5; ++i) {
+        record(0.1);
+        if (Take::instance().RecordedLength() - 44 < 0.4 * 176400) break;
+    }
+    ASSERT_LT(Take::instance().RecordedLength() - 44, 0.5 * 176400);
     window->cmdApprove_Click();
     EXPECT_EQ(boxes.size(), 2) << "shorter than half a second";
     EXPECT_NE(window->Tag(), "1");
