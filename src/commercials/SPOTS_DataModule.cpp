@@ -15,6 +15,7 @@
 #include "core/Windows.h"
 #include "data/Connections.h"
 #include "data/DbAccess.h"
+#include "onair/StudioEvents.h"
 #include "platform/Clock.h"
 #include "platform/DateDiff.h"
 #include "platform/VbRuntime.h"
@@ -31,23 +32,9 @@ double g_defaultCategoryID = 0;
 
 const QString kAssembly = QStringLiteral(" in GetSpotBreakRecordset");
 
+// The break's fields in the order the studio's insertion reads them: one list for both sides.
 const QStringList& names() {
-    static const QStringList list = {
-        QStringLiteral("ID"),
-        QStringLiteral("fldSpotID"),
-        QStringLiteral("fldSpotTitle"),
-        QStringLiteral("fldSpotActivity"),
-        QStringLiteral("fldSpotActivityConflict"),
-        QStringLiteral("fldFileID"),
-        QStringLiteral("fldFileAlias"),
-        QStringLiteral("fldFileDuration"),
-        QStringLiteral("fldFilePriority"),
-        QStringLiteral("fldActualPos"),
-        QStringLiteral("fldOrder"),
-        QStringLiteral("fldSpotCategory"),
-        QStringLiteral("fldBroadcastBasis"),
-        QStringLiteral("fldDiduzudovoOrder"),
-    };
+    static const QStringList list = onair::BreakSpots::fieldNames();
     return list;
 }
 
