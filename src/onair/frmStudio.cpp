@@ -519,9 +519,15 @@ void frmStudio::ResizeSystem(const QString& caller) {
     if (caller == QLatin1String("Form") && m_engine.LayoutDone) return;
     bool browserWasVisible = false;
     step([&] { browserWasVisible = FindFrame->isVisible(); });
+    // 4. The wait notice over the studio's place; later layouts show it without its text.
     step([&] {
+        if (!m_wait) m_wait = std::make_unique<frmWait_Studio>();
+        m_wait->frWait->setVisible(!m_engine.LayoutDone);
+        m_wait->setGeometry(QRect(mapToGlobal(QPoint(0, 0)), size()));
         frStudioHost->hide();
         pumpEvents();
+        m_wait->show();
+        pumpEvents(2);
     });
     // 5. The extra panel.
     step([&] {
@@ -723,6 +729,8 @@ void frmStudio::ResizeSystem(const QString& caller) {
         UpdateDecks(false);
         frStudioHost->show();
         pumpEvents();
+        if (m_wait) m_wait->hide();
+        pumpEvents(2);
     });
 }
 

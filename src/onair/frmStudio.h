@@ -11,10 +11,12 @@
 #include <QPointer>
 #include <QWidget>
 #include <array>
+#include <memory>
 #include <vector>
 
 #include "instants/PalettesModule.h"
 #include "onair/StudioView.h"
+#include "onair/frmWait_Studio.h"
 
 namespace brivon {
 class CKeyboardEvents;
@@ -192,7 +194,7 @@ private:
     QString m_shownFrameName;
     std::vector<DeckRow> m_rows;
     std::vector<ui::EnhancedButton*> m_hotInstants;
-    QWidget* m_wait = nullptr;  // frmWait_Studio
+    std::unique_ptr<frmWait_Studio> m_wait;  // shown while the layout is built
     void setLoadProgress(double value);
     QList<double> m_loadProgress;
 

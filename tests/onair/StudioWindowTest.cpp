@@ -1,5 +1,6 @@
 // The studio window offscreen on a fixture station: its load and unload, the layout at the two
 // screen sizes, the deck display, the mode switches and the transport buttons on real players.
+#include <QApplication>
 #include <QFile>
 #include <QTimer>
 
@@ -9,6 +10,7 @@
 #include "core/Properties.h"
 #include "core/Windows.h"
 #include "onair/frmStudio.h"
+#include "onair/frmWait_Studio.h"
 #include "platform/Clock.h"
 #include "platform/ui/EnhancedButton.h"
 #include "shell/frmGen_ControlPanel.h"
@@ -343,6 +345,19 @@ TEST_F(StudioWindowTest, ControlPanelButtonNeedsItsRightAndHidesTheStudio) {
     EXPECT_FALSE(w.isVisible());
     EXPECT_TRUE(frmStudio::StudioLoaded());
     UnloadWindow(frmGen_ControlPanel::instance());
+}
+
+TEST_F(StudioWindowTest, TheWaitNoticeCoversTheLayoutAndGoesAfterIt) {
+    frmStudio& w = open();
+    frmWait_Studio* wait = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* candidate = qobject_cast<frmWait_Studio*>(top)) wait = candidate;
+    ASSERT_NE(wait, nullptr);
+    EXPECT_FALSE(wait->isVisible());
+    EXPECT_EQ(wait->lblPleaseWait->text(), "Please Wait");
+    EXPECT_EQ(wait->size(), w.size());
+    // The notice stays in the middle of the studio's place.
+    EXPECT_EQ(wait->frWait->geometry().center(), wait->rect().center());
 }
 
 }  // namespace
