@@ -187,6 +187,7 @@ private:
     int m_searchRuns = 0;
     // The files of the rows the delete check let go, by bookmark, until the rows are gone.
     QHash<QString, QString> m_filesToDelete;
+    QList<QVariant> m_deletedBookmarks;
 };
 
 }  // namespace brivon

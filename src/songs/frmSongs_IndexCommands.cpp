@@ -108,7 +108,8 @@ void frmSongs_Index::buildCommands() {
     row->addStretch(1);
 
     MSH->setBeforeDelete([this](ui::GridDeleteRequest& request) { deleteCheck(request); });
-    connect(MSH, &ui::DataGrid::rowsDeleted, this, [this](const QList<QVariant>& bookmarks) { afterDelete(bookmarks); });
+    connect(MSH, &ui::DataGrid::rowsDeleted, this,
+            [this](const QList<QVariant>& bookmarks) { m_deletedBookmarks << bookmarks; });
     connect(MSH, &ui::DataGrid::clicked, this, [this](int, int) { MSH_Click(); });
     connect(MSH, &ui::DataGrid::columnLayoutChanged, this, [this] { saveLayout(); });
 }
@@ -162,7 +163,25 @@ void frmSongs_Index::cmdAdd_Click() {
     }
 }
 
-void frmSongs_Index::cmdDelete_Click() { MSH->deleteSelectedRows(); }
+void frmSongs_Index::cmdDelete_Click() {
+    // The rows go in one transaction; their files only once the rows are surely gone.
+    m_deletedBookmarks.clear();
+    bool committed = false;
+    {
+        db::Transaction transaction(MainConnection());
+        MSH->deleteSelectedRows();
+        committed = m_deletedBookmarks.isEmpty() || transaction.commit();
+        if (!committed) {
+            ReportError(transaction.error() + QStringLiteral("\r\nin frmSongs_Index.cmdDelete_Click "));
+        }
+    }
+    if (!committed) {
+        // The rows are back in the table: the list shows them again and every file stays.
+        m_filesToDelete.clear();
+        skipOnError(kSkip, [&] { MSH->requery(); });
+    }
+    afterDelete(std::exchange(m_deletedBookmarks, {}));
+}
 
 void frmSongs_Index::lblBroadcastStatistics_Click() {
     reported(QStringLiteral("\r\nin frmSongs_Index.lblBroadcastStatistics_Click "), [&] {
