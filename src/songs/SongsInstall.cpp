@@ -4,10 +4,18 @@
 #include "songs/SongsShared.h"
 #include "songs/frmSongs_CategoriesEditor.h"
 #include "songs/frmSongs_Index.h"
+#include "songs/frmSongs_Statistics.h"
 
 namespace brivon {
 
 void InstallSongsScreens() {
+    songs::songTools().statistics = [](QWidget* index, const QString& filter) -> QWidget* {
+        auto* songsIndex = qobject_cast<frmSongs_Index*>(index);
+        if (!songsIndex) return nullptr;
+        frmSongs_Statistics* window = frmSongs_Statistics::instance();
+        window->LoadRecordsetToCalculate(songsIndex->CurrentSongList(), filter);
+        return window;
+    };
     ShellJumps::setOpener(QStringLiteral("frmSongs_Index"), [](const QVariant&) {
         frmSongs_Index* index = frmSongs_Index::instance();
         index->show();

@@ -18,6 +18,7 @@
 #include <memory>
 
 #include "core/CAnchors.h"
+#include "data/Recordset.h"
 #include "songs/SongsGrid.h"
 
 namespace brivon {
@@ -55,6 +56,8 @@ public:
         bool bpmProblem = false;
     };
     SongsQuery BuildQuery() const;
+    // The list as the filter bar finds it now, read into memory (the song tools' input).
+    Recordset CurrentSongList() const;
     int searchRuns() const { return m_searchRuns; }
 
     // --- Counts and refresh -----------------------------------------------------------------

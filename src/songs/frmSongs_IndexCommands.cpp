@@ -18,6 +18,7 @@
 #include "data/Connections.h"
 #include "data/DatabaseRetrieval.h"
 #include "platform/StoredPath.h"
+#include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "platform/ui/Conversions.h"
 #include "platform/ui/DataGrid.h"
@@ -269,6 +270,16 @@ void frmSongs_Index::MSH_Click() {
         if (MSH->currentPosition() == 0) return;
         bnIndexPreviewer->PreLoadFile(ServerFile(MSH->currentValue(kFileColumn)));
     });
+}
+
+Recordset frmSongs_Index::CurrentSongList() const {
+    const SongsQuery query = BuildQuery();
+    if (query.bpmProblem) return Recordset::failed(LangText(QStringLiteral("BPMProblem")));
+    db::Query q(MainConnection(), query.sql);
+    db::Fields binds;
+    for (auto it = query.binds.cbegin(); it != query.binds.cend(); ++it) binds.append({it.key(), it.value()});
+    if (!q.exec(binds)) return Recordset::failed(q.error());
+    return Recordset::fromQuery(q);
 }
 
 QString frmSongs_Index::GetSelectedFilterString() const {
