@@ -3,12 +3,16 @@
 #include "shell/ShellJumps.h"
 #include "songs/SongsShared.h"
 #include "songs/frmSongs_CategoriesEditor.h"
+#include "songs/frmGen_Properties_CustomizeMusicLog.h"
+#include "songs/frmSongs_ExportDiduzudovo.h"
 #include "songs/frmSongs_Index.h"
 #include "songs/frmSongs_Statistics.h"
 
 namespace brivon {
 
 void InstallSongsScreens() {
+    InstallCustomizeMusicLogEditor();
+    songs::songTools().exportSongs = [](QWidget*) -> QWidget* { return frmSongs_ExportDiduzudovo::instance(); };
     songs::songTools().statistics = [](QWidget* index, const QString& filter) -> QWidget* {
         auto* songsIndex = qobject_cast<frmSongs_Index*>(index);
         if (!songsIndex) return nullptr;
