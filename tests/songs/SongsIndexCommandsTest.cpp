@@ -19,6 +19,7 @@
 #include "songs/SongsShared.h"
 #include "songs/frmInteractive_ChangeDirectory.h"
 #include "songs/frmSongs_ArtistIndex.h"
+#include "songs/frmSongs_CategoriesEditor.h"
 #include "songs/frmSongs_ImportWizard.h"
 #include "songs/frmSongs_Index.h"
 #include "songs/frmSongs_MassChange.h"
@@ -521,6 +522,15 @@ TEST_F(SongsIndexCommandsTest, TaskLinksAndAdd) {
     index()->runCommand("cmdEdit");
     EXPECT_TRUE(index()->isHidden());
     EXPECT_TRUE(frmSongs_SongCard::instance()->isVisible());
+
+    // The classification editor: opened for the index, the card and the index unloaded.
+    index()->show();
+    index()->runCommand("lblEditSongProperties");
+    EXPECT_EQ(songs::CategoriesEditorOpener(), "Index");
+    EXPECT_TRUE(frmSongs_CategoriesEditor::instance()->isVisible());
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(m_index.isNull());
+    EXPECT_FALSE(frmSongs_SongCard::loaded());
 }
 
 }  // namespace

@@ -141,6 +141,13 @@ TEST_F(SongsStatisticsTest, FromTheIndexLinkToTheRanking) {
     stats()->cmdSelectStart_Click();
     EXPECT_EQ(stats()->txtStarts->text(), "01/01/2008");
 
+    // An unreadable date box leaves the window as it was.
+    const QString datesBefore = stats()->lblCalculationDates->text();
+    stats()->txtStarts->setText("no date");
+    stats()->cmdCalculate_Click();
+    EXPECT_EQ(stats()->lblCalculationDates->text(), datesBefore);
+    EXPECT_TRUE(stats()->isEnabled());
+
     // A double click opens the song's broadcast times for the chosen days.
     stats()->cmdToday_Click();
     int opened = 0;
