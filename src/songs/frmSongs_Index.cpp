@@ -368,7 +368,12 @@ void frmSongs_Index::buildMenu() {
         QAction* action = (item.level == 1 ? mass : mnSongs)->addAction(text);
         action->setObjectName(name);
     }
-    if (QAction* a = menuItem(QStringLiteral("mnDelete"))) a->setShortcut(QKeySequence::Delete);
+    if (QAction* a = menuItem(QStringLiteral("mnDelete"))) {
+        // The Delete key deletes in the grid only (never while typing a search).
+        a->setShortcut(QKeySequence::Delete);
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        MSH->addAction(a);
+    }
     struct Entry {
         const char* name;
         void (frmSongs_Index::*run)();
