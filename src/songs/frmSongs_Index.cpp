@@ -885,13 +885,34 @@ void frmSongs_Index::SetSelectedFlag(const QString& entry) {
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
     QString error;
-    const bool ok = writeSelection(
-        [&](int row) {
-            QString e;
-            songs.writeRowField(row, QLatin1String(flag->field), db::toJetBool(flag->value), &e);
-            return e;
-        },
-        &error);
+    bool ok = false;
+    if (flag->search) {
+        // The search that follows shows every written row anew, so the rows are written with one
+        // statement and not re-read one by one; after a failure the written ones are.
+        QList<int> written;
+        db::Query update(MainConnection(), QStringLiteral("UPDATE snDatabase SET %1 = :value WHERE AUID = :song")
+                                               .arg(QLatin1String(flag->field)));
+        ok = writeSelection(
+            [&](int row) {
+                if (!update.exec({{QStringLiteral(":value"), db::toJetBool(flag->value)},
+                                  {QStringLiteral(":song"), songs.songId(row)}}))
+                    return update.error();
+                if (update.rowsAffected() < 1) return QStringLiteral("The row is no longer in the database.");
+                written << row;
+                return QString();
+            },
+            &error);
+        if (!ok)
+            for (int row : written) MSH->refreshRow(row);
+    } else {
+        ok = writeSelection(
+            [&](int row) {
+                QString e;
+                songs.writeRowField(row, QLatin1String(flag->field), db::toJetBool(flag->value), &e);
+                return e;
+            },
+            &error);
+    }
     if (frmWait_Alone::loaded()) frmWait_Alone::instance()->hide();
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     if (!ok) {
