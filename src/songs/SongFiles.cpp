@@ -1,11 +1,11 @@
 #include "songs/SongFiles.h"
 
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
-
-#include <unistd.h>
 
 #include "core/ErrorReporter.h"
 #include "core/ServerFile.h"
@@ -61,21 +61,31 @@ bool copyFileChecked(const QString& from, const QString& to, QString* error) {
     };
     if (!isPlainFile(from)) return fail(notPlain(from));
     const QFileInfo target(to);
-    if (target.exists() || target.isSymLink()) return fail(QStringLiteral("The file exists already: ") + to);
-    if (!target.absoluteDir().exists()) return fail(QStringLiteral("Folder not found: ") + target.absolutePath());
+    if (target.exists() || target.isSymLink())
+        return fail(QStringLiteral("The file exists already: ") + to);
+    if (!target.absoluteDir().exists())
+        return fail(QStringLiteral("Folder not found: ") + target.absolutePath());
 
     QFile source(from);
-    if (!source.open(QIODevice::ReadOnly)) return fail(source.errorString() + QStringLiteral(": ") + from);
+    if (!source.open(QIODevice::ReadOnly))
+        return fail(source.errorString() + QStringLiteral(": ") + from);
     QTemporaryFile copy(target.absolutePath() + QStringLiteral("/.brivon-copy-XXXXXX"));
-    if (!copy.open()) return fail(copy.errorString() + QStringLiteral(": ") + target.absolutePath());
+    if (!copy.open())
+        return fail(copy.errorString() + QStringLiteral(": ") + target.absolutePath());
     QByteArray block;
     while (!(block = source.read(1 << 20)).isEmpty()) {
-        if (copy.write(block) != block.size()) return fail(copy.errorString() + QStringLiteral(": ") + to);
+        if (copy.write(block) != block.size())
+            return fail(copy.errorString() + QStringLiteral(": ") + to);
     }
-    if (source.error() != QFileDevice::NoError) return fail(source.errorString() + QStringLiteral(": ") + from);
-    if (!copy.flush() || ::fsync(copy.handle()) != 0) return fail(copy.errorString() + QStringLiteral(": ") + to);
+    if (source.error() != QFileDevice::NoError)
+        return fail(source.errorString() + QStringLiteral(": ") + from);
+    if (!copy.flush() || ::fsync(copy.handle()) != 0)
+        return fail(copy.errorString() + QStringLiteral(": ") + to);
     if (copy.size() != source.size())
-        return fail(QStringLiteral("The copy is not whole (%1 of %2 bytes): ").arg(copy.size()).arg(source.size()) + to);
+        return fail(QStringLiteral("The copy is not whole (%1 of %2 bytes): ")
+                        .arg(copy.size())
+                        .arg(source.size()) +
+                    to);
     copy.setPermissions(source.permissions());
     // The rename never replaces a file that appeared meanwhile.
     if (!copy.rename(to)) return fail(copy.errorString() + QStringLiteral(": ") + to);
@@ -118,8 +128,10 @@ bool fileStillNamed(const QString& local, QString* error) {
     const QString name = QFileInfo(local).fileName();
     if (name.isEmpty()) return true;
     for (const char* table : {"snDatabase", "Elements_List", "Com_Files"}) {
-        db::Query q(MainConnection(), QStringLiteral("SELECT fldFilename FROM %1 WHERE fldFilename LIKE :name ESCAPE '!'")
-                                          .arg(QLatin1String(table)));
+        db::Query q(
+            MainConnection(),
+            QStringLiteral("SELECT fldFilename FROM %1 WHERE fldFilename LIKE :name ESCAPE '!'")
+                .arg(QLatin1String(table)));
         if (!q.exec({{QStringLiteral(":name"), endsWithPattern(name)}})) {
             if (error) *error = q.error();
             return true;

@@ -54,7 +54,8 @@ frmGen_Properties_CustomizeMusicLog::frmGen_Properties_CustomizeMusicLog() : QDi
         w->setObjectName(QLatin1String(name));
         return w;
     };
-    lblTitle = make(new QLabel(QStringLiteral("Customize Music Export Log For The Custom Folder")), "lblTitle");
+    lblTitle = make(new QLabel(QStringLiteral("Customize Music Export Log For The Custom Folder")),
+                    "lblTitle");
     QFont big = lblTitle->font();
     big.setBold(true);
     big.setPointSizeF(big.pointSizeF() * 1.3);
@@ -63,20 +64,23 @@ frmGen_Properties_CustomizeMusicLog::frmGen_Properties_CustomizeMusicLog() : QDi
     txtKeywords = make(new QPlainTextEdit, "txtKeywords", frKeyWords);
     txtKeywords->setReadOnly(true);
     lblKeyWordsFormatHelp =
-        make(new QLabel(QStringLiteral("Type here the format of your text log")), "lblKeyWordsFormatHelp");
+        make(new QLabel(QStringLiteral("Type here the format of your text log")),
+             "lblKeyWordsFormatHelp");
     txtTextLogFormat = make(new QTextEdit, "txtTextLogFormat");
     txtTextLogFormat->setAcceptRichText(false);
     lblTextOutput = make(new QLabel(QStringLiteral("Text Output")), "lblTextOutput");
     txtTextOutput = make(new QPlainTextEdit, "txtTextOutput");
     txtTextOutput->setReadOnly(true);
     txtTextOutput->setLineWrapMode(QPlainTextEdit::NoWrap);
-    cmdPreviewTextOutput = make(new QPushButton(QStringLiteral("Preview Text Output")), "cmdPreviewTextOutput");
+    cmdPreviewTextOutput =
+        make(new QPushButton(QStringLiteral("Preview Text Output")), "cmdPreviewTextOutput");
     cmdOK = make(new QPushButton(QStringLiteral("OK")), "cmdOK");
     cmdCancelGraphic = make(new QPushButton(QStringLiteral("Cancel")), "cmdCancelGraphic");
     for (QPushButton* b : {cmdPreviewTextOutput, cmdOK, cmdCancelGraphic}) b->setAutoDefault(false);
     resizeToTwips(this, 9600, 6840);
     placeControls(this, kPlaces, &m_anchors);
-    connect(cmdPreviewTextOutput, &QPushButton::clicked, this, [this] { cmdPreviewTextOutput_Click(); });
+    connect(cmdPreviewTextOutput, &QPushButton::clicked, this,
+            [this] { cmdPreviewTextOutput_Click(); });
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     connect(cmdCancelGraphic, &QPushButton::clicked, this, [this] { cmdCancelGraphic_Click(); });
     skipOnError(kSkip, [&] { ShowLocal(this); });
@@ -84,10 +88,12 @@ frmGen_Properties_CustomizeMusicLog::frmGen_Properties_CustomizeMusicLog() : QDi
 }
 
 void frmGen_Properties_CustomizeMusicLog::cmdPreviewTextOutput_Click() {
-    constexpr const char* kLocation = "in frmGen_Properties_CustomizeMusicLog.cmdPreviewTextOutput_Click";
+    constexpr const char* kLocation =
+        "in frmGen_Properties_CustomizeMusicLog.cmdPreviewTextOutput_Click";
     txtTextOutput->clear();
     guarded(kLocation, [&] {
-        db::Query q(MainConnection(), QStringLiteral("SELECT * FROM snDatabase ORDER BY fldLastBroadcast DESC"));
+        db::Query q(MainConnection(),
+                    QStringLiteral("SELECT * FROM snDatabase ORDER BY fldLastBroadcast DESC"));
         // The ten latest, and every song that ties with the tenth.
         q.setTop(10, {QStringLiteral("fldLastBroadcast")});
         if (!q.exec()) throw VbError(static_cast<int>(0x80004005u), objectName(), q.error());
@@ -96,11 +102,12 @@ void frmGen_Properties_CustomizeMusicLog::cmdPreviewTextOutput_Click() {
         bool any = false;
         while (q.next()) {
             any = true;
-            text += FormatCustomSongLogString(songRow(q), format, OleDate()) + QStringLiteral("\r\n");
+            text +=
+                FormatCustomSongLogString(songRow(q), format, OleDate()) + QStringLiteral("\r\n");
         }
-        txtTextOutput->setPlainText(
-            any ? text
-                : QStringLiteral("There are no songs in the database yet, so Brivon cannot show you a preview"));
+        txtTextOutput->setPlainText(any ? text
+                                        : QStringLiteral("There are no songs in the database yet, "
+                                                         "so Brivon cannot show you a preview"));
     });
 }
 
@@ -128,17 +135,17 @@ void frmGen_Properties_CustomizeMusicLog::closeEvent(QCloseEvent* event) {
 }
 
 void InstallCustomizeMusicLogEditor() {
-    setCustomizeSongExportEditor(
-        [](const QString& help, const QString& heading, const QString& templateText) -> std::optional<QString> {
-            frmGen_Properties_CustomizeMusicLog* w = frmGen_Properties_CustomizeMusicLog::instance();
-            w->txtKeywords->setPlainText(help);
-            w->lblTitle->setText(heading);
-            w->txtTextLogFormat->setPlainText(templateText);
-            w->txtTextOutput->clear();
-            w->exec();
-            if (w->property("Tag").toString() == QLatin1String("2")) return std::nullopt;
-            return w->txtTextLogFormat->toPlainText();
-        });
+    setCustomizeSongExportEditor([](const QString& help, const QString& heading,
+                                    const QString& templateText) -> std::optional<QString> {
+        frmGen_Properties_CustomizeMusicLog* w = frmGen_Properties_CustomizeMusicLog::instance();
+        w->txtKeywords->setPlainText(help);
+        w->lblTitle->setText(heading);
+        w->txtTextLogFormat->setPlainText(templateText);
+        w->txtTextOutput->clear();
+        w->exec();
+        if (w->property("Tag").toString() == QLatin1String("2")) return std::nullopt;
+        return w->txtTextLogFormat->toPlainText();
+    });
 }
 
 }  // namespace brivon

@@ -34,7 +34,9 @@ constexpr ControlPlace kPlaces[] = {
 
 }  // namespace
 
-frmInteractive_ChangeDirectory* frmInteractive_ChangeDirectory::instance() { return windowInstance(g_instance); }
+frmInteractive_ChangeDirectory* frmInteractive_ChangeDirectory::instance() {
+    return windowInstance(g_instance);
+}
 bool frmInteractive_ChangeDirectory::loaded() { return isLoaded(g_instance); }
 void frmInteractive_ChangeDirectory::setPicker(Picker picker) { g_picker = std::move(picker); }
 
@@ -46,7 +48,8 @@ frmInteractive_ChangeDirectory::frmInteractive_ChangeDirectory() : QDialog(nullp
         w->setObjectName(QLatin1String(name));
         return w;
     };
-    lblChangeFileLocation = make(new QLabel(QStringLiteral("Change file location"), this), "lblChangeFileLocation");
+    lblChangeFileLocation =
+        make(new QLabel(QStringLiteral("Change file location"), this), "lblChangeFileLocation");
     QFont big = lblChangeFileLocation->font();
     big.setBold(true);
     big.setPointSizeF(big.pointSizeF() * 1.3);
@@ -55,9 +58,11 @@ frmInteractive_ChangeDirectory::frmInteractive_ChangeDirectory() : QDialog(nullp
     txtDirectory = make(new QLineEdit(Frame1), "txtDirectory");
     cmdFindDir = make(new QPushButton(QStringLiteral("..."), Frame1), "cmdFindDir");
     chkCopyFilesToThisDir =
-        make(new QCheckBox(QStringLiteral("Copy the files to this folder"), this), "chkCopyFilesToThisDir");
+        make(new QCheckBox(QStringLiteral("Copy the files to this folder"), this),
+             "chkCopyFilesToThisDir");
     chkDeleteOldFiles =
-        make(new QCheckBox(QStringLiteral("Delete the files from their old folder"), this), "chkDeleteOldFiles");
+        make(new QCheckBox(QStringLiteral("Delete the files from their old folder"), this),
+             "chkDeleteOldFiles");
     chkDeleteOldFiles->hide();
     cmdOK = make(new QPushButton(QStringLiteral("OK"), this), "cmdOK");
     cmdCancel = make(new QPushButton(QStringLiteral("Cancel"), this), "cmdCancel");
@@ -94,7 +99,8 @@ void frmInteractive_ChangeDirectory::cmdFindDir_Click() {
     skipOnError(kSkip, [&] {
         const QString prompt = LangText(QStringLiteral("NewDir"));
         const QString start = pickerStart();
-        const QString chosen = g_picker ? g_picker(this, prompt, start) : BrowseForFolder(0, prompt, start);
+        const QString chosen =
+            g_picker ? g_picker(this, prompt, start) : BrowseForFolder(0, prompt, start);
         if (chosen.isEmpty()) return;
         const QString stored = ServerFile(chosen);
         if (!stored.isEmpty()) txtDirectory->setText(stored);

@@ -39,7 +39,9 @@ public:
 
 }  // namespace
 
-frmSongs_AnalyticalBroadcasts* frmSongs_AnalyticalBroadcasts::instance() { return windowInstance(g_instance); }
+frmSongs_AnalyticalBroadcasts* frmSongs_AnalyticalBroadcasts::instance() {
+    return windowInstance(g_instance);
+}
 bool frmSongs_AnalyticalBroadcasts::loaded() { return isLoaded(g_instance); }
 
 frmSongs_AnalyticalBroadcasts::frmSongs_AnalyticalBroadcasts() : QDialog(nullptr) {
@@ -66,19 +68,22 @@ frmSongs_AnalyticalBroadcasts::frmSongs_AnalyticalBroadcasts() : QDialog(nullptr
     skipOnError(kSkip, [&] { SetColors(this, true); });
 }
 
-void frmSongs_AnalyticalBroadcasts::GetStatistics(qint32 song, const QString& caption, OleDate from, OleDate to) {
+void frmSongs_AnalyticalBroadcasts::GetStatistics(qint32 song, const QString& caption, OleDate from,
+                                                  OleDate to) {
     // The whole last day counts, up to the next day's midnight.
     const QDate first = from.date();
     const QDate last = to.date();
-    const QString heading = caption + QStringLiteral("\n") +
-                            DateFormat::format(OleDate::fromDate(first), QLatin1String(DateFormat::kShortDate)) +
-                            QStringLiteral(" > ") +
-                            DateFormat::format(OleDate::fromDate(last), QLatin1String(DateFormat::kShortDate));
+    const QString heading =
+        caption + QStringLiteral("\n") +
+        DateFormat::format(OleDate::fromDate(first), QLatin1String(DateFormat::kShortDate)) +
+        QStringLiteral(" > ") +
+        DateFormat::format(OleDate::fromDate(last), QLatin1String(DateFormat::kShortDate));
     lblStatisticalLabel->setText(heading);
     skipOnError(kSkip, [&] {
         ui::GridQuery q;
         q.sql = QStringLiteral(
-            "SELECT fldDateTime FROM snMusicBroadcasts WHERE SongID = :song AND fldDateTime >= :first "
+            "SELECT fldDateTime FROM snMusicBroadcasts WHERE SongID = :song AND fldDateTime >= "
+            ":first "
             "AND fldDateTime < :after ORDER BY fldDateTime");
         q.binds.insert(QStringLiteral(":song"), song);
         q.binds.insert(QStringLiteral(":first"), OleDate::fromDate(first).value());
@@ -89,9 +94,9 @@ void frmSongs_AnalyticalBroadcasts::GetStatistics(qint32 song, const QString& ca
         grdBroads->setColumnWidth(1, grdBroads->width() * 8 / 10);
     });
     skipOnError(kSkip, [&] {
-        lblStatisticalLabel->setText(heading + QStringLiteral(" (") + QString::number(grdBroads->rowCount()) +
-                                     QStringLiteral(" ") + LangText(QStringLiteral("lblBroadsGrid")) +
-                                     QStringLiteral(")"));
+        lblStatisticalLabel->setText(
+            heading + QStringLiteral(" (") + QString::number(grdBroads->rowCount()) +
+            QStringLiteral(" ") + LangText(QStringLiteral("lblBroadsGrid")) + QStringLiteral(")"));
     });
 }
 

@@ -1,10 +1,10 @@
 #include "songs/frmSongs_ExportDiduzudovo.h"
 
 #include <QApplication>
-#include <climits>
 #include <QCloseEvent>
 #include <QPointer>
 #include <QSaveFile>
+#include <climits>
 
 #include "core/AppInfo.h"
 #include "core/CRegistry.h"
@@ -54,19 +54,28 @@ void showIndex() {
 
 }  // namespace
 
-frmSongs_ExportDiduzudovo* frmSongs_ExportDiduzudovo::instance() { return windowInstance(g_instance); }
+frmSongs_ExportDiduzudovo* frmSongs_ExportDiduzudovo::instance() {
+    return windowInstance(g_instance);
+}
 bool frmSongs_ExportDiduzudovo::loaded() { return isLoaded(g_instance); }
-void frmSongs_ExportDiduzudovo::setSavePicker(SavePicker picker) { g_savePicker = std::move(picker); }
-void frmSongs_ExportDiduzudovo::setAfterSong(std::function<void(qint64)> hook) { g_afterSong = std::move(hook); }
+void frmSongs_ExportDiduzudovo::setSavePicker(SavePicker picker) {
+    g_savePicker = std::move(picker);
+}
+void frmSongs_ExportDiduzudovo::setAfterSong(std::function<void(qint64)> hook) {
+    g_afterSong = std::move(hook);
+}
 
 QString frmSongs_ExportDiduzudovo::defaultFormat() {
     return QStringLiteral(
-        "\"[AUTOCODE]\",\"[ARTIST]\",\"[TITLE]\",\"[DUR-MINSEC]\",\"[CAT1A]\",\"[CAT2]\",\"[FILENAME]\","
+        "\"[AUTOCODE]\",\"[ARTIST]\",\"[TITLE]\",\"[DUR-MINSEC]\",\"[CAT1A]\",\"[CAT2]\",\"["
+        "FILENAME]\","
         "\"[DIDUZUDOVOCODE]\"");
 }
 
 QString frmSongs_ExportDiduzudovo::exportFormat() {
-    return SettingsRegistry().GetValue(settingsKey(), QLatin1String(kSetting), defaultFormat()).toString();
+    return SettingsRegistry()
+        .GetValue(settingsKey(), QLatin1String(kSetting), defaultFormat())
+        .toString();
 }
 
 frmSongs_ExportDiduzudovo::frmSongs_ExportDiduzudovo() : QWidget(nullptr) {
@@ -78,23 +87,28 @@ frmSongs_ExportDiduzudovo::frmSongs_ExportDiduzudovo() : QWidget(nullptr) {
         return w;
     };
     lblExportSongsDatabaseToTextFile =
-        make(new QLabel(QStringLiteral("Export Songs Database To Text File")), "lblExportSongsDatabaseToTextFile");
+        make(new QLabel(QStringLiteral("Export Songs Database To Text File")),
+             "lblExportSongsDatabaseToTextFile");
     QFont big = lblExportSongsDatabaseToTextFile->font();
     big.setBold(true);
     big.setPointSizeF(big.pointSizeF() * 1.3);
     lblExportSongsDatabaseToTextFile->setFont(big);
     lblDatabaseExportHelp = make(
-        new QLabel(QStringLiteral("This utility exports all your songs database to a text file so you can import it to "
-                                  "a diduzudovo system. First customize the output and then click on the export button.")),
+        new QLabel(QStringLiteral(
+            "This utility exports all your songs database to a text file so you can import it to "
+            "a diduzudovo system. First customize the output and then click on the export "
+            "button.")),
         "lblDatabaseExportHelp");
     lblDatabaseExportHelp->setWordWrap(true);
     lblDatabaseExportHelp->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    cmdCustomizeExport = make(new QPushButton(QStringLiteral("Customize Export")), "cmdCustomizeExport");
+    cmdCustomizeExport =
+        make(new QPushButton(QStringLiteral("Customize Export")), "cmdCustomizeExport");
     cmdStartExport = make(new QPushButton(QStringLiteral("Start Export")), "cmdStartExport");
     cmdOK = make(new QPushButton(QStringLiteral("OK")), "cmdOK");
     resizeToTwips(this, 6960, 3000);
     placeControls(this, kPlaces, &m_anchors);
-    connect(cmdCustomizeExport, &QPushButton::clicked, this, [this] { cmdCustomizeExport_Click(); });
+    connect(cmdCustomizeExport, &QPushButton::clicked, this,
+            [this] { cmdCustomizeExport_Click(); });
     connect(cmdStartExport, &QPushButton::clicked, this, [this] { cmdStartExport_Click(); });
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     skipOnError(kSkip, [&] { ShowLocal(this); });
@@ -104,7 +118,9 @@ frmSongs_ExportDiduzudovo::frmSongs_ExportDiduzudovo() : QWidget(nullptr) {
 void frmSongs_ExportDiduzudovo::cmdCustomizeExport_Click() {
     guarded("in frmSongs_ExportDiduzudovo.cmdCustomizeExport_Click", [&] {
         QString format = exportFormat();
-        if (!GetCustomizeSongExportWindow(0, LangText(QStringLiteral("ExportSongsDatabaseFormat")), format)) return;
+        if (!GetCustomizeSongExportWindow(0, LangText(QStringLiteral("ExportSongsDatabaseFormat")),
+                                          format))
+            return;
         SettingsRegistry().SetValue(settingsKey(), QLatin1String(kSetting), format);
     });
 }
@@ -114,7 +130,8 @@ qint64 frmSongs_ExportDiduzudovo::cmdStartExport_Click() {
     guarded("in frmSongs_ExportDiduzudovo.cmdStartExport_Click", [&] {
         const QString format = exportFormat();
         if (format.isEmpty()) {
-            ShowMessageBox(LangText(QStringLiteral("ThereIsNoFormatSet")), App::title(), MsgIcon::Exclamation);
+            ShowMessageBox(LangText(QStringLiteral("ThereIsNoFormatSet")), App::title(),
+                           MsgIcon::Exclamation);
             cmdCustomizeExport_Click();
             return;
         }
@@ -133,11 +150,15 @@ qint64 frmSongs_ExportDiduzudovo::cmdStartExport_Click() {
             file = ui::askSaveFileName(this, o);
         }
         if (file.isEmpty()) return;
-        const qint64 total = db::count(MainConnection(), QStringLiteral("SELECT COUNT(*) FROM snDatabase"));
-        if (total < 0) throw VbError(static_cast<int>(0x80004005u), objectName(), MainConnection().lastError());
+        const qint64 total =
+            db::count(MainConnection(), QStringLiteral("SELECT COUNT(*) FROM snDatabase"));
+        if (total < 0)
+            throw VbError(static_cast<int>(0x80004005u), objectName(),
+                          MainConnection().lastError());
         if (total == 0) return;  // nothing to export: a file of that name stays as it is
         db::Query songs(MainConnection(), QStringLiteral("SELECT * FROM snDatabase"));
-        if (!songs.exec()) throw VbError(static_cast<int>(0x80004005u), objectName(), songs.error());
+        if (!songs.exec())
+            throw VbError(static_cast<int>(0x80004005u), objectName(), songs.error());
 
         frmWait_Prog2* progress = frmWait_Prog2::instance();
         progress->ProgressBar1->setMaximum(int(qMin<qint64>(total, INT_MAX)));
@@ -149,8 +170,9 @@ qint64 frmSongs_ExportDiduzudovo::cmdStartExport_Click() {
         QByteArray text;
         qint64 i = 0;
         while (songs.next()) {
-            text += CodePage::toSystem(FormatCustomSongLogString(songRow(songs), format, OleDate()) +
-                                       QStringLiteral("\r\n"));
+            text +=
+                CodePage::toSystem(FormatCustomSongLogString(songRow(songs), format, OleDate()) +
+                                   QStringLiteral("\r\n"));
             if (g_afterSong) g_afterSong(i + 1);
             if (progress->CancelRequested) {
                 ++i;
@@ -158,7 +180,8 @@ qint64 frmSongs_ExportDiduzudovo::cmdStartExport_Click() {
             }
             if (i % 20 == 0) {
                 progress->ProgressBar1->setValue(int(qMin<qint64>(i, INT_MAX)));
-                progress->Label1->setText(QString::number(i) + QStringLiteral("/") + QString::number(total));
+                progress->Label1->setText(QString::number(i) + QStringLiteral("/") +
+                                          QString::number(total));
             }
             ++i;
             QApplication::processEvents();
@@ -167,7 +190,8 @@ qint64 frmSongs_ExportDiduzudovo::cmdStartExport_Click() {
         UnloadWindow(progress);
         QSaveFile out(file);
         if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size() || !out.commit())
-            throw VbError(static_cast<int>(0x80004005u), objectName(), out.errorString() + QStringLiteral(": ") + file);
+            throw VbError(static_cast<int>(0x80004005u), objectName(),
+                          out.errorString() + QStringLiteral(": ") + file);
         written = i;
     });
     setEnabled(true);

@@ -31,7 +31,8 @@ public:
 
     // The save dialog (tests answer it): start folder and proposed name -> the chosen file,
     // empty when cancelled.
-    using SavePicker = std::function<QString(QWidget* parent, const QString& folder, const QString& name)>;
+    using SavePicker =
+        std::function<QString(QWidget* parent, const QString& folder, const QString& name)>;
     static void setSavePicker(SavePicker picker);
     // Called after each song written (tests press Cancel from here).
     static void setAfterSong(std::function<void(qint64 written)> hook);

@@ -42,30 +42,38 @@ frmSongs_ImportWizard::frmSongs_ImportWizard() : QDialog(nullptr) {
     };
     // The form's picture: a band in the program's blue.
     Image1 = make(new QLabel, "Image1");
-    Image1->setStyleSheet(QStringLiteral("background-color: qlineargradient(x1:0, y1:0, x2:0, y2:1, "
-                                         "stop:0 #28609f, stop:1 #0f2f55);"));
-    lblImportNewSongsTitle = make(new QLabel(QStringLiteral("Import New Song(s) Wizard")), "lblImportNewSongsTitle");
+    Image1->setStyleSheet(
+        QStringLiteral("background-color: qlineargradient(x1:0, y1:0, x2:0, y2:1, "
+                       "stop:0 #28609f, stop:1 #0f2f55);"));
+    lblImportNewSongsTitle =
+        make(new QLabel(QStringLiteral("Import New Song(s) Wizard")), "lblImportNewSongsTitle");
     QFont big = lblImportNewSongsTitle->font();
     big.setBold(true);
     big.setPointSizeF(big.pointSizeF() * 1.3);
     lblImportNewSongsTitle->setFont(big);
     cmdImportOneSong = make(new QPushButton(QStringLiteral("Import one song")), "cmdImportOneSong");
-    lblImportOneSong = make(new QLabel(QStringLiteral("Import only one song and add it to the database")), "lblImportOneSong");
-    cmdImportLotsOfSongs = make(new QPushButton(QStringLiteral("Import lots of songs")), "cmdImportLotsOfSongs");
+    lblImportOneSong =
+        make(new QLabel(QStringLiteral("Import only one song and add it to the database")),
+             "lblImportOneSong");
+    cmdImportLotsOfSongs =
+        make(new QPushButton(QStringLiteral("Import lots of songs")), "cmdImportLotsOfSongs");
     lblImportLotsOfSongs = make(
-        new QLabel(QStringLiteral("Click here if you want to mass import lots of songs (like a folder) and add them to "
-                                  "the database. If the songs are already in the database, Brivon will not add them.")),
+        new QLabel(QStringLiteral(
+            "Click here if you want to mass import lots of songs (like a folder) and add them to "
+            "the database. If the songs are already in the database, Brivon will not add them.")),
         "lblImportLotsOfSongs");
     cmdCancel = make(new QPushButton(QStringLiteral("Cancel")), "cmdCancel");
     for (QLabel* l : {lblImportOneSong, lblImportLotsOfSongs}) {
         l->setWordWrap(true);
         l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     }
-    for (QPushButton* b : {cmdImportOneSong, cmdImportLotsOfSongs, cmdCancel}) b->setAutoDefault(false);
+    for (QPushButton* b : {cmdImportOneSong, cmdImportLotsOfSongs, cmdCancel})
+        b->setAutoDefault(false);
     resizeToTwips(this, 7320, 4080);
     placeControls(this, kPlaces, &m_anchors);
     connect(cmdImportOneSong, &QPushButton::clicked, this, [this] { cmdImportOneSong_Click(); });
-    connect(cmdImportLotsOfSongs, &QPushButton::clicked, this, [this] { cmdImportLotsOfSongs_Click(); });
+    connect(cmdImportLotsOfSongs, &QPushButton::clicked, this,
+            [this] { cmdImportLotsOfSongs_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
     skipOnError(kSkip, [&] { SetColors(this, true); });
     skipOnError(kSkip, [&] { ShowLocal(this); });

@@ -72,16 +72,22 @@ constexpr Command kCommands[] = {
     {"cmdAdd", "frmSongs_Index.cmdAdd", &frmSongs_Index::cmdAdd_Click},
     {"cmdEdit", "frmSongs_Index.cmdEdit", &frmSongs_Index::cmdEdit_Click},
     {"cmdDelete", "frmSongs_Index.cmdDelete", &frmSongs_Index::cmdDelete_Click},
-    {"lblBroadcastStatistics", "frmSongs_Index.lblBroadcastStatistics", &frmSongs_Index::lblBroadcastStatistics_Click},
+    {"lblBroadcastStatistics", "frmSongs_Index.lblBroadcastStatistics",
+     &frmSongs_Index::lblBroadcastStatistics_Click},
     {"lblPrintReport", "frmSongs_Index.lblPrintReport", &frmSongs_Index::lblPrintReport_Click},
-    {"lblCheckFileIntegrity", "frmSongs_Index.lblCheckFileIntegrity", &frmSongs_Index::lblCheckFileIntegrity_Click},
-    {"lblEditArtistDatabase", "frmSongs_Index.lblEditArtistDatabase", &frmSongs_Index::lblEditArtistDatabase_Click},
-    {"lblEditSongProperties", "frmSongs_Index.lblEditSongProperties", &frmSongs_Index::lblEditSongProperties_Click},
-    {"lblExportToDiduzudovo", "frmSongs_Index.lblExportToDiduzudovo", &frmSongs_Index::lblExportToDiduzudovo_Click},
+    {"lblCheckFileIntegrity", "frmSongs_Index.lblCheckFileIntegrity",
+     &frmSongs_Index::lblCheckFileIntegrity_Click},
+    {"lblEditArtistDatabase", "frmSongs_Index.lblEditArtistDatabase",
+     &frmSongs_Index::lblEditArtistDatabase_Click},
+    {"lblEditSongProperties", "frmSongs_Index.lblEditSongProperties",
+     &frmSongs_Index::lblEditSongProperties_Click},
+    {"lblExportToDiduzudovo", "frmSongs_Index.lblExportToDiduzudovo",
+     &frmSongs_Index::lblExportToDiduzudovo_Click},
 };
 
 QString linkText(const QString& caption) {
-    return QStringLiteral("<a href=\"#\" style=\"color:#28609f;\">") + caption.toHtmlEscaped() + QStringLiteral("</a>");
+    return QStringLiteral("<a href=\"#\" style=\"color:#28609f;\">") + caption.toHtmlEscaped() +
+           QStringLiteral("</a>");
 }
 
 }  // namespace
@@ -173,7 +179,8 @@ void frmSongs_Index::cmdDelete_Click() {
         MSH->deleteSelectedRows();
         committed = m_deletedBookmarks.isEmpty() || transaction.commit();
         if (!committed) {
-            ReportError(transaction.error() + QStringLiteral("\r\nin frmSongs_Index.cmdDelete_Click "));
+            ReportError(transaction.error() +
+                        QStringLiteral("\r\nin frmSongs_Index.cmdDelete_Click "));
         }
     }
     if (!committed) {
@@ -223,7 +230,9 @@ void frmSongs_Index::lblPrintReport_Click() {
 }
 
 void frmSongs_Index::lblCheckFileIntegrity_Click() {
-    skipOnError(kSkip, [&] { ShellJumps::open(QStringLiteral("frmAudioFilesConfirmer"), QStringLiteral("SONGS")); });
+    skipOnError(kSkip, [&] {
+        ShellJumps::open(QStringLiteral("frmAudioFilesConfirmer"), QStringLiteral("SONGS"));
+    });
 }
 
 void frmSongs_Index::lblEditArtistDatabase_Click() {
@@ -277,18 +286,22 @@ Recordset frmSongs_Index::CurrentSongList() const {
     if (query.bpmProblem) return Recordset::failed(LangText(QStringLiteral("BPMProblem")));
     db::Query q(MainConnection(), query.sql);
     db::Fields binds;
-    for (auto it = query.binds.cbegin(); it != query.binds.cend(); ++it) binds.append({it.key(), it.value()});
+    for (auto it = query.binds.cbegin(); it != query.binds.cend(); ++it)
+        binds.append({it.key(), it.value()});
     if (!q.exec(binds)) return Recordset::failed(q.error());
     return Recordset::fromQuery(q);
 }
 
 QString frmSongs_Index::GetSelectedFilterString() const {
     QString text;
-    for (const QComboBox* list : {cboCat1, cboCat2, cboCat3, cboDating, cboVote, cboProperties, cboVocalPresence})
+    for (const QComboBox* list :
+         {cboCat1, cboCat2, cboCat3, cboDating, cboVote, cboProperties, cboVocalPresence})
         if (list->currentIndex() > 0) text += list->currentText() + QStringLiteral(", ");
     if (cboBPM1->currentIndex() > 0)
-        text += cboBPM1->currentText() + QStringLiteral(">") + cboBPM2->currentText() + QStringLiteral(" BPM, ");
-    text += LangText(chkDisabledSongs->isChecked() ? QStringLiteral("chkDisabledSongs") : QStringLiteral("chkEnabled"));
+        text += cboBPM1->currentText() + QStringLiteral(">") + cboBPM2->currentText() +
+                QStringLiteral(" BPM, ");
+    text += LangText(chkDisabledSongs->isChecked() ? QStringLiteral("chkDisabledSongs")
+                                                   : QStringLiteral("chkEnabled"));
     return text;
 }
 
@@ -298,13 +311,14 @@ void frmSongs_Index::deleteCheck(ui::GridDeleteRequest& request) {
         request.cancel = true;
         return;
     }
-    const int files = ShowMessageBox(LangText(QStringLiteral("DeleteFileToo?")), App::title(), MsgIcon::Question,
-                                     MsgButtons::YesNo);
+    const int files = ShowMessageBox(LangText(QStringLiteral("DeleteFileToo?")), App::title(),
+                                     MsgIcon::Question, MsgButtons::YesNo);
     if (files != kMsgYes) return;
     // The files go once their rows are gone (afterDelete), so that a row that stays keeps its file.
     for (const ui::GridSelectedRow& row : request.rows) {
         if (row.isGroupRow || songs.songId(row.position) == 0) continue;
-        m_filesToDelete.insert(row.bookmark.toString(), MSH->value(row.position, kFileColumn).toString());
+        m_filesToDelete.insert(row.bookmark.toString(),
+                               MSH->value(row.position, kFileColumn).toString());
     }
 }
 
@@ -338,7 +352,8 @@ void frmSongs_Index::afterDelete(const QList<QVariant>& bookmarks) {
 
 // --- Mass changes ---------------------------------------------------------------------------
 
-bool frmSongs_Index::writeEverySelected(const std::function<QString(int row)>& change, QString* error) {
+bool frmSongs_Index::writeEverySelected(const std::function<QString(int row)>& change,
+                                        QString* error) {
     db::Transaction transaction(MainConnection());
     bool ok = true;
     for (int row : songs.selectedSongRows()) {
@@ -364,7 +379,9 @@ bool frmSongs_Index::SetSelectionAlbum(const QString& album) {
         },
         nullptr);
     yield();
-    if (!ok) ShowMessageBox(LangText(QStringLiteral("msgMassAlbumError")), App::title(), MsgIcon::Exclamation);
+    if (!ok)
+        ShowMessageBox(LangText(QStringLiteral("msgMassAlbumError")), App::title(),
+                       MsgIcon::Exclamation);
     return ok;
 }
 
@@ -385,7 +402,9 @@ bool frmSongs_Index::SetSelectionArtist(qint32 artist, const QString& name) {
         },
         nullptr);
     yield();
-    if (!ok) ShowMessageBox(LangText(QStringLiteral("msgMassArtistError")), App::title(), MsgIcon::Exclamation);
+    if (!ok)
+        ShowMessageBox(LangText(QStringLiteral("msgMassArtistError")), App::title(),
+                       MsgIcon::Exclamation);
     return ok;
 }
 
@@ -393,7 +412,8 @@ void frmSongs_Index::mnMassChangeArtist_Click() {
     frmSongs_ArtistIndex* artists = frmSongs_ArtistIndex::instance();
     artists->ManageMode = false;
     artists->exec();
-    const bool cancelled = artists->property("Tag").toString() == QLatin1String("2") || artists->chosenArtist() == 0;
+    const bool cancelled =
+        artists->property("Tag").toString() == QLatin1String("2") || artists->chosenArtist() == 0;
     const qint32 artist = artists->chosenArtist();
     UnloadWindow(artists);
     if (cancelled) return;
@@ -412,8 +432,15 @@ bool frmSongs_Index::MassChangeSelection(const QVariantList& values) {
         const char* field;
     };
     static constexpr Pair kPairs[] = {
-        {5, "fldCat1a"}, {6, "fldCat1b"},  {7, "fldCat1c"},         {8, "fldCat2"},  {9, "fldCat3"},
-        {10, "fldYear"}, {13, "fldVocalPresent"}, {11, "fldPriority"}, {12, "fldBeatsPerMinute"},
+        {5, "fldCat1a"},
+        {6, "fldCat1b"},
+        {7, "fldCat1c"},
+        {8, "fldCat2"},
+        {9, "fldCat3"},
+        {10, "fldYear"},
+        {13, "fldVocalPresent"},
+        {11, "fldPriority"},
+        {12, "fldBeatsPerMinute"},
         {30, "fldLeastBroadcast"},
     };
     QList<Pair> changed;
@@ -482,13 +509,14 @@ void frmSongs_Index::fileProgress(int n, int total) {
 }
 
 bool frmSongs_Index::continueAfter(const QString& context, const QString& error) {
-    return YesNo(context + error + QStringLiteral("\r\n\r\n") + LangText(QStringLiteral("ContinueProccess?"))).toInt() ==
-           kMsgYes;
+    return YesNo(context + error + QStringLiteral("\r\n\r\n") +
+                 LangText(QStringLiteral("ContinueProccess?")))
+               .toInt() == kMsgYes;
 }
 
 void frmSongs_Index::mnMakeNiceFilename_Click() {
-    const int answer = ShowMessageBox(LangText(QStringLiteral("msgUpperCase")), App::title(), MsgIcon::Question,
-                                      MsgButtons::YesNoCancel);
+    const int answer = ShowMessageBox(LangText(QStringLiteral("msgUpperCase")), App::title(),
+                                      MsgIcon::Question, MsgButtons::YesNoCancel);
     if (answer != kMsgYes && answer != kMsgNo) return;
     MakeNiceFilenames(answer == kMsgYes);
 }
@@ -507,7 +535,8 @@ bool frmSongs_Index::MakeNiceFilenames(bool upperCase) {
         const QString oldPath = ServerFile(stored);
         const QString folder = ExtractPathFromFile(ServerFile(oldPath));
         const QString suffix = QFileInfo(FileNameOnly(oldPath)).suffix();
-        QString name = ValidFileName(MSH->value(row.position, kArtistColumn).toString()) + QStringLiteral(" - ") +
+        QString name = ValidFileName(MSH->value(row.position, kArtistColumn).toString()) +
+                       QStringLiteral(" - ") +
                        ValidFileName(MSH->value(row.position, kTitleColumn).toString()) +
                        (suffix.isEmpty() ? QString() : QStringLiteral(".") + suffix.toUpper());
         if (upperCase) name = name.toUpper();
@@ -519,13 +548,15 @@ bool frmSongs_Index::MakeNiceFilenames(bool upperCase) {
         const QString newLocal = QFileInfo(oldLocal).absolutePath() + QLatin1Char('/') + name;
         QString error;
         bool done = songs::renameFileChecked(oldLocal, newLocal, &error);
-        if (done && !songs.writeRowField(row.position, QStringLiteral("fldFilename"), newStored, &error)) {
+        if (done &&
+            !songs.writeRowField(row.position, QStringLiteral("fldFilename"), newStored, &error)) {
             // The row still names the old file: the file takes its old name back.
             done = false;
             QString back;
             if (oldLocal != newLocal && !songs::renameFileChecked(newLocal, oldLocal, &back))
-                ReportError(QStringLiteral("The file ") + newLocal + QStringLiteral(" could not take its name ") +
-                            oldLocal + QStringLiteral(" back: ") + back +
+                ReportError(QStringLiteral("The file ") + newLocal +
+                            QStringLiteral(" could not take its name ") + oldLocal +
+                            QStringLiteral(" back: ") + back +
                             QStringLiteral("\r\nin frmSongs_Index.mnMakeNiceFilename_Click "));
         }
         if (!done) {
@@ -550,14 +581,16 @@ void frmSongs_Index::mnChangeFileAtt_Click() {
                        dialog->chkDeleteOldFiles->isChecked());
 }
 
-bool frmSongs_Index::ChangeFileLocation(const QString& folderText, bool copyFiles, bool deleteOldFiles) {
+bool frmSongs_Index::ChangeFileLocation(const QString& folderText, bool copyFiles,
+                                        bool deleteOldFiles) {
     using namespace StringManipulation;
     QString folder = folderText.trimmed();
     if (folder.isEmpty()) return false;
     if (!folder.endsWith(u'\\') && !folder.endsWith(u'/'))
         folder += folder.contains(u'\\') && !folder.contains(u'/') ? u'\\' : u'/';
     if (!QFileInfo(StoredPath::resolve(ServerFile(folder))).isDir()) {
-        ShowMessageBox(LangText(QStringLiteral("FolderNotFound")), App::title(), MsgIcon::Exclamation);
+        ShowMessageBox(LangText(QStringLiteral("FolderNotFound")), App::title(),
+                       MsgIcon::Exclamation);
         return false;
     }
     const QList<ui::GridSelectedRow> selected = MSH->selectedRows();
@@ -596,12 +629,14 @@ bool frmSongs_Index::ChangeFileLocation(const QString& folderText, bool copyFile
                 done = copied = songs::copyFileChecked(oldLocal, newLocal, &error);
             }
         }
-        if (done && !songs.writeRowField(row.position, QStringLiteral("fldFilename"), newFile, &error)) {
+        if (done &&
+            !songs.writeRowField(row.position, QStringLiteral("fldFilename"), newFile, &error)) {
             done = false;
             // The row still names the old file: the copy goes again.
             QString back;
             if (copied && !songs::deleteFileChecked(newLocal, &back))
-                SaveDEBUG(QStringLiteral("COPY LEFT BEHIND:") + newLocal + QStringLiteral(" ") + back);
+                SaveDEBUG(QStringLiteral("COPY LEFT BEHIND:") + newLocal + QStringLiteral(" ") +
+                          back);
         }
         if (done && copied && deleteOldFiles) {
             context = oldFile + QStringLiteral("\r\n");

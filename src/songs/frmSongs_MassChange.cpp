@@ -21,15 +21,24 @@ constexpr const char* kSkip = "frmSongs_MassChange";
 constexpr ControlPlace kPlaces[] = {
     {"lblChangeToCategory", {240, 120, 6960, 420}},
     {"SelectMassChange", {240, 540, 6960, 300}},
-    {"lblCat1", {240, 960, 2400, 300}},       {"cboCat1", {2700, 900, 4500, 345}},
-    {"lblCat1b", {240, 1380, 2400, 300}},     {"cboCat1b", {2700, 1320, 4500, 345}},
-    {"lblCat1c", {240, 1800, 2400, 300}},     {"cboCat1c", {2700, 1740, 4500, 345}},
-    {"lblCat2", {240, 2220, 2400, 300}},      {"cboCat2", {2700, 2160, 4500, 345}},
-    {"lblCat3", {240, 2640, 2400, 300}},      {"cboCat3", {2700, 2580, 4500, 345}},
-    {"lblVocalPresence", {240, 3060, 2400, 300}}, {"cboVocalPresence", {2700, 3000, 4500, 345}},
-    {"lblDating", {240, 3480, 2400, 300}},    {"cboDating", {2700, 3420, 4500, 345}},
-    {"lblVotes", {240, 3900, 2400, 300}},     {"cboVotes", {2700, 3840, 4500, 345}},
-    {"lblBPM", {240, 4320, 2400, 300}},       {"cboBPM", {2700, 4260, 4500, 345}},
+    {"lblCat1", {240, 960, 2400, 300}},
+    {"cboCat1", {2700, 900, 4500, 345}},
+    {"lblCat1b", {240, 1380, 2400, 300}},
+    {"cboCat1b", {2700, 1320, 4500, 345}},
+    {"lblCat1c", {240, 1800, 2400, 300}},
+    {"cboCat1c", {2700, 1740, 4500, 345}},
+    {"lblCat2", {240, 2220, 2400, 300}},
+    {"cboCat2", {2700, 2160, 4500, 345}},
+    {"lblCat3", {240, 2640, 2400, 300}},
+    {"cboCat3", {2700, 2580, 4500, 345}},
+    {"lblVocalPresence", {240, 3060, 2400, 300}},
+    {"cboVocalPresence", {2700, 3000, 4500, 345}},
+    {"lblDating", {240, 3480, 2400, 300}},
+    {"cboDating", {2700, 3420, 4500, 345}},
+    {"lblVotes", {240, 3900, 2400, 300}},
+    {"cboVotes", {2700, 3840, 4500, 345}},
+    {"lblBPM", {240, 4320, 2400, 300}},
+    {"cboBPM", {2700, 4260, 4500, 345}},
     {"chkMe", {240, 4800, 6960, 300}},
     {"lblLeastRepetition", {480, 5160, 6720, 300}},
     {"lblSongBlockingInstructions", {480, 5460, 6720, 480}},
@@ -66,13 +75,16 @@ frmSongs_MassChange::frmSongs_MassChange() : QDialog(nullptr) {
         w->setObjectName(QLatin1String(name));
         return w;
     };
-    auto label = [&](const char* name, const QString& text) { return make(new QLabel(text), name); };
+    auto label = [&](const char* name, const QString& text) {
+        return make(new QLabel(text), name);
+    };
     lblChangeToCategory = label("lblChangeToCategory", QStringLiteral("Change to category"));
     QFont big = lblChangeToCategory->font();
     big.setBold(true);
     big.setPointSizeF(big.pointSizeF() * 1.3);
     lblChangeToCategory->setFont(big);
-    SelectMassChange = label("SelectMassChange", QStringLiteral("Choose the values to give the selected songs"));
+    SelectMassChange =
+        label("SelectMassChange", QStringLiteral("Choose the values to give the selected songs"));
     lblCat1 = label("lblCat1", QStringLiteral("Category 1a"));
     lblCat1b = label("lblCat1b", QStringLiteral("Category 1b"));
     lblCat1c = label("lblCat1c", QStringLiteral("Category 1c"));
@@ -93,8 +105,9 @@ frmSongs_MassChange::frmSongs_MassChange() : QDialog(nullptr) {
     cboBPM = make(new QComboBox, "cboBPM");
     chkMe = make(new QCheckBox(QStringLiteral("Change the no-repeat rule")), "chkMe");
     lblLeastRepetition = label("lblLeastRepetition", QStringLiteral("Least repetition time"));
-    lblSongBlockingInstructions = label("lblSongBlockingInstructions",
-                                        QStringLiteral("The song is not played again before this time has passed"));
+    lblSongBlockingInstructions =
+        label("lblSongBlockingInstructions",
+              QStringLiteral("The song is not played again before this time has passed"));
     lblSongBlockingInstructions->setWordWrap(true);
     txtNoRepeatHours = make(new QLineEdit(QStringLiteral("0")), "txtNoRepeatHours");
     updNRepeatHours = make(new QScrollBar(Qt::Vertical), "updNRepeatHours");
@@ -102,7 +115,8 @@ frmSongs_MassChange::frmSongs_MassChange() : QDialog(nullptr) {
     txtNoRepeatDays = make(new QLineEdit(QStringLiteral("0")), "txtNoRepeatDays");
     updNoRepeatDays = make(new QScrollBar(Qt::Vertical), "updNoRepeatDays");
     lblDays = label("lblDays", QStringLiteral("Days"));
-    lblZeroDisablesFunction = label("lblZeroDisablesFunction", QStringLiteral("0 switches the rule off"));
+    lblZeroDisablesFunction =
+        label("lblZeroDisablesFunction", QStringLiteral("0 switches the rule off"));
     cmdReset = make(new QPushButton(QStringLiteral("Reset")), "cmdReset");
     cmdOK = make(new QPushButton(QStringLiteral("OK")), "cmdOK");
     cmdCancel = make(new QPushButton(QStringLiteral("Cancel")), "cmdCancel");
@@ -114,11 +128,13 @@ frmSongs_MassChange::frmSongs_MassChange() : QDialog(nullptr) {
         QLineEdit* box;
         int maximum;
     };
-    for (const UpDown& u : {UpDown{updNRepeatHours, txtNoRepeatHours, 23}, UpDown{updNoRepeatDays, txtNoRepeatDays, 365}}) {
+    for (const UpDown& u : {UpDown{updNRepeatHours, txtNoRepeatHours, 23},
+                            UpDown{updNoRepeatDays, txtNoRepeatDays, 365}}) {
         u.bar->setRange(0, u.maximum);
         u.bar->setInvertedAppearance(true);
         u.bar->setInvertedControls(true);
-        connect(u.bar, &QScrollBar::valueChanged, this, [box = u.box](int v) { box->setText(QString::number(v)); });
+        connect(u.bar, &QScrollBar::valueChanged, this,
+                [box = u.box](int v) { box->setText(QString::number(v)); });
         connect(u.box, &QLineEdit::textEdited, this, [bar = u.bar, box = u.box] {
             const QSignalBlocker block(bar);
             bar->setValue(qBound(0, int(numberOf(box)), bar->maximum()));
@@ -142,9 +158,11 @@ void frmSongs_MassChange::FillCombos() {
         QComboBox* list;
         qint32 kind;
     };
-    const List lists[] = {{cboCat1, 5}, {cboCat1b, 5}, {cboCat1c, 5}, {cboCat2, 8},  {cboCat3, 9},
-                          {cboDating, 10}, {cboVotes, 11}, {cboBPM, 12}, {cboVocalPresence, 13}};
-    for (const List& l : lists) skipOnError(kSkip, [&] { FillCombo(l.list, l.kind, 0, false, false); });
+    const List lists[] = {{cboCat1, 5},   {cboCat1b, 5}, {cboCat1c, 5},
+                          {cboCat2, 8},   {cboCat3, 9},  {cboDating, 10},
+                          {cboVotes, 11}, {cboBPM, 12},  {cboVocalPresence, 13}};
+    for (const List& l : lists)
+        skipOnError(kSkip, [&] { FillCombo(l.list, l.kind, 0, false, false); });
 }
 
 void frmSongs_MassChange::cmdOK_Click() {
@@ -155,9 +173,9 @@ void frmSongs_MassChange::cmdOK_Click() {
         int index;
         int source;  // 0 item data, 1 position, 2 the number in the text
     };
-    const Entry entries[] = {{cboCat1, 5, 0},   {cboCat1b, 6, 0},  {cboCat1c, 7, 0},
-                             {cboCat2, 8, 0},   {cboCat3, 9, 0},   {cboDating, 10, 0},
-                             {cboVotes, 11, 1}, {cboBPM, 12, 2},   {cboVocalPresence, 13, 0}};
+    const Entry entries[] = {{cboCat1, 5, 0},   {cboCat1b, 6, 0}, {cboCat1c, 7, 0},
+                             {cboCat2, 8, 0},   {cboCat3, 9, 0},  {cboDating, 10, 0},
+                             {cboVotes, 11, 1}, {cboBPM, 12, 2},  {cboVocalPresence, 13, 0}};
     for (const Entry& e : entries) {
         skipOnError(kSkip, [&] {
             const int at = e.list->currentIndex();
@@ -167,7 +185,8 @@ void frmSongs_MassChange::cmdOK_Click() {
             if (e.source == 2) values[e.index] = e.list->itemText(at).trimmed().toDouble();
         });
     }
-    if (chkMe->isChecked()) values[30] = numberOf(txtNoRepeatHours) + 24.0 * numberOf(txtNoRepeatDays);
+    if (chkMe->isChecked())
+        values[30] = numberOf(txtNoRepeatHours) + 24.0 * numberOf(txtNoRepeatDays);
     songs::MassChangeValues() = values;
     setProperty("Tag", QStringLiteral("1"));
     hide();
@@ -181,7 +200,8 @@ void frmSongs_MassChange::cmdCancel_Click() {
 }
 
 void frmSongs_MassChange::cmdReset_Click() {
-    for (QComboBox* list : {cboCat1, cboCat1b, cboCat1c, cboCat2, cboCat3, cboDating, cboVotes, cboBPM, cboVocalPresence})
+    for (QComboBox* list : {cboCat1, cboCat1b, cboCat1c, cboCat2, cboCat3, cboDating, cboVotes,
+                            cboBPM, cboVocalPresence})
         if (list->count() > 0) list->setCurrentIndex(0);
 }
 

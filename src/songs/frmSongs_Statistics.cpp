@@ -64,7 +64,9 @@ void yield() { QApplication::processEvents(QEventLoop::ExcludeUserInputEvents); 
 QString shortDate(const QDate& day) {
     return DateFormat::format(OleDate::fromDate(day), QLatin1String(DateFormat::kShortDate));
 }
-QString generalDate(OleDate value) { return DateFormat::format(value, QStringLiteral("General Date")); }
+QString generalDate(OleDate value) {
+    return DateFormat::format(value, QStringLiteral("General Date"));
+}
 
 }  // namespace
 
@@ -81,17 +83,20 @@ frmSongs_Statistics::frmSongs_Statistics() : QWidget(nullptr) {
         w->setObjectName(QLatin1String(name));
         return w;
     };
-    lblBrivonStatisticsCalculator = make(new QLabel(QStringLiteral("Brivon Song Broadcast Statistics Calculator")),
-                                         "lblBrivonStatisticsCalculator");
+    lblBrivonStatisticsCalculator =
+        make(new QLabel(QStringLiteral("Brivon Song Broadcast Statistics Calculator")),
+             "lblBrivonStatisticsCalculator");
     QFont big = lblBrivonStatisticsCalculator->font();
     big.setBold(true);
     big.setPointSizeF(big.pointSizeF() * 1.3);
     lblBrivonStatisticsCalculator->setFont(big);
     lblFilterString = make(new QLabel, "lblFilterString");
     optCalculateBetweenDates =
-        make(new QRadioButton(QStringLiteral("Calculate Between The Following Dates")), "optCalculateBetweenDates");
+        make(new QRadioButton(QStringLiteral("Calculate Between The Following Dates")),
+             "optCalculateBetweenDates");
     optCalculateSinceStart =
-        make(new QRadioButton(QStringLiteral("Calculate Since Brivon Started Logging")), "optCalculateSinceStart");
+        make(new QRadioButton(QStringLiteral("Calculate Since Brivon Started Logging")),
+             "optCalculateSinceStart");
     optCalculateBetweenDates->setChecked(true);
     txtStarts = make(new QLineEdit, "txtStarts");
     txtExpires = make(new QLineEdit, "txtExpires");
@@ -121,7 +126,8 @@ frmSongs_Statistics::frmSongs_Statistics() : QWidget(nullptr) {
     ui::GridStyle counts;
     counts.bold = true;
     grdCalc->addStyle(QStringLiteral("Broadcasts"), counts);
-    grdCalc->setRowFormat([](ui::GridRowFormat& row) { row.setCellStyle(4, QStringLiteral("Broadcasts")); });
+    grdCalc->setRowFormat(
+        [](ui::GridRowFormat& row) { row.setCellStyle(4, QStringLiteral("Broadcasts")); });
     grdCalc->setRowValues([this](int position, ui::GridRowValues& values) {
         if (position < 1 || position > m_rows.size()) return;
         const Row& r = m_rows[position - 1];
@@ -147,7 +153,8 @@ frmSongs_Statistics::frmSongs_Statistics() : QWidget(nullptr) {
     };
     for (const Command& c : commands)
         connect(c.button, &QPushButton::clicked, this, [this, run = c.run] { (this->*run)(); });
-    connect(grdCalc, &ui::DataGrid::doubleClicked, this, [this](int position, int) { grdCalc_DblClick(position); });
+    connect(grdCalc, &ui::DataGrid::doubleClicked, this,
+            [this](int position, int) { grdCalc_DblClick(position); });
 
     // Opening: the month up to today.
     skipOnError(kSkip, [&] {
@@ -179,7 +186,8 @@ void frmSongs_Statistics::showRows() {
 void frmSongs_Statistics::LoadRecordsetToCalculate(Recordset songs, const QString& filter) {
     guarded("in frmSongs_Statistics.LoadRecordsetToCalculate ", [&] {
         const int total = songs.recordCount();
-        lblFilterString->setText(LangText(QStringLiteral("lblFilterOfView")) + QStringLiteral(": ") + filter);
+        lblFilterString->setText(LangText(QStringLiteral("lblFilterOfView")) +
+                                 QStringLiteral(": ") + filter);
         songs.moveFirst();
         m_rows = CreateMusicDataRS();
         m_rows.reserve(total);
@@ -252,7 +260,8 @@ void frmSongs_Statistics::cmdSelectExpire_Click() {
         const std::optional<OleDate> day = DateFormat::toDate(picked);
         if (!picked.isValid() || !day) return;
         if (day->date() < start.date()) {
-            ShowMessageBox(LangText(QStringLiteral("msgExpireSmallerThanStart")), App::title(), MsgIcon::Exclamation);
+            ShowMessageBox(LangText(QStringLiteral("msgExpireSmallerThanStart")), App::title(),
+                           MsgIcon::Exclamation);
             return;
         }
         setEnd(day->date());
@@ -274,10 +283,12 @@ void frmSongs_Statistics::cmdCalculate_Click() {
     OleDate first;
     OleDate after;
     if (!sinceStart && !period(&first, &after)) return;  // an unreadable box changes nothing
-    const QString inPeriod = sinceStart ? QStringLiteral("fldDateTime IS NOT NULL")
-                                        : QStringLiteral("fldDateTime >= :first AND fldDateTime < :after");
+    const QString inPeriod = sinceStart
+                                 ? QStringLiteral("fldDateTime IS NOT NULL")
+                                 : QStringLiteral("fldDateTime >= :first AND fldDateTime < :after");
     const db::Fields binds = sinceStart ? db::Fields{}
-                                        : db::Fields{{QStringLiteral(":first"), first}, {QStringLiteral(":after"), after}};
+                                        : db::Fields{{QStringLiteral(":first"), first},
+                                                     {QStringLiteral(":after"), after}};
     setEnabled(false);
     frmGen_PleaseWait* wait = frmGen_PleaseWait::instance();
     wait->ProgressBar->setMinimum(0);
@@ -291,41 +302,53 @@ void frmSongs_Statistics::cmdCalculate_Click() {
         db::Transaction transaction(MainConnection());
         auto run = [&](const QString& sql, const db::Fields& values) {
             db::Query q(MainConnection(), sql);
-            if (!q.exec(values)) throw VbError(static_cast<int>(0x80004005u), objectName(), q.error());
+            if (!q.exec(values))
+                throw VbError(static_cast<int>(0x80004005u), objectName(), q.error());
         };
         if (sinceStart) {
             run(QStringLiteral("UPDATE snMusicBroadcasts SET fldInternalUse = -1"), {});
         } else {
             run(QStringLiteral("UPDATE snMusicBroadcasts SET fldInternalUse = 0"), {});
-            run(QStringLiteral("UPDATE snMusicBroadcasts SET fldInternalUse = -1 WHERE ") + inPeriod, binds);
+            run(QStringLiteral("UPDATE snMusicBroadcasts SET fldInternalUse = -1 WHERE ") +
+                    inPeriod,
+                binds);
         }
-        if (!transaction.commit()) throw VbError(static_cast<int>(0x80004005u), objectName(), transaction.error());
+        if (!transaction.commit())
+            throw VbError(static_cast<int>(0x80004005u), objectName(), transaction.error());
     });
     guarded("in frmSongs_Statistics.cmdCalculate_Click ", [&] {
         QHash<qint64, qint64> counts;
         {
-            db::Query q(MainConnection(), QStringLiteral("SELECT SongID, COUNT(fldDateTime) AS Totals FROM "
-                                                         "snMusicBroadcasts WHERE ") +
-                                              inPeriod + QStringLiteral(" GROUP BY SongID"));
-            if (!q.exec(binds)) throw VbError(static_cast<int>(0x80004005u), objectName(), q.error());
-            while (q.next()) counts.insert(q.integer(QStringLiteral("SongID")), q.integer(QStringLiteral("Totals")));
+            db::Query q(MainConnection(),
+                        QStringLiteral("SELECT SongID, COUNT(fldDateTime) AS Totals FROM "
+                                       "snMusicBroadcasts WHERE ") +
+                            inPeriod + QStringLiteral(" GROUP BY SongID"));
+            if (!q.exec(binds))
+                throw VbError(static_cast<int>(0x80004005u), objectName(), q.error());
+            while (q.next())
+                counts.insert(q.integer(QStringLiteral("SongID")),
+                              q.integer(QStringLiteral("Totals")));
         }
         for (int i = 0; i < m_rows.size(); ++i) {
             m_rows[i].broadcasts = counts.value(m_rows[i].id, 0);
             if ((i + 1) % 50 == 0) {
-                wait->MainLabel->setText(QString::number(i + 1) + QStringLiteral("/") + QString::number(m_rows.size()));
+                wait->MainLabel->setText(QString::number(i + 1) + QStringLiteral("/") +
+                                         QString::number(m_rows.size()));
                 wait->ProgressBar->setValue(i + 1);
                 yield();
             }
         }
         lblCalculationDates->clear();
-        db::Query q(MainConnection(), QStringLiteral("SELECT MIN(fldDateTime) AS First, MAX(fldDateTime) AS Last, "
-                                                     "COUNT(*) AS Plays FROM snMusicBroadcasts WHERE ") +
-                                          inPeriod);
+        db::Query q(MainConnection(),
+                    QStringLiteral("SELECT MIN(fldDateTime) AS First, MAX(fldDateTime) AS Last, "
+                                   "COUNT(*) AS Plays FROM snMusicBroadcasts WHERE ") +
+                        inPeriod);
         if (q.exec(binds) && q.next() && q.integer(QStringLiteral("Plays")) > 0) {
             QString text = LangText(QStringLiteral("lblBRCalculationDates"));
-            text.replace(QStringLiteral("&S"), generalDate(OleDate(q.number(QStringLiteral("First")))));
-            text.replace(QStringLiteral("&F"), generalDate(OleDate(q.number(QStringLiteral("Last")))));
+            text.replace(QStringLiteral("&S"),
+                         generalDate(OleDate(q.number(QStringLiteral("First")))));
+            text.replace(QStringLiteral("&F"),
+                         generalDate(OleDate(q.number(QStringLiteral("Last")))));
             lblCalculationDates->setText(text);
         }
         cmdTextExport->show();
@@ -344,19 +367,23 @@ QString frmSongs_Statistics::exportText() const {
     const QString crlf = QStringLiteral("\r\n");
     QString text = QStringLiteral("Brivon Tessaron Automation Suite") + crlf;
     text += LangText(QStringLiteral("lblBrivonStatisticsCalculator")) + crlf;
-    if (optCalculateBetweenDates->isChecked()) text += txtStarts->text() + QStringLiteral(" > ") + txtExpires->text() + crlf;
+    if (optCalculateBetweenDates->isChecked())
+        text += txtStarts->text() + QStringLiteral(" > ") + txtExpires->text() + crlf;
     text += lblFilterString->text() + crlf + crlf;
     QVector<Row> ranked = m_rows;
-    std::stable_sort(ranked.begin(), ranked.end(), [](const Row& a, const Row& b) { return a.broadcasts > b.broadcasts; });
+    std::stable_sort(ranked.begin(), ranked.end(),
+                     [](const Row& a, const Row& b) { return a.broadcasts > b.broadcasts; });
     for (const Row& r : ranked)
-        text += QString::number(r.broadcasts) + QStringLiteral(" ") + r.artist + QStringLiteral(" - ") + r.title + crlf;
+        text += QString::number(r.broadcasts) + QStringLiteral(" ") + r.artist +
+                QStringLiteral(" - ") + r.title + crlf;
     text += crlf + crlf + lblCalculationDates->text() + crlf;
     text += QStringLiteral("Brivon Tessaron Export @ ") + generalDate(Clock::nowOle()) + crlf;
     return text;
 }
 
 void frmSongs_Statistics::cmdTextExport_Click() {
-    const QString proposed = QStringLiteral("Top Broadcasts ") + Clock::today().date().toString(QStringLiteral("yyyy-MM-dd")) +
+    const QString proposed = QStringLiteral("Top Broadcasts ") +
+                             Clock::today().date().toString(QStringLiteral("yyyy-MM-dd")) +
                              QStringLiteral(".txt");
     const QString folder = RetrieveLastDir(QLatin1String(kDialogKey));
     QString file;
@@ -379,8 +406,10 @@ void frmSongs_Statistics::cmdTextExport_Click() {
     guarded("in frmSongs_Statistics.cmdTextExport_Click ", [&] {
         // Written whole: the old file is replaced only by a complete new one.
         QSaveFile out(file);
-        if (!out.open(QIODevice::WriteOnly) || out.write(CodePage::toSystem(exportText())) < 0 || !out.commit())
-            throw VbError(static_cast<int>(0x80004005u), objectName(), out.errorString() + QStringLiteral(": ") + file);
+        if (!out.open(QIODevice::WriteOnly) || out.write(CodePage::toSystem(exportText())) < 0 ||
+            !out.commit())
+            throw VbError(static_cast<int>(0x80004005u), objectName(),
+                          out.errorString() + QStringLiteral(": ") + file);
     });
     setEnabled(true);
     frmWait_Alone::instance()->hide();
@@ -392,15 +421,18 @@ void frmSongs_Statistics::grdCalc_DblClick(int position) {
     skipOnError(kSkip, [&] {
         if (position < 1 || position > m_rows.size()) return;
         const Row& r = m_rows[position - 1];
-        SaveDEBUG(QStringLiteral("Statistics of song ") + QString::number(r.id) + QStringLiteral(": ") + r.artist +
-                  QStringLiteral(" - ") + r.title);
+        SaveDEBUG(QStringLiteral("Statistics of song ") + QString::number(r.id) +
+                  QStringLiteral(": ") + r.artist + QStringLiteral(" - ") + r.title);
         frmSongs_AnalyticalBroadcasts* details = frmSongs_AnalyticalBroadcasts::instance();
         if (optCalculateSinceStart->isChecked()) {
-            details->GetStatistics(qint32(r.id), r.artist + QStringLiteral(" - ") + r.title, OleDate(2.0), Clock::nowOle());
+            details->GetStatistics(qint32(r.id), r.artist + QStringLiteral(" - ") + r.title,
+                                   OleDate(2.0), Clock::nowOle());
         } else {
             const std::optional<OleDate> from = hiddenValue(txtStarts);
             const std::optional<OleDate> to = hiddenValue(txtExpires);
-            if (from && to) details->GetStatistics(qint32(r.id), r.artist + QStringLiteral(" - ") + r.title, *from, *to);
+            if (from && to)
+                details->GetStatistics(qint32(r.id), r.artist + QStringLiteral(" - ") + r.title,
+                                       *from, *to);
         }
         details->exec();
     });

@@ -60,7 +60,8 @@ public:
     // The pickers (tests answer them): a day (empty when cancelled) and a file to save (empty
     // when cancelled).
     using DayPicker = std::function<QVariant(OleDate initial, OleDate earliest)>;
-    using SavePicker = std::function<QString(QWidget* parent, const QString& folder, const QString& name)>;
+    using SavePicker =
+        std::function<QString(QWidget* parent, const QString& folder, const QString& name)>;
     static void setDayPicker(DayPicker picker);
     static void setSavePicker(SavePicker picker);
 

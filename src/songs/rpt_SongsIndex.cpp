@@ -51,19 +51,22 @@ rpt_SongsIndex::rpt_SongsIndex() : ui::Report(qApp) {
     setSectionHeight(ReportSection::PageFooter, 0);
     setSectionHeight(ReportSection::ReportFooter, 500);
     ui::ReportControl& tool =
-        addLabel(ReportSection::PageHeader, QStringLiteral("lblBrivonReportingTool"), {0, 0, 6000, 300},
-                 QStringLiteral("Brivon Tessaron Reporting Tool"));
+        addLabel(ReportSection::PageHeader, QStringLiteral("lblBrivonReportingTool"),
+                 {0, 0, 6000, 300}, QStringLiteral("Brivon Tessaron Reporting Tool"));
     tool.fontSize = 10;
     tool.italic = true;
-    ui::ReportControl& heading = addLabel(ReportSection::PageHeader, QStringLiteral("lblSpotBroadcastAnalysis"),
-                                          {0, 300, 6000, 420}, QStringLiteral("Songs List"));
+    ui::ReportControl& heading =
+        addLabel(ReportSection::PageHeader, QStringLiteral("lblSpotBroadcastAnalysis"),
+                 {0, 300, 6000, 420}, QStringLiteral("Songs List"));
     heading.fontSize = 16;
     heading.bold = true;
     addPicture(ReportSection::PageHeader, QStringLiteral("imgBrivonLogo"), {9300, 0, 1500, 700});
     // The page number of the page count.
-    ui::ReportControl& page = addPageNumber(ReportSection::PageHeader, QStringLiteral("Field1"), {7200, 0, 800, 250});
+    ui::ReportControl& page =
+        addPageNumber(ReportSection::PageHeader, QStringLiteral("Field1"), {7200, 0, 800, 250});
     page.alignment = Qt::AlignRight | Qt::AlignTop;
-    addLabel(ReportSection::PageHeader, QStringLiteral("lblPageOf"), {8040, 0, 160, 250}, QStringLiteral("/"));
+    addLabel(ReportSection::PageHeader, QStringLiteral("lblPageOf"), {8040, 0, 160, 250},
+             QStringLiteral("/"));
     addPageCount(ReportSection::PageHeader, QStringLiteral("Field2"), {8240, 0, 800, 250});
     addLabel(ReportSection::PageHeader, QStringLiteral("lblSongCount"), {0, 840, 2600, 270},
              QStringLiteral("00000 Songs"))
@@ -79,8 +82,8 @@ rpt_SongsIndex::rpt_SongsIndex() : ui::Report(qApp) {
         field.canGrow = false;
     }
     addLine(ReportSection::PageHeader, QStringLiteral("Line1"), {0, 1620}, {10800, 1620});
-    ui::ReportControl& end =
-        addLabel(ReportSection::ReportFooter, QStringLiteral("lblEnd"), {0, 120, 10800, 300}, QStringLiteral("END"));
+    ui::ReportControl& end = addLabel(ReportSection::ReportFooter, QStringLiteral("lblEnd"),
+                                      {0, 120, 10800, 300}, QStringLiteral("END"));
     end.alignment = Qt::AlignHCenter | Qt::AlignTop;
     end.bold = true;
 
@@ -90,7 +93,8 @@ rpt_SongsIndex::rpt_SongsIndex() : ui::Report(qApp) {
         });
         m_current = 0;
         for (const Column& c : kColumns)
-            skipOnError(kSkip, [&] { setCaption(QLatin1String(c.label), LangText(QLatin1String(c.key))); });
+            skipOnError(
+                kSkip, [&] { setCaption(QLatin1String(c.label), LangText(QLatin1String(c.key))); });
     });
     setFetch([this](ui::ReportData& data) {
         skipOnError(kSkip, [&] {
@@ -111,11 +115,13 @@ bool rpt_SongsIndex::LoadReport(Recordset songs, const QString& filter) {
     if (!songs.isOpen() || songs.recordCount() == 0) return false;
     songs.moveFirst();
     skipOnError(kSkip, [&] {
-        setCaption(QStringLiteral("lblFilter"), LangText(QStringLiteral("lblFilters")) + QStringLiteral(": ") + filter);
+        setCaption(QStringLiteral("lblFilter"),
+                   LangText(QStringLiteral("lblFilters")) + QStringLiteral(": ") + filter);
     });
     skipOnError(kSkip, [&] {
-        setCaption(QStringLiteral("lblSongCount"),
-                   QString::number(songs.recordCount()) + QStringLiteral(" ") + LangText(QStringLiteral("Songs")));
+        setCaption(QStringLiteral("lblSongCount"), QString::number(songs.recordCount()) +
+                                                       QStringLiteral(" ") +
+                                                       LangText(QStringLiteral("Songs")));
     });
     m_rows = QVector<Row>(songs.recordCount() + 1);
     for (qint64 i = 0; !songs.eof() && i < m_rows.size() - 1; ++i, songs.moveNext()) {
@@ -123,11 +129,13 @@ bool rpt_SongsIndex::LoadReport(Recordset songs, const QString& filter) {
         skipOnError(kSkip, [&] { row.artist = songs.text(QStringLiteral("fldARTISTNAME")); });
         skipOnError(kSkip, [&] { row.title = songs.text(QStringLiteral("fldTitle")); });
         skipOnError(kSkip, [&] {
-            row.category = GetMusicTypeName(songs.value(QStringLiteral("fldCat1a")), QStringLiteral("snCat1"));
+            row.category =
+                GetMusicTypeName(songs.value(QStringLiteral("fldCat1a")), QStringLiteral("snCat1"));
         });
         skipOnError(kSkip, [&] {
             const QVariant duration = songs.value(QStringLiteral("fldDuration"));
-            if (duration.isValid()) row.duration = StringManipulation::SecondsToText(duration.toDouble());
+            if (duration.isValid())
+                row.duration = StringManipulation::SecondsToText(duration.toDouble());
         });
         skipOnError(kSkip, [&] { row.filename = songs.text(QStringLiteral("fldFilename")); });
         if (i % 200 == 0) QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);

@@ -16,10 +16,13 @@ protected:
         LanguageDictionary::instance().add("lblBroadsGrid", "<lblBroadsGrid>");
     }
     void TearDown() override {
-        if (frmSongs_AnalyticalBroadcasts::loaded()) delete frmSongs_AnalyticalBroadcasts::instance();
+        if (frmSongs_AnalyticalBroadcasts::loaded())
+            delete frmSongs_AnalyticalBroadcasts::instance();
         SongsFixture::TearDown();
     }
-    void play(qint64 song, OleDate at) { insert("snMusicBroadcasts", {{"SongID", song}, {"fldDateTime", at}}); }
+    void play(qint64 song, OleDate at) {
+        insert("snMusicBroadcasts", {{"SongID", song}, {"fldDateTime", at}});
+    }
 };
 
 TEST_F(AnalyticalBroadcastsTest, TheWholeLastDayCountsAndTheHeadingCounts) {
@@ -37,18 +40,23 @@ TEST_F(AnalyticalBroadcastsTest, TheWholeLastDayCountsAndTheHeadingCounts) {
                      OleDate::fromParts(2009, 3, 6, 8, 0));
     EXPECT_EQ(w->grdBroads->rowCount(), 3);
     auto shown = [&](int position) {
-        auto* delegate = qobject_cast<QStyledItemDelegate*>(w->grdBroads->view()->itemDelegateForColumn(0));
-        return delegate ? delegate->displayText(w->grdBroads->value(position, 1), QLocale()) : QString();
+        auto* delegate =
+            qobject_cast<QStyledItemDelegate*>(w->grdBroads->view()->itemDelegateForColumn(0));
+        return delegate ? delegate->displayText(w->grdBroads->value(position, 1), QLocale())
+                        : QString();
     };
     EXPECT_EQ(shown(1), "05/03/2009");
     EXPECT_EQ(shown(3), "06/03/2009 23:59:30");
-    EXPECT_EQ(w->lblStatisticalLabel->text(), "Abba - Waterloo\n05/03/2009 > 06/03/2009 (3 <lblBroadsGrid>)");
+    EXPECT_EQ(w->lblStatisticalLabel->text(),
+              "Abba - Waterloo\n05/03/2009 > 06/03/2009 (3 <lblBroadsGrid>)");
 
-    w->GetStatistics(qint32(song), "Abba - Waterloo", OleDate::fromParts(2010, 1, 1), OleDate::fromParts(2010, 1, 2));
+    w->GetStatistics(qint32(song), "Abba - Waterloo", OleDate::fromParts(2010, 1, 1),
+                     OleDate::fromParts(2010, 1, 2));
     EXPECT_EQ(w->grdBroads->rowCount(), 0);
     EXPECT_TRUE(w->lblStatisticalLabel->text().endsWith(" (0 <lblBroadsGrid>)"));
 
-    w->GetStatistics(qint32(song), "Abba - Waterloo", OleDate::fromParts(1900, 1, 1), OleDate::fromParts(2026, 1, 1));
+    w->GetStatistics(qint32(song), "Abba - Waterloo", OleDate::fromParts(1900, 1, 1),
+                     OleDate::fromParts(2026, 1, 1));
     EXPECT_EQ(w->grdBroads->rowCount(), 5);
     EXPECT_TRUE(w->lblStatisticalLabel->text().contains("\n01/01/1900 > 01/01/2026 ("));
     w->cmdOK_Click();

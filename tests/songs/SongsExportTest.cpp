@@ -21,20 +21,27 @@ protected:
         for (const char* key : {"ThereIsNoFormatSet", "ExportSongsDatabaseFormat"})
             LanguageDictionary::instance().add(key, bracket(key));
         InstallCustomizeMusicLogEditor();
-        SettingsRegistry().DeleteValue(RegistryRootKey() + "\\General Properties", "CustomizedSongsExportFormat");
+        SettingsRegistry().DeleteValue(RegistryRootKey() + "\\General Properties",
+                                       "CustomizedSongsExportFormat");
     }
     void TearDown() override {
         setCustomizeSongExportEditor({});
         frmSongs_ExportDiduzudovo::setSavePicker({});
         frmSongs_ExportDiduzudovo::setAfterSong({});
-        SettingsRegistry().DeleteValue(RegistryRootKey() + "\\General Properties", "CustomizedSongsExportFormat");
+        SettingsRegistry().DeleteValue(RegistryRootKey() + "\\General Properties",
+                                       "CustomizedSongsExportFormat");
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w->objectName().startsWith("frm")) delete w;
         SongsFixture::TearDown();
     }
     qint64 song(const QString& artist, const QString& title, double lastBroadcast) {
-        return addSong({{"fldARTISTNAME", artist}, {"fldTitle", title}, {"fldLastBroadcast", lastBroadcast},
-                        {"fldDuration", 185.0}, {"fldCat1a", 5}, {"fldCat2", 0}, {"fldFilename", "D:\\Music\\a.mp3"},
+        return addSong({{"fldARTISTNAME", artist},
+                        {"fldTitle", title},
+                        {"fldLastBroadcast", lastBroadcast},
+                        {"fldDuration", 185.0},
+                        {"fldCat1a", 5},
+                        {"fldCat2", 0},
+                        {"fldFilename", "D:\\Music\\a.mp3"},
                         {"fldDiduzudovoCode", "DZ1"}});
     }
     QByteArray bytesOf(const QString& path) {
@@ -42,7 +49,9 @@ protected:
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
     }
     QString file() const { return m_folder.path() + "/export.txt"; }
-    frmGen_Properties_CustomizeMusicLog* editor() { return frmGen_Properties_CustomizeMusicLog::instance(); }
+    frmGen_Properties_CustomizeMusicLog* editor() {
+        return frmGen_Properties_CustomizeMusicLog::instance();
+    }
 };
 
 TEST_F(SongsExportTest, FormatPreviewOfTheLatestTenWithTies) {
@@ -66,20 +75,22 @@ TEST_F(SongsExportTest, FormatPreviewOfTheLatestTenWithTies) {
 
     // OK, Cancel and the close box through the program's driver.
     QString format = "[TITLE]";
-    test::whenShown<frmGen_Properties_CustomizeMusicLog>([](frmGen_Properties_CustomizeMusicLog* w) {
-        EXPECT_EQ(w->lblTitle->text(), "Heading");
-        EXPECT_FALSE(w->txtKeywords->toPlainText().contains("DATETIME"));
-        w->txtTextLogFormat->setPlainText("[ARTIST]");
-        w->cmdOK_Click();
-    });
+    test::whenShown<frmGen_Properties_CustomizeMusicLog>(
+        [](frmGen_Properties_CustomizeMusicLog* w) {
+            EXPECT_EQ(w->lblTitle->text(), "Heading");
+            EXPECT_FALSE(w->txtKeywords->toPlainText().contains("DATETIME"));
+            w->txtTextLogFormat->setPlainText("[ARTIST]");
+            w->cmdOK_Click();
+        });
     EXPECT_TRUE(GetCustomizeSongExportWindow(0, "Heading", format));
     EXPECT_EQ(format, "[ARTIST]");
-    test::whenShown<frmGen_Properties_CustomizeMusicLog>([](frmGen_Properties_CustomizeMusicLog* w) {
-        w->txtTextLogFormat->setPlainText("changed");
-        QCloseEvent close;
-        QApplication::sendEvent(w, &close);  // not spontaneous: a program's close
-        w->cmdCancelGraphic_Click();
-    });
+    test::whenShown<frmGen_Properties_CustomizeMusicLog>(
+        [](frmGen_Properties_CustomizeMusicLog* w) {
+            w->txtTextLogFormat->setPlainText("changed");
+            QCloseEvent close;
+            QApplication::sendEvent(w, &close);  // not spontaneous: a program's close
+            w->cmdCancelGraphic_Click();
+        });
     EXPECT_FALSE(GetCustomizeSongExportWindow(1, "Heading", format));
     EXPECT_EQ(format, "[ARTIST]");
     EXPECT_EQ(editor()->property("Tag").toString(), "2");
@@ -107,28 +118,33 @@ TEST_F(SongsExportTest, ExportWithTheDefaultFormatCancelAndNoSongs) {
     const QString cat1 = textOf("SELECT fldMUSICTYPE FROM snCat1 WHERE AUID = 5");
     const QString cat2 = textOf("SELECT fldMUSICTYPE FROM snCat2 WHERE AUID = 0");
     auto line = [&](qint64 id, const char* artist, const char* title) {
-        return QString("\"%1\",\"%2\",\"%3\",\"03:05\",\"%4\",\"%5\",\"D:\\Music\\a.mp3\",\"DZ1\"\r\n")
+        return QString(
+                   "\"%1\",\"%2\",\"%3\",\"03:05\",\"%4\",\"%5\",\"D:\\Music\\a.mp3\",\"DZ1\"\r\n")
             .arg(id)
             .arg(artist, title, cat1, cat2);
     };
     EXPECT_EQ(w->cmdStartExport_Click(), 2);
-    EXPECT_EQ(QString::fromLatin1(bytesOf(file())), line(a, "Abba", "Waterloo") + line(b, "Beatles", "Help!"));
+    EXPECT_EQ(QString::fromLatin1(bytesOf(file())),
+              line(a, "Abba", "Waterloo") + line(b, "Beatles", "Help!"));
 
     // Cancel after the first song: the file holds that line alone (and replaces the last one).
-    frmSongs_ExportDiduzudovo::setAfterSong([](qint64) { frmWait_Prog2::instance()->CancelRequested = true; });
+    frmSongs_ExportDiduzudovo::setAfterSong(
+        [](qint64) { frmWait_Prog2::instance()->CancelRequested = true; });
     EXPECT_EQ(w->cmdStartExport_Click(), 1);
     EXPECT_EQ(QString::fromLatin1(bytesOf(file())), line(a, "Abba", "Waterloo"));
     frmSongs_ExportDiduzudovo::setAfterSong({});
 
     // An empty format: the message and the format window; nothing written.
-    SettingsRegistry().SetValue(RegistryRootKey() + "\\General Properties", "CustomizedSongsExportFormat", QString());
+    SettingsRegistry().SetValue(RegistryRootKey() + "\\General Properties",
+                                "CustomizedSongsExportFormat", QString());
     int opened = 0;
-    test::whenShown<frmGen_Properties_CustomizeMusicLog>([&](frmGen_Properties_CustomizeMusicLog* e) {
-        ++opened;
-        EXPECT_EQ(e->lblTitle->text(), "<ExportSongsDatabaseFormat>");
-        e->txtTextLogFormat->setPlainText("[TITLE]");
-        e->cmdOK_Click();
-    });
+    test::whenShown<frmGen_Properties_CustomizeMusicLog>(
+        [&](frmGen_Properties_CustomizeMusicLog* e) {
+            ++opened;
+            EXPECT_EQ(e->lblTitle->text(), "<ExportSongsDatabaseFormat>");
+            e->txtTextLogFormat->setPlainText("[TITLE]");
+            e->cmdOK_Click();
+        });
     EXPECT_EQ(w->cmdStartExport_Click(), -1);
     EXPECT_EQ(opened, 1);
     EXPECT_EQ(boxes.value(0), "<ThereIsNoFormatSet>");
@@ -137,8 +153,9 @@ TEST_F(SongsExportTest, ExportWithTheDefaultFormatCancelAndNoSongs) {
     EXPECT_EQ(bytesOf(file()), "Waterloo\r\nHelp!\r\n");
 
     // A file that cannot be written is reported.
-    frmSongs_ExportDiduzudovo::setSavePicker(
-        [&](QWidget*, const QString&, const QString&) { return m_folder.path() + "/no such folder/x.txt"; });
+    frmSongs_ExportDiduzudovo::setSavePicker([&](QWidget*, const QString&, const QString&) {
+        return m_folder.path() + "/no such folder/x.txt";
+    });
     EXPECT_EQ(w->cmdStartExport_Click(), -1);
     EXPECT_EQ(takeErrors().size(), 1);
 }

@@ -6,8 +6,8 @@
 #include <QTemporaryDir>
 
 #include "core/Properties.h"
-#include "data/DatabaseRetrieval.h"
 #include "core/Windows.h"
+#include "data/DatabaseRetrieval.h"
 #include "platform/sound/SoundEngine.h"
 #include "platform/ui/DataGrid.h"
 #include "shell/BrivonTaskBar.h"
@@ -39,16 +39,18 @@ protected:
         GenProperties.LogDebugInfo = 1;
         sound::Engine::setNoSoundClock(sound::NoSoundClock::Manual);
         sound::Engine::openOutput(0);
-        for (const char* key : {"SongsDatabase", "lblSongCountTitle", "DragHere", "BPMProblem", "DeleteFileToo?",
-                                "msgEnterAlbumName", "msgJumpToArtist", "msgMassAlbumError", "msgMassArtistError",
-                                "FolderNotFound", "ContinueProccess?", "msgUpperCase", "NewDir", "chkDisabledSongs",
-                                "chkEnabled"})
+        for (const char* key :
+             {"SongsDatabase", "lblSongCountTitle", "DragHere", "BPMProblem", "DeleteFileToo?",
+              "msgEnterAlbumName", "msgJumpToArtist", "msgMassAlbumError", "msgMassArtistError",
+              "FolderNotFound", "ContinueProccess?", "msgUpperCase", "NewDir", "chkDisabledSongs",
+              "chkEnabled"})
             LanguageDictionary::instance().add(key, bracket(key));
         songs::ColorsNeedRefresh() = false;
         ShellJumps::clear();
         libraryServices() = {};
         songs::songTools() = {};
-        frmSongs_SongCard::setFilePicker([](QWidget*, const QString&, const QString&) { return QString(); });
+        frmSongs_SongCard::setFilePicker(
+            [](QWidget*, const QString&, const QString&) { return QString(); });
     }
     void TearDown() override {
         for (int i = 0; i < 3; ++i) QApplication::processEvents();
@@ -90,7 +92,8 @@ protected:
     }
     QStringList titles() {
         QStringList t;
-        for (int p = 1; p <= index()->MSH->rowCount(); ++p) t << index()->MSH->value(p, 2).toString();
+        for (int p = 1; p <= index()->MSH->rowCount(); ++p)
+            t << index()->MSH->value(p, 2).toString();
         return t;
     }
     int rowOf(const QString& title) { return titles().indexOf(title) + 1; }
@@ -119,14 +122,18 @@ TEST_F(SongsIndexCommandsTest, PropertyEditsTable) {
         const char* after;
     };
     const Case cases[] = {
-        {"", true, "|Live|"},          {"|Xmas|", true, "|Xmas|Live|"},
+        {"", true, "|Live|"},
+        {"|Xmas|", true, "|Xmas|Live|"},
         {"|Xmas|Live|", true, "|Xmas|Live|Live|"},
-        {"|Xmas|Live|Rare|", false, "|Xmas|Rare|"}, {"|Live|", false, ""},
-        {"|LIVE|", false, "|LIVE|"},   {"|Live|Live|", false, ""},
+        {"|Xmas|Live|Rare|", false, "|Xmas|Rare|"},
+        {"|Live|", false, ""},
+        {"|LIVE|", false, "|LIVE|"},
+        {"|Live|Live|", false, ""},
         {"|Xmas|", false, "|Xmas|"},
     };
     QList<qint64> ids;
-    for (const Case& c : cases) ids << song("Artist", QString("Song %1").arg(ids.size()), {{"fldProperties", c.before}});
+    for (const Case& c : cases)
+        ids << song("Artist", QString("Song %1").arg(ids.size()), {{"fldProperties", c.before}});
     for (int i = 0; i < int(ids.size()); ++i) {
         select({QString("Song %1").arg(i)});
         const bool ok = cases[i].add ? index()->AddPropertyToSelection("Live")
@@ -138,7 +145,8 @@ TEST_F(SongsIndexCommandsTest, PropertyEditsTable) {
 }
 
 TEST_F(SongsIndexCommandsTest, MassChangeDialogAndItsWrites) {
-    const qint64 a = song("Abba", "Waterloo", {{"fldCat2", 15}, {"fldYear", 1974}, {"fldLeastBroadcast", 7}});
+    const qint64 a =
+        song("Abba", "Waterloo", {{"fldCat2", 15}, {"fldYear", 1974}, {"fldLeastBroadcast", 7}});
     const qint64 b = song("Beatles", "Help!", {{"fldCat2", 20}, {"fldYear", 1965}});
     song("Cher", "Believe", {{"fldCat2", 20}});
     frmSongs_MassChange* dialog = frmSongs_MassChange::instance();
@@ -147,11 +155,14 @@ TEST_F(SongsIndexCommandsTest, MassChangeDialogAndItsWrites) {
     dialog->cmdOK_Click();
     EXPECT_EQ(songs::MassChangeValues().size(), 31);
     for (const QVariant& v : songs::MassChangeValues()) EXPECT_EQ(v.toInt(), -1);
-    const QString before = textOf("SELECT group_concat(fldCat2 || '/' || fldYear || '/' || ifnull(fldLeastBroadcast, '-'), ',') "
-                                  "FROM snDatabase");
+    const QString before = textOf(
+        "SELECT group_concat(fldCat2 || '/' || fldYear || '/' || ifnull(fldLeastBroadcast, '-'), "
+        "',') "
+        "FROM snDatabase");
     select({"Waterloo", "Help!"});
     EXPECT_TRUE(index()->MassChangeSelection(songs::MassChangeValues()));
-    EXPECT_EQ(textOf("SELECT group_concat(fldCat2 || '/' || fldYear || '/' || ifnull(fldLeastBroadcast, '-'), ',') "
+    EXPECT_EQ(textOf("SELECT group_concat(fldCat2 || '/' || fldYear || '/' || "
+                     "ifnull(fldLeastBroadcast, '-'), ',') "
                      "FROM snDatabase"),
               before);
 
@@ -177,7 +188,8 @@ TEST_F(SongsIndexCommandsTest, MassChangeDialogAndItsWrites) {
     select({"Waterloo", "Help!"});
     EXPECT_TRUE(index()->MassChangeSelection(values));
     for (qint64 id : {a, b})
-        EXPECT_EQ(textOf("SELECT fldCat2 || '/' || fldYear || '/' || fldPriority || '/' || CAST(fldLeastBroadcast AS INTEGER) "
+        EXPECT_EQ(textOf("SELECT fldCat2 || '/' || fldYear || '/' || fldPriority || '/' || "
+                         "CAST(fldLeastBroadcast AS INTEGER) "
                          "FROM snDatabase WHERE AUID = :id",
                          {{":id", id}}),
                   "0/0/1/53");
@@ -320,21 +332,24 @@ TEST_F(SongsIndexCommandsTest, FileLocationDialogAndItsPicker) {
     EXPECT_TRUE(dialog->chkDeleteOldFiles->isChecked());
 
     QString start = "unset";
-    frmInteractive_ChangeDirectory::setPicker([&](QWidget*, const QString& prompt, const QString& from) {
-        start = from;
-        EXPECT_EQ(prompt, "<NewDir>");
-        return m_audio.path() + "/New";
-    });
+    frmInteractive_ChangeDirectory::setPicker(
+        [&](QWidget*, const QString& prompt, const QString& from) {
+            start = from;
+            EXPECT_EQ(prompt, "<NewDir>");
+            return m_audio.path() + "/New";
+        });
     dialog->cmdFindDir_Click();
     EXPECT_EQ(start, "");
     EXPECT_EQ(dialog->txtDirectory->text(), m_audio.path() + "/New");
-    frmInteractive_ChangeDirectory::setPicker([](QWidget*, const QString&, const QString&) { return QString(); });
+    frmInteractive_ChangeDirectory::setPicker(
+        [](QWidget*, const QString&, const QString&) { return QString(); });
     dialog->cmdFindDir_Click();  // cancelled: the text stays
     EXPECT_EQ(dialog->txtDirectory->text(), m_audio.path() + "/New");
 
     // Through the menu: Cancel changes nothing, OK with copy and delete moves the file.
     select({"One"});
-    test::whenShown<frmInteractive_ChangeDirectory>([](frmInteractive_ChangeDirectory* d) { d->cmdCancel_Click(); });
+    test::whenShown<frmInteractive_ChangeDirectory>(
+        [](frmInteractive_ChangeDirectory* d) { d->cmdCancel_Click(); });
     index()->mnChangeFileAtt_Click();
     EXPECT_EQ(fileOf(a), file);
     test::whenShown<frmInteractive_ChangeDirectory>([](frmInteractive_ChangeDirectory* d) {
@@ -413,7 +428,8 @@ TEST_F(SongsIndexCommandsTest, FilterStringDisableFreezeAndMassAlbumAndArtist) {
     index()->MakeColors();
     index()->MSH->refreshAll();
     auto* model = index()->MSH->gridModel();
-    EXPECT_EQ(model->data(model->indexOfSourceRow(0, 0), Qt::BackgroundRole).value<QColor>(), QColor(0, 255, 255));
+    EXPECT_EQ(model->data(model->indexOfSourceRow(0, 0), Qt::BackgroundRole).value<QColor>(),
+              QColor(0, 255, 255));
 
     // Album: empty changes nothing; a name goes to the selected songs.
     index()->chkDisabledSongs->setChecked(true);
@@ -439,8 +455,10 @@ TEST_F(SongsIndexCommandsTest, FilterStringDisableFreezeAndMassAlbumAndArtist) {
         list->cmdOK_Click();
     });
     index()->mnMassChangeArtist_Click();
-    EXPECT_EQ(textOf("SELECT fldArtistCode FROM snDatabase WHERE fldTitle = 'Believe'"), QString::number(zappa));
-    EXPECT_EQ(textOf("SELECT fldARTISTNAME FROM snDatabase WHERE fldTitle = 'Believe'"), GetArtistName(double(zappa)));
+    EXPECT_EQ(textOf("SELECT fldArtistCode FROM snDatabase WHERE fldTitle = 'Believe'"),
+              QString::number(zappa));
+    EXPECT_EQ(textOf("SELECT fldARTISTNAME FROM snDatabase WHERE fldTitle = 'Believe'"),
+              GetArtistName(double(zappa)));
     EXPECT_EQ(index()->MSH->value(index()->MSH->currentPosition(), 2).toString(), "Believe");
     EXPECT_TRUE(takeErrors().isEmpty());
 }
@@ -494,7 +512,8 @@ TEST_F(SongsIndexCommandsTest, TaskLinksAndAdd) {
     index()->runCommand("cmdAdd");
     EXPECT_TRUE(index()->isVisible());
     boxes.clear();
-    test::whenShown<frmSongs_ImportWizard>([](frmSongs_ImportWizard* w) { w->cmdImportLotsOfSongs_Click(); });
+    test::whenShown<frmSongs_ImportWizard>(
+        [](frmSongs_ImportWizard* w) { w->cmdImportLotsOfSongs_Click(); });
     index()->runCommand("cmdAdd");
     EXPECT_TRUE(index()->isVisible());
     EXPECT_EQ(boxes.size(), 1);
@@ -504,12 +523,14 @@ TEST_F(SongsIndexCommandsTest, TaskLinksAndAdd) {
         EXPECT_EQ(back, index());
         ++imports;
     };
-    test::whenShown<frmSongs_ImportWizard>([](frmSongs_ImportWizard* w) { w->cmdImportLotsOfSongs_Click(); });
+    test::whenShown<frmSongs_ImportWizard>(
+        [](frmSongs_ImportWizard* w) { w->cmdImportLotsOfSongs_Click(); });
     index()->runCommand("cmdAdd");
     EXPECT_EQ(imports, 1);
     EXPECT_TRUE(index()->isHidden());
     index()->show();
-    test::whenShown<frmSongs_ImportWizard>([](frmSongs_ImportWizard* w) { w->cmdImportOneSong_Click(); });
+    test::whenShown<frmSongs_ImportWizard>(
+        [](frmSongs_ImportWizard* w) { w->cmdImportOneSong_Click(); });
     index()->runCommand("cmdAdd");
     EXPECT_TRUE(index()->isHidden());
     EXPECT_TRUE(frmSongs_SongCard::instance()->isVisible());

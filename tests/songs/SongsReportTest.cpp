@@ -23,8 +23,8 @@ protected:
         setGeneralDefaults(GenProperties);
         sound::Engine::setNoSoundClock(sound::NoSoundClock::Manual);
         sound::Engine::openOutput(0);
-        for (const char* key : {"lblFilters", "AudioFilename", "lblDuration", "chkEnabled", "SongsDatabase",
-                                "lblSongCountTitle", "DragHere", "Songs"})
+        for (const char* key : {"lblFilters", "AudioFilename", "lblDuration", "chkEnabled",
+                                "SongsDatabase", "lblSongCountTitle", "DragHere", "Songs"})
             LanguageDictionary::instance().add(key, bracket(key));
         songs::songTools() = {};
     }
@@ -46,7 +46,10 @@ protected:
 };
 
 TEST_F(SongsReportTest, ThePrintLinkPreparesTheIndexRowsAndPdfPages) {
-    addSong({{"fldARTISTNAME", "Abba"}, {"fldTitle", "Waterloo"}, {"fldCat1a", 5}, {"fldDuration", 185.0},
+    addSong({{"fldARTISTNAME", "Abba"},
+             {"fldTitle", "Waterloo"},
+             {"fldCat1a", 5},
+             {"fldDuration", 185.0},
              {"fldFilename", "D:\\Music\\waterloo.mp3"}});
     addSong({{"fldARTISTNAME", ""}, {"fldTitle", "Nameless"}, {"fldFilename", ""}});
     addSong({{"fldARTISTNAME", "Cher"}, {"fldTitle", "Believe"}, {"fldDuration", 230.0}});
@@ -54,7 +57,7 @@ TEST_F(SongsReportTest, ThePrintLinkPreparesTheIndexRowsAndPdfPages) {
     frmSongs_Index* index = frmSongs_Index::instance();
     ASSERT_TRUE(songs::songTools().loadReport(index, index->GetSelectedFilterString()));
     rpt_SongsIndex* report = rpt_SongsIndex::instance();
-    ASSERT_EQ(report->rows().size(), 4);  // three songs and the end row
+    ASSERT_EQ(report->rows().size(), 4);      // three songs and the end row
     EXPECT_EQ(report->rows()[0].artist, "");  // the list's order: by artist
     EXPECT_EQ(report->rows()[1].category, textOf("SELECT fldMUSICTYPE FROM snCat1 WHERE AUID = 5"));
     EXPECT_EQ(report->rows()[1].duration, "03:05\"");
@@ -72,12 +75,14 @@ TEST_F(SongsReportTest, ThePrintLinkPreparesTheIndexRowsAndPdfPages) {
     EXPECT_TRUE(text.contains(QRegularExpression("\\b1 */ *1\\b"))) << text.toStdString();
     EXPECT_EQ(text.count("Nameless"), 1);
     if (qEnvironmentVariableIsSet("BRIVON_REPORT_PNG"))
-        QProcess::execute("pdftoppm", {"-png", "-r", "60", "-f", "1", "-l", "1", pdf, qEnvironmentVariable("BRIVON_REPORT_PNG")});
+        QProcess::execute("pdftoppm", {"-png", "-r", "60", "-f", "1", "-l", "1", pdf,
+                                       qEnvironmentVariable("BRIVON_REPORT_PNG")});
 
     // Many songs: more pages, each song once; an empty list prepares nothing.
     db::Transaction transaction(db());
     for (int i = 0; i < 600; ++i)
-        addSong({{"fldARTISTNAME", QString("Artist %1").arg(i, 3, 10, QChar('0'))}, {"fldTitle", "T"}});
+        addSong(
+            {{"fldARTISTNAME", QString("Artist %1").arg(i, 3, 10, QChar('0'))}, {"fldTitle", "T"}});
     ASSERT_TRUE(transaction.commit());
     ASSERT_TRUE(report->LoadReport(index->CurrentSongList(), "x"));
     ASSERT_TRUE(report->renderToPdf(pdf, &error));

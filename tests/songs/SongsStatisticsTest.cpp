@@ -26,9 +26,9 @@ protected:
         GenProperties.SuppressErrors = 0;
         sound::Engine::setNoSoundClock(sound::NoSoundClock::Manual);
         sound::Engine::openOutput(0);
-        for (const char* key : {"lblFilterOfView", "lblBrivonStatisticsCalculator",
-                                "msgExpireSmallerThanStart", "lblBroadsGrid", "chkEnabled", "SongsDatabase",
-                                "lblSongCountTitle", "DragHere"})
+        for (const char* key :
+             {"lblFilterOfView", "lblBrivonStatisticsCalculator", "msgExpireSmallerThanStart",
+              "lblBroadsGrid", "chkEnabled", "SongsDatabase", "lblSongCountTitle", "DragHere"})
             LanguageDictionary::instance().add(key, bracket(key));
         LanguageDictionary::instance().add("lblBRCalculationDates", "From &S to &F");
         songs::songTools() = {};
@@ -47,7 +47,9 @@ protected:
     qint64 song(const QString& artist, const QString& title) {
         return addSong({{"fldARTISTNAME", artist}, {"fldTitle", title}});
     }
-    void play(qint64 id, OleDate at) { insert("snMusicBroadcasts", {{"SongID", id}, {"fldDateTime", at}}); }
+    void play(qint64 id, OleDate at) {
+        insert("snMusicBroadcasts", {{"SongID", id}, {"fldDateTime", at}});
+    }
     QString shown(int position) { return stats()->grdCalc->text(position, 4); }
     frmSongs_Statistics* stats() { return frmSongs_Statistics::instance(); }
 
@@ -61,7 +63,7 @@ TEST_F(SongsStatisticsTest, FromTheIndexLinkToTheRanking) {
     play(abba, OleDate::fromParts(2009, 3, 5, 0, 0, 0));
     play(abba, OleDate::fromParts(2009, 3, 5, 23, 59, 0));
     play(abba, OleDate::fromParts(2009, 3, 5, 23, 59, 30));
-    play(abba, OleDate::fromParts(2009, 3, 6, 0, 0, 0));     // tomorrow
+    play(abba, OleDate::fromParts(2009, 3, 6, 0, 0, 0));        // tomorrow
     play(beatles, OleDate::fromParts(2009, 3, 4, 23, 59, 59));  // yesterday
     play(beatles, OleDate::fromParts(2001, 1, 1, 8, 0, 0));
     play(cher, OleDate::fromParts(2009, 3, 5, 12, 0, 0));
@@ -99,7 +101,8 @@ TEST_F(SongsStatisticsTest, FromTheIndexLinkToTheRanking) {
     {
         QFile old(target);
         ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-        old.write("an older and much longer export that must not survive at the end of the new one");
+        old.write(
+            "an older and much longer export that must not survive at the end of the new one");
     }
     QString proposed;
     frmSongs_Statistics::setSavePicker([&](QWidget*, const QString&, const QString& name) {
@@ -111,9 +114,12 @@ TEST_F(SongsStatisticsTest, FromTheIndexLinkToTheRanking) {
     QFile written(target);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromLatin1(written.readAll()),
-              "Brivon Tessaron Automation Suite\r\n<lblBrivonStatisticsCalculator>\r\n05/03/2009 > 05/03/2009\r\n"
-              "<lblFilterOfView>: <chkEnabled>\r\n\r\n3 Abba - Waterloo\r\n1 Cher - Believe\r\n0 Beatles - Help!\r\n"
-              "\r\n\r\nFrom 05/03/2009 to 05/03/2009 23:59:30\r\nBrivon Tessaron Export @ 05/03/2009 14:30:00\r\n");
+              "Brivon Tessaron Automation Suite\r\n<lblBrivonStatisticsCalculator>\r\n05/03/2009 > "
+              "05/03/2009\r\n"
+              "<lblFilterOfView>: <chkEnabled>\r\n\r\n3 Abba - Waterloo\r\n1 Cher - Believe\r\n0 "
+              "Beatles - Help!\r\n"
+              "\r\n\r\nFrom 05/03/2009 to 05/03/2009 23:59:30\r\nBrivon Tessaron Export @ "
+              "05/03/2009 14:30:00\r\n");
 
     // Since logging started: every row counts.
     stats()->optCalculateSinceStart->setChecked(true);
@@ -123,17 +129,20 @@ TEST_F(SongsStatisticsTest, FromTheIndexLinkToTheRanking) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM snMusicBroadcasts WHERE fldInternalUse <> 0"), 7);
 
     // A period without plays: no dates, every song 0.
-    frmSongs_Statistics::setDayPicker([](OleDate, OleDate) { return QVariant(OleDate::fromParts(2008, 1, 1).value()); });
+    frmSongs_Statistics::setDayPicker(
+        [](OleDate, OleDate) { return QVariant(OleDate::fromParts(2008, 1, 1).value()); });
     stats()->cmdSelectStart_Click();
     EXPECT_TRUE(stats()->optCalculateBetweenDates->isChecked());
-    frmSongs_Statistics::setDayPicker([](OleDate, OleDate) { return QVariant(OleDate::fromParts(2008, 1, 2).value()); });
+    frmSongs_Statistics::setDayPicker(
+        [](OleDate, OleDate) { return QVariant(OleDate::fromParts(2008, 1, 2).value()); });
     stats()->cmdSelectExpire_Click();
     stats()->cmdCalculate_Click();
     EXPECT_TRUE(stats()->lblCalculationDates->text().isEmpty());
     for (const auto& r : stats()->rows()) EXPECT_EQ(r.broadcasts, 0);
 
     // An end before the start: the message, the end as it was; a cancelled picker: no change.
-    frmSongs_Statistics::setDayPicker([](OleDate, OleDate) { return QVariant(OleDate::fromParts(2007, 1, 1).value()); });
+    frmSongs_Statistics::setDayPicker(
+        [](OleDate, OleDate) { return QVariant(OleDate::fromParts(2007, 1, 1).value()); });
     stats()->cmdSelectExpire_Click();
     EXPECT_EQ(boxes.value(0), "<msgExpireSmallerThanStart>");
     EXPECT_EQ(stats()->txtExpires->text(), "02/01/2008");
@@ -154,7 +163,8 @@ TEST_F(SongsStatisticsTest, FromTheIndexLinkToTheRanking) {
     test::whenShown<frmSongs_AnalyticalBroadcasts>([&](frmSongs_AnalyticalBroadcasts* w) {
         ++opened;
         EXPECT_EQ(w->grdBroads->rowCount(), 3);
-        EXPECT_TRUE(w->lblStatisticalLabel->text().startsWith("Abba - Waterloo\n05/03/2009 > 05/03/2009"));
+        EXPECT_TRUE(
+            w->lblStatisticalLabel->text().startsWith("Abba - Waterloo\n05/03/2009 > 05/03/2009"));
         w->cmdOK_Click();
     });
     const int abbaRow = [&] {
