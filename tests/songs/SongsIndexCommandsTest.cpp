@@ -239,6 +239,20 @@ TEST_F(SongsIndexCommandsTest, NiceFileNames) {
     EXPECT_EQ(fileOf(b), m_audio.path() + "/Music/Nina - Blue.FLAC");
     EXPECT_EQ(boxes, QStringList{"<msgUpperCase>"});
     EXPECT_TRUE(debugLog().contains("OLDFILE:" + three));
+
+    // A name stored with the program folder's token is stored back as the full path.
+    QDir().mkpath(m_folder.path() + "/Music");
+    {
+        QFile f(m_folder.path() + "/Music/track04.mp3");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("four");
+    }
+    const qint64 d = song("Zed", "Quiet", {{"fldFilename", "BrivonPath\\Music\\track04.mp3"}});
+    index()->ExecSQL();
+    select({"Quiet"});
+    EXPECT_TRUE(index()->MakeNiceFilenames(false));
+    EXPECT_EQ(fileOf(d), m_folder.path() + "/Music/Zed - Quiet.MP3");
+    EXPECT_EQ(bytesOf(fileOf(d)), "four");
     EXPECT_TRUE(debugLog().contains("NEWFILE:" + m_audio.path() + "/Music/Dido - Thank You.MP3"));
 }
 
