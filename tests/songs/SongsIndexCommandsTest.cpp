@@ -13,6 +13,7 @@
 #include "shell/BrivonTaskBar.h"
 #include "shell/LibraryServices.h"
 #include "shell/ShellJumps.h"
+#include "shell/frmGen_InputSmall.h"
 #include "shell/frmGen_PleaseWait.h"
 #include "songs/SongFiles.h"
 #include "songs/SongsFixture.h"
@@ -451,6 +452,16 @@ TEST_F(SongsIndexCommandsTest, FilterStringDisableFreezeAndMassAlbumAndArtist) {
     EXPECT_FALSE(index()->SetSelectionAlbum(""));
     EXPECT_TRUE(index()->SetSelectionAlbum("Gold"));
     EXPECT_EQ(count("SELECT COUNT(*) FROM snDatabase WHERE fldAlbum = 'Gold'"), 2);
+    // Through the menu: the prompt, then a cancel changes nothing and a name is written.
+    test::whenShown<frmGen_InputSmall>([](frmGen_InputSmall* input) { input->cmdCancel1->click(); });
+    index()->mnMassChangeAlbum_Click();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM snDatabase WHERE fldAlbum = 'Gold'"), 2);
+    test::whenShown<frmGen_InputSmall>([](frmGen_InputSmall* input) {
+        input->txtInput->setText("Platinum");
+        input->cmdOK1->click();
+    });
+    index()->mnMassChangeAlbum_Click();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM snDatabase WHERE fldAlbum = 'Platinum'"), 2);
 
     // Artist through the picker: cancelled changes nothing, the unloaded list comes fresh.
     const qint64 zappa = addArtist("Frank", "Zappa");
