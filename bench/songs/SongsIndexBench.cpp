@@ -1,6 +1,6 @@
 // The songs index over 100,000 songs: the window's load with its first search and first page
 // painted offscreen, a change of each kind of filter, and RefreshMSH onto a song added deep in the
-// result, and disabling 1,000 selected songs.
+// result, disabling 1,000 selected songs and the broadcast statistics of the whole list.
 
 #include <benchmark/benchmark.h>
 
@@ -21,6 +21,7 @@
 #include "platform/ui/DataGrid.h"
 #include "songs/frmSongs_Index.h"
 #include "songs/frmSongs_SongCard.h"
+#include "songs/frmSongs_Statistics.h"
 
 namespace {
 
@@ -180,6 +181,39 @@ void BM_DisableThousandSelectedSongs(benchmark::State& state) {
     }
 }
 
+// The broadcast statistics of the whole list (100,000 songs) over 500,000 plays: the marks of the
+// period and one grouped count, the ranking and its first page.
+void BM_StatisticsOfTheWholeList(benchmark::State& state) {
+    static bool plays = [] {
+        db::Query q(MainConnection(),
+                    QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 499999) "
+                                   "INSERT INTO snMusicBroadcasts (SongID, fldDateTime) "
+                                   "SELECT (SELECT MIN(AUID) FROM snDatabase) + i % 100000, 39800 + (i % 400) + "
+                                   "(i % 1440) / 1440.0 FROM n"));
+        return q.exec();
+    }();
+    if (!plays) {
+        state.SkipWithError("no plays");
+        return;
+    }
+    IndexFixture f;
+    frmSongs_Statistics* stats = frmSongs_Statistics::instance();
+    stats->resize(1024, 768);
+    stats->LoadRecordsetToCalculate(f.index->CurrentSongList(), f.index->GetSelectedFilterString());
+    stats->show();
+    for (auto _ : state) {
+        stats->optCalculateSinceStart->setChecked(state.range(0) == 0);
+        stats->optCalculateBetweenDates->setChecked(state.range(0) != 0);
+        stats->cmdCalculate_Click();
+        settle();
+        state.PauseTiming();
+        state.counters["songs"] = double(stats->rows().size());
+        state.counters["top"] = double(stats->rows().isEmpty() ? 0 : stats->rows().first().broadcasts);
+        state.ResumeTiming();
+    }
+    delete stats;
+}
+
 BENCHMARK(BM_IndexLoadFirstSearchFirstPage)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_FilterText)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FilterCategory)->Unit(benchmark::kMillisecond);
@@ -187,6 +221,8 @@ BENCHMARK(BM_FilterBpmRange)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FilterDisabled)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RefreshOntoNewSongDeepInTheList)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DisableThousandSelectedSongs)->Unit(benchmark::kMillisecond)->Iterations(1);
+// 0: since logging started; 1: the window's opening month.
+BENCHMARK(BM_StatisticsOfTheWholeList)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

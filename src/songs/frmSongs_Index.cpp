@@ -65,9 +65,13 @@ constexpr ControlPlace kPlaces[] = {
     {"cboBPM1", {240, 1980, 1200, 345}},
     {"cboBPM2", {1500, 1980, 1200, 345}},
     {"chkQuickEdit", {2820, 2002, 1800, 300}},
+    {"fraTasks", {4680, 1980, 7920, 345}, kAnchorSize, kAnchorNone},
     {"grpStrip", {240, 2400, 12360, 360}, kAnchorSize, kAnchorNone},
     {"MSH", {240, 2820, 12360, 5760}, kAnchorSize, kAnchorSize},
     {"bnIndexPreviewer", {240, 8700, 6000, 900}, kAnchorSize, kAnchorFar},
+    {"cmdAdd", {6480, 9060, 1200, 420}, kAnchorFar, kAnchorFar},
+    {"cmdEdit", {7800, 9060, 1200, 420}, kAnchorFar, kAnchorFar},
+    {"cmdDelete", {9120, 9060, 1200, 420}, kAnchorFar, kAnchorFar},
     {"cmdOK", {11400, 9060, 1200, 420}, kAnchorFar, kAnchorFar},
 };
 
@@ -218,7 +222,20 @@ void frmSongs_Index::buildControls() {
     }
     bnIndexPreviewer = make(new bnStudioPlayer(this), "bnIndexPreviewer");
     cmdOK = make(new QPushButton(QStringLiteral("OK"), this), "cmdOK");
-    for (QPushButton* b : {cmdSearch, cmdReset, cmdOK}) b->setAutoDefault(false);
+    cmdAdd = make(new QPushButton(QStringLiteral("Add"), this), "cmdAdd");
+    cmdEdit = make(new QPushButton(QStringLiteral("Edit"), this), "cmdEdit");
+    cmdDelete = make(new QPushButton(QStringLiteral("Delete"), this), "cmdDelete");
+    for (QPushButton* b : {cmdSearch, cmdReset, cmdOK, cmdAdd, cmdEdit, cmdDelete}) b->setAutoDefault(false);
+    fraTasks = make(new QFrame(this), "fraTasks");
+    auto link = [&](const char* name, const char* caption) {
+        return make(new QLabel(QLatin1String(caption), fraTasks), name);
+    };
+    lblBroadcastStatistics = link("lblBroadcastStatistics", "Broadcast Statistics");
+    lblPrintReport = link("lblPrintReport", "Print");
+    lblCheckFileIntegrity = link("lblCheckFileIntegrity", "Check Files");
+    lblEditArtistDatabase = link("lblEditArtistDatabase", "Artists");
+    lblEditSongProperties = link("lblEditSongProperties", "Edit Song Properties");
+    lblExportToDiduzudovo = link("lblExportToDiduzudovo", "Export");
 
     grpStrip->attach(MSH);
     MSH->setMultiSelect(true);
@@ -291,6 +308,7 @@ void frmSongs_Index::buildControls() {
     });
     setBpmState(cboBPM1, 0);
     setBpmState(cboBPM2, 0);
+    buildCommands();
 }
 
 void frmSongs_Index::buildMenu() {
@@ -350,8 +368,27 @@ void frmSongs_Index::buildMenu() {
         QAction* action = (item.level == 1 ? mass : mnSongs)->addAction(text);
         action->setObjectName(name);
     }
-    if (QAction* a = menuItem(QStringLiteral("mnDelete"))) a->setShortcut(QKeySequence::Delete);
-    connect(menuItem(QStringLiteral("mnAnalyse")), &QAction::triggered, this, [this] { cmdEdit_Click(); });
+    if (QAction* a = menuItem(QStringLiteral("mnDelete"))) {
+        // The Delete key deletes in the grid only (never while typing a search).
+        a->setShortcut(QKeySequence::Delete);
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        MSH->addAction(a);
+    }
+    struct Entry {
+        const char* name;
+        void (frmSongs_Index::*run)();
+    };
+    static constexpr Entry kEntries[] = {
+        {"mnAnalyse", &frmSongs_Index::cmdEdit_Click},
+        {"mnDelete", &frmSongs_Index::cmdDelete_Click},
+        {"mnMassChangeArtist", &frmSongs_Index::mnMassChangeArtist_Click},
+        {"mnMassChangeAlbum", &frmSongs_Index::mnMassChangeAlbum_Click},
+        {"mnChangeCategories", &frmSongs_Index::mnChangeCategories_Click},
+        {"mnChangeFileAtt", &frmSongs_Index::mnChangeFileAtt_Click},
+        {"mnMakeNiceFilename", &frmSongs_Index::mnMakeNiceFilename_Click},
+    };
+    for (const Entry& e : kEntries)
+        connect(menuItem(QLatin1String(e.name)), &QAction::triggered, this, [this, run = e.run] { (this->*run)(); });
     for (const char* entry : {"mnEnableCentral", "mnDisableCentral", "mnEnableOnlyBroadcast", "mnDisableOnlyBroadcast"})
         connect(menuItem(QLatin1String(entry)), &QAction::triggered, this,
                 [this, entry] { SetSelectedFlag(QLatin1String(entry)); });
@@ -803,15 +840,6 @@ void frmSongs_Index::JumpTo(const QString& key) {
     if (isHidden()) guarded(kJumpLocation, [&] { bnIndexPreviewer->PreLoadFile(QString()); });
 }
 
-void frmSongs_Index::cmdEdit_Click() {
-    const qint32 song = songs.currentSong();
-    if (song == 0) return;
-    frmSongs_SongCard* card = frmSongs_SongCard::instance();
-    card->GetRecord(song);
-    card->show();
-    card->raise();
-}
-
 // --- Commands on the selected songs ---------------------------------------------------------
 
 bool frmSongs_Index::writeSelection(const std::function<QString(int row)>& change, QString* error) {
@@ -857,13 +885,34 @@ void frmSongs_Index::SetSelectedFlag(const QString& entry) {
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
     QString error;
-    const bool ok = writeSelection(
-        [&](int row) {
-            QString e;
-            songs.writeRowField(row, QLatin1String(flag->field), db::toJetBool(flag->value), &e);
-            return e;
-        },
-        &error);
+    bool ok = false;
+    if (flag->search) {
+        // The search that follows shows every written row anew, so the rows are written with one
+        // statement and not re-read one by one; after a failure the written ones are.
+        QList<int> written;
+        db::Query update(MainConnection(), QStringLiteral("UPDATE snDatabase SET %1 = :value WHERE AUID = :song")
+                                               .arg(QLatin1String(flag->field)));
+        ok = writeSelection(
+            [&](int row) {
+                if (!update.exec({{QStringLiteral(":value"), db::toJetBool(flag->value)},
+                                  {QStringLiteral(":song"), songs.songId(row)}}))
+                    return update.error();
+                if (update.rowsAffected() < 1) return QStringLiteral("The row is no longer in the database.");
+                written << row;
+                return QString();
+            },
+            &error);
+        if (!ok)
+            for (int row : written) MSH->refreshRow(row);
+    } else {
+        ok = writeSelection(
+            [&](int row) {
+                QString e;
+                songs.writeRowField(row, QLatin1String(flag->field), db::toJetBool(flag->value), &e);
+                return e;
+            },
+            &error);
+    }
     if (frmWait_Alone::loaded()) frmWait_Alone::instance()->hide();
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     if (!ok) {

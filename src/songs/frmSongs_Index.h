@@ -8,6 +8,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
+#include <QHash>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -16,6 +18,7 @@
 #include <memory>
 
 #include "core/CAnchors.h"
+#include "data/Recordset.h"
 #include "songs/SongsGrid.h"
 
 namespace brivon {
@@ -26,6 +29,7 @@ class GridGroupStrip;
 class bnStudioPlayer;
 namespace ui {
 class DataGrid;
+struct GridDeleteRequest;
 }
 
 class frmSongs_Index : public QWidget {
@@ -52,6 +56,8 @@ public:
         bool bpmProblem = false;
     };
     SongsQuery BuildQuery() const;
+    // The list as the filter bar finds it now, read into memory (the song tools' input).
+    Recordset CurrentSongList() const;
     int searchRuns() const { return m_searchRuns; }
 
     // --- Counts and refresh -----------------------------------------------------------------
@@ -65,6 +71,19 @@ public:
     void cmdReset_Click();
     void JumpTo(const QString& screenKey);
     void cmdEdit_Click();
+    void cmdAdd_Click();
+    void cmdDelete_Click();
+    // The buttons and task links, by control name (one table, one dispatcher).
+    void runCommand(const QString& name);
+    void lblBroadcastStatistics_Click();
+    void lblPrintReport_Click();
+    void lblCheckFileIntegrity_Click();
+    void lblEditArtistDatabase_Click();
+    void lblExportToDiduzudovo_Click();
+    void lblEditSongProperties_Click();
+    // The active filters in words, for the statistics and the printed list.
+    QString GetSelectedFilterString() const;
+    void MSH_Click();
     // Enable, disable, freeze and unfreeze of the selected songs, by menu entry name.
     void SetSelectedFlag(const QString& entry);
     void mnAddProperty_Click();
@@ -75,6 +94,21 @@ public:
     bool AddPropertyToSelection(const QString& name);
     bool RemovePropertyFromSelection(const QString& name);
     bool ClearSelectionProperties();
+    void mnMassChangeAlbum_Click();
+    void mnMassChangeArtist_Click();
+    void mnChangeCategories_Click();
+    void mnMakeNiceFilename_Click();
+    void mnChangeFileAtt_Click();
+    // The mass changes after their dialogs: true when every selected song was written.
+    bool SetSelectionAlbum(const QString& album);
+    bool SetSelectionArtist(qint32 artist, const QString& name);
+    bool MassChangeSelection(const QVariantList& values);
+    // Renames each selected song's file to "artist - title.EXT" in its folder (all in capitals
+    // with `upperCase`). False when the user stopped after a failure.
+    bool MakeNiceFilenames(bool upperCase);
+    // Points each selected song at `folder`, copying (and then deleting) its file when asked.
+    // False when nothing was done (empty or missing folder) or the user stopped after a failure.
+    bool ChangeFileLocation(const QString& folder, bool copyFiles, bool deleteOldFiles);
     // The colour state of a tempo list: 0 black, 1 red (chosen), 2 green (the missing bound).
     int bpmState(const QComboBox* list) const;
     void showSongsMenu(const QPoint& globalPos);
@@ -107,6 +141,16 @@ public:
     ui::DataGrid* grCat3;
     bnStudioPlayer* bnIndexPreviewer;
     QPushButton* cmdOK;
+    QPushButton* cmdAdd;
+    QPushButton* cmdEdit;
+    QPushButton* cmdDelete;
+    QFrame* fraTasks;
+    QLabel* lblBroadcastStatistics;
+    QLabel* lblPrintReport;
+    QLabel* lblCheckFileIntegrity;
+    QLabel* lblEditArtistDatabase;
+    QLabel* lblEditSongProperties;
+    QLabel* lblExportToDiduzudovo;
     QMenu* mnSongs;
     SongsGrid songs;
 
@@ -127,12 +171,26 @@ private:
     // Writes each selected song through `change` (row -> error text, empty when written) in one
     // transaction; stops at the first failure and keeps what was written before it.
     bool writeSelection(const std::function<QString(int row)>& change, QString* error);
+    // The same for every selected song, going on after a failure; the first error in `error`.
+    bool writeEverySelected(const std::function<QString(int row)>& change, QString* error);
+    void buildCommands();
+    void deleteCheck(ui::GridDeleteRequest& request);
+    void afterDelete(const QList<QVariant>& bookmarks);
+    // Shows the progress box for `total` selected rows, the index hidden; and back.
+    void startFileWork(int total);
+    void endFileWork();
+    void fileProgress(int n, int total);
+    // Asks whether to go on after a song failed; false when the user stops.
+    bool continueAfter(const QString& context, const QString& error);
 
     CAnchors m_anchors;
     std::unique_ptr<CFormSizeConstraint> m_constraint;
     bool m_searching = false;
     bool m_searchPending = false;
     int m_searchRuns = 0;
+    // The files of the rows the delete check let go, by bookmark, until the rows are gone.
+    QHash<QString, QString> m_filesToDelete;
+    QList<QVariant> m_deletedBookmarks;
 };
 
 }  // namespace brivon

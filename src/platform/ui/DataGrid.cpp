@@ -629,7 +629,15 @@ void DataGrid::setSelectCells(bool on) {
 QList<GridSelectedRow> DataGrid::selectedRows() const {
     QList<GridSelectedRow> out;
     QSet<QPair<quintptr, int>> seen;
-    for (const QModelIndex& index : m_view->selectionModel()->selectedIndexes()) {
+    const QModelIndexList selected = m_view->selectionModel()->selectedIndexes();
+    // The bookmarks of a selection spread over a long list, read in one pass.
+    if (m_model->source()) {
+        QList<int> rows;
+        for (const QModelIndex& index : selected)
+            if (!m_model->isGroupRow(index)) rows << m_model->sourceRow(index);
+        m_model->source()->prefetchRows(rows);
+    }
+    for (const QModelIndex& index : selected) {
         if (seen.contains({index.internalId(), index.row()})) continue;
         seen.insert({index.internalId(), index.row()});
         GridSelectedRow r;

@@ -1,5 +1,6 @@
 #include "platform/ui/GridSource.h"
 
+#include <algorithm>
 #include <sqlite3.h>
 
 #include <QSqlError>
@@ -286,6 +287,57 @@ int SqlGridSource::keyColumn() const {
 QString SqlGridSource::tableField(int column) const {
     const QString f = fieldName(column);
     return m_query.fields.value(f, f);
+}
+
+void SqlGridSource::prefetchRows(const QList<int>& rows) {
+    // The pages that hold unread rows of the list; a few are read page by page as usual.
+    const int pages = (int(m_rows.size()) + kPageRows - 1) / kPageRows;
+    std::vector<bool> wanted(size_t(std::max(pages, 0)), false);
+    int first = pages;
+    int last = -1;
+    int count = 0;
+    for (int row : rows) {
+        if (row < 0 || row >= int(m_rows.size()) || m_rows[size_t(row)]) continue;
+        const int page = row / kPageRows;
+        if (wanted[size_t(page)]) continue;
+        wanted[size_t(page)] = true;
+        first = std::min(first, page);
+        last = std::max(last, page);
+        ++count;
+    }
+    if (count < 3) return;
+    loadPages(first, last, wanted);
+}
+
+bool SqlGridSource::loadPages(int firstPage, int lastPage, const std::vector<bool>& wanted) {
+    const int start = firstPage * kPageRows;
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    if (!q.prepare(pageSql())) return false;
+    bindAll(q);
+    q.bindValue(QStringLiteral(":grid_limit"), (lastPage - firstPage + 1) * kPageRows);
+    q.bindValue(QStringLiteral(":grid_offset"), start);
+    if (!q.exec()) return false;
+    const int columns = columnCount();
+    const int end = std::min(int(m_rows.size()), (lastPage + 1) * kPageRows);
+    int r = start;
+    // Rows of pages not asked for are stepped over, not copied.
+    while (r < end && q.next()) {
+        if (wanted[size_t(r / kPageRows)] && !m_rows[size_t(r)]) {
+            QVector<QVariant> values(columns);
+            for (int c = 0; c < columns; ++c) values[c] = q.value(c);
+            setRow(r, std::move(values));
+        }
+        ++r;
+    }
+    q.finish();
+    // As for one page: rows the database no longer returns show empty.
+    for (int page = firstPage; page <= lastPage; ++page) {
+        if (!wanted[size_t(page)]) continue;
+        for (int row = std::max(r, page * kPageRows); row < std::min(end, (page + 1) * kPageRows); ++row)
+            if (!m_rows[size_t(row)]) setRow(row, QVector<QVariant>(columns));
+    }
+    return true;
 }
 
 bool SqlGridSource::loadPage(int row) {

@@ -47,6 +47,9 @@ public:
     // The row of a bookmark among the rows already read, -1 when it has not been read (a row
     // that was never read holds nothing to refresh).
     virtual int rowOfReadBookmark(const QVariant& bookmark) { return rowOfBookmark(bookmark); }
+    // Reads the rows not read yet among `rows` at once, where reading them one by one would cost
+    // a statement each (a selection spread over a long list).
+    virtual void prefetchRows(const QList<int>& rows) { (void)rows; }
     // First row whose column matches (gridValuesMatch), -1 when none. This default reads every
     // row.
     virtual int findRow(int column, const QVariant& wanted);
@@ -83,6 +86,7 @@ public:
     QVariant bookmark(int row) override;
     int rowOfBookmark(const QVariant& bookmark) override;
     int rowOfReadBookmark(const QVariant& bookmark) override;
+    void prefetchRows(const QList<int>& rows) override;
     int findRow(int column, const QVariant& wanted) override;
     bool refreshRow(int row, QString* error) override;
     bool reload(QString* error) override;
@@ -109,6 +113,9 @@ private:
     QString pageSql() const;
     QString tableField(int column) const;
     bool loadPage(int row);
+    // The pages from `firstPage` to `lastPage` (page numbers) in one statement, filling only the
+    // pages marked in `wanted`.
+    bool loadPages(int firstPage, int lastPage, const std::vector<bool>& wanted);
     std::optional<QVector<QVariant>> readByKey(const QVariant& key, QString* error);
     void bindAll(class QSqlQuery& q) const;
     void setRow(int row, QVector<QVariant> values);

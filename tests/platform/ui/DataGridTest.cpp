@@ -1,5 +1,6 @@
 // The data grid on real SQLite tables: bound editing writes back, deletes ask first, groups,
 // find, layout files, value lists and drop-downs, styles, and the unbound mode.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -456,6 +457,35 @@ TEST_F(GridOnTable, ALargeResultIsReadAPageAtATime) {
     other.close();
     other = QSqlDatabase();
     QSqlDatabase::removeDatabase(m_name + "w");
+}
+
+TEST_F(GridOnTable, ASelectionSpreadOverALongListReadsItsRowsAtOnce) {
+    exec("CREATE TABLE big (AUID INTEGER PRIMARY KEY, fldTitle TEXT)");
+    exec(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
+        "INSERT INTO big SELECT i, 'Song ' || i FROM n");
+    DataGrid grid;
+    GridQuery q;
+    q.sql = QStringLiteral("SELECT AUID, fldTitle FROM big ORDER BY fldTitle DESC");
+    q.updateTable = QStringLiteral("big");
+    q.keyField = QStringLiteral("AUID");
+    ASSERT_TRUE(grid.bind(m_db, q));
+    grid.setMultiSelect(true);
+    // Rows in pages far apart, with a page read before and one row of the last page.
+    EXPECT_TRUE(grid.value(1201, 2).toString().startsWith(QStringLiteral("Song ")));
+    const QList<int> positions{3, 1201, 4001, 4002, 9999, 15000, 19999, 20000};
+    for (int p : positions) grid.selectPosition(p, true);
+    QList<int> seen;
+    for (const GridSelectedRow& r : grid.selectedRows()) {
+        seen << r.position;
+        EXPECT_EQ(r.bookmark, grid.value(r.position, 1)) << r.position;
+        EXPECT_EQ(grid.value(r.position, 2).toString(), QStringLiteral("Song ") + r.bookmark.toString());
+    }
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(seen, positions);
+    // The order as the statement gives it: "Song 9999" comes first, "Song 1" ... last pages.
+    EXPECT_EQ(grid.value(1, 2).toString(), QStringLiteral("Song 9999"));
+    EXPECT_EQ(grid.value(20000, 2).toString(), QStringLiteral("Song 1"));
 }
 
 TEST_F(GridOnTable, TheMouseEventsCarryTheCell) {
