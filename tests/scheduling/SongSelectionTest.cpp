@@ -128,6 +128,18 @@ TEST_F(SongSelectionTest, EmptyAvailabilityPassesOnlyAfterTheRestRuleIsDropped) 
     EXPECT_TRUE(debugLog().contains(" NO SONG FOUND: "));
 }
 
+TEST_F(SongSelectionTest, ANewSongIsFreeUnderTheRestRule) {
+    // As the song card adds it: no rotation columns written.
+    const qint64 added = addSong({{"fldArtistCode", 1},
+                                  {"fldTitle", "New"},
+                                  {"fldFilename", "/music/new.mp3"},
+                                  {"fldPriority", 0},
+                                  {"fldCat3", 21}});
+    const Pick p = pick("C3=21");
+    EXPECT_EQ(p.id, added);
+    EXPECT_FALSE(debugLog().contains(" NO SONG FOUND: "));
+}
+
 TEST_F(SongSelectionTest, SixFailedWalksGiveUp) {
     // One song whose priority it cannot reach in six passes.
     const qint64 s = song({{"fldPriority", 9}, {"fldVoteCount", 0}});

@@ -41,9 +41,11 @@ CREATE TABLE snDatabase (
     fldTimeSlots TEXT COLLATE NOCASE,
     fldLinkedSongs TEXT COLLATE NOCASE,
     fldLastBroadcast REAL,
-    fldNextAvailable REAL,
+    -- A new song is free to play (1900-01-01): the rest rule compares these, and a song
+    -- without one would be chosen only once every song is resting.
+    fldNextAvailable REAL DEFAULT 2,
     fldVoteCount INTEGER DEFAULT 0,
-    fldPLNextAvailable REAL,
+    fldPLNextAvailable REAL DEFAULT 2,
     fldPLVoteCount INTEGER DEFAULT 0,
     fldEntryDate REAL,
     fldBroadcastsDate REAL,
