@@ -85,7 +85,8 @@ QLabel* label(QWidget* parent, const char* name, const QString& text) {
 plfrmSplash::plfrmSplash(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("plfrmSplash"));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-    setStyleSheet(QStringLiteral("plfrmSplash { background: #202830; } QLabel { color: #FFFFFF; }"));
+    setStyleSheet(QStringLiteral(
+        "QDialog#plfrmSplash { background-color: #202830; } QLabel { color: #FFFFFF; }"));
     lstNewComWait = named<QListWidget>(this, "lstNewComWait");
     lstNewComWait->setVisible(false);
     lstPlayList = named<QListWidget>(this, "lstPlayList");
