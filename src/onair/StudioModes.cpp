@@ -51,7 +51,6 @@ bool g_absenceReported = false;
 }  // namespace
 
 Rebroadcaster* rebroadcaster() { return g_rebroadcaster; }
-void setRebroadcaster(Rebroadcaster* control) { g_rebroadcaster = control; }
 
 bool rebroadcasterPresent() {
     if (g_rebroadcaster) return true;
@@ -398,6 +397,43 @@ void StudioModes::SetCompressorOn(bool on) {
 
 // ----------------------------------------------------------------------------------- wiring
 
+// The relay's operations are offered to the engine only while a rebroadcaster exists, so that
+// nothing lists or starts a rebroadcast that would end in dead air.
+void wireRebroadcaster(bool present) {
+    RebroadcastServices& rb = onAirServices().rebroadcast;
+    if (!present) {
+        rb.StartRebroadcast = nullptr;
+        rb.StopPlayback = nullptr;
+        rb.AudioPresent = nullptr;
+        rb.Initializing = nullptr;
+        rb.DiscoennectAndCloseDown = nullptr;
+        return;
+    }
+    rb.StartRebroadcast = [](double entry, qint16 source) {
+        studioModes().StartRebroadcast(entry, source);
+    };
+    rb.StopPlayback = [](qint32 fadeMs) {
+        if (Rebroadcaster* r = rebroadcaster()) r->StopPlayback(fadeMs);
+    };
+    rb.AudioPresent = []() -> qint16 {
+        Rebroadcaster* r = rebroadcaster();
+        return r ? qint16(r->AudioPresent) : 0;
+    };
+    rb.Initializing = [] {
+        Rebroadcaster* r = rebroadcaster();
+        return r && r->Initializing;
+    };
+    rb.DiscoennectAndCloseDown = [] {
+        if (Rebroadcaster* r = rebroadcaster()) r->DiscoennectAndCloseDown();
+    };
+}
+
+void setRebroadcaster(Rebroadcaster* control) {
+    const bool changed = (g_rebroadcaster != nullptr) != (control != nullptr);
+    g_rebroadcaster = control;
+    if (changed) wireRebroadcaster(control != nullptr);
+}
+
 StudioModes& studioModes() {
     static StudioModes modes(studioEngine(), studioEvents());
     return modes;
@@ -418,25 +454,10 @@ void InstallStudioModes() {
     ev.NotifyEventsComing = [] { studioPopups().NotifyEventsComing(); };
     ev.SplashVisible = [] { return studioPopups().splashVisible(); };
 
-    RebroadcastServices& rb = onAirServices().rebroadcast;
-    rb.REB_RebroadcastActive = [] { return studioModes().REB_RebroadcastActive(); };
-    rb.StartRebroadcast = [](double entry, qint16 source) {
-        studioModes().StartRebroadcast(entry, source);
+    onAirServices().rebroadcast.REB_RebroadcastActive = [] {
+        return studioModes().REB_RebroadcastActive();
     };
-    rb.StopPlayback = [](qint32 fadeMs) {
-        if (Rebroadcaster* r = rebroadcaster()) r->StopPlayback(fadeMs);
-    };
-    rb.AudioPresent = []() -> qint16 {
-        Rebroadcaster* r = rebroadcaster();
-        return r ? qint16(r->AudioPresent) : 0;
-    };
-    rb.Initializing = [] {
-        Rebroadcaster* r = rebroadcaster();
-        return r && r->Initializing;
-    };
-    rb.DiscoennectAndCloseDown = [] {
-        if (Rebroadcaster* r = rebroadcaster()) r->DiscoennectAndCloseDown();
-    };
+    wireRebroadcaster(rebroadcaster() != nullptr);
 
     StartupServices& s = startupServices();
     s.startAutoNow = [] { studioModes().StartAutoNow(); };
