@@ -4,6 +4,7 @@
 #include <QDate>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 #include "core/CRegistry.h"
 #include "core/ErrorReporter.h"
@@ -65,6 +66,11 @@ qint16 frmGen_Communication::InitListening() {
 }
 
 void frmGen_Communication::readPending() {
+    // The studio lets window events run while it inserts a break; a datagram arriving then waits
+    // for the loop below instead of starting a second insertion inside the first.
+    if (m_handling) return;
+    m_handling = true;
+    const auto done = qScopeGuard([this] { m_handling = false; });
     while (WS1.hasPendingDatagrams()) {
         QByteArray data(kMaxDatagram, Qt::Uninitialized);
         QHostAddress sender;
@@ -105,17 +111,22 @@ QString frmGen_Communication::breakFieldsProblem(const QString& time, const QStr
     return QString();
 }
 
-void frmGen_Communication::refuse(const QHostAddress& sender, const QString& reason) {
+bool frmGen_Communication::firstThisMinute(QHash<QString, qint64>& seen,
+                                           const QHostAddress& sender) {
     const QString who = senderText(sender);
     const qint64 minute = Clock::msecsSinceEpoch() / 60000;
-    const auto it = m_lastRefusalMinute.constFind(who);
-    if (it != m_lastRefusalMinute.constEnd() && *it == minute) return;
+    const auto it = seen.constFind(who);
+    if (it != seen.constEnd() && *it == minute) return false;
     // The table stays small: senders of earlier minutes are forgotten.
-    for (auto i = m_lastRefusalMinute.begin(); i != m_lastRefusalMinute.end();)
-        i = *i == minute ? std::next(i) : m_lastRefusalMinute.erase(i);
-    m_lastRefusalMinute.insert(who, minute);
+    for (auto i = seen.begin(); i != seen.end();) i = *i == minute ? std::next(i) : seen.erase(i);
+    seen.insert(who, minute);
+    return true;
+}
+
+void frmGen_Communication::refuse(const QHostAddress& sender, const QString& reason) {
+    if (!firstThisMinute(m_lastRefusalMinute, sender)) return;
     AddProblem(QStringLiteral("Data Arrival Refused"),
-               QStringLiteral("A network message from ") + who +
+               QStringLiteral("A network message from ") + senderText(sender) +
                    QStringLiteral(" was refused: ") + reason,
                2);
 }
@@ -149,6 +160,7 @@ void frmGen_Communication::WS1_DataArrival(const QByteArray& datagram, const QHo
                 SaveDEBUG(QStringLiteral("Studio window: ") + kSubsystemAbsent);
             return;
         }
+        if (!firstThisMinute(m_lastUnknownMinute, sender)) return;
         AddProblem(QStringLiteral("Communications System Information"),
                    QStringLiteral("An incoming message came, that was not recognized. The message "
                                   "was ") +

@@ -4,7 +4,7 @@
 // message of "|"-separated fields; the one command known is "BreakStarted". Every datagram is
 // outside input: it is cut to a bounded size, "BreakStarted" is accepted only from the mother
 // stations the settings name and only with well-formed fields, and whatever is refused is entered
-// in the problems list at most once a minute per sender. Nothing a datagram holds can stop the
+// in the problems list at most once a minute per sender (as is an unrecognised text). Nothing a datagram holds can stop the
 // listener or the air.
 //
 // Thread rules: user-interface thread only; the socket's events arrive there one at a time.
@@ -45,7 +45,12 @@ public:
 private:
     void readPending();
     void refuse(const QHostAddress& sender, const QString& reason);
+    // True the first time a sender is heard in a minute, for a kind of row; a flood of datagrams
+    // writes one problem row a minute, not one a datagram.
+    bool firstThisMinute(QHash<QString, qint64>& seen, const QHostAddress& sender);
     QHash<QString, qint64> m_lastRefusalMinute;
+    QHash<QString, qint64> m_lastUnknownMinute;
+    bool m_handling = false;
 };
 
 // Wires the listener into the start-up (initListening).

@@ -110,7 +110,10 @@ TEST_F(CommandListenerTest, OtherTextsAreIgnoredOrReported) {
     send("breakstarted|14:30|15/12/2026|95.4");  // another letter case: ignored
     send("Hello|world");                          // another command: ignored
     EXPECT_TRUE(problems().isEmpty());
+    FixedClock clock(2026, 12, 15, 14, 0, 0);
     send("BreakStarted");  // no "|": a problem row with the text
+    send("BreakStarted");  // the same minute: no second row
+    clock.advanceMs(60000);
     send(QByteArray("bell\x07text"));
     EXPECT_EQ(problems(),
               QStringList({"Communications System Information / An incoming message came, that "
@@ -124,11 +127,34 @@ TEST_F(CommandListenerTest, OtherTextsAreIgnoredOrReported) {
     ASSERT_EQ(errors.size(), 1);
     EXPECT_TRUE(errors[0].contains("in frmGen_Communication.WS1_DataArrival"));
     // A huge datagram is cut to the bound and still handled as text; the listener goes on.
+    clock.advanceMs(60000);
     send(QByteArray(60000, 'x'));
     ASSERT_EQ(problems().size(), 3);
     EXPECT_LT(problems().last().size(), 400);
     send("BreakStarted|14:30|15/12/2026|95.4");
     EXPECT_EQ(arrived.size(), 1);
+}
+
+TEST_F(CommandListenerTest, ABreakArrivingWhileOneIsHandledWaitsForIt) {
+    int depth = 0, deepest = 0;
+    frmGen_Communication::setBreakStartedHandler(
+        [&](const QString& t, const QString&, const QString&) {
+            ++depth;
+            deepest = std::max(deepest, depth);
+            arrived << QStringList({t});
+            if (t == "10:00") {
+                // The studio lets window events run while it inserts the break.
+                sender.send("BreakStarted|10:05|15/12/2026|30", quint16(GenProperties.ListeningPort));
+                QElapsedTimer w;
+                w.start();
+                while (w.elapsed() < 150) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            }
+            --depth;
+        });
+    send("BreakStarted|10:00|15/12/2026|30");
+    send("BreakStarted|10:10|15/12/2026|30");
+    EXPECT_EQ(arrived, (QList<QStringList>{{"10:00"}, {"10:05"}, {"10:10"}}));
+    EXPECT_EQ(deepest, 1);
 }
 
 TEST_F(CommandListenerTest, APortAlreadyTakenIsAFailure) {
