@@ -35,7 +35,7 @@ protected:
         sync = std::make_unique<NetworkSync>(*engine, *events);
         sync->link.serverName = "brivon-test-" + QUuid::createUuid().toString(QUuid::Id128);
         sync->link.timeoutMs = 300;
-        GenProperties.StartDelay = 0.2;
+        GenProperties.StartDelay = 1.0;
         GenProperties.FillTimeThreshold = 90;
         GenProperties.MixAccuracy = 300;
         MotherStationState = false;
@@ -212,6 +212,8 @@ TEST_F(NetSyncTest, MotherAnnouncesEachRunOnceAndTheRelayPlaysItsOwnBreakInStep)
     EXPECT_EQ(engine->NetSyncLengthMs, 95400);
     EXPECT_TRUE(sync->picSynchroVisible);
     EXPECT_TRUE(engine->Decks.isEmpty(0)) << "the relay stays on air during the start delay";
+    sync->CCPTimer_Tick(2000);
+    EXPECT_EQ(sync->lblSynchroCount, "Start At 2.0 sec");
     EXPECT_EQ(deckTitles(), QStringList({"", "Own A", "Own B", "Fill Song", "Fill Jingle",
                                          "Fill Jingle", "Fill Jingle", "Fill Jingle"}));
     ASSERT_GE(rules.size(), 2);
@@ -219,7 +221,7 @@ TEST_F(NetSyncTest, MotherAnnouncesEachRunOnceAndTheRelayPlaysItsOwnBreakInStep)
     EXPECT_EQ(rules[1], "JC=0|MT=64400");
 
     // After the start delay: the cut-over.
-    ASSERT_TRUE(waitFor([&] { return sync->NetSyncState == "PLAY"; }, 2000));
+    ASSERT_TRUE(waitFor([&] { return sync->NetSyncState == "PLAY"; }, 4000));
     EXPECT_EQ(engine->Decks.whole(Kind, 0), qint32(kCommercial));
     EXPECT_TRUE(engine->AutoSequence);
     EXPECT_EQ(sync->CCPTimer.duration(), 95400);
