@@ -42,6 +42,13 @@ struct SchedulingServices {
     std::function<qint32(double clockReference, qint16 position, OleDate atTime, qint32& itemKind,
                          double& itemId, QString& caption, double& intro, bool last)>
         scSelectClockTrack;
+    // One jingle or song for a moment by a selection rule: its id, or 0 when none fits.
+    std::function<double(OleDate moment, const QString& rule, qint32& itemKind,
+                         QString& description, qint16& foundCode)>
+        scSelectAutoJingle;
+    std::function<double(OleDate moment, const QString& rule, qint32& itemKind,
+                         QString& description, qint16& foundCode, bool forPlaylist)>
+        scSelectAutoSong;
 };
 
 // The cue scanner of the audio file import (frmAudioFileImport_Cue).

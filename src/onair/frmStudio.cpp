@@ -20,6 +20,8 @@
 #include "core/Windows.h"
 #include "onair/OnAirInstall.h"
 #include "onair/StudioEngine.h"
+#include "onair/StudioModes.h"
+#include "onair/StudioPopups.h"
 #include "platform/VbRuntime.h"
 #include "platform/ui/Conversions.h"
 #include "platform/ui/EnhancedButton.h"
@@ -1029,6 +1031,7 @@ bool frmStudio::findFrameVisible() const { return FindFrame->isVisible(); }
 void frmStudio::focusSkipButton() { cmdSkipTrack->setFocus(); }
 void frmStudio::tellPresenter(const QString& text) { m_engine.PrintDebug(text); }
 void frmStudio::setStudioEnabled(bool enabled) { frStudioHost->setEnabled(enabled); }
+void frmStudio::showSpotEnd() { studioPopups().showSpotEnd(); }
 void frmStudio::setSkipButtonsEnabled(bool enabled) {
     cmdSkipTrack->setEnabled(enabled);
     cmdFadeNext->setEnabled(enabled);
@@ -1057,10 +1060,8 @@ void frmStudio::applyModeButtons() {
 qint16 frmStudio::SidePanelMode() const { return m_engine.PanelMode; }
 
 void frmStudio::enterRebroadcastMode() {
-    // No rebroadcaster in this build: the mode is set, the button shows it, nothing is relayed.
-    m_engine.StudioMode = kRebroadcastMode;
-    m_engine.ModeButtons.cmdRebroadcast = 0x00FF00;
-    applyModeButtons();
+    // Without a rebroadcaster the mode stays as it is (and the absence is reported once).
+    if (studioModes().EnterRebroadcastMode()) applyModeButtons();
 }
 
 void frmStudio::showProblemsColor(quint32 oleColor) {

@@ -81,6 +81,7 @@ public:
     void focusSkipButton() override;
     void tellPresenter(const QString& text) override;
     void setStudioEnabled(bool enabled) override;
+    void showSpotEnd() override;
     void setSkipButtonsEnabled(bool enabled) override;
     QString timeLeftText() const override;
     void clearTimeLeft() override;

@@ -38,6 +38,8 @@ void InstallSchedulingIntoOnAir(std::function<onair::StudioEngine&()> engine) {
     air.UpdateElementBroadcast = Scheduler::UpdateElementBroadcast;
     air.scGetBlockIDFor = Scheduler::scGetBlockIDFor;
     air.scGetClockIDFor = Scheduler::scGetClockIDFor;
+    air.scSelectAutoJingle = Scheduler::scSelectAutoJingle;
+    air.scSelectAutoSong = Scheduler::scSelectAutoSong;
     air.scSelectClockTrack = [](double clock, qint16 position, OleDate t, qint32& kind, double& id,
                                 QString& caption, double& intro, bool forPlaylist) -> qint32 {
         return Scheduler::scSelectClockTrack(clock, position, t, kind, id, caption, intro,

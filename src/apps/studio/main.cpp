@@ -17,8 +17,11 @@
 #include "data/Connections.h"
 #include "elements/ElementsInstall.h"
 #include "instants/InstantsInstall.h"
+#include "network/frmGen_Communication.h"
+#include "onair/NetworkSync.h"
 #include "onair/OnAirInstall.h"
 #include "onair/StudioEvents.h"
+#include "onair/StudioModes.h"
 #include "onair/frmStudioInstall.h"
 #include "scheduling/SchedulingInstall.h"
 #include "shell/NavigationShell.h"
@@ -40,6 +43,13 @@ void wireSubsystems() {
     InstallElementsScreens();
     onair::InstallOnAir();
     onair::InstallStudioEvents();
+    onair::InstallStudioModes();
+    InstallNetwork();
+    // The listener hands a mother station's break to the studio; it knows no studio itself.
+    frmGen_Communication::setBreakStartedHandler(
+        [](const QString& time, const QString& date, const QString& length) {
+            onair::networkSync().REB_DataArrival_BreakStarted(time, date, length);
+        });
     setPropertiesMessageHandler(
         [](const QString& text) { ShowMessageBox(text, App::title(), MsgIcon::Critical); });
     auto mainDatabase = []() -> db::Connection* {

@@ -1,0 +1,59 @@
+#pragma once
+// The network command listener: a datagram socket on the ListeningPort (every local address) that
+// receives the commands of a mother station's synchronisation broadcaster. One datagram is one
+// message of "|"-separated fields; the one command known is "BreakStarted". Every datagram is
+// outside input: it is cut to a bounded size, "BreakStarted" is accepted only from the mother
+// stations the settings name and only with well-formed fields, and whatever is refused is entered
+// in the problems list at most once a minute per sender (as is an unrecognised text). Nothing a datagram holds can stop the
+// listener or the air.
+//
+// Thread rules: user-interface thread only; the socket's events arrive there one at a time.
+
+#include <QHash>
+#include <QHostAddress>
+#include <QObject>
+#include <QUdpSocket>
+#include <functional>
+
+namespace brivon {
+
+class frmGen_Communication : public QObject {
+    Q_OBJECT
+public:
+    explicit frmGen_Communication(QObject* parent = nullptr);
+    static frmGen_Communication* instance();
+
+    // 0 when the socket is bound on the ListeningPort, non-zero when binding failed.
+    qint16 InitListening();
+    // Handles one received datagram's text from a sender.
+    void WS1_DataArrival(const QByteArray& datagram, const QHostAddress& sender);
+    QUdpSocket WS1;
+
+    // The studio's REB_DataArrival_BreakStarted: the break's time, date and length as received.
+    using BreakStartedHandler =
+        std::function<void(const QString& time, const QString& date, const QString& length)>;
+    static void setBreakStartedHandler(BreakStartedHandler handler);
+
+    // Datagrams are cut to this size before they are read as text.
+    static constexpr int kMaxDatagram = 1024;
+    // Why the fields of a "BreakStarted" are not acceptable; empty when they are.
+    static QString breakFieldsProblem(const QString& time, const QString& date,
+                                      const QString& length);
+    // The "NetSync Mother Stations" setting: the addresses "BreakStarted" is accepted from.
+    static QList<QHostAddress> motherStations();
+
+private:
+    void readPending();
+    void refuse(const QHostAddress& sender, const QString& reason);
+    // True the first time a sender is heard in a minute, for a kind of row; a flood of datagrams
+    // writes one problem row a minute, not one a datagram.
+    bool firstThisMinute(QHash<QString, qint64>& seen, const QHostAddress& sender);
+    QHash<QString, qint64> m_lastRefusalMinute;
+    QHash<QString, qint64> m_lastUnknownMinute;
+    bool m_handling = false;
+};
+
+// Wires the listener into the start-up (initListening).
+void InstallNetwork();
+
+}  // namespace brivon

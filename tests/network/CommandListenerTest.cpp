@@ -1,0 +1,173 @@
+// The network command listener on a real socket: what reaches the studio, what is refused or
+// reported, the sender check, the once-a-minute refusal rows and a port already taken.
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include "core/CRegistry.h"
+#include "core/LoggingModuleStudio.h"
+#include "core/Properties.h"
+#include "data/RetrievalFixture.h"
+#include "network/frmGen_Communication.h"
+#include "platform/Clock.h"
+#include "support/TestEnvironment.h"
+#include "support/UdpLoopback.h"
+
+namespace brivon::test {
+namespace {
+
+class CommandListenerTest : public RetrievalFixture {
+protected:
+    void SetUp() override {
+        TestEnvironment::clearSettings();
+        RetrievalFixture::SetUp();
+        setRegistryRootKey("Software\\Brivon Tessaron\\InstanceFolders\\TEST");
+        setProblemsDatabase([] { return &MainConnection(); });
+        GenProperties.ListeningPort = qint16(UdpLoopback::freePort());
+        mothers("127.0.0.1");
+        frmGen_Communication::setBreakStartedHandler(
+            [this](const QString& t, const QString& d, const QString& l) {
+                arrived << QStringList({t, d, l});
+            });
+        listener = std::make_unique<frmGen_Communication>();
+        ASSERT_EQ(listener->InitListening(), 0);
+    }
+    void TearDown() override {
+        listener.reset();
+        frmGen_Communication::setBreakStartedHandler({});
+        setProblemsDatabase({});
+        RetrievalFixture::TearDown();
+    }
+    void mothers(const QString& list) {
+        SettingsRegistry().SetValue(RegistryRootKey() + "\\General Properties",
+                                    "NetSync Mother Stations", list);
+    }
+    // Sends one datagram and lets the listener handle it.
+    void send(const QByteArray& text) {
+        ASSERT_TRUE(sender.send(text, quint16(GenProperties.ListeningPort)));
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 150) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    QStringList problems() {
+        QStringList out;
+        db::Query q(db(), "SELECT fldErrorTitle, fldErrorDescription, fldErrorPriority FROM tblErrors "
+                          "ORDER BY ID");
+        if (q.exec())
+            while (q.next())
+                out << q.value(0).toString() + " / " + q.value(1).toString() + " / " +
+                           q.value(2).toString();
+        return out;
+    }
+    UdpLoopback sender;
+    std::unique_ptr<frmGen_Communication> listener;
+    QList<QStringList> arrived;
+};
+
+TEST_F(CommandListenerTest, ABreakFromAMotherReachesTheStudioUnchanged) {
+    send("BreakStarted|14:30|15/12/2026|95.4");
+    send("BreakStarted|09:05|01/01/2027|60|extra|fields");
+    EXPECT_EQ(arrived, (QList<QStringList>{{"14:30", "15/12/2026", "95.4"},
+                                           {"09:05", "01/01/2027", "60"}}));
+    EXPECT_TRUE(problems().isEmpty());
+    EXPECT_TRUE(takeErrors().isEmpty());
+}
+
+TEST_F(CommandListenerTest, RefusalsOnePerSenderAndMinute) {
+    struct Case {
+        const char* mothers;
+        QByteArray text;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"10.0.0.7", "BreakStarted|14:30|15/12/2026|95.4", "the sender is not a mother station"},
+        {"127.0.0.1", "BreakStarted|25:00|15/12/2026|95.4", "the break time is not HH:NN"},
+        {"127.0.0.1", "BreakStarted||15/12/2026|95.4", "the break time is not HH:NN"},
+        {"127.0.0.1", "BreakStarted|14:30|31/02/2026|95.4", "the break date is not dd/mm/yyyy"},
+        {"127.0.0.1", "BreakStarted|14:30|2026-12-15|95.4", "the break date is not dd/mm/yyyy"},
+        {"127.0.0.1", "BreakStarted|14:30|15/12/2026|0",
+         "the break length is not above 0 and at most 3600 seconds"},
+        {"127.0.0.1", "BreakStarted|14:30|15/12/2026|4000",
+         "the break length is not above 0 and at most 3600 seconds"},
+        {"127.0.0.1", "BreakStarted|14:30|15/12/2026|1e3", "the break length is no number"},
+        {"127.0.0.1", "BreakStarted|14:30|15/12/2026|95,4", "the break length is no number"},
+    };
+    FixedClock clock(2026, 12, 15, 14, 0, 0);
+    QStringList expected;
+    for (const Case& c : cases) {
+        mothers(c.mothers);
+        send(c.text);
+        send(c.text);  // the same minute: no second row
+        expected << QString("Data Arrival Refused / A network message from 127.0.0.1 was "
+                            "refused: %1 / 2")
+                        .arg(c.reason);
+        clock.advanceMs(60000);
+    }
+    EXPECT_TRUE(arrived.isEmpty());
+    EXPECT_EQ(problems(), expected);
+}
+
+TEST_F(CommandListenerTest, OtherTextsAreIgnoredOrReported) {
+    send("breakstarted|14:30|15/12/2026|95.4");  // another letter case: ignored
+    send("Hello|world");                          // another command: ignored
+    EXPECT_TRUE(problems().isEmpty());
+    FixedClock clock(2026, 12, 15, 14, 0, 0);
+    send("BreakStarted");  // no "|": a problem row with the text
+    send("BreakStarted");  // the same minute: no second row
+    clock.advanceMs(60000);
+    send(QByteArray("bell\x07text"));
+    EXPECT_EQ(problems(),
+              QStringList({"Communications System Information / An incoming message came, that "
+                           "was not recognized. The message was BreakStarted / 5",
+                           "Communications System Information / An incoming message came, that "
+                           "was not recognized. The message was bell?text / 5"}));
+    // Too few fields from a mother: an error report, nothing reaches the studio.
+    send("BreakStarted|14:30|15/12/2026");
+    EXPECT_TRUE(arrived.isEmpty());
+    const QStringList errors = takeErrors();
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].contains("in frmGen_Communication.WS1_DataArrival"));
+    // A huge datagram is cut to the bound and still handled as text; the listener goes on.
+    clock.advanceMs(60000);
+    send(QByteArray(60000, 'x'));
+    ASSERT_EQ(problems().size(), 3);
+    EXPECT_LT(problems().last().size(), 400);
+    send("BreakStarted|14:30|15/12/2026|95.4");
+    EXPECT_EQ(arrived.size(), 1);
+}
+
+TEST_F(CommandListenerTest, ABreakArrivingWhileOneIsHandledWaitsForIt) {
+    int depth = 0, deepest = 0;
+    frmGen_Communication::setBreakStartedHandler(
+        [&](const QString& t, const QString&, const QString&) {
+            ++depth;
+            deepest = std::max(deepest, depth);
+            arrived << QStringList({t});
+            if (t == "10:00") {
+                // The studio lets window events run while it inserts the break.
+                sender.send("BreakStarted|10:05|15/12/2026|30", quint16(GenProperties.ListeningPort));
+                QElapsedTimer w;
+                w.start();
+                while (w.elapsed() < 150) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            }
+            --depth;
+        });
+    send("BreakStarted|10:00|15/12/2026|30");
+    send("BreakStarted|10:10|15/12/2026|30");
+    EXPECT_EQ(arrived, (QList<QStringList>{{"10:00"}, {"10:05"}, {"10:10"}}));
+    EXPECT_EQ(deepest, 1);
+}
+
+TEST_F(CommandListenerTest, APortAlreadyTakenIsAFailure) {
+    frmGen_Communication second;
+    QUdpSocket holder;
+    const quint16 port = UdpLoopback::freePort();
+    ASSERT_TRUE(holder.bind(QHostAddress::Any, port));
+    GenProperties.ListeningPort = qint16(port);
+    EXPECT_NE(second.InitListening(), 0);
+    const QStringList errors = takeErrors();
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].contains("in frmGen_Communication.InitListening"));
+}
+
+}  // namespace
+}  // namespace brivon::test
