@@ -235,6 +235,8 @@ frmStudio::frmStudio(StudioEngine& engine, QWidget* parent) : QWidget(parent), m
     resizeToTwips(this, kW1024, 11520);
     placeControls(this, kPlaces);
     buildOnAirExtras();
+    buildDeckListControls();
+    buildMonitorControls();
     m_engine.setView(this);
     Form_Load();
 }
@@ -433,6 +435,7 @@ frmStudio::DeckRow frmStudio::makeRow(QWidget* container) {
     r.imgDeckPlaylist = lbl("imgDeckPlaylist", {328, 54, 14, 12});
     r.lblType->setText(QStringLiteral("Intro"));
     r.lblStis->setText(QStringLiteral("Start"));
+    wireDeckRow(r, int(m_rows.size()));
     return r;
 }
 
@@ -815,6 +818,7 @@ void frmStudio::UpdateDecks(bool full) {
     quiet([&] {
         if (full) lblThisType->setText(d.whole(Kind, 0) == kSong ? QString() : d.text(Category, 0));
     });
+    quiet([&] { ShowAnalysisOfTop(); });
     quiet([&] { lblThisDuration->setText(SecondsToText(d.number(PlayLength, 0, NAN))); });
     quiet([&] {
         const qint32 kind = d.whole(Kind, 0);
@@ -843,6 +847,8 @@ void frmStudio::UpdateDecks(bool full) {
     quiet([&] { m_engine.CalculateBroadTimes(); });
     const int top = m_engine.DeckScrollTop;
     const int rows = std::min<int>(int(m_rows.size()), m_engine.LastDeckBox + 1);
+    // The selected deck's box is found again below; -1 while it is scrolled out of view.
+    m_engine.SelectedDeckBox = -1;
     for (int b = 0; b < rows; ++b) {
         const int deck = top + b + 1;
         const DeckRow& r = m_rows[std::size_t(b)];
@@ -1192,14 +1198,6 @@ void frmStudio::cmdPlaySweeperNow_Click() {
     const auto n = vb::toNumber(lblNextSweeperTitle->property("Tag"));
     if (!n || *n == 0) return;
     m_engine.SWBroadcast(static_cast<int>(std::nearbyint(*n)));
-}
-
-void frmStudio::cmdChange_Click() {
-    // The information area opens on its CHANGE tab.
-    cmdChange->setBackColor(ui::colorFromOle(quint32(LighterColor(32896, 40))));
-    cmdMonitor->setBackColor(ui::colorFromOle(32768));
-    cmdInfo->setBackColor(ui::colorFromOle(32768));
-    m_engine.PanelMode = 1;
 }
 
 void frmStudio::cmdExpandStudio_Click() { m_engine.cmdExpandStudio(); }
