@@ -798,7 +798,9 @@ void frmStudio::UpdateMonitorPositionInScreen() {
         QWidget* row0 = m_rows[0].frDecksContainer;
         const int box = std::clamp<int>(m_engine.SelectedDeckBox, 0, int(m_rows.size()) - 1);
         setL(MMP, L(row0) + W(row0));
-        setT(MMP, H(row0) / 2 + T(m_rows[box].frDecksContainer) - H(MMP) / 2 + 50);
+        // Beside the selected row, never over the top bar nor below the window.
+        const int centred = H(row0) / 2 + T(m_rows[box].frDecksContainer) - H(MMP) / 2 + 50;
+        setT(MMP, std::max(H(frMainOnAir), std::min(centred, H(frStudioHost) - H(MMP))));
         MMP->show();
     });
 }
