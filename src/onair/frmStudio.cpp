@@ -854,6 +854,9 @@ void frmStudio::UpdateDecks(bool full) {
     for (int b = 0; b < rows; ++b) {
         const int deck = top + b + 1;
         const DeckRow& r = m_rows[std::size_t(b)];
+        // The labels a sweeper or voice track row hides (they play over a song, not in turn).
+        const std::array<QLabel*, 4> timeLabels{r.lblStis, r.lblNextTime, r.lblType,
+                                                r.lblDeckIntro};
         quiet([&] {
             r.cmdHotPlay->setCaption(QString::number(deck));
             r.lblArtistSuperbig->setText(QString::number(deck));
@@ -895,24 +898,18 @@ void frmStudio::UpdateDecks(bool full) {
                                     : SecondsToText(NAN));
         });
         quiet([&] {
+            // A deck's start time, and the end of the list in large on the first empty deck.
             r.lblNextTimeBig->hide();
-            const QString at = TimeText(d.cell(AirTime, deck));
-            const QString tip = d.cell(AirTime, deck).toString();
-            if (!started) {
-                r.lblNextTime->setText(QStringLiteral("n/a"));
-                r.lblNextTime->setToolTip(QString());
-            } else if (!d.text(Kind, deck).isEmpty()) {
-                r.lblNextTime->setText(at);
-                r.lblNextTime->setToolTip(tip);
-            } else if (!d.text(Kind, deck - 1).isEmpty()) {
-                r.lblNextTime->setText(at);
+            const bool filled = !d.text(Kind, deck).isEmpty();
+            const bool shown = started && (filled || !d.text(Kind, deck - 1).isEmpty());
+            const QString at = shown ? TimeText(d.cell(AirTime, deck)) : QStringLiteral("n/a");
+            const QString tip = shown ? d.cell(AirTime, deck).toString() : QString();
+            r.lblNextTime->setText(at);
+            r.lblNextTime->setToolTip(tip);
+            if (shown && !filled) {
                 r.lblNextTimeBig->setText(at);
-                r.lblNextTimeBig->show();
-                r.lblNextTime->setToolTip(tip);
                 r.lblNextTimeBig->setToolTip(tip);
-            } else {
-                r.lblNextTime->setText(QStringLiteral("n/a"));
-                r.lblNextTime->setToolTip(QString());
+                r.lblNextTimeBig->show();
             }
         });
         quiet([&] {
@@ -924,7 +921,7 @@ void frmStudio::UpdateDecks(bool full) {
             setFill(r.shDeckBack, "BackColor", QColor(0x33, 0x33, 0x33));
             setImage(r.imgDeckSong, 0);
             setImage(r.imgAds, 0);
-            for (QLabel* l : {r.lblStis, r.lblNextTime, r.lblType, r.lblDeckIntro}) l->show();
+            for (QLabel* l : timeLabels) l->show();
         });
         quiet([&] {
             int song = 0, ads = 0;
@@ -943,8 +940,7 @@ void frmStudio::UpdateDecks(bool full) {
                     song = kind == kSweeper ? 10 : 5;
                     ads = kind == kSweeper ? 5 : 0;
                     fill = QColor(100, 100, 0);
-                    for (QLabel* l : {r.lblStis, r.lblNextTime, r.lblType, r.lblDeckIntro})
-                        l->hide();
+                    for (QLabel* l : timeLabels) l->hide();
                     break;
                 case kPlainFile: fill = QColor(0, 255, 0); break;
                 default:
