@@ -110,8 +110,10 @@ bool frmStudio::eventFilter(QObject* watched, QEvent* event) {
     if (box.isValid() && event->type() == QEvent::MouseButtonRelease &&
         qobject_cast<QLabel*>(watched)) {
         const QString name = watched->objectName();
-        if (name == QLatin1String("imgOnAirClick")) return false;
-        deckRowControl_Click(name, box.toInt());
+        if (name == QLatin1String("lblType"))
+            m_engine.lblType_Click(box.toInt());
+        else
+            deckRowControl_Click(name, box.toInt());
         return true;
     }
     if (box.isValid() && event->type() == QEvent::MouseButtonRelease &&

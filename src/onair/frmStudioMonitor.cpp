@@ -56,8 +56,8 @@ constexpr ControlPlace kMonitorPlaces[] = {
     {"cmdSTOP", {4850, 1000, 1000, 420}},
     {"cmdFadeOutMonitor", {3800, 1500, 2050, 420}},
     {"cmdMonitorOut", {6600, 2500, 540, 420}},
-    {"cmdExitPlaylist", {6700, 60, 420, 300}},
-    {"imgOnAirClick", {14400, 1250, 900, 240}},
+    {"cmdExitPlaylist", {6120, 60, 420, 300}},
+    {"imgOnAirClick", {7560, 300, 900, 300}},
 };
 
 QString cueText(double seconds) {

@@ -107,6 +107,8 @@ frmStudio_SongAnalysis::frmStudio_SongAnalysis(QWidget* panel) : frSongAnalysis(
     txtSongInformation = new QPlainTextEdit(panel);
     txtSongInformation->setObjectName(QStringLiteral("txtSongInformation"));
     txtSongInformation->setReadOnly(true);
+    txtSongInformation->setStyleSheet(
+        QStringLiteral("background-color: #101810; color: white; border: 1px solid #3c6c3c;"));
     placeControls(panel, kAnalysisPlaces);
 }
 

@@ -2,6 +2,7 @@
 // fixture station with real players on the "No sound" device: the browser's enter, delete and
 // clear, hot play and the moves, cue editing on the monitor player, the analysis texts.
 #include <QFile>
+#include <QTest>
 
 #include "OnAirFixture.h"
 #include "core/LanguageAndColors.h"
@@ -178,7 +179,8 @@ TEST_F(StudioDeckListTest, DeleteAndClear) {
     EXPECT_EQ(released.size(), 1);
 
     // Clear: deck 0 and its player go on.
-    putSongs(0, 0);
+    putSongs(1, 1);
+    engine->Decks.copy(1, 0);  // the air
     engine->ActivePlayer = 1;
     bnStudioPlayer* air = engine->StudioPlayer(1);
     air->setFilename(tone("air.wav", 5));
@@ -251,6 +253,36 @@ TEST_F(StudioDeckListTest, HotPlayAndMoves) {
     w.cmdMoveDown_Click();  // the last item moves no further
     EXPECT_EQ(engine->Decks.text(File, 2), files[1]);
     EXPECT_TRUE(engine->Decks.isEmpty(3));
+}
+
+TEST_F(StudioDeckListTest, RowClicksWheelAndBrowserExit) {
+    frmStudio& w = open();
+    fillDecks(1, 20);
+    const auto& rows = w.deckRows();
+    QTest::mouseClick(rows[2].lblDeckName, Qt::LeftButton);
+    EXPECT_EQ(engine->SelectedDeck, 3);
+    EXPECT_EQ(engine->SelectedDeckBox, 2);
+    QTest::mouseClick(rows[1].lblStis, Qt::LeftButton);
+    EXPECT_EQ(engine->SelectedDeck, 2);
+    EXPECT_TRUE(w.FindFrame->isVisible());  // the CHANGE panel
+    w.MouseWheel(0, -120, 0, 0);
+    EXPECT_EQ(w.deckRows()[0].cmdHotPlay->caption(), "2");
+    w.MouseWheel(0, 0, 0, 0);
+    EXPECT_EQ(w.deckRows()[0].cmdHotPlay->caption(), "3");
+    w.MouseWheel(0, 120, 0, 0);
+    EXPECT_EQ(w.deckRows()[0].cmdHotPlay->caption(), "2");
+    w.cmdHome_Click();
+    w.cmdUp_Click();  // at 0 it only redraws
+    EXPECT_EQ(w.deckRows()[0].cmdHotPlay->caption(), "1");
+    w.bnPlaylistEditor_Exit();
+    EXPECT_FALSE(w.FindFrame->isVisible());
+    EXPECT_TRUE(w.frMain->isVisible());
+    EXPECT_TRUE(w.cmdControlPanel->isVisible());
+    // The round marker opens the monitor on that row's deck.
+    putSongs(1, 1);
+    QTest::mouseClick(rows[0].DeckRoundColor, Qt::LeftButton);
+    EXPECT_EQ(engine->PanelMode, 2);
+    EXPECT_TRUE(w.MMP->isVisible());
 }
 
 TEST_F(StudioDeckListTest, MonitorCueEditing) {
