@@ -285,6 +285,35 @@ TEST_F(StudioDeckListTest, RowClicksWheelAndBrowserExit) {
     EXPECT_TRUE(w.MMP->isVisible());
 }
 
+TEST_F(StudioDeckListTest, FreezeTakesTheSongOnAirOutOfRotation) {
+    frmStudio& w = open();
+    auto enabledAuto = [&](qint64 id) {
+        db::Query q(db(), "SELECT fldEnabledAuto FROM snDatabase WHERE AUID = :id");
+        EXPECT_TRUE(q.exec({{":id", id}}));
+        return q.next() ? q.value(0).toInt() : 99;
+    };
+    putSongs(1, 2);
+    const qint64 onAir = engine->Decks.whole(RecordId, 1);
+    const qint64 other = engine->Decks.whole(RecordId, 2);
+    engine->Decks.copy(1, 0);
+    engine->DeleteDeck(1);
+    engine->Decks.set(Kind, 0, qint32(kJingle));
+    w.cmdDoNotPlayAgain_Click();  // not a song: nothing
+    EXPECT_EQ(enabledAuto(onAir), -1);
+    engine->Decks.set(Kind, 0, qint32(kSong));
+    LocalProperties.SecurityEnabled = 1;
+    CurrentUser().UserName = "presenter";
+    CurrentUser().CodeString = "|STD_CANCHANGETRACKS|";
+    w.cmdDoNotPlayAgain_Click();  // refused
+    EXPECT_EQ(enabledAuto(onAir), -1);
+    CurrentUser().CodeString = "|WS_SONGSDATABASE|";
+    w.cmdDoNotPlayAgain_Click();
+    pump(0.1);
+    EXPECT_EQ(enabledAuto(onAir), 0);
+    EXPECT_EQ(enabledAuto(other), -1);
+    EXPECT_EQ(engine->Decks.whole(RecordId, 0), other);  // skipped to the next song
+}
+
 TEST_F(StudioDeckListTest, MonitorCueEditing) {
     frmStudio& w = open();
     putSongs(1, 1);
