@@ -9,7 +9,6 @@
 #include <QLabel>
 #include <QListView>
 #include <QListWidget>
-#include <QPlainTextEdit>
 #include <QPointer>
 #include <QWidget>
 #include <array>

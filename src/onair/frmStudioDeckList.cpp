@@ -372,12 +372,15 @@ void frmStudio::bnPlaylistEditor_EnterClicked(qint32 mode, qint32 kind, const QV
             });
         return loaded;
     };
+    auto refuseFull = [] {
+        ShowMessageBox(QStringLiteral("You cannot add more tracks, the playlist can handle up to "
+                                      "999 tracks"),
+                       App::title(), MsgIcon::Critical);
+    };
     auto append = [&](bool atEnd) {
         const qint16 deck = appendDeck();
         if (deck == 0) {
-            ShowMessageBox(QStringLiteral("You cannot add more tracks, the playlist can handle up "
-                                          "to 999 tracks"),
-                           App::title(), MsgIcon::Critical);
+            refuseFull();
             return false;
         }
         m_engine.SelectedDeck = deck;
@@ -404,9 +407,7 @@ void frmStudio::bnPlaylistEditor_EnterClicked(qint32 mode, qint32 kind, const QV
                 if (!append(true)) return;
             } else if (sel < kMaxDecks) {
                 if (!d.isEmpty(kMaxDecks - 1)) {
-                    ShowMessageBox(QStringLiteral("You cannot add more tracks, the playlist can "
-                                                  "handle up to 999 tracks"),
-                                   App::title(), MsgIcon::Critical);
+                    refuseFull();
                     return;
                 }
                 if (!m_engine.MoveBoxesDown(qint16(sel), 1)) return;

@@ -49,6 +49,23 @@ constexpr std::array<std::pair<const char*, const char*>, 5> kCategories{{
     {"fldCat3", "snCat3"},
 }};
 
+// One column of a record; Empty for a column the row lacks.
+QVariant column(const Recordset& rs, const char* name) {
+    const QString n = QString::fromLatin1(name);
+    return rs.hasField(n) ? rs.value(n) : QVariant();
+}
+
+// The five category names of a song row; a key without a row names nothing.
+std::array<QString, 5> categoryNames(const Recordset& song) {
+    std::array<QString, 5> names;
+    for (std::size_t i = 0; i < kCategories.size(); ++i)
+        skipOnError(kQuiet, [&] {
+            names[i] = GetMusicTypeName(column(song, kCategories[i].first),
+                                        QString::fromLatin1(kCategories[i].second));
+        });
+    return names;
+}
+
 }  // namespace
 
 QString analysisSummaryLine(const std::array<QString, 5>& categoryNames, const QVariant& year,
@@ -116,10 +133,7 @@ void frmStudio_SongAnalysis::fill(double songId) {
     // Each step on its own: a row that cannot be read leaves what the panel showed.
     const Recordset song = GetSongRecord(qint32(songId));
     if (!song.isOpen() || song.eof()) return;
-    auto col = [&](const char* name) {
-        return song.hasField(QString::fromLatin1(name)) ? song.value(QString::fromLatin1(name))
-                                                       : QVariant();
-    };
+    auto col = [&](const char* name) { return column(song, name); };
     skipOnError(kQuiet, [&] {
         lblInfoName->setText(textOf(col("fldARTISTNAME")));
         lblInfoTitle->setText(textOf(col("fldTitle")));
@@ -129,11 +143,8 @@ void frmStudio_SongAnalysis::fill(double songId) {
     });
     const std::array<QLabel*, 5> categoryLabels{lblInfoCategory, lblInfoAltCat1, lblInfoAltCat2,
                                                 lblInfoCategory2, lblInfoCategory3};
-    for (std::size_t i = 0; i < kCategories.size(); ++i)
-        skipOnError(kQuiet, [&] {
-            categoryLabels[i]->setText(GetMusicTypeName(col(kCategories[i].first),
-                                                        QString::fromLatin1(kCategories[i].second)));
-        });
+    const std::array<QString, 5> names = categoryNames(song);
+    for (std::size_t i = 0; i < names.size(); ++i) categoryLabels[i]->setText(names[i]);
     skipOnError(kQuiet, [&] { lblInfoYear->setText(yearText(col("fldYear"))); });
     skipOnError(kQuiet, [&] { lblInfoPriority->setText(textOf(col("fldPriority"))); });
     skipOnError(kQuiet, [&] {
@@ -142,10 +153,7 @@ void frmStudio_SongAnalysis::fill(double songId) {
     const qint32 artistId = qint32(vb::toNumber(col("fldArtistCode")).value_or(0));
     const Recordset artist = GetArtistRecord(artistId);
     if (!artist.isOpen() || artist.eof()) return;
-    auto artistCol = [&](const char* name) {
-        const QString n = QString::fromLatin1(name);
-        return artist.hasField(n) ? textOf(artist.value(n)) : QString();
-    };
+    auto artistCol = [&](const char* name) { return textOf(column(artist, name)); };
     txtSongInformation->setPlainText(textOf(col("fldComments")) + QStringLiteral("\r\n") +
                                      LangText(QStringLiteral("Artist")) + QStringLiteral(" : ") +
                                      artistCol("fldHistory") + QStringLiteral("\r\n") +
@@ -155,17 +163,8 @@ void frmStudio_SongAnalysis::fill(double songId) {
 QString frmStudio_SongAnalysis::summaryOf(double songId) {
     const Recordset song = GetSongRecord(qint32(songId));
     if (!song.isOpen() || song.eof()) return QString();
-    auto col = [&](const char* name) {
-        const QString n = QString::fromLatin1(name);
-        return song.hasField(n) ? song.value(n) : QVariant();
-    };
-    std::array<QString, 5> names;
-    for (std::size_t i = 0; i < kCategories.size(); ++i)
-        skipOnError(kQuiet, [&] {
-            names[i] = GetMusicTypeName(col(kCategories[i].first),
-                                        QString::fromLatin1(kCategories[i].second));
-        });
-    return analysisSummaryLine(names, col("fldYear"), textOf(col("fldAlbum")));
+    return analysisSummaryLine(categoryNames(song), column(song, "fldYear"),
+                               textOf(column(song, "fldAlbum")));
 }
 
 }  // namespace brivon::onair
