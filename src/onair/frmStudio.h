@@ -360,6 +360,8 @@ public:
     QLabel* lblBrowserAbsent;
     QListWidget* FilterList;
     ui::EnhancedButton* cmdDelete;
+    ui::EnhancedButton* cmdClearDecks;
+    ui::EnhancedButton* cmdExitBrowser;
     ui::EnhancedButton* cmdCancelSweeper;
     // The monitor panel's player, title and cue buttons.
     QLabel* lblMonitorEditTitle;

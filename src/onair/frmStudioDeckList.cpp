@@ -68,6 +68,12 @@ void frmStudio::buildDeckListControls() {
     FilterList->setGeometry(12, 44, 300, 200);
     cmdDelete = button("cmdDelete", QStringLiteral("Delete"), FindFrame);
     cmdDelete->setGeometry(320, 44, 120, 36);
+    // Until the browser lands, its clear and exit events have buttons of their own here, so
+    // that the presenter always finds the way back to the on-air panel.
+    cmdClearDecks = button("cmdClearDecks", QStringLiteral("CLEAR ALL"), FindFrame);
+    cmdClearDecks->setGeometry(320, 88, 120, 36);
+    cmdExitBrowser = button("cmdExitBrowser", QStringLiteral("X"), FindFrame);
+    cmdExitBrowser->setGeometry(320, 132, 120, 36);
     cmdCancelSweeper = button("cmdCancelSweeper", QStringLiteral("CANCEL"), frSweeper);
     cmdCancelSweeper->setGeometry(400, 40, 100, 30);
     cmdDoNotPlayAgain->setCaption(QStringLiteral("Freeze this track and go to next."));
@@ -80,6 +86,8 @@ void frmStudio::buildDeckListControls() {
         {cmdMoveUp, &frmStudio::cmdMoveUp_Click},
         {cmdMoveDown, &frmStudio::cmdMoveDown_Click},
         {cmdDelete, &frmStudio::cmdDelete_Click},
+        {cmdClearDecks, &frmStudio::bnTrackBrowser1_ClearClicked},
+        {cmdExitBrowser, &frmStudio::bnPlaylistEditor_Exit},
         {cmdDoNotPlayAgain, &frmStudio::cmdDoNotPlayAgain_Click},
         {cmdCancelSweeper, &frmStudio::cmdCancelSweeper_Click},
     };

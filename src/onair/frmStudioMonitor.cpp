@@ -224,7 +224,8 @@ void frmStudio::loadMonitor() {
     quiet([&] {
         cmdCutIn->setCaption(cueText(d.number(StartPos, deck)));
         cmdMixTime->setCaption(cueText(d.number(MixPos, deck)));
-        cmdIntro->setCaption(cueText(d.number(IntroPos, deck)));
+        m_engine.IntroCaption = cueText(d.number(IntroPos, deck));
+        cmdIntro->setCaption(m_engine.IntroCaption);
     });
     quiet([&] { cmdFadeOutMonitor->setValue(d.number(FadePos, deck) > 0 ? 1 : 0); });
     quiet([&] {
@@ -254,6 +255,7 @@ void frmStudio::setPoint(int column, EnhancedButton* caption) {
     const double at = clampToItem(double(mm1->CurrentPosition()), mm1, m_engine.Decks, deck);
     m_engine.Decks.set(column, deck, float(at));
     caption->setCaption(cueText(at));
+    if (caption == cmdIntro) m_engine.IntroCaption = caption->caption();
 }
 
 void frmStudio::nudge(int column, double delta, EnhancedButton* caption) {

@@ -274,7 +274,7 @@ TEST_F(StudioDeckListTest, RowClicksWheelAndBrowserExit) {
     w.cmdHome_Click();
     w.cmdUp_Click();  // at 0 it only redraws
     EXPECT_EQ(w.deckRows()[0].cmdHotPlay->caption(), "1");
-    w.bnPlaylistEditor_Exit();
+    w.cmdExitBrowser->click();
     EXPECT_FALSE(w.FindFrame->isVisible());
     EXPECT_TRUE(w.frMain->isVisible());
     EXPECT_TRUE(w.cmdControlPanel->isVisible());
@@ -316,7 +316,7 @@ TEST_F(StudioDeckListTest, FreezeTakesTheSongOnAirOutOfRotation) {
 
 TEST_F(StudioDeckListTest, MonitorCueEditing) {
     frmStudio& w = open();
-    putSongs(1, 1);
+    ASSERT_TRUE(engine->PutToPlaylist(1, kSong, song("s1", 10), 0, {}, false));
     select(1);
     w.cmdMonitor_Click();
     bnStudioPlayer* mm1 = engine->MM1();
@@ -328,12 +328,16 @@ TEST_F(StudioDeckListTest, MonitorCueEditing) {
     w.cmdPlay_Click();
     pump(0.1);
     const float duration = mm1->Duration();
-    ASSERT_GT(duration, 2.5f);
+    ASSERT_GT(duration, 9.5f);
 
-    mm1->setCurrentPosition(2.25f);
+    mm1->setCurrentPosition(7.25f);
     w.cmdCutIn_Click();
-    EXPECT_EQ(w.cmdCutIn->caption(), "002.25");
-    EXPECT_NEAR(engine->Decks.number(StartPos, 1), 2.25, 1e-6);
+    EXPECT_EQ(w.cmdCutIn->caption(), "007.25");
+    EXPECT_NEAR(engine->Decks.number(StartPos, 1), 7.25, 1e-6);
+    mm1->setCurrentPosition(1.5f);
+    w.cmdIntro->click();
+    EXPECT_EQ(w.cmdIntro->caption(), "001.50");
+    EXPECT_NEAR(engine->Decks.number(IntroPos, 1), 1.5, 1e-6);
 
     // Nudges move by exactly 0.05 and stay within the file.
     engine->Decks.set(StartPos, 1, 0.0);
