@@ -97,7 +97,8 @@ void frmStudio::buildDeckListControls() {
 }
 
 void frmStudio::wireDeckRow(DeckRow& row, int index) {
-    connect(row.cmdHotPlay, &QAbstractButton::clicked, this, [this, index] { cmdHotPlay_Click(index); });
+    connect(row.cmdHotPlay, &QAbstractButton::clicked, this,
+            [this, index] { cmdHotPlay_Click(index); });
     connect(row.DeckRoundColor, &QAbstractButton::clicked, this,
             [this, index] { deckRowControl_Click(QStringLiteral("DeckRoundColor"), index); });
     for (QWidget* w : row.frDecksContainer->findChildren<QWidget*>()) {
@@ -185,7 +186,8 @@ void frmStudio::pic_Click(int index) {
                     HideFrame(frSongAnalysis);
             });
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -215,8 +217,7 @@ void frmStudio::cmdUp_Click() {
 
 void frmStudio::cmdDown_Click() {
     guarded(kDown, [&] {
-        m_engine.DeckScrollTop =
-            qint16(std::min(m_deckScrollMax, m_engine.DeckScrollTop + 1));
+        m_engine.DeckScrollTop = qint16(std::min(m_deckScrollMax, m_engine.DeckScrollTop + 1));
         UpdateDecks(false);
     });
     skipOnError(kQuiet, [&] { focusSkipButton(); });
@@ -302,7 +303,8 @@ void frmStudio::cmdHotPlay_Click(int index) {
     m_engine.PanelMode = 0;
     step([&] { pic_Click(index); });
     step([&] {
-        LoggingModuleStudio::SaveLogERROR(QStringLiteral("User Pushed To Play Track %1").arg(index));
+        LoggingModuleStudio::SaveLogERROR(
+            QStringLiteral("User Pushed To Play Track %1").arg(index));
     });
     const int deck = m_engine.SelectedDeck;
     if (selectionShown() && deck >= 1 && !m_engine.Decks.isEmpty(deck)) {
@@ -376,7 +378,8 @@ void frmStudio::bnPlaylistEditor_EnterClicked(qint32 mode, qint32 kind, const QV
             step([&] {
                 d.set(InfoLine, deck,
                       LangText(QStringLiteral("msgSelectedByUser")) + QLatin1Char(' ') +
-                          DateFormat::format(Clock::nowOle(), QString::fromLatin1(DateFormat::kShortTime)));
+                          DateFormat::format(Clock::nowOle(),
+                                             QString::fromLatin1(DateFormat::kShortTime)));
             });
         return loaded;
     };
@@ -426,7 +429,8 @@ void frmStudio::bnPlaylistEditor_EnterClicked(qint32 mode, qint32 kind, const QV
                 }
             }
             break;
-        default: break;
+        default:
+            break;
     }
     step([&] { UpdateDecks(false); });
     if (m_engine.SelectedDeck == 1) step([&] { m_engine.PrepaireNextDeck(); });
@@ -452,7 +456,8 @@ void frmStudio::releaseItem(int deck) {
             else
                 noteAbsent(kMusicScheduling);
             break;
-        default: break;
+        default:
+            break;
     }
 }
 

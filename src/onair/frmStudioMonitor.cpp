@@ -60,18 +60,19 @@ constexpr ControlPlace kMonitorPlaces[] = {
     {"imgOnAirClick", {7560, 300, 900, 300}},
 };
 
-QString cueText(double seconds) {
-    return vb::Format(QVariant(seconds), QStringLiteral("000.00"));
-}
+QString cueText(double seconds) { return vb::Format(QVariant(seconds), QStringLiteral("000.00")); }
 
 }  // namespace
 
 void frmStudio::buildMonitorControls() {
     MMP->setAttribute(Qt::WA_StyledBackground);
-    MMP->setStyleSheet(QStringLiteral("QWidget#MMP { background-color: #16243a; border: 1px solid "
-                                      "#4070a0; }"));
+    MMP->setStyleSheet(
+        QStringLiteral("QWidget#MMP { background-color: #16243a; border: 1px solid "
+                       "#4070a0; }"));
     lblMonitorEditTitle = label("lblMonitorEditTitle", QStringLiteral("Track Name & Surname"), MMP);
-    auto make = [&](const char* name, const QString& caption) { return button(name, caption, MMP); };
+    auto make = [&](const char* name, const QString& caption) {
+        return button(name, caption, MMP);
+    };
     const QString zero = QStringLiteral("000.00");
     cmdCutIn = make("cmdCutIn", zero);
     cmdMixTime = make("cmdMixTime", zero);
@@ -123,8 +124,8 @@ void frmStudio::paintTabs(EnhancedButton* active) {
     for (EnhancedButton* b : {cmdChange, cmdMonitor, cmdInfo, cmdPackets}) {
         const bool on = b == active;
         b->setBackColor(ui::colorFromOle(quint32(on ? kActiveTab : kInactiveTab)));
-        b->setBackColorMouseOver(ui::colorFromOle(
-            quint32(on ? LighterColor(kActiveTab, 50) : kInactiveTabOver)));
+        b->setBackColorMouseOver(
+            ui::colorFromOle(quint32(on ? LighterColor(kActiveTab, 50) : kInactiveTabOver)));
     }
 }
 
@@ -292,14 +293,16 @@ void frmStudio::cmdPlay_Click() {
 
 void frmStudio::cmdPreview_Click() {
     skipOnError(kQuiet, [&] {
-        m_engine.MM1()->setCurrentPosition(float(m_engine.Decks.number(StartPos, m_engine.SelectedDeck)));
+        m_engine.MM1()->setCurrentPosition(
+            float(m_engine.Decks.number(StartPos, m_engine.SelectedDeck)));
     });
     skipOnError(kQuiet, [&] { m_engine.MM1()->Play(); });
 }
 
 void frmStudio::cmdPreviewMixTime_Click() {
     skipOnError(kQuiet, [&] {
-        m_engine.MM1()->setCurrentPosition(float(m_engine.Decks.number(MixPos, m_engine.SelectedDeck)));
+        m_engine.MM1()->setCurrentPosition(
+            float(m_engine.Decks.number(MixPos, m_engine.SelectedDeck)));
     });
     skipOnError(kQuiet, [&] { m_engine.MM1()->Play(); });
 }
@@ -355,7 +358,8 @@ void frmStudio::ShowInFilterList(const QString& text) {
             return;
         }
         const QStringList parts = text.split(QLatin1Char('|'));
-        for (int i = 0; i < std::min<int>(int(parts.size()), 256); ++i) FilterList->addItem(parts[i]);
+        for (int i = 0; i < std::min<int>(int(parts.size()), 256); ++i)
+            FilterList->addItem(parts[i]);
     });
 }
 

@@ -17,19 +17,32 @@ constexpr const char* kQuiet = "frmStudio.ShowAnalysisOf ";
 // Inside frSongAnalysis: captions on the left, values beside them, the text box below.
 constexpr ControlPlace kAnalysisPlaces[] = {
     {"lblSongAnalysis", {120, 60, 6000, 300}},
-    {"lblName", {120, 420, 1800, 255}},          {"lblInfoName", {1980, 420, 4500, 255}},
-    {"lblTitle", {120, 705, 1800, 255}},         {"lblInfoTitle", {1980, 705, 4500, 255}},
-    {"lblAlbum", {120, 990, 1800, 255}},         {"lblInfoAlbum", {1980, 990, 4500, 255}},
-    {"lblComposer", {120, 1275, 1800, 255}},     {"lblInfoComposer", {1980, 1275, 4500, 255}},
-    {"lblSongWriter", {120, 1560, 1800, 255}},   {"lblInfoSongwriter", {1980, 1560, 4500, 255}},
-    {"lblCategory", {120, 1845, 1800, 255}},     {"lblInfoCategory", {1980, 1845, 4500, 255}},
-    {"lblAlt1", {120, 2130, 1800, 255}},         {"lblInfoAltCat1", {1980, 2130, 4500, 255}},
-    {"lblAlt2", {120, 2415, 1800, 255}},         {"lblInfoAltCat2", {1980, 2415, 4500, 255}},
-    {"lblSubCategory", {120, 2700, 1800, 255}},  {"lblInfoCategory2", {1980, 2700, 4500, 255}},
-    {"lblCategory3", {120, 2985, 1800, 255}},    {"lblInfoCategory3", {1980, 2985, 4500, 255}},
-    {"lblYear", {120, 3270, 1800, 255}},         {"lblInfoYear", {1980, 3270, 4500, 255}},
-    {"lblPriority", {120, 3555, 1800, 255}},     {"lblInfoPriority", {1980, 3555, 4500, 255}},
-    {"lblVocalPresence", {120, 3840, 1800, 255}}, {"lblInfoVocalPresence", {1980, 3840, 4500, 255}},
+    {"lblName", {120, 420, 1800, 255}},
+    {"lblInfoName", {1980, 420, 4500, 255}},
+    {"lblTitle", {120, 705, 1800, 255}},
+    {"lblInfoTitle", {1980, 705, 4500, 255}},
+    {"lblAlbum", {120, 990, 1800, 255}},
+    {"lblInfoAlbum", {1980, 990, 4500, 255}},
+    {"lblComposer", {120, 1275, 1800, 255}},
+    {"lblInfoComposer", {1980, 1275, 4500, 255}},
+    {"lblSongWriter", {120, 1560, 1800, 255}},
+    {"lblInfoSongwriter", {1980, 1560, 4500, 255}},
+    {"lblCategory", {120, 1845, 1800, 255}},
+    {"lblInfoCategory", {1980, 1845, 4500, 255}},
+    {"lblAlt1", {120, 2130, 1800, 255}},
+    {"lblInfoAltCat1", {1980, 2130, 4500, 255}},
+    {"lblAlt2", {120, 2415, 1800, 255}},
+    {"lblInfoAltCat2", {1980, 2415, 4500, 255}},
+    {"lblSubCategory", {120, 2700, 1800, 255}},
+    {"lblInfoCategory2", {1980, 2700, 4500, 255}},
+    {"lblCategory3", {120, 2985, 1800, 255}},
+    {"lblInfoCategory3", {1980, 2985, 4500, 255}},
+    {"lblYear", {120, 3270, 1800, 255}},
+    {"lblInfoYear", {1980, 3270, 4500, 255}},
+    {"lblPriority", {120, 3555, 1800, 255}},
+    {"lblInfoPriority", {1980, 3555, 4500, 255}},
+    {"lblVocalPresence", {120, 3840, 1800, 255}},
+    {"lblInfoVocalPresence", {1980, 3840, 4500, 255}},
     {"txtSongInformation", {120, 4200, 6360, 1500}},
 };
 
@@ -74,7 +87,8 @@ QString analysisSummaryLine(const std::array<QString, 5>& categoryNames, const Q
     for (const QString& name : categoryNames) line += name + QStringLiteral(" | ");
     if (vb::toNumber(year).value_or(0) > 0)
         line += vb::Format(year, QStringLiteral("0000")) + QStringLiteral(" | ");
-    if (!album.isEmpty()) line += LangText(QStringLiteral("lblAlbum")) + QStringLiteral(": ") + album;
+    if (!album.isEmpty())
+        line += LangText(QStringLiteral("lblAlbum")) + QStringLiteral(": ") + album;
     // "Not Entered" names each category table's default row: unset categories vanish.
     line.remove(QStringLiteral("Not Entered | "));
     return line;
@@ -87,8 +101,9 @@ frmStudio_SongAnalysis::frmStudio_SongAnalysis(QWidget* panel) : frSongAnalysis(
         return l;
     };
     panel->setAttribute(Qt::WA_StyledBackground);
-    panel->setStyleSheet(QStringLiteral("QWidget#frSongAnalysis { background-color: #1c2a1c; "
-                                        "border: 1px solid #3c6c3c; }"));
+    panel->setStyleSheet(
+        QStringLiteral("QWidget#frSongAnalysis { background-color: #1c2a1c; "
+                       "border: 1px solid #3c6c3c; }"));
     lblSongAnalysis = lbl("lblSongAnalysis", QStringLiteral("Song Analysis"));
     lblSongAnalysis->setStyleSheet(QStringLiteral("font-weight: bold;"));
     lblName = lbl("lblName", QStringLiteral("Artist"));

@@ -36,8 +36,7 @@ public:
     QLabel *lblCategory, *lblAlt1, *lblAlt2, *lblSubCategory, *lblCategory3;
     QLabel *lblYear, *lblPriority, *lblVocalPresence;
     QLabel *lblInfoName, *lblInfoTitle, *lblInfoAlbum, *lblInfoComposer, *lblInfoSongwriter;
-    QLabel *lblInfoCategory, *lblInfoAltCat1, *lblInfoAltCat2, *lblInfoCategory2,
-        *lblInfoCategory3;
+    QLabel *lblInfoCategory, *lblInfoAltCat1, *lblInfoAltCat2, *lblInfoCategory2, *lblInfoCategory3;
     QLabel *lblInfoYear, *lblInfoPriority, *lblInfoVocalPresence;
     QPlainTextEdit* txtSongInformation;
 };

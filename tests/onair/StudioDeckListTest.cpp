@@ -24,7 +24,8 @@ protected:
         OnAirFixture::SetUp();
         StudioProperties.ExpandedStudio() = 0;
         withScheduler();
-        for (auto [key, text] : {std::pair{"lblAlbum", "Album"}, {"Artist", "Artist"},
+        for (auto [key, text] : {std::pair{"lblAlbum", "Album"},
+                                 {"Artist", "Artist"},
                                  {"msgSelectedByUser", "Selected by user"},
                                  {"CannotClearDecks", "Not in automation"}})
             LanguageDictionary::instance().add(key, text);
@@ -50,8 +51,8 @@ protected:
         return *window;
     }
     QString securityLog() {
-        QFile f(LoggingModuleStudio::LogFile(QStringLiteral("Users & Security"),
-                                             Clock::now().date()));
+        QFile f(
+            LoggingModuleStudio::LogFile(QStringLiteral("Users & Security"), Clock::now().date()));
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
     }
     qint64 song(const QString& name, double seconds = 3) {
@@ -95,7 +96,8 @@ TEST_F(StudioDeckListTest, EnterModesPlaceTheItemAndTheSelection) {
         const qint64 id = song(QString("enter%1").arg(c.mode));
         w.bnPlaylistEditor_EnterClicked(c.mode, kSong, id);
         EXPECT_EQ(engine->Decks.whole(RecordId, c.expectDeck), id);
-        EXPECT_TRUE(engine->Decks.text(InfoLine, c.expectDeck).startsWith(LangText("msgSelectedByUser") + " "));
+        EXPECT_TRUE(engine->Decks.text(InfoLine, c.expectDeck)
+                        .startsWith(LangText("msgSelectedByUser") + " "));
         EXPECT_EQ(engine->SelectedDeck, c.expectSelected);
         // The running order stays closed: no hole before its end.
         const int count = std::max(c.filled + 1, c.expectDeck);
@@ -395,17 +397,22 @@ TEST_F(StudioDeckListTest, AnalysisTexts) {
                                  {"fldCat3", 0},
                                  {"fldYear", 0},
                                  {"fldArtistCode", artist}});
-    const qint64 unset = addSong({{"fldCat1a", 0}, {"fldCat1b", 0}, {"fldCat1c", 0},
-                                  {"fldCat2", 0},  {"fldCat3", 0},  {"fldYear", 0}});
-    const qint64 missingCategory = addSong({{"fldCat1a", 777}, {"fldCat1b", 0}, {"fldCat1c", 0},
-                                            {"fldCat2", 0},    {"fldCat3", 0}});
+    const qint64 unset = addSong({{"fldCat1a", 0},
+                                  {"fldCat1b", 0},
+                                  {"fldCat1c", 0},
+                                  {"fldCat2", 0},
+                                  {"fldCat3", 0},
+                                  {"fldYear", 0}});
+    const qint64 missingCategory = addSong(
+        {{"fldCat1a", 777}, {"fldCat1b", 0}, {"fldCat1c", 0}, {"fldCat2", 0}, {"fldCat3", 0}});
     const qint64 year5 = addSong({{"fldTitle", "Old"}, {"fldYear", 5}, {"fldArtistCode", artist}});
     struct Case {
         qint64 id;
         QString line;
     };
-    for (const Case& c : {Case{full, "Pop | Dance | 1987 | Album: Blue"}, Case{bare, "Pop | Dance | "},
-                          Case{unset, ""}, Case{missingCategory, " | "}, Case{99999, ""}}) {
+    for (const Case& c :
+         {Case{full, "Pop | Dance | 1987 | Album: Blue"}, Case{bare, "Pop | Dance | "},
+          Case{unset, ""}, Case{missingCategory, " | "}, Case{99999, ""}}) {
         SCOPED_TRACE(c.id);
         engine->Decks.set(Kind, 0, qint32(kSong));
         engine->Decks.set(RecordId, 0, double(c.id));
