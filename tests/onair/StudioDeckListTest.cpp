@@ -180,6 +180,19 @@ TEST_F(StudioDeckListTest, DeleteAndClear) {
     EXPECT_EQ(engine->Decks.text(File, 2), "f2.wav");
     EXPECT_EQ(released.size(), 1);
 
+    // A refused right changes nothing and writes no line.
+    LocalProperties.SecurityEnabled = 1;
+    CurrentUser().UserName = "presenter";
+    CurrentUser().CodeString = "|STD_RDS|";
+    select(2);
+    w.bnTrackBrowser1_DeleteClicked();
+    w.bnPlaylistEditor_EnterClicked(0, kSong, song("refused"));
+    EXPECT_EQ(engine->Decks.text(File, 2), "f2.wav");
+    EXPECT_TRUE(engine->Decks.isEmpty(3));
+    EXPECT_EQ(securityLog().count("User DELETED a track"), 2);
+    CurrentUser() = {};
+    LocalProperties.SecurityEnabled = 0;
+
     // Clear: deck 0 and its player go on.
     putSongs(1, 1);
     engine->Decks.copy(1, 0);  // the air
@@ -430,6 +443,12 @@ TEST_F(StudioDeckListTest, AnalysisTexts) {
     EXPECT_EQ(a.lblInfoYear->text(), "0005");
     EXPECT_EQ(a.lblInfoTitle->text(), "Old");
     EXPECT_EQ(a.txtSongInformation->toPlainText(), "\n" + LangText("Artist") + " : \n");
+    // A song whose artist row is gone: the labels change, the text box keeps its text.
+    const qint64 orphan = addSong({{"fldTitle", "Orphan"}, {"fldArtistCode", 99999}});
+    w.ShowAnalysisOf(double(orphan));
+    EXPECT_EQ(a.lblInfoTitle->text(), "Orphan");
+    EXPECT_EQ(a.txtSongInformation->toPlainText(), "\n" + LangText("Artist") + " : \n");
+    w.ShowAnalysisOf(double(year5));
     // A song row that no longer exists leaves the panel as it was.
     w.ShowAnalysisOf(123456.0);
     EXPECT_EQ(a.lblInfoTitle->text(), "Old");
