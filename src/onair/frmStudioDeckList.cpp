@@ -332,13 +332,15 @@ void frmStudio::cmdDoNotPlayAgain_Click() {
     if (d.whole(Kind, 0) != kSong) return;
     if (!GainAccess(Privilege::WS_SONGSDATABASE)) return;
     const double song = d.number(RecordId, 0);
-    const bool frozen = skipOnError(kQuiet, [&] {
+    skipOnError(kQuiet, [&] {
         db::Query q(MainConnection(),
                     QStringLiteral("UPDATE snDatabase SET fldEnabledAuto = 0 WHERE AUID = :id"));
         if (!q.exec({{QStringLiteral(":id"), qint64(song)}}))
             throw VbError(3146, QStringLiteral("DAO.Database"), q.error());
     });
-    if (frozen) skipOnError(kQuiet, [&] { cmdSkipTrack_Click(); });
+    // The presenter asked to go on: the air moves to the next deck even when the row could not
+    // be written.
+    skipOnError(kQuiet, [&] { cmdSkipTrack_Click(); });
 }
 
 void frmStudio::cmdCancelSweeper_Click() {
