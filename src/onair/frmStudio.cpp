@@ -237,6 +237,8 @@ frmStudio::frmStudio(StudioEngine& engine, QWidget* parent) : QWidget(parent), m
     resizeToTwips(this, kW1024, 11520);
     placeControls(this, kPlaces);
     buildOnAirExtras();
+    buildDeckListControls();
+    buildMonitorControls();
     m_engine.setView(this);
     Form_Load();
 }
@@ -435,6 +437,7 @@ frmStudio::DeckRow frmStudio::makeRow(QWidget* container) {
     r.imgDeckPlaylist = lbl("imgDeckPlaylist", {328, 54, 14, 12});
     r.lblType->setText(QStringLiteral("Intro"));
     r.lblStis->setText(QStringLiteral("Start"));
+    wireDeckRow(r, int(m_rows.size()));
     return r;
 }
 
@@ -805,7 +808,9 @@ void frmStudio::UpdateMonitorPositionInScreen() {
         QWidget* row0 = m_rows[0].frDecksContainer;
         const int box = std::clamp<int>(m_engine.SelectedDeckBox, 0, int(m_rows.size()) - 1);
         setL(MMP, L(row0) + W(row0));
-        setT(MMP, H(row0) / 2 + T(m_rows[box].frDecksContainer) - H(MMP) / 2 + 50);
+        // Beside the selected row, never over the top bar nor below the window.
+        const int centred = H(row0) / 2 + T(m_rows[box].frDecksContainer) - H(MMP) / 2 + 50;
+        setT(MMP, std::max(H(frMainOnAir), std::min(centred, H(frStudioHost) - H(MMP))));
         MMP->show();
     });
 }
@@ -825,6 +830,7 @@ void frmStudio::UpdateDecks(bool full) {
     quiet([&] {
         if (full) lblThisType->setText(d.whole(Kind, 0) == kSong ? QString() : d.text(Category, 0));
     });
+    quiet([&] { ShowAnalysisOfTop(); });
     quiet([&] { lblThisDuration->setText(SecondsToText(d.number(PlayLength, 0, NAN))); });
     quiet([&] {
         const qint32 kind = d.whole(Kind, 0);
@@ -853,9 +859,14 @@ void frmStudio::UpdateDecks(bool full) {
     quiet([&] { m_engine.CalculateBroadTimes(); });
     const int top = m_engine.DeckScrollTop;
     const int rows = std::min<int>(int(m_rows.size()), m_engine.LastDeckBox + 1);
+    // The selected deck's box is found again below; -1 while it is scrolled out of view.
+    m_engine.SelectedDeckBox = -1;
     for (int b = 0; b < rows; ++b) {
         const int deck = top + b + 1;
         const DeckRow& r = m_rows[std::size_t(b)];
+        // The labels a sweeper or voice track row hides (they play over a song, not in turn).
+        const std::array<QLabel*, 4> timeLabels{r.lblStis, r.lblNextTime, r.lblType,
+                                                r.lblDeckIntro};
         quiet([&] {
             r.cmdHotPlay->setCaption(QString::number(deck));
             r.lblArtistSuperbig->setText(QString::number(deck));
@@ -897,24 +908,18 @@ void frmStudio::UpdateDecks(bool full) {
                                     : SecondsToText(NAN));
         });
         quiet([&] {
+            // A deck's start time, and the end of the list in large on the first empty deck.
             r.lblNextTimeBig->hide();
-            const QString at = TimeText(d.cell(AirTime, deck));
-            const QString tip = d.cell(AirTime, deck).toString();
-            if (!started) {
-                r.lblNextTime->setText(QStringLiteral("n/a"));
-                r.lblNextTime->setToolTip(QString());
-            } else if (!d.text(Kind, deck).isEmpty()) {
-                r.lblNextTime->setText(at);
-                r.lblNextTime->setToolTip(tip);
-            } else if (!d.text(Kind, deck - 1).isEmpty()) {
-                r.lblNextTime->setText(at);
+            const bool filled = !d.text(Kind, deck).isEmpty();
+            const bool shown = started && (filled || !d.text(Kind, deck - 1).isEmpty());
+            const QString at = shown ? TimeText(d.cell(AirTime, deck)) : QStringLiteral("n/a");
+            const QString tip = shown ? d.cell(AirTime, deck).toString() : QString();
+            r.lblNextTime->setText(at);
+            r.lblNextTime->setToolTip(tip);
+            if (shown && !filled) {
                 r.lblNextTimeBig->setText(at);
-                r.lblNextTimeBig->show();
-                r.lblNextTime->setToolTip(tip);
                 r.lblNextTimeBig->setToolTip(tip);
-            } else {
-                r.lblNextTime->setText(QStringLiteral("n/a"));
-                r.lblNextTime->setToolTip(QString());
+                r.lblNextTimeBig->show();
             }
         });
         quiet([&] {
@@ -926,7 +931,7 @@ void frmStudio::UpdateDecks(bool full) {
             setFill(r.shDeckBack, "BackColor", QColor(0x33, 0x33, 0x33));
             setImage(r.imgDeckSong, 0);
             setImage(r.imgAds, 0);
-            for (QLabel* l : {r.lblStis, r.lblNextTime, r.lblType, r.lblDeckIntro}) l->show();
+            for (QLabel* l : timeLabels) l->show();
         });
         quiet([&] {
             int song = 0, ads = 0;
@@ -945,8 +950,7 @@ void frmStudio::UpdateDecks(bool full) {
                     song = kind == kSweeper ? 10 : 5;
                     ads = kind == kSweeper ? 5 : 0;
                     fill = QColor(100, 100, 0);
-                    for (QLabel* l : {r.lblStis, r.lblNextTime, r.lblType, r.lblDeckIntro})
-                        l->hide();
+                    for (QLabel* l : timeLabels) l->hide();
                     break;
                 case kPlainFile: fill = QColor(0, 255, 0); break;
                 default:
@@ -1201,14 +1205,6 @@ void frmStudio::cmdPlaySweeperNow_Click() {
     const auto n = vb::toNumber(lblNextSweeperTitle->property("Tag"));
     if (!n || *n == 0) return;
     m_engine.SWBroadcast(static_cast<int>(std::nearbyint(*n)));
-}
-
-void frmStudio::cmdChange_Click() {
-    // The information area opens on its CHANGE tab.
-    cmdChange->setBackColor(ui::colorFromOle(quint32(LighterColor(32896, 40))));
-    cmdMonitor->setBackColor(ui::colorFromOle(32768));
-    cmdInfo->setBackColor(ui::colorFromOle(32768));
-    m_engine.PanelMode = 1;
 }
 
 void frmStudio::cmdExpandStudio_Click() { m_engine.cmdExpandStudio(); }

@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QListView>
+#include <QListWidget>
 #include <QPointer>
 #include <QWidget>
 #include <array>
@@ -55,6 +56,8 @@ public:
     ui::EnhancedButton* cmdCancel;
     QString Tag;
 };
+
+class frmStudio_SongAnalysis;
 
 class frmStudio : public QWidget, public StudioView {
     Q_OBJECT
@@ -139,6 +142,63 @@ public:
     void showProblemsColor(quint32 oleColor);
     void showProblemsList(const QStringList& entries);
 
+    // ---- Deck list, running-order actions and the database browser's events ------------------
+    // Selects the deck shown in deck row `index` and shows it in the current panel.
+    void pic_Click(int index) override;
+    // A click on a deck row's control other than the picture (lblDeckName, lblDeckTitle,
+    // lblNextTimeBig, lblDeckDuration, lblDeckType, lblDuration, lblNextTime, lblStis,
+    // DeckRoundColor).
+    void deckRowControl_Click(const QString& control, int index);
+    void cmdUp_Click();
+    void cmdDown_Click();
+    void cmdHome_Click();
+    void cmdEnd_Click();
+    void MouseWheel(int button, int direction, int x, int y);
+    void cmdMoveUp_Click();
+    void cmdMoveDown_Click();
+    void cmdHotPlay_Click(int index);
+    void cmdDelete_Click();
+    void cmdDoNotPlayAgain_Click();
+    void cmdCancelSweeper_Click();
+    // What the browser keeps for the entered item: its sweeper position and its plain file.
+    struct BrowserChoice {
+        double sweeperPosition = 0;
+        QString fileName;
+    } browserChoice;
+    // mode 0 append, 1 replace the selected deck, 2 insert before it.
+    void bnPlaylistEditor_EnterClicked(qint32 mode, qint32 kind, const QVariant& item);
+    void bnTrackBrowser1_DeleteClicked();
+    void bnTrackBrowser1_ClearClicked();
+    void bnPlaylistEditor_Exit();
+    void FilterList_Click();
+    // The side panel's EnterClicked, forwarded to the browser's handler.
+    void ctlExtraStudio_EnterClicked(qint32 mode, qint32 kind, const QVariant& value);
+
+    // ---- Tabs, monitor panel and cue editing -------------------------------------------------
+    void cmdMonitor_Click();
+    void cmdInfo_Click();
+    void cmdExitPlaylist_Click();
+    void imgOnAirClick_Click();
+    void cmdPlay_Click();
+    void cmdPreview_Click();
+    void cmdPreviewMixTime_Click();
+    void cmdIntroSet_Click();
+    void cmdMixTime_Click();
+    void cmdCutIn_Click();
+    void cmdLitleBack_Click();
+    void cmdLittleFront_Click();
+    void cmdMixLittleBack_Click();
+    void cmdMixLittleFront_Click();
+    void cmdFadeOutMonitor_Click();
+    void cmdSTOP_Click();
+    void cmdMonitorOut_Click();
+
+    // ---- Song analysis -----------------------------------------------------------------------
+    void ShowAnalysisOf(double songId);
+    void ShowAnalysisOfTop();
+    void ShowInFilterList(const QString& text);
+    frmStudio_SongAnalysis* songAnalysis() const { return m_analysis; }
+
     // Layout and deck display state.
     int DeckRowCount() const { return m_deckRowCount; }
     int DeckScrollMax() const { return m_deckScrollMax; }
@@ -170,6 +230,7 @@ public:
     const std::vector<ui::EnhancedButton*>& hotInstants() const { return m_hotInstants; }
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -185,6 +246,17 @@ private:
     void applyModeButtons();
     void buildOnAirExtras();
     void rebroadcastFromKeyboard();
+    void buildDeckListControls();
+    void buildMonitorControls();
+    void wireDeckRow(DeckRow& row, int index);
+    bool selectionShown() const;
+    void paintTabs(ui::EnhancedButton* active);
+    void loadMonitor();
+    void nudge(int column, double delta, ui::EnhancedButton* caption);
+    void setPoint(int column, ui::EnhancedButton* caption);
+    qint16 appendDeck() const;
+    void releaseItem(int deck);
+    frmStudio_SongAnalysis* m_analysis = nullptr;
     PalettesModule::PaletteButtons m_hotTable{};
 
     StudioEngine& m_engine;
@@ -287,6 +359,29 @@ public:
     QListView* lstDebug;
     ui::EnhancedButton* Command5;
     ui::EnhancedButton* cmdCloseDebug;
+    // The change panel (the database browser's place) and the running-order buttons.
+    QLabel* lblBrowserAbsent;
+    QListWidget* FilterList;
+    ui::EnhancedButton* cmdDelete;
+    ui::EnhancedButton* cmdClearDecks;
+    ui::EnhancedButton* cmdExitBrowser;
+    ui::EnhancedButton* cmdCancelSweeper;
+    // The monitor panel's player, title and cue buttons.
+    QLabel* lblMonitorEditTitle;
+    ui::EnhancedButton* cmdCutIn;
+    ui::EnhancedButton* cmdMixTime;
+    ui::EnhancedButton* cmdLitleBack;
+    ui::EnhancedButton* cmdLittleFront;
+    ui::EnhancedButton* cmdMixLittleBack;
+    ui::EnhancedButton* cmdMixLittleFront;
+    ui::EnhancedButton* cmdPreview;
+    ui::EnhancedButton* cmdPreviewMixTime;
+    ui::EnhancedButton* cmdPlay;
+    ui::EnhancedButton* cmdFadeOutMonitor;
+    ui::EnhancedButton* cmdSTOP;
+    ui::EnhancedButton* cmdMonitorOut;
+    ui::EnhancedButton* cmdExitPlaylist;
+    QLabel* imgOnAirClick;
 };
 
 }  // namespace brivon::onair

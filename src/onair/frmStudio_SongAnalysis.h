@@ -1,0 +1,44 @@
+#pragma once
+// The song analysis panel of the studio window (frSongAnalysis) and the one-line summary of the
+// song on air (lblThisType): what the songs database knows about one song. They only read.
+// UI thread only.
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QString>
+#include <QVariant>
+#include <array>
+
+class QWidget;
+
+namespace brivon::onair {
+
+// The summary line of a song: its five category names, each with " | ", the year ("0000") and
+// " | " when above 0, the album after the "lblAlbum" text; the unset categories' "Not Entered | "
+// taken out.
+QString analysisSummaryLine(const std::array<QString, 5>& categoryNames, const QVariant& year,
+                            const QString& album);
+
+class frmStudio_SongAnalysis {
+public:
+    // Builds the panel's labels and text box inside `panel`.
+    explicit frmStudio_SongAnalysis(QWidget* panel);
+
+    // Fills the panel from the song's row and its artist's row. A missing song row leaves all
+    // as it was; a missing artist row leaves the text box as it was.
+    void fill(double songId);
+    // The summary line of a song, or the empty text when its row is missing.
+    static QString summaryOf(double songId);
+
+    QWidget* frSongAnalysis;
+    QLabel* lblSongAnalysis;
+    QLabel *lblName, *lblTitle, *lblAlbum, *lblComposer, *lblSongWriter;
+    QLabel *lblCategory, *lblAlt1, *lblAlt2, *lblSubCategory, *lblCategory3;
+    QLabel *lblYear, *lblPriority, *lblVocalPresence;
+    QLabel *lblInfoName, *lblInfoTitle, *lblInfoAlbum, *lblInfoComposer, *lblInfoSongwriter;
+    QLabel *lblInfoCategory, *lblInfoAltCat1, *lblInfoAltCat2, *lblInfoCategory2, *lblInfoCategory3;
+    QLabel *lblInfoYear, *lblInfoPriority, *lblInfoVocalPresence;
+    QPlainTextEdit* txtSongInformation;
+};
+
+}  // namespace brivon::onair
