@@ -3,6 +3,7 @@
 #include "commercials/SPOTS_DataModule.h"
 #include "commercials/frmSpots_ExpiredSpots.h"
 #include "commercials/frmSpots_Index.h"
+#include "commercials/frmSpots_Properties.h"
 #include "commercials/frmSpots_SpotCard.h"
 #include "core/Windows.h"
 #include "onair/StudioEvents.h"
@@ -27,6 +28,12 @@ void InstallCommercialsScreens() {
             UnloadWindow(expired);
         }
     });
+    frmSpots_Index::services().openProperties = [](int tab) {
+        frmSpots_Properties* properties = frmSpots_Properties::instance();
+        properties->tabGeneral->setCurrentIndex(tab);
+        properties->exec();
+        UnloadWindow(properties);
+    };
     frmSpots_SpotCard::setIndexReturn([](qint32 spot, bool refresh) {
         frmSpots_Index::instance()->returnFromCard(spot, refresh);
     });

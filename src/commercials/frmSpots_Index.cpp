@@ -587,7 +587,7 @@ void frmSpots_Index::cmdEditBreaks_Click() {
     if (SPOTS_DataModule::GetDiduzudovoPriority() == -1) {
         ShowMessageBox(LangText(QStringLiteral("msgDiduzudovoPriorityNotSet")),
                        QStringLiteral("Brivon"), MsgIcon::Exclamation);
-        lblEditSpotsProperties_Click();
+        openProperties(1);  // the breaks and priorities
         return;
     }
     if (!services().openEditBreaks) {
@@ -618,13 +618,15 @@ void frmSpots_Index::lblEditAdCompanies_Click() {
     });
 }
 
-void frmSpots_Index::lblEditSpotsProperties_Click() {
+void frmSpots_Index::lblEditSpotsProperties_Click() { openProperties(0); }
+
+void frmSpots_Index::openProperties(int tab) {
     skipOnError(kSkip, [&] {
         if (!services().openProperties) {
             noWindow();
             return;
         }
-        services().openProperties();
+        services().openProperties(tab);
         cmdReset_Click();
         if (frmSpots_SpotCard::loaded()) frmSpots_SpotCard::instance()->FillCombos();
     });

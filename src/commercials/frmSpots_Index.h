@@ -38,8 +38,8 @@ public:
     // The windows the index opens that live elsewhere or come later (the settings window, the
     // break editor, the reports). An empty hook tells the user the window is not in this build.
     struct Services {
-        std::function<void()> openProperties;  // modal; the index resets after it
-        std::function<void()> openEditBreaks;  // modeless, then its list refreshed
+        std::function<void(int tab)> openProperties;  // modal; the index resets after it
+        std::function<void()> openEditBreaks;         // modeless, then its list refreshed
         std::function<void()> openReportsIntro;
         std::function<void(double spot)> printCampaign;
         // The actual-plays range window then the broadcast report; starts and expiry as shown.
@@ -92,6 +92,7 @@ public:
     void lblEditClients_Click();
     void lblEditAdCompanies_Click();
     void lblEditSpotsProperties_Click();
+    void openProperties(int tab);
     void lblPrintReport_Click();
     void selectStatus(int item);  // 1 Drafts, 2 Active, 3 Out-dated, 4 Disabled
     void PreparePreviewInSpot(double spot);
