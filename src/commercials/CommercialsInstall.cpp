@@ -5,6 +5,7 @@
 #include "commercials/frmSpots_Index.h"
 #include "commercials/frmSpots_Properties.h"
 #include "commercials/frmSpots_SpotCard.h"
+#include "commercials/frmStudio_EventsDescription.h"
 #include "core/Windows.h"
 #include "onair/StudioEvents.h"
 #include "shell/ShellJumps.h"
@@ -34,6 +35,8 @@ void InstallCommercialsScreens() {
         properties->exec();
         UnloadWindow(properties);
     };
+    frmStudio_EventsDescription::setNextEventsSource(
+        []() -> const NextEventsRecordset* { return &onair::studioEvents().NextEvents; });
     frmSpots_SpotCard::setIndexReturn([](qint32 spot, bool refresh) {
         frmSpots_Index::instance()->returnFromCard(spot, refresh);
     });

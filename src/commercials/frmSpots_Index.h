@@ -16,6 +16,7 @@
 
 #include "core/CAnchors.h"
 #include "core/CFormSizeConstraint.h"
+#include "platform/OleDate.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/EnhancedButton.h"
 
@@ -42,9 +43,8 @@ public:
         std::function<void()> openEditBreaks;         // modeless, then its list refreshed
         std::function<void()> openReportsIntro;
         std::function<void(double spot)> printCampaign;
-        // The actual-plays range window then the broadcast report; starts and expiry as shown.
-        std::function<void(double spot, const QString& starts, const QString& expires)>
-            printBroadcasted;
+        // The broadcast report of the days chosen in the actual-plays window.
+        std::function<void(double spot, OleDate first, OleDate last)> printBroadcasted;
     };
     static Services& services();
 

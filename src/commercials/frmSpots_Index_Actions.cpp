@@ -1,9 +1,11 @@
 // The commercials index's campaign actions: delete, expire now and the two printouts.
 #include <QApplication>
 #include <QFile>
+#include <cmath>
 
 #include "audio/bnStudioPlayer.h"
 #include "commercials/CommercialsTables.h"
+#include "commercials/frmSpots_ActualPlaysReport.h"
 #include "commercials/frmSpots_Index.h"
 #include "core/ErrorReporter.h"
 #include "core/General.h"
@@ -146,14 +148,21 @@ void frmSpots_Index::cmdPrintBroadcastedHours_Click() {
         const int row = grdIndex->currentPosition();
         const double spot = spotOfRow(row);
         if (spot == 0) return;
-        if (!services().printBroadcasted) return noWindow();
-        auto shortDate = [&](int column) {
+        auto day = [&](int column) {
             const QVariant v = grdIndex->value(row, column);
-            return v.isValid() && !v.isNull()
-                       ? DateFormat::format(OleDate(v.toDouble()), QStringLiteral("Short Date"))
-                       : QString();
+            return v.isValid() && !v.isNull() ? OleDate(std::floor(v.toDouble())) : OleDate();
         };
-        services().printBroadcasted(spot, shortDate(kStarts), shortDate(kExpires));
+        frmSpots_ActualPlaysReport* range = frmSpots_ActualPlaysReport::instance();
+        frmSpots_ActualPlaysReport::setDay(range->txtStarts, day(kStarts));
+        frmSpots_ActualPlaysReport::setDay(range->txtExpires, day(kExpires));
+        range->setProperty("Tag", QString());
+        range->exec();
+        if (range->property("Tag").toString() == QLatin1String("2")) return;
+        OleDate first;
+        OleDate last;
+        if (!range->period(first, last)) return;  // a text that is no date prints nothing
+        if (!services().printBroadcasted) return noWindow();
+        services().printBroadcasted(spot, first, last);
     });
 }
 
