@@ -25,6 +25,7 @@
 #include "platform/db/Transaction.h"
 #include "platform/ui/Conversions.h"
 #include "shell/DialogRoutines.h"
+#include "shell/LibraryServices.h"
 #include "shell/frmGen_SelectTime.h"
 
 namespace brivon {
@@ -32,7 +33,6 @@ namespace brivon {
 namespace {
 
 QPointer<frmSpots_Properties> g_instance;
-std::function<void()> g_clockRefresh;
 
 constexpr char kSkip[] = "frmSpots_Properties";
 
@@ -169,9 +169,6 @@ constexpr Lookup kCategories{"Com_Categories",       "fldSpotCategory", "fldComm
 
 frmSpots_Properties* frmSpots_Properties::instance() { return windowInstance(g_instance); }
 bool frmSpots_Properties::loaded() { return isLoaded(g_instance); }
-void frmSpots_Properties::setClockDescriptionsRefresh(std::function<void()> refresh) {
-    g_clockRefresh = std::move(refresh);
-}
 
 frmSpots_Properties::frmSpots_Properties() {
     setObjectName(QStringLiteral("frmSpots_Properties"));
@@ -432,7 +429,11 @@ void frmSpots_Properties::SaveData() {
 
 void frmSpots_Properties::cmdOK_Click() {
     SaveData();
-    if (g_clockRefresh) guarded("in frmSpots_Properties.cmdOK_Click ", [&] { g_clockRefresh(); });
+    // The clocks' captions name categories and priorities.
+    if (const auto& refresh = libraryServices().scRefreshClockDescriptions)
+        guarded("in frmSpots_Properties.cmdOK_Click ", [&] { refresh(); });
+    else
+        noteAbsentStep(QStringLiteral("scRefreshClockDescriptions"));
     setProperty("Tag", QStringLiteral("1"));
     hide();
 }

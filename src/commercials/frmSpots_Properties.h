@@ -24,10 +24,6 @@ public:
     static frmSpots_Properties* instance();
     static bool loaded();
 
-    // The clocks' captions name categories and priorities: rebuilt after OK by the music
-    // scheduling when it is there.
-    static void setClockDescriptionsRefresh(std::function<void()> refresh);
-
     void LoadActivities();
     void LoadCategories();
     void LoadBreakReference();

@@ -354,4 +354,24 @@ TEST_F(SpotsIndex, ControlPanelOpensTheIndexAndTheCardReturnsToIt) {
     EXPECT_EQ(m_messages.size(), 1);
 }
 
+TEST_F(SpotsIndex, JumpsLeaveForOtherScreensUnderTheirRights) {
+    FixedClock clock(2011, 12, 5, 7, 0);
+    int songs = 0;
+    ShellJumps::setOpener("frmSongs_Index", [&](const QVariant&) { ++songs; });
+    frmSpots_Index* w = index();
+    w->show();
+    w->JumpTo("SPOTS");  // its own screen
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(songs, 0);
+    w->JumpTo("SONGS");
+    EXPECT_EQ(songs, 1);
+    EXPECT_FALSE(w->isVisible());
+    // A screen this build lacks: the message, and the index stays.
+    w->show();
+    m_messages.clear();
+    w->JumpTo("AUTO");
+    EXPECT_EQ(m_messages.size(), 1);
+    EXPECT_TRUE(w->isVisible());
+}
+
 }  // namespace brivon::test

@@ -8,6 +8,7 @@
 #include "commercials/CommercialsFixture.h"
 #include "commercials/frmSpots_Properties.h"
 #include "core/Properties.h"
+#include "shell/LibraryServices.h"
 #include "shell/frmGen_InputSmall.h"
 #include "shell/frmGen_SelectTime.h"
 
@@ -91,6 +92,8 @@ TEST_F(SpotsProperties, SpotOptionsAndMinuteBoxes) {
         qint16 stored;
     };
     const Case cases[] = {{"7.5", 8}, {"6.5", 6}, {"letters", 0}, {"40000", 5}, {" 3 min", 3}};
+    int refreshed = 0;
+    libraryServices().scRefreshClockDescriptions = [&] { ++refreshed; };
     for (const Case& c : cases) {
         GenProperties.SpotsBreakWarning = 5;
         w->txtSpotsBreakWarning->setText(c.typed);
@@ -99,6 +102,8 @@ TEST_F(SpotsProperties, SpotOptionsAndMinuteBoxes) {
         w->cmdOK_Click();
         EXPECT_EQ(GenProperties.SpotsBreakWarning, c.stored) << c.typed;
     }
+    libraryServices().scRefreshClockDescriptions = {};
+    EXPECT_EQ(refreshed, 5);  // the clocks' captions after every OK
     EXPECT_EQ(spots("RemoveJingleIfAny"), " 1");
     EXPECT_EQ(spots("RandomizeSpots"), " 0");
     EXPECT_EQ(spots("DifferentSpotsIfRandom"), " 1");
