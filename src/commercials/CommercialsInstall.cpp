@@ -1,6 +1,7 @@
 #include "commercials/CommercialsInstall.h"
 
 #include "commercials/SPOTS_DataModule.h"
+#include "commercials/frmSpots_EditBreaks.h"
 #include "commercials/frmSpots_ExpiredSpots.h"
 #include "commercials/frmSpots_Index.h"
 #include "commercials/frmSpots_Properties.h"
@@ -34,6 +35,12 @@ void InstallCommercialsScreens() {
         properties->tabGeneral->setCurrentIndex(tab);
         properties->exec();
         UnloadWindow(properties);
+    };
+    frmSpots_Index::services().openEditBreaks = [] {
+        frmSpots_EditBreaks* editor = frmSpots_EditBreaks::instance();
+        editor->show();
+        editor->raise();
+        editor->RunSQL();
     };
     frmStudio_EventsDescription::setNextEventsSource(
         []() -> const NextEventsRecordset* { return &onair::studioEvents().NextEvents; });
