@@ -7,12 +7,28 @@
 #include "commercials/frmSpots_Properties.h"
 #include "commercials/frmSpots_SpotCard.h"
 #include "commercials/frmStudio_EventsDescription.h"
+#include "commercials/rpt_Spots_Specific.h"
 #include "core/Windows.h"
 #include "onair/StudioEvents.h"
 #include "shell/ShellJumps.h"
 #include "shell/StartupServices.h"
 
 namespace brivon {
+
+namespace {
+
+// Each request makes a report of its own, kept while its preview may be open; the oldest goes
+// (closing its preview) once ten are open.
+template <class R>
+R& keepReport(std::unique_ptr<R> report) {
+    static std::vector<std::unique_ptr<rpt_Spots_Specific>> open;
+    if (open.size() >= 10) open.erase(open.begin());
+    R& r = *report;
+    open.push_back(std::move(report));
+    return r;
+}
+
+}  // namespace
 
 void InstallCommercialsScreens() {
     ShellJumps::setOpener(QStringLiteral("frmSpots_Index"), [](const QVariant&) {
@@ -41,6 +57,16 @@ void InstallCommercialsScreens() {
         editor->show();
         editor->raise();
         editor->RunSQL();
+    };
+    frmSpots_Index::services().printCampaign = [](double spot) {
+        auto& r = keepReport(std::make_unique<rpt_Spots_Specific>());
+        r.GetData(spot);
+        r.report().showPreview();
+    };
+    frmSpots_Index::services().printBroadcasted = [](double spot, OleDate first, OleDate last) {
+        auto& r = keepReport(std::make_unique<rpt_Spots_Specific_Broadcasted>());
+        r.GetData(spot, first, last);
+        r.report().showPreview();
     };
     frmStudio_EventsDescription::setNextEventsSource(
         []() -> const NextEventsRecordset* { return &onair::studioEvents().NextEvents; });
