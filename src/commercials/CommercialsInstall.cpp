@@ -5,6 +5,7 @@
 #include "commercials/frmSpots_ExpiredSpots.h"
 #include "commercials/frmSpots_Index.h"
 #include "commercials/frmSpots_Properties.h"
+#include "commercials/frmSpots_ReportsIntro.h"
 #include "commercials/frmSpots_SpotCard.h"
 #include "commercials/frmStudio_EventsDescription.h"
 #include "commercials/rpt_Spots_Specific.h"
@@ -57,6 +58,11 @@ void InstallCommercialsScreens() {
         editor->show();
         editor->raise();
         editor->RunSQL();
+    };
+    frmSpots_Index::services().openReportsIntro = [] {
+        frmSpots_ReportsIntro* chooser = frmSpots_ReportsIntro::instance();
+        chooser->show();
+        chooser->raise();
     };
     frmSpots_Index::services().printCampaign = [](double spot) {
         auto& r = keepReport(std::make_unique<rpt_Spots_Specific>());

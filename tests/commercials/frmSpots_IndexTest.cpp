@@ -12,6 +12,7 @@
 #include "commercials/CommercialsInstall.h"
 #include "commercials/frmSpots_ExpiredSpots.h"
 #include "commercials/frmSpots_Index.h"
+#include "commercials/frmSpots_ReportsIntro.h"
 #include "commercials/frmSpots_SpotCard.h"
 #include "core/Windows.h"
 #include "platform/sound/SoundEngine.h"
@@ -348,10 +349,19 @@ TEST_F(SpotsIndex, ControlPanelOpensTheIndexAndTheCardReturnsToIt) {
     EXPECT_TRUE(panel->isVisible());
     EXPECT_FALSE(w->isVisible());
     EXPECT_TRUE(frmSpots_Index::loaded());
-    // Windows that are not in this build say so.
+    // The reports: the index steps aside for the chooser, which brings it back.
+    w->show();
+    w->lblPrintReport_Click();
+    EXPECT_FALSE(w->isVisible());
+    ASSERT_TRUE(frmSpots_ReportsIntro::loaded());
+    frmSpots_ReportsIntro::instance()->cmdCancel_Click();
+    EXPECT_TRUE(w->isVisible());
+    // A window that is not in this build says so.
+    frmSpots_Index::services().openReportsIntro = {};
     m_messages.clear();
     w->lblPrintReport_Click();
     EXPECT_EQ(m_messages.size(), 1);
+    frmSpots_Index::services() = {};
 }
 
 TEST_F(SpotsIndex, JumpsLeaveForOtherScreensUnderTheirRights) {
