@@ -8,6 +8,7 @@
 #include "commercials/frmSpots_ReportsIntro.h"
 #include "commercials/frmSpots_SpotCard.h"
 #include "commercials/frmStudio_EventsDescription.h"
+#include "commercials/rpt_Spots_Program.h"
 #include "commercials/rpt_Spots_Specific.h"
 #include "core/Windows.h"
 #include "onair/StudioEvents.h"
@@ -64,6 +65,14 @@ void InstallCommercialsScreens() {
         chooser->show();
         chooser->raise();
     };
+    frmSpots_ReportsIntro::setSpotsProgramReport([](OleDate from, OleDate to, double category,
+                                                    double company, double shop,
+                                                    double status) -> ui::Report* {
+        static std::unique_ptr<rpt_Spots_Program> report;  // one, reused
+        if (!report) report = std::make_unique<rpt_Spots_Program>();
+        report->GetData(from, to, category, company, shop, status);
+        return &report->report();
+    });
     frmSpots_Index::services().printCampaign = [](double spot) {
         auto& r = keepReport(std::make_unique<rpt_Spots_Specific>());
         r.GetData(spot);

@@ -205,11 +205,13 @@ void frmSpots_ReportsIntro::cmdShowPrint_Click() {
             }
             wait->show();
             QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-            g_spotsProgram(
+            ui::Report* report = g_spotsProgram(
                 dayOfTag(txtStarts), dayOfTag(txtExpires), cboCategory->currentData().toDouble(),
                 cboAdCompany->currentData().toDouble(), cboMediaShop->currentData().toDouble(),
                 cboStatus->currentData().toDouble());
             wait->hide();
+            QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            if (report) report->preview();
             return;
         }
         static std::unique_ptr<rpt_Spots_DailyProg> daily;

@@ -14,6 +14,7 @@
 #include "core/CAnchors.h"
 #include "platform/OleDate.h"
 #include "platform/ui/EnhancedButton.h"
+#include "platform/ui/Report.h"
 
 namespace brivon {
 
@@ -27,11 +28,11 @@ public:
     static frmSpots_ReportsIntro* instance();
     static bool loaded();
 
-    // The spots-running report, when it is in this build (dates, category, ad company, media
-    // shop, status codes).
+    // Fills the spots-running report (dates, category, ad company, media shop, status codes)
+    // and answers it for its preview.
     using SpotsProgramReport =
-        std::function<void(OleDate from, OleDate to, double category, double adCompany,
-                           double mediaShop, double status)>;
+        std::function<ui::Report*(OleDate from, OleDate to, double category, double adCompany,
+                                  double mediaShop, double status)>;
     static void setSpotsProgramReport(SpotsProgramReport report);
 
     void FillCombos();

@@ -6,6 +6,7 @@
 #include "commercials/CommercialsFixture.h"
 #include "commercials/frmSpots_ReportsIntro.h"
 #include "commercials/rpt_Spots_DailyProg.h"
+#include "commercials/rpt_Spots_Program.h"
 #include "core/StringManipulation.h"
 #include "platform/DateFormat.h"
 #include "shell/ShellJumps.h"
@@ -18,7 +19,7 @@ class DailyProgramme : public CommercialsFixture {
 protected:
     void SetUp() override {
         CommercialsFixture::SetUp();
-        for (const char* key : {"lblYouGotAdds", "lblPacketLength"})
+        for (const char* key : {"lblYouGotAdds", "lblPacketLength", "lblDays", "lblAgreementCost"})
             LanguageDictionary::instance().add(key, QStringLiteral("<%1>").arg(key));
         exec("DELETE FROM Com_List");
     }
@@ -76,8 +77,9 @@ TEST_F(DailyProgramme, ChooserDefaultsAndItsWayBack) {
     // The spots-running report gets the filters as codes; "All" is 0.
     QList<double> got;
     frmSpots_ReportsIntro::setSpotsProgramReport(
-        [&](OleDate from, OleDate to, double c, double a, double m, double s) {
+        [&](OleDate from, OleDate to, double c, double a, double m, double s) -> ui::Report* {
             got = {from.value(), to.value(), c, a, m, s};
+            return nullptr;
         });
     w->cboStatus->setCurrentIndex(4);  // disabled spots
     w->cmdShowPrint_Click();
@@ -107,6 +109,46 @@ TEST_F(DailyProgramme, ChooserDefaultsAndItsWayBack) {
     EXPECT_EQ(index, 3);
     EXPECT_FALSE(w->isVisible());
     EXPECT_TRUE(w->optPrintDailyProgram->isChecked());  // kept for the next opening
+}
+
+TEST_F(DailyProgramme, SpotsRunningBetweenDates) {
+    FixedClock clock(2011, 12, 5, 7, 0);
+    const qint64 weekly = addCampaign("A Weekly", {{"fldBroadcastBasis", kBasisWeekly},
+                                                   {"fldStarts", at(2011, 11, 1)},
+                                                   {"fldExpires", at(2012, 1, 31)},
+                                                   {"fldAgreementCost", 0}});
+    program(weekly, 0, breakAt(8, 0), weeklyDateRef(1), 14);  // Monday
+    program(weekly, 0, breakAt(8, 0), weeklyDateRef(4), 14);  // Thursday
+    const qint64 late = addCampaign("B Late start", {{"fldStarts", at(2011, 12, 11, 22, 0)},
+                                                     {"fldExpires", kNeverDate},
+                                                     {"fldOrder", 5},
+                                                     {"fldAgreementCost", 99}});
+    program(late, 0, breakAt(8, 0), at(2011, 12, 11), 14);
+    program(late, 0, breakAt(8, 0), at(2011, 12, 12), 14);  // after the range
+    addFile(late, "one");
+    addCampaign("C Outdated", {{"fldStatus", kStatusOutdated}});
+    addCampaign("D Before",
+                {{"fldStarts", at(2011, 11, 1)}, {"fldExpires", at(2011, 12, 4, 23, 59)}});
+    rpt_Spots_Program r;
+    r.GetData(at(2011, 12, 5), at(2011, 12, 11), 0, 0, 0, kStatusActiveAndOutdated);
+    ASSERT_EQ(r.rows().size(), 3);
+    EXPECT_EQ(r.rows()[0].SpotTitle, "<Title>: A Weekly");
+    EXPECT_EQ(r.rows()[0].SpotBroadcasts, "<SpecificOrder>, <Synolo>: 2, <lblDays>: 7");
+    EXPECT_TRUE(r.rows()[1].DateStart.endsWith(" > <Never>"));
+    EXPECT_EQ(r.rows()[1].SpotBroadcasts, "<Synolo>: 1, <lblAgreementCost>: 99" +
+                                              StringManipulation::GetCurrencySymbol() +
+                                              ", <lblDays>: 1");
+    EXPECT_TRUE(r.rows()[1].SpotList.startsWith("(1) one - "));
+    EXPECT_TRUE(r.rows()[0].SpotList.isEmpty());
+    EXPECT_EQ(r.rows()[2].SpotTitle, "<Title>: C Outdated");
+    // One status only; filters by key.
+    r.GetData(at(2011, 12, 5), at(2011, 12, 11), 0, 0, 0, kStatusOutdated);
+    ASSERT_EQ(r.rows().size(), 1);
+    r.GetData(at(2011, 12, 5), at(2011, 12, 11), 2, 0, 0, kStatusActive);
+    EXPECT_TRUE(r.rows().isEmpty());
+    QString error;
+    ASSERT_TRUE(r.report().renderToPdf(m_folder.path() + "/none.pdf", &error));
+    EXPECT_EQ(r.report().detailCount(), 0);
 }
 
 }  // namespace brivon::test
