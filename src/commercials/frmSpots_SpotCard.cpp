@@ -117,14 +117,27 @@ constexpr ControlPlace kPlaces[] = {
     {"txtRDS8", {8400, 450, 800, 330}},
     {"txtRDS9", {9240, 450, 800, 330}},
     {"bnBigMonitor", {120, 840, 9600, 4260}},
-    // programming page
-    {"grdProgram", {120, 540, 14580, 8700}, kAnchorSize, kAnchorSize},
-    {"cmdSet", {10700, 120, 1500, 330}},
-    {"lblSpotsCount", {120, 9360, 9000, 330}, kAnchorNone, kAnchorFar},
+    // programming page: the grid, the preview of the current cell's break on its right
+    {"grdProgram", {120, 540, 10380, 8700}, kAnchorSize, kAnchorSize},
     {"cboFileAlias", {120, 120, 3000, 330}},
     {"cboPriority", {3240, 120, 3600, 330}},
-    {"chkAutoPreviewBreaks", {7000, 120, 3600, 330}},
-    {"cmdBack", {13200, 9360, 1500, 420}, kAnchorFar, kAnchorFar},
+    {"cmdSet", {6960, 120, 1500, 330}},
+    {"chkAutoPreviewBreaks", {10620, 120, 4080, 330}, kAnchorFar, kAnchorNone},
+    {"lblSpotsPacket", {10620, 540, 4080, 1200}, kAnchorFar, kAnchorNone},
+    {"grdBreaks", {10620, 1800, 4080, 7440}, kAnchorFar, kAnchorSize},
+    {"lblSpotsCount", {120, 9390, 4200, 330}, kAnchorNone, kAnchorFar},
+    {"cmdLoadPreset", {4440, 9330, 1500, 420}, kAnchorNone, kAnchorFar},
+    {"cmdSavePreset", {6000, 9330, 1500, 420}, kAnchorNone, kAnchorFar},
+    {"cmdClearAll", {7560, 9330, 1500, 420}, kAnchorNone, kAnchorFar},
+    {"cmdMassChangePriority", {9120, 9330, 2400, 420}, kAnchorNone, kAnchorFar},
+    {"cmdBack", {13200, 9330, 1500, 420}, kAnchorFar, kAnchorFar},
+    // presets panel, over the programming page
+    {"lblPresets", {120, 120, 3960, 330}},
+    {"grdPresets", {120, 480, 3960, 4200}},
+    {"cmdPresetToDay", {120, 4800, 1920, 420}},
+    {"cmdSetToAllDays", {2160, 4800, 1920, 420}},
+    {"cmdDelete", {120, 5340, 1920, 420}},
+    {"cmdCancelPresets", {2160, 5340, 1920, 420}},
     // bottom bar
     {"cmdOK", {11880, 90, 1500, 420}, kAnchorFar, kAnchorNone},
     {"cmdCancel", {13440, 90, 1500, 420}, kAnchorFar, kAnchorNone},
@@ -216,6 +229,7 @@ frmSpots_SpotCard::frmSpots_SpotCard() : QWidget(nullptr, Qt::Window) {
                                         QStringLiteral("AutoPerviewSpotList"), QStringLiteral("0"));
         chkAutoPreviewBreaks->setChecked(vb::Val(v.toString()) != 0);
     });
+    chkAutoPreviewBreaks_Click();
     WeekBuffer = {QVector<WeekCell>(1)};
     frSpotProgramming->hide();
     frPresets->hide();
@@ -343,6 +357,7 @@ void frmSpots_SpotCard::buildControls() {
     chkAutoPreviewBreaks =
         make<QCheckBox>(p, "chkAutoPreviewBreaks", QStringLiteral("Preview Selected Break"));
     cmdBack = make<ui::EnhancedButton>(p, "cmdBack", QStringLiteral("<< Back"));
+    buildProgrammingTools();
     cmdOK = make<ui::EnhancedButton>(frDownBar, "cmdOK", QStringLiteral("OK"));
     cmdCancel = make<ui::EnhancedButton>(frDownBar, "cmdCancel", QStringLiteral("Cancel"));
 
@@ -408,16 +423,16 @@ void frmSpots_SpotCard::command(const QString& name) {
         {"cmdAddFile", &frmSpots_SpotCard::AddFile},
         {"cmdReplace", &frmSpots_SpotCard::ReplaceFile},
         {"cmdDeleteFile", &frmSpots_SpotCard::DeleteCurrentFile},
+        {"lblDaysHoursBroadcasted", &frmSpots_SpotCard::lblDaysHoursBroadcasted_Click},
+        {"cmdLoadPreset", &frmSpots_SpotCard::cmdLoadPreset_Click},
+        {"cmdSavePreset", &frmSpots_SpotCard::cmdSavePreset_Click},
+        {"cmdPresetToDay", &frmSpots_SpotCard::cmdPresetToDay_Click},
+        {"cmdSetToAllDays", &frmSpots_SpotCard::cmdSetToAllDays_Click},
+        {"cmdDelete", &frmSpots_SpotCard::cmdDeletePreset_Click},
+        {"cmdCancelPresets", &frmSpots_SpotCard::cmdCancelPresets_Click},
+        {"cmdClearAll", &frmSpots_SpotCard::cmdClearAll_Click},
+        {"cmdMassChangePriority", &frmSpots_SpotCard::cmdMassChangePriority_Click},
     };
-    if (name == QLatin1String("lblDaysHoursBroadcasted")) {
-        if (AliasChanged) {
-            UpdateFile();
-            FillAliases();
-        }
-        frMainWindow->hide();
-        frSpotProgramming->show();
-        return;
-    }
     for (const Command& c : kCommands)
         if (name == QLatin1String(c.button)) {
             (this->*c.run)();
@@ -609,6 +624,8 @@ qint16 frmSpots_SpotCard::GetSpotAnalysis(qint32 SpotID) {
     FillAliases();
     skipOnError(kStep, [&] {
         DayCopy = QVector<WeekCell>(WeekBuffer.isEmpty() ? 1 : WeekBuffer.first().size());
+        mnPasteToDay->setEnabled(false);
+        mnPasteAllDays->setEnabled(false);
         if (cboPriority->count() > 0) cboPriority->setCurrentIndex(0);
     });
     wait->hide();

@@ -10,12 +10,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMap>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QWidget>
 #include <array>
 #include <functional>
 #include <memory>
 
+#include "commercials/SPOTS_DataModule.h"
 #include "core/CAnchors.h"
 #include "core/CFormSizeConstraint.h"
 #include "platform/OleDate.h"
@@ -90,8 +92,9 @@ public:
     bool BoxIsValid(int Column, int Row);
     void CopyWeekBuffer();
     void PasteWeekBuffer();
-    // The break preview of the current cell (with the break preview of the programming page).
-    void ShowBreakInBox() {}
+    // The break of the current cell on its day as it would go on air, with this campaign placed
+    // as the card holds it (saved or not).
+    void ShowBreakInBox();
     // The grid's cell action at a grid position (row and column from 1).
     void CellAction(Qt::MouseButton button, int row, int column);
     void cboSpecificRandom_Click();
@@ -99,6 +102,28 @@ public:
     // A cell's text and style as the grid shows them (grid column 1 is the time column).
     QString cellText(int row, int column) const;
     QString cellStyle(int row, int column) const;
+
+    // --- Presets and grid tools ---------------------------------------------------------------
+    void LoadPresets();
+    void cmdLoadPreset_Click();
+    void cmdSavePreset_Click();
+    void cmdPresetToDay_Click();
+    void cmdDeletePreset_Click();
+    void cmdCancelPresets_Click();
+    void cmdSetToAllDays_Click();
+    void cmdClearAll_Click();
+    void cmdMassChangePriority_Click();
+    void mnSetAllDays_Click();
+    void mnClearAllDays_Click();
+    void mnCopyDay_Click();
+    void mnPasteToDay_Click();
+    void mnPasteAllDays_Click();
+    void chkAutoPreviewBreaks_Click();
+    void lblDaysHoursBroadcasted_Click();
+    // The preview's title cell style of a row (from 1), as the preview grid draws it.
+    QString previewStyle(int row) const;
+    // Sounded when the previewed break runs over its limit (tests listen here).
+    static void setBeeper(std::function<void()> beep);
 
     // Card state
     double CurrentSpotID = 0;
@@ -116,6 +141,9 @@ public:
     QVector<WeekCell> DayCopy;
     WeekBufferTable WeekCopy;       // [weekday 1 Sunday .. 7][row][item]
     QMap<int, int> WeekdayColumns;  // weekday (1 Sunday .. 7) -> by-dates column
+    bool PreviewBusy = false;
+    double LastConflictActivity = 0;
+    SPOTS_DataModule::BreakList PreviewList;
     int DayCount = 0;
     int LastDay = 0;
     int BreakCount = 0;
@@ -194,7 +222,26 @@ public:
     QLabel* lblSpotsCount;
     QCheckBox* chkAutoPreviewBreaks;
     ui::EnhancedButton* cmdBack;
+    ui::EnhancedButton* cmdLoadPreset;
+    ui::EnhancedButton* cmdSavePreset;
+    ui::EnhancedButton* cmdClearAll;
+    ui::EnhancedButton* cmdMassChangePriority;
+    QLabel* lblSpotsPacket;
+    ui::DataGrid* grdBreaks;
     QFrame* frPresets;
+    QLabel* lblPresets;
+    ui::DataGrid* grdPresets;
+    ui::EnhancedButton* cmdPresetToDay;
+    ui::EnhancedButton* cmdSetToAllDays;
+    ui::EnhancedButton* cmdDelete;
+    ui::EnhancedButton* cmdCancelPresets;
+    QMenu* mnSpotProg;
+    QAction* mnSetAllDays;
+    QAction* mnClearAllDays;
+    QAction* mnCopyDay;
+    QAction* mnPasteToDay;
+    QAction* mnPasteAllDays;
+    QAction* mnClearAll;
     QFrame* frDownBar;
     ui::EnhancedButton* cmdOK;
     ui::EnhancedButton* cmdCancel;
@@ -232,6 +279,13 @@ private:
     void dateBoxChanged(QLineEdit* box, const char* location);
     void autoCueDecision();
     void placeDateDialog(QWidget* button);
+    void buildProgrammingTools();
+    bool priorityChosen();
+    bool fileChosen();
+    void applyPreset(int column, const QStringList& times);
+    QStringList selectedPresetTimes() const;
+    bool isDayColumn(int column) const;
+    void setCellToChoice(WeekCell& cell);
 
     CAnchors m_anchors;
     CFormSizeConstraint m_sizeLimit;

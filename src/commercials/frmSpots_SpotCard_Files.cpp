@@ -149,21 +149,25 @@ void frmSpots_SpotCard::UpdateFile() {
     QStringList rds;
     for (QLineEdit* box : txtRDS) rds << box->text();
     QString error;
-    const int rows = db::updateRows(
-        MainConnection(), QStringLiteral("Com_Files"),
-        {{QStringLiteral("fldFilename"), ServerFile(bnBigMonitor->filename())},
-         {QStringLiteral("fldComTitle"), NoQuotesText(txtSpotTitle->text())},
-         {QStringLiteral("fldAlias"), NoQuotesText(txtFileAlias->text())},
-         {QStringLiteral("fldDiduzudovoCode"), NoQuotesText(txtDiduzudovoCode->text())},
-         {QStringLiteral("fldStartPOS"), bnBigMonitor->selStart()},
-         {QStringLiteral("fldMixPos"), bnBigMonitor->selMixtime()},
-         {QStringLiteral("fldFadeDUR"), bnBigMonitor->selFadeDuration()},
-         {QStringLiteral("fldFadePOS"), bnBigMonitor->selFadeTime()},
-         {QStringLiteral("fldVolume"), bnBigMonitor->volume()},
-         {QStringLiteral("fldVariedTime"), chkMetavalomeno->isChecked() ? 1 : 0},
-         {QStringLiteral("fldDuration"), bnBigMonitor->selDuration()},
-         {QStringLiteral("fldRDSText"), joinRdsText(rds)}},
-        QStringLiteral("AUID = :f"), {{QStringLiteral("f"), CurrentFileKey}}, &error);
+    db::Fields columns = {
+        {QStringLiteral("fldFilename"), ServerFile(bnBigMonitor->filename())},
+        {QStringLiteral("fldComTitle"), NoQuotesText(txtSpotTitle->text())},
+        {QStringLiteral("fldAlias"), NoQuotesText(txtFileAlias->text())},
+        {QStringLiteral("fldDiduzudovoCode"), NoQuotesText(txtDiduzudovoCode->text())},
+        {QStringLiteral("fldStartPOS"), bnBigMonitor->selStart()},
+        {QStringLiteral("fldMixPos"), bnBigMonitor->selMixtime()},
+        {QStringLiteral("fldFadeDUR"), bnBigMonitor->selFadeDuration()},
+        {QStringLiteral("fldFadePOS"), bnBigMonitor->selFadeTime()},
+        {QStringLiteral("fldVolume"), bnBigMonitor->volume()},
+        {QStringLiteral("fldVariedTime"), chkMetavalomeno->isChecked() ? 1 : 0},
+        {QStringLiteral("fldRDSText"), joinRdsText(rds)}};
+    // A file the marker could not load has no length there: the stored one stays, since the
+    // break assembly times the packet by it.
+    if (bnBigMonitor->selDuration() > 0)
+        columns.append({QStringLiteral("fldDuration"), bnBigMonitor->selDuration()});
+    const int rows = db::updateRows(MainConnection(), QStringLiteral("Com_Files"), columns,
+                                    QStringLiteral("AUID = :f"),
+                                    {{QStringLiteral("f"), CurrentFileKey}}, &error);
     if (rows < 0)
         ReportError(QStringLiteral("Brivon failed to update the mixtimes for this file\r\n") +
                     error);

@@ -2,6 +2,7 @@
 // campaign's Com_ComTimes rows, the count, the validity marks, the order list and the changes of
 // the programming basis.
 #include <QApplication>
+#include <QCursor>
 #include <cmath>
 
 #include "commercials/CommercialsTables.h"
@@ -196,9 +197,12 @@ bool frmSpots_SpotCard::SaveProgram() {
 void frmSpots_SpotCard::RefreshTheGrid() {
     skipOnError("frmSpots_SpotCard.RefreshTheGrid ", [&] {
         const int current = grdProgram->currentPosition();
+        const int column = grdProgram->currentColumn();
         grdProgram->setRowCount(BreakCount);
         grdProgram->refreshAll();
-        if (current > 0 && current <= BreakCount) grdProgram->setCurrentPosition(current);
+        if (current > 0 && current <= BreakCount &&
+            (grdProgram->currentPosition() != current || grdProgram->currentColumn() != column))
+            grdProgram->setCurrentPosition(current, column);
     });
 }
 
@@ -304,7 +308,12 @@ void frmSpots_SpotCard::CellAction(Qt::MouseButton button, int row, int column) 
                        QStringLiteral("Brivon"), MsgIcon::Exclamation);
         return;
     }
+    if (row >= 1 && column >= 1 &&
+        (grdProgram->currentPosition() != row || grdProgram->currentColumn() != column))
+        grdProgram->setCurrentPosition(row, column);
     if (button == Qt::RightButton) {
+        // Not modal: the preview below fills while the menu is open.
+        if (isVisible()) mnSpotProg->popup(QCursor::pos());
         ShowBreakInBox();
         return;
     }

@@ -1,7 +1,7 @@
 #pragma once
-// The platform message box: a text, an icon, OK or Yes/No buttons and a title, shown modally.
-// Everything the program tells the user in a box passes here, so that tests and unattended runs
-// can answer boxes through a presenter of their own instead of a window.
+// The platform message box: a text, an icon, OK, Yes/No or Yes/No/Cancel buttons and a title, shown
+// modally. Everything the program tells the user in a box passes here, so that tests and unattended
+// runs can answer boxes through a presenter of their own instead of a window.
 
 #include <QString>
 #include <functional>

@@ -191,7 +191,15 @@ private:
                                                        "AdLoseData",
                                                        "msgCannotTurnToNormalBasis",
                                                        "Times",
-                                                       "Program"};
+                                                       "Program",
+                                                       "msgNoColumnSelected",
+                                                       "msgGivePresetName",
+                                                       "cmdChoosePriority",
+                                                       "msgClearPlaylist",
+                                                       "capExactPlayTime",
+                                                       "chkStartImmediately",
+                                                       "Duration",
+                                                       "lblCommercialsDuration"};
 };
 
 }  // namespace brivon::test

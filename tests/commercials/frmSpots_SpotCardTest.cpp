@@ -11,9 +11,11 @@
 #include "commercials/frmSpots_AdvertiserCard.h"
 #include "commercials/frmSpots_AdvertiserList.h"
 #include "commercials/frmSpots_SpotCard.h"
+#include "core/StringManipulation.h"
 #include "core/Windows.h"
 #include "platform/sound/SoundEngine.h"
 #include "shell/BrivonTaskBar.h"
+#include "shell/frmGen_InputSmall.h"
 #include "shell/frmGen_SelectDate.h"
 #include "support/GeneratedAudio.h"
 
@@ -548,6 +550,35 @@ protected:
         card->cboPriority->setCurrentIndex(card->cboPriority->findData(priority));
         card->CellAction(Qt::LeftButton, row, column);
     }
+    // Answers the next input box with `text` (or cancels it for a null text).
+    static void answerInput(const QString& text) {
+        QTimer::singleShot(0, [text] {
+            frmGen_InputSmall* w = frmGen_InputSmall::instance();
+            if (text.isNull()) {
+                w->cmdCancel1->click();
+                return;
+            }
+            w->txtInput->setText(text);
+            w->cmdOK1->click();
+        });
+    }
+    static void put(frmSpots_SpotCard* card, int column, int row, qint64 priority, qint64 file,
+                    const QString& alias, bool broadcast = false) {
+        card->WeekBuffer[column][row] = {QVariant(priority), QVariant(file), QVariant(alias),
+                                         QVariant(broadcast)};
+    }
+    static QString cell(frmSpots_SpotCard* card, int column, int row) {
+        const WeekCell& c = card->WeekBuffer[column][row];
+        if (!c[1].isValid() && !c[0].isValid()) return c[3].toBool() ? "-b" : "-";
+        return QStringLiteral("%1/%2/%3%4")
+            .arg(c[0].toLongLong())
+            .arg(c[1].toLongLong())
+            .arg(c[2].toString(), c[3].toBool() ? "b" : "");
+    }
+    static void choosePriority(frmSpots_SpotCard* card, int priority) {
+        card->cboPriority->setCurrentIndex(priority == 0 ? 0
+                                                         : card->cboPriority->findData(priority));
+    }
     qint64 m_spot = 0;
     qint64 m_file = 0;
 };
@@ -720,6 +751,351 @@ TEST_F(SpotProgramming, BasisChanges) {
     EXPECT_EQ(other->ProgrammingBasis, kBasisDiduzudovo);
     EXPECT_EQ(other->cboProgrammingBasis->currentIndex(), kBasisDiduzudovo);
     EXPECT_FALSE(other->cmdSelectStart->isEnabled());
+}
+
+// --- Presets, grid tools and the break preview ------------------------------------------------
+
+TEST_F(SpotProgramming, PresetsSavedAppliedAndDeleted) {
+    FixedClock clock(2011, 12, 5, 7, 0);
+    frmSpots_SpotCard* card = open();
+    const int seven = rowOf(card, "07:00");
+    const int half8 = rowOf(card, "08:30");
+    const int nine = rowOf(card, "09:00");
+    const int ten = rowOf(card, "10:00");
+    click(card, seven, 2);
+    click(card, half8, 2);
+    // No day column, no name: nothing saved.
+    card->grdProgram->setCurrentPosition(seven, 1);
+    m_messages.clear();
+    card->cmdSavePreset_Click();
+    EXPECT_EQ(m_messages, QStringList({"<msgNoColumnSelected>"}));
+    card->grdProgram->setCurrentPosition(seven, 2);
+    answerInput(QString());
+    card->cmdSavePreset_Click();
+    answerInput("");
+    card->cmdSavePreset_Click();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Com_Presets"), 0);
+    answerInput("Mornings");
+    card->cmdSavePreset_Click();
+    card->grdProgram->setCurrentPosition(seven, 3);  // an empty day
+    answerInput("Nothing");
+    card->cmdSavePreset_Click();
+    db::Query q(db(), "SELECT flddescription, fldCodeString FROM Com_Presets ORDER BY AUID");
+    ASSERT_TRUE(q.exec());
+    QStringList stored;
+    while (q.next()) stored << q.text("flddescription") + "=" + q.text("fldCodeString");
+    EXPECT_EQ(stored, QStringList({"Mornings=07:00 08:30", "Nothing="}));
+
+    // The panel opens on the time column too; it lists every preset of the station.
+    insert("Com_Presets", {{"flddescription", "Odd"}, {"fldCodeString", "07:00 25:00 09:00"}});
+    card->grdProgram->setCurrentPosition(seven, 1);
+    card->cmdLoadPreset_Click();
+    EXPECT_TRUE(card->frPresets->isVisibleTo(card));
+    ASSERT_EQ(card->grdPresets->rowCount(), 3);
+    EXPECT_FALSE(card->grdPresets->isColumnVisible(1));
+    card->grdPresets->setCurrentPosition(3);
+
+    // "SET TIMES" on Wednesday: the broadcast cell stays, the others give way to the preset.
+    put(card, 4, half8, 16, 999, "old", true);
+    put(card, 4, ten, 16, 999, "old");
+    card->grdProgram->setCurrentPosition(seven, 4);
+    choosePriority(card, 0);
+    m_messages.clear();
+    card->ProgrammingChanged = false;
+    card->cmdPresetToDay_Click();
+    EXPECT_EQ(m_messages, QStringList({"<cmdChoosePriority>"}));
+    EXPECT_EQ(cell(card, 4, nine), "-");
+    choosePriority(card, 18);
+    card->cmdPresetToDay_Click();
+    const QString mine = QStringLiteral("18/%1/alias").arg(m_file);
+    EXPECT_EQ(cell(card, 4, seven), mine);
+    EXPECT_EQ(cell(card, 4, nine), mine);
+    EXPECT_EQ(cell(card, 4, half8), "16/999/oldb");
+    EXPECT_EQ(cell(card, 4, ten), "-");
+    EXPECT_EQ(cell(card, 2, seven), QStringLiteral("14/%1/alias").arg(m_file));
+    EXPECT_TRUE(card->ProgrammingChanged);
+    EXPECT_EQ(card->TotalSpots, 5);
+    EXPECT_TRUE(card->frPresets->isVisibleTo(card));
+    card->lblDaysHoursBroadcasted->click();
+    card->cmdLoadPreset_Click();
+    picture(card, "frmSpots_SpotCard_Presets");
+
+    // The time column changes nothing; without a file nothing is applied.
+    const WeekBufferTable before = card->WeekBuffer;
+    card->grdProgram->setCurrentPosition(seven, 1);
+    card->cmdPresetToDay_Click();
+    EXPECT_EQ(card->WeekBuffer, before);
+
+    // Deleting removes the preset at once; closing hides the panel.
+    card->grdPresets->setCurrentPosition(3);
+    card->cmdDeletePreset_Click();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Com_Presets WHERE flddescription = 'Odd'"), 0);
+    card->cmdCancelPresets_Click();
+    EXPECT_FALSE(card->frPresets->isVisibleTo(card));
+
+    card->cboFileAlias->clear();
+    card->grdProgram->setCurrentPosition(seven, 5);
+    m_messages.clear();
+    card->cmdPresetToDay_Click();
+    EXPECT_EQ(m_messages, QStringList({"<msgCannotEditSpotsNeedFile>"}));
+    EXPECT_EQ(cell(card, 5, seven), "-");
+}
+
+TEST_F(SpotProgramming, GridToolsChangeManyCells) {
+    FixedClock clock(2011, 12, 5, 7, 0);
+    frmSpots_SpotCard* card = open();
+    const int eight = rowOf(card, "08:00");
+    const int nine = rowOf(card, "09:00");
+    const int half9 = rowOf(card, "09:30");
+    insert("Com_Presets", {{"flddescription", "P"}, {"fldCodeString", "08:00 09:30 25:00"}});
+    card->LoadPresets();
+    card->grdPresets->setCurrentPosition(1);
+    LanguageDictionary::instance().add("msgMassChangePriority", "All to %p?");
+    const QString mine14 = QStringLiteral("14/%1/alias").arg(m_file);
+
+    struct Case {
+        const char* name;
+        void (frmSpots_SpotCard::*run)();
+        int priority;  // chosen before the command (0: none)
+        QList<int> answers;
+        // expected cells after the command: column, row, cell text
+        QList<std::tuple<int, int, QString>> cells;
+        bool changed;
+        QStringList messages;
+    };
+    const QString prio10 = QStringLiteral("10/%1/alias").arg(m_file);
+    const Case cases[] = {
+        {"set all days",
+         &frmSpots_SpotCard::mnSetAllDays_Click,
+         14,
+         {},
+         {{2, eight, mine14 + "b"},
+          {5, eight, mine14},
+          {8, eight, mine14},
+          {2, nine, "16/999/oldb"},
+          {3, nine, "16/999/old"}},
+         true,
+         {}},
+        {"set all days, no priority",
+         &frmSpots_SpotCard::mnSetAllDays_Click,
+         0,
+         {},
+         {{2, eight, "16/999/oldb"}, {5, eight, "-"}},
+         false,
+         {"<cmdChoosePriority>"}},
+        {"clear all days",
+         &frmSpots_SpotCard::mnClearAllDays_Click,
+         14,
+         {},
+         {{2, eight, "-b"}, {3, eight, "-"}, {2, nine, "16/999/oldb"}},
+         true,
+         {}},
+        {"preset to all days",
+         &frmSpots_SpotCard::cmdSetToAllDays_Click,
+         14,
+         {},
+         {{2, eight, mine14 + "b"},
+          {4, eight, mine14},
+          {8, half9, mine14},
+          {2, nine, "16/999/oldb"},
+          {3, nine, "-"}},
+         true,
+         {}},
+        {"mass priority",
+         &frmSpots_SpotCard::cmdMassChangePriority_Click,
+         10,
+         {kMsgYes},
+         {{2, eight, "10/999/oldb"},
+          {3, eight, "10/999/old"},
+          {3, nine, "10/999/old"},
+          {4, eight, "-"}},
+         true,
+         {"All to 10 TRAILERS (BEFORE SPOTS)?"}},
+        {"mass priority, cancelled",
+         &frmSpots_SpotCard::cmdMassChangePriority_Click,
+         10,
+         {kMsgCancel},
+         {{2, eight, "16/999/oldb"}},
+         false,
+         {"All to 10 TRAILERS (BEFORE SPOTS)?"}},
+        {"clear all",
+         &frmSpots_SpotCard::cmdClearAll_Click,
+         0,
+         {kMsgYes},
+         {{2, eight, "-"}, {2, nine, "-"}, {3, nine, "-"}},
+         true,
+         {"<msgClearPlaylist>"}},
+        {"clear all, no",
+         &frmSpots_SpotCard::cmdClearAll_Click,
+         0,
+         {kMsgNo},
+         {{2, nine, "16/999/oldb"}},
+         false,
+         {"<msgClearPlaylist>"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        card->LoadProgram(true);
+        put(card, 2, eight, 16, 999, "old", true);
+        put(card, 3, eight, 16, 999, "old");
+        put(card, 2, nine, 16, 999, "old", true);
+        put(card, 3, nine, 16, 999, "old");
+        card->ProgrammingChanged = false;
+        card->grdProgram->setCurrentPosition(eight, 3);
+        choosePriority(card, c.priority);
+        m_messages.clear();
+        m_answers = c.answers;
+        const int before = card->TotalSpots;
+        (card->*c.run)();
+        for (const auto& [column, row, text] : c.cells)
+            EXPECT_EQ(cell(card, column, row), text) << column << "/" << row;
+        EXPECT_EQ(card->ProgrammingChanged, c.changed);
+        EXPECT_EQ(m_messages, c.messages);
+        if (c.run == &frmSpots_SpotCard::cmdMassChangePriority_Click) {
+            EXPECT_EQ(card->TotalSpots, before);
+        }
+    }
+    card->LoadProgram(true);
+    card->GetTotalSpots();
+    choosePriority(card, 14);
+    card->grdProgram->setCurrentPosition(eight, 3);
+    card->mnSetAllDays_Click();
+    EXPECT_EQ(card->TotalSpots, 7);
+}
+
+TEST_F(SpotProgramming, DayCopiedAndPasted) {
+    FixedClock clock(2011, 12, 5, 7, 0);
+    frmSpots_SpotCard* card = open();
+    const int eight = rowOf(card, "08:00");
+    EXPECT_FALSE(card->mnPasteToDay->isEnabled());
+    card->grdProgram->setCurrentPosition(eight, 3);
+    card->mnCopyDay_Click();
+    EXPECT_FALSE(card->mnPasteToDay->isEnabled());
+    EXPECT_FALSE(card->mnPasteAllDays->isEnabled());
+    put(card, 3, eight, 16, 999, "old", true);
+    card->mnCopyDay_Click();
+    EXPECT_TRUE(card->mnPasteToDay->isEnabled());
+    EXPECT_TRUE(card->mnPasteAllDays->isEnabled());
+    EXPECT_FALSE(card->ProgrammingChanged);
+    // The time column copies nothing.
+    card->grdProgram->setCurrentPosition(eight, 1);
+    card->mnCopyDay_Click();
+    EXPECT_FALSE(card->mnPasteToDay->isEnabled());
+    card->grdProgram->setCurrentPosition(eight, 3);
+    card->mnCopyDay_Click();
+    card->grdProgram->setCurrentPosition(eight, 6);
+    card->mnPasteToDay_Click();
+    EXPECT_EQ(cell(card, 6, eight), "16/999/oldb");  // the broadcast mark comes along
+    EXPECT_EQ(cell(card, 5, eight), "-");
+    EXPECT_TRUE(card->ProgrammingChanged);
+    card->mnPasteAllDays_Click();
+    for (int c = 2; c <= 8; ++c) EXPECT_EQ(cell(card, c, eight), "16/999/oldb") << c;
+    EXPECT_EQ(card->TotalSpots, 7);
+    const QString log = debugLog();
+    EXPECT_LT(log.indexOf(":Pasted to day 2"), log.indexOf(":Pasted to day 8"));
+    EXPECT_EQ(log.count("Pasted to day "), 7);
+}
+
+TEST_F(SpotProgramming, BreakPreview) {
+    FixedClock clock(2011, 12, 5, 7, 0);
+    int beeps = 0;
+    frmSpots_SpotCard::setBeeper([&] { ++beeps; });
+    exec("UPDATE Com_Occupations SET fldActivityConflicts = -1 WHERE AUID = 2");
+    const qint64 a = addCampaign("Club A", {{"fldOccupation", 2}});
+    program(a, addFile(a, "a", 20), breakAt(8, 0), at(2011, 12, 5), 14);
+    const qint64 b = addCampaign("Club B", {{"fldOccupation", 2}});
+    program(b, addFile(b, "b", 10), breakAt(8, 0), at(2011, 12, 5), 18);
+    frmSpots_SpotCard* card =
+        open({{"fldBroadcastBasis", kBasisByDates}, {"fldExpires", at(2011, 12, 7, 23, 59)}});
+    const int eight = rowOf(card, "08:00");
+    // Switched off, a cell action shows nothing.
+    card->chkAutoPreviewBreaks->setChecked(false);
+    click(card, eight, 2, 16);
+    EXPECT_TRUE(card->PreviewList.isEmpty());
+    EXPECT_TRUE(card->grdBreaks->isHidden());
+    click(card, eight, 2, 16);  // cleared again
+    card->chkAutoPreviewBreaks->setChecked(true);
+    EXPECT_FALSE(card->grdBreaks->isHidden());
+
+    // The unsaved campaign sits at its cell's priority between the two of one activity.
+    GenProperties.SpotsBreakWarning = 100;
+    GenProperties.SpotsBreakDefCatWarning = 100;
+    click(card, eight, 2, 16);
+    EXPECT_EQ(
+        titles(card->PreviewList),
+        QStringList({"(14) Club A(a) 20sec", "Programmed(alias) 30sec", "(18) Club B(b) 10sec"}));
+    EXPECT_EQ(card->previewStyle(1), "CONFLICTREADY");
+    EXPECT_EQ(card->previewStyle(2), "ACTIVE");
+    EXPECT_EQ(card->previewStyle(3), "CONFLICTREADY");
+    const QString unsaved = card->lblSpotsPacket->text();
+    const QStringList lines = unsaved.split("\r\n");
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_EQ(lines[0], "Monday 05/12/2011");
+    EXPECT_EQ(lines[1], "<capExactPlayTime>: 08:00:00");
+    EXPECT_EQ(beeps, 0);
+    card->lblDaysHoursBroadcasted->click();
+    picture(card, "frmSpots_SpotCard_Preview");
+
+    // Saved, the campaign is taken out and put back in: the same lengths; they are the break's.
+    ASSERT_TRUE(card->SaveProgram());
+    const auto saved = assemble(breakAt(8, 0), at(2011, 12, 5, 7, 0), true, true);
+    ASSERT_EQ(saved.list.recordCount(), 3);
+    card->ShowBreakInBox();
+    EXPECT_EQ(card->lblSpotsPacket->text(), unsaved);
+    EXPECT_EQ(lines[2], "<Duration>: " + StringManipulation::SecondsToText(saved.tail));
+    EXPECT_EQ(lines[3], "<lblCommercialsDuration>: " +
+                            StringManipulation::SecondsToText(saved.defaultLength));
+    EXPECT_EQ(saved.defaultLength, 60);
+
+    // The limits: at them nothing, over them a beep and a red list.
+    struct Limit {
+        qint16 tailMinutes;
+        qint16 defaultMinutes;
+        int beeps;
+        QColor background;
+    };
+    const int tailMinutes = int(std::ceil(saved.tail / 60));
+    const Limit limits[] = {{qint16(tailMinutes), 1, 0, Qt::white},
+                            {qint16(tailMinutes - 1), 0, 1, Qt::red}};
+    for (const Limit& l : limits) {
+        GenProperties.SpotsBreakWarning = l.tailMinutes;
+        GenProperties.SpotsBreakDefCatWarning = l.defaultMinutes;
+        beeps = 0;
+        card->ShowBreakInBox();
+        EXPECT_EQ(beeps, l.beeps) << l.tailMinutes;
+        EXPECT_EQ(card->grdBreaks->view()->viewport()->palette().color(QPalette::Base),
+                  l.background);
+    }
+
+    // Cleared on the card, the saved campaign leaves the preview: the clash shows.
+    click(card, eight, 2, 16);
+    EXPECT_EQ(titles(card->PreviewList),
+              QStringList({"(14) Club A(a) 20sec", "(18) Club B(b) 10sec"}));
+    EXPECT_EQ(card->previewStyle(1), "CONFLICTREADY");
+    EXPECT_EQ(card->previewStyle(2), "CONFLICT");
+    EXPECT_TRUE(card->lblSpotsPacket->text().endsWith("<lblCommercialsDuration>: 30sec"));
+
+    // A second request while one runs is passed over.
+    card->PreviewBusy = true;
+    click(card, eight, 2, 16);
+    EXPECT_EQ(card->PreviewList.recordCount(), 2);
+    card->PreviewBusy = false;
+    frmSpots_SpotCard::setBeeper({});
+}
+
+TEST_F(SpotProgramming, WeeklyPreviewTakesTheComingWeekday) {
+    FixedClock clock(2011, 12, 7, 10, 0);  // a Wednesday
+    const qint64 other = addCampaign("Sunday Show");
+    program(other, addFile(other, "s", 20), breakAt(8, 0), at(2011, 12, 11), 14);
+    frmSpots_SpotCard* card = open({{"fldExpires", at(2011, 12, 25, 23, 59)}});
+    card->chkAutoPreviewBreaks->setChecked(true);
+    const int eight = rowOf(card, "08:00");
+    click(card, eight, 8, 16);  // Sunday
+    EXPECT_EQ(titles(card->PreviewList),
+              QStringList({"(14) Sunday Show(s) 20sec", "Programmed(alias) 30sec"}));
+    EXPECT_TRUE(card->lblSpotsPacket->text().startsWith("Sunday 11/12/2011\r\n"));
+    click(card, eight, 7, 16);  // Saturday: the other campaign is not there
+    EXPECT_EQ(titles(card->PreviewList), QStringList({"Programmed(alias) 30sec"}));
 }
 
 }  // namespace brivon::test

@@ -113,6 +113,7 @@ GridStyle GridModel::resolvedStyle(int row, int column) const {
         if (it->backColor.isValid()) out.backColor = it->backColor;
         if (it->bold) out.bold = it->bold;
         if (it->italic) out.italic = it->italic;
+        if (it->strikeOut) out.strikeOut = it->strikeOut;
     };
     apply(f.rowStyle);
     apply(f.cellStyles.value(column));
@@ -287,10 +288,11 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
         }
         case Qt::FontRole: {
             const GridStyle s = resolvedStyle(row, col);
-            if (!s.bold && !s.italic) return {};
+            if (!s.bold && !s.italic && !s.strikeOut) return {};
             QFont f = m_font;
             if (s.bold) f.setBold(*s.bold);
             if (s.italic) f.setItalic(*s.italic);
+            if (s.strikeOut) f.setStrikeOut(*s.strikeOut);
             return f;
         }
         case Qt::DecorationRole: {

@@ -24,6 +24,7 @@ struct GridStyle {
     QColor backColor;  // invalid: the grid's own
     std::optional<bool> bold;
     std::optional<bool> italic;
+    std::optional<bool> strikeOut{};  // after the four that callers list
 };
 
 struct GridValueItem {
