@@ -29,6 +29,11 @@ int showReal(const MessageBoxRequest& r) {
             break;
     }
     if (r.onTop) box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    if (r.buttons == MsgButtons::YesNoCancel) {
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        const int answer = box.exec();
+        return answer == QMessageBox::Yes ? kMsgYes : answer == QMessageBox::No ? kMsgNo : kMsgCancel;
+    }
     if (r.buttons == MsgButtons::YesNo) {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         return box.exec() == QMessageBox::Yes ? kMsgYes : kMsgNo;

@@ -9,10 +9,11 @@
 namespace brivon {
 
 enum class MsgIcon { None, Information, Exclamation, Critical, Question };
-enum class MsgButtons { Ok, YesNo };
+enum class MsgButtons { Ok, YesNo, YesNoCancel };
 
 // The answers, numbered as callers compare them.
 constexpr int kMsgOk = 1;
+constexpr int kMsgCancel = 2;
 constexpr int kMsgYes = 6;
 constexpr int kMsgNo = 7;
 

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QPointer>
+#include <QVariant>
 #include <QWidget>
 #include <vector>
 
@@ -25,6 +26,7 @@ class EnhancedButton;
 namespace brivon::onair {
 
 class StudioEngine;
+class ctlExtraStudio;
 
 // The choice window of AUTO PILOT: its two options and the answer in Tag ("1" start, "2" cancel).
 class frmStudio_AutoPilotChoice : public QDialog {
@@ -103,6 +105,13 @@ public:
     void cmdChange_Click();
     void cmdExpandStudio_Click();
 
+    // ---- The extra panel and the items it hands over -------------------------------------------
+    ::brivon::onair::ctlExtraStudio* extraPanel() const;
+    void ctlExtraStudio_EnterClicked(qint32 mode, qint32 kind, const QVariant& value);
+    // Adds (0), replaces (1) or inserts (2) an item at the selected deck after the rights checks.
+    void bnPlaylistEditor_EnterClicked(qint32 mode, qint32 kind, const QVariant& item,
+                                       double sweeperTimePos, const QString& file);
+
     // Rebroadcast mode as the start-up sets it: mode 3 and the rebroadcast button green.
     void enterRebroadcastMode();
     // The problems indicator's colour and list.
@@ -153,6 +162,7 @@ private:
     ui::EnhancedButton* button(const char* name, const QString& caption, QWidget* parent);
     QLabel* label(const char* name, const QString& caption, QWidget* parent);
     void applyModeButtons();
+    void connectExtraPanel();
 
     StudioEngine& m_engine;
     bool m_ending = false;

@@ -16,10 +16,12 @@
 #include "core/frmErrorList.h"
 #include "data/Connections.h"
 #include "elements/ElementsInstall.h"
+#include "instants/InstantPalette.h"
 #include "instants/InstantsInstall.h"
 #include "onair/OnAirInstall.h"
 #include "onair/StudioEvents.h"
 #include "onair/frmStudioInstall.h"
+#include "onair/frmStudio_ExtraPanel.h"
 #include "scheduling/SchedulingInstall.h"
 #include "shell/NavigationShell.h"
 #include "shell/frmGen_ControlPanel.h"
@@ -49,6 +51,7 @@ void wireSubsystems() {
     frmErrorList::setDatabase(mainDatabase);
     frmVoiceRecorder::Register();
     InstallInstants();
+    onair::ctlExtraStudio::setPaletteFactory(CreateInstantPalette);
     onair::InstallStudioWindow();
     frmStudio_InstantJinglesEditor::setControlPanelShower([] {
         frmGen_ControlPanel* panel = frmGen_ControlPanel::instance();
