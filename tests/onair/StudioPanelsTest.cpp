@@ -28,6 +28,11 @@ namespace {
 
 using namespace onair;
 
+// A look at a window as the presenter sees it (STUDIO_SHOTS names the folder).
+void shot(QWidget* w, const QString& name, const QString& fallback) {
+    w->grab().save(qEnvironmentVariable("STUDIO_SHOTS", fallback) + "/" + name + ".png");
+}
+
 // Every key a node or line can show, texts in brackets.
 void addKeys() {
     for (const char* k : {"msgNoAudioFilesFound", "msgPleaseSelectFolder", "msgDirectoryDoesNotExist",
@@ -220,6 +225,7 @@ TEST_F(StudioPanelsTest, FolderPresetsAddRenameDeleteAndCleanUp) {
     EXPECT_GT(frmStudio_FolderPresets::SelectedPresetID, double(a));
     EXPECT_EQ(w.lstFolderPresets->currentItem()->text(), "Jingles");
     EXPECT_EQ(w.lstFolderPresets->toolTip(), "Jingles = " + tree + "/Jingles");
+    shot(&w, "frmStudio_FolderPresets", m_folder.path());
 
     // Renaming to blanks changes nothing; a name is trimmed and kept on the same preset.
     w.lstFolderPresets->setCurrentRow(0);  // Alpha
@@ -510,6 +516,7 @@ TEST_F(StudioPanelsTest, FunctionKeysDefaultsOkCancelAndSharedKeys) {
     w.cboFkeys[4]->setCurrentIndex(0);
     w.cboFkeys[5]->setCurrentIndex(0);
     w.CheckKeys();
+    shot(&w, "frmGen_Properties_FunctionKeys", m_folder.path());
     QList<bool> red;
     for (QComboBox* c : w.cboFkeys) red << (c->property("BackColor").value<QColor>() == QColor(255, 0, 0));
     EXPECT_EQ(red, (QList<bool>{false, false, true, false, false, false, true, false}));
@@ -558,6 +565,7 @@ TEST_F(StudioPanelsTest, PlaylistSelectorInsertReplaceAndNoRow) {
     w.MSH_Click();
     EXPECT_EQ(w.lblPreviewData->text(), "<Epimeleia>: Anna\r\n<Comments>: Morning");
     EXPECT_EQ(w.grdPlaylist->model()->rowCount(), 1);
+    shot(&w, "frmStudio_PlaylistSelector", m_folder.path());
     w.cmdAdd_Click();
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(engine->Decks.number(RecordId, 1), double(planned)) << "Insert keeps the planned decks";
@@ -612,6 +620,7 @@ TEST_F(StudioPanelsTest, ScheduleViewerLengthsListAndWayBack) {
     ASSERT_EQ(w.CC1->rowCount(), 2);
     EXPECT_EQ(w.CC1->item(1, 2)->text(), "Morning");
     EXPECT_EQ(w.CC1->editTriggers(), QAbstractItemView::NoEditTriggers);
+    shot(&w, "frmPlaylists_ScheduleViewer", m_folder.path());
 
     // A double click opens the playlist in the editor; empty space does nothing.
     QVariantList edited;
@@ -650,6 +659,7 @@ TEST_F(StudioPanelsTest, PrintTableRowsReadColumnsTwoAndThree) {
     EXPECT_EQ(w.grdPlaylist->rowCount(), 2);
     EXPECT_EQ(w.grdPlaylist->text(1, 1), "Artist one");
     EXPECT_EQ(w.grdPlaylist->text(1, 2), "Title one");
+    shot(&w, "frmPlaylistPrint", m_folder.path());
     frmPlaylistPrint::clearPrintTable();
 }
 
