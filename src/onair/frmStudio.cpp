@@ -22,6 +22,7 @@
 #include "onair/StudioEngine.h"
 #include "onair/StudioModes.h"
 #include "onair/StudioPopups.h"
+#include "onair/frmStudio_ExtraPanel.h"
 #include "platform/VbRuntime.h"
 #include "platform/ui/Conversions.h"
 #include "platform/ui/EnhancedButton.h"
@@ -358,9 +359,9 @@ void frmStudio::buildControls() {
     graphBars = new ctlGraphBars(frStudioHost);
     graphBars->setObjectName(QStringLiteral("ctlGraphBars"));
     graphBars->hide();
-    ctlExtraStudio = new QWidget(this);
-    ctlExtraStudio->setObjectName(QStringLiteral("ctlExtraStudio"));
+    ctlExtraStudio = new onair::ctlExtraStudio(this);
     ctlExtraStudio->hide();
+    connectExtraPanel();
 
     // Panels shown one at a time in the centre area.
     for (auto [slot, name] : {std::pair{&FindFrame, "FindFrame"}, std::pair{&MMP, "MMP"},
@@ -546,6 +547,7 @@ void frmStudio::ResizeSystem(const QString& caller) {
             setW(ctlExtraStudio, W(frStudioHost) - kW1024);
             ctlExtraStudio->setParent(frStudioHost);
             ctlExtraStudio->show();
+            if (onair::ctlExtraStudio* panel = extraPanel()) panel->InitWindow();
             setW(cmdLogOff, W(frMain) - L(cmdLogOff) - 30);
             cmdMinimize0->hide();
             cmdMinimize1->hide();

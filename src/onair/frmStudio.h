@@ -10,6 +10,7 @@
 #include <QListView>
 #include <QListWidget>
 #include <QPointer>
+#include <QVariant>
 #include <QWidget>
 #include <array>
 #include <memory>
@@ -31,6 +32,7 @@ class EnhancedButton;
 namespace brivon::onair {
 
 class StudioEngine;
+class ctlExtraStudio;
 
 // The choice window of AUTO PILOT: its two options and the answer in Tag ("1" start, "2" cancel).
 class frmStudio_AutoPilotChoice : public QDialog {
@@ -135,6 +137,9 @@ public:
     void cmdControlPanel_Click();
     // Restart: the on-air item from its cue-in again.
     void cmdRestart_Click();
+
+    // ---- The extra panel and the items it hands over -------------------------------------------
+    ::brivon::onair::ctlExtraStudio* extraPanel() const;
 
     // Rebroadcast mode as the start-up sets it: mode 3 and the rebroadcast button green.
     void enterRebroadcastMode();
@@ -258,6 +263,7 @@ private:
     void releaseItem(int deck);
     frmStudio_SongAnalysis* m_analysis = nullptr;
     PalettesModule::PaletteButtons m_hotTable{};
+    void connectExtraPanel();
 
     StudioEngine& m_engine;
     bool m_ending = false;

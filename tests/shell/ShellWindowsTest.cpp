@@ -385,6 +385,26 @@ TEST_F(ShellWindowsTest, MinutePingOfABusyDatabaseShowsTheWatcherWithoutFreezing
     EXPECT_TRUE(debug().contains("Database in good condition"));
 }
 
+// A pack named English is listed once, as "English"; only ".bnl" files are packs; OK stores the
+// pack the list shows also when the presenter did not touch the list.
+TEST_F(ShellWindowsTest, LanguageWindowOkStoresTheShownPackWhenUntouched) {
+    for (const char* f : {"English.bnl", "Greek.bnl", "Greek.bnl.old"}) {
+        QFile file(folder.file(QString("Language Packs/") + f));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    GenProperties.LanguagePack = "Greek";
+    frmSelectLanguage* w = frmSelectLanguage::instance();
+    QStringList names;
+    for (int i = 0; i < w->cboLanguage->count(); ++i) names << w->cboLanguage->itemText(i);
+    EXPECT_EQ(names, (QStringList{"English", "Greek"}));
+    w->show();
+    GenProperties.LanguagePack = "changed meanwhile";
+    w->cmdOK_Click();
+    EXPECT_EQ(GenProperties.LanguagePack, "Greek");
+    EXPECT_FALSE(w->isVisible());
+    GenProperties = GeneralPropertiesRecord{};
+}
+
 TEST_F(ShellWindowsTest, LanguageWindowListsPacksAndStoresTheOfferAtOnce) {
     for (const char* f : {"Greek.bnl", "notes.txt", "Dutch.BNL"}) {
         QFile file(folder.file(QString("Language Packs/") + f));

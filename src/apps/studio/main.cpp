@@ -16,6 +16,7 @@
 #include "core/frmErrorList.h"
 #include "data/Connections.h"
 #include "elements/ElementsInstall.h"
+#include "instants/InstantPalette.h"
 #include "instants/InstantsInstall.h"
 #include "network/frmGen_Communication.h"
 #include "onair/NetworkSync.h"
@@ -23,6 +24,7 @@
 #include "onair/StudioEvents.h"
 #include "onair/StudioModes.h"
 #include "onair/frmStudioInstall.h"
+#include "onair/frmStudio_ExtraPanel.h"
 #include "scheduling/SchedulingInstall.h"
 #include "shell/NavigationShell.h"
 #include "shell/frmGen_ControlPanel.h"
@@ -59,6 +61,7 @@ void wireSubsystems() {
     frmErrorList::setDatabase(mainDatabase);
     frmVoiceRecorder::Register();
     InstallInstants();
+    onair::ctlExtraStudio::setPaletteFactory(CreateInstantPalette);
     onair::InstallStudioWindow();
     frmStudio_InstantJinglesEditor::setControlPanelShower([] {
         frmGen_ControlPanel* panel = frmGen_ControlPanel::instance();
