@@ -235,6 +235,7 @@ frmStudio::frmStudio(StudioEngine& engine, QWidget* parent) : QWidget(parent), m
     resizeToTwips(this, kW1024, 11520);
     placeControls(this, kPlaces);
     buildOnAirExtras();
+    buildStudioCommands();
     m_engine.setView(this);
     Form_Load();
 }
@@ -387,7 +388,6 @@ void frmStudio::buildControls() {
     };
     for (const auto& [b, handler] : handlers)
         connect(b, &QAbstractButton::clicked, this, [this, h = handler] { (this->*h)(); });
-    connect(cmdControlPanel, &QAbstractButton::clicked, this, &frmStudio::cmdControlPanel_Click);
 }
 
 frmStudio::DeckRow frmStudio::makeRow(QWidget* container) {

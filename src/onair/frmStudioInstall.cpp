@@ -2,6 +2,7 @@
 
 #include "core/LoggingModuleStudio.h"
 #include "core/Windows.h"
+#include "onair/StudioCommands.h"
 #include "onair/StudioEngine.h"
 #include "onair/frmStudio.h"
 #include "shell/ShellJumps.h"
@@ -12,6 +13,7 @@ namespace brivon::onair {
 
 void InstallStudioWindow() {
     StartupServices& s = startupServices();
+    InstallStudioCommands();
     s.studioLoadFile = [] { frmStudio::instance()->LoadFile(); };
     s.studioWindowLoaded = [] { return frmStudio::loaded() && frmStudio::StudioLoaded(); };
     s.studioShow = [] {
