@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QStandardItemModel>
+#include <QVBoxLayout>
 
 #include "audio/bnProgressBar.h"
 #include "core/AppInfo.h"
@@ -158,7 +159,12 @@ void frmStudio::buildStudioCommands() {
         const auto& create = studioCommandServices().createPalette;
         if (!create) return;
         InstantPalette* palette = create(ctlInstantJingles);
-        if (QWidget* w = palette->widget()) w->setGeometry(ctlInstantJingles->rect());
+        if (QWidget* w = palette->widget()) {
+            // The palette fills the centre panel at whatever size the layout gives it.
+            auto* fill = new QVBoxLayout(ctlInstantJingles);
+            fill->setContentsMargins(0, 0, 0, 0);
+            fill->addWidget(w);
+        }
         setStudioPalette(palette);
         wirePaletteEvents(palette);
     });

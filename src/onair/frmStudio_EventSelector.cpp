@@ -53,6 +53,10 @@ QString breakListSql() {
 frmStudio_EventSelector::frmStudio_EventSelector(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmStudio_EventSelector"));
     setWindowTitle(QStringLiteral("AD PACKETS"));
+    // The studio's dark face, whichever window opens it.
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("QDialog#frmStudio_EventSelector, QFrame#frSpots "
+                                 "{ background-color: #202020; } QLabel { color: white; }"));
     frSpots = new QFrame(this);
     frSpots->setObjectName(QStringLiteral("frSpots"));
     frSpots->setFrameShape(QFrame::StyledPanel);

@@ -7,7 +7,9 @@
 #include "OnAirFixture.h"
 #include "audio/bnProgressBar.h"
 #include "core/LanguageAndColors.h"
+#include "core/CRegistry.h"
 #include "core/LoggingModuleStudio.h"
+#include "core/MessageBoxes.h"
 #include "core/Properties.h"
 #include "core/StringManipulation.h"
 #include "instants/InstantPalette.h"
@@ -529,6 +531,83 @@ TEST_F(StudioCommandsTest, AdPacketsInsertsAtTheSelectedDeckAndAFailureKeepsTheW
     w.runCommand("cmdPackets");
     EXPECT_TRUE(stayed);
     EXPECT_EQ(inserts.size(), 1);
+}
+
+}  // namespace
+}  // namespace brivon::test
+
+namespace brivon::test {
+namespace {
+
+class DebugFilesTest : public StudioCommandsTest {
+protected:
+    QStringList answers;  // the question boxes' texts
+    void answer(int reply) {
+        setMessageBoxPresenter([this, reply](const MessageBoxRequest& r) {
+            answers << r.text;
+            return r.buttons == MsgButtons::YesNo ? reply : kMsgOk;
+        });
+    }
+    QString files(const QString& table) {
+        QStringList out;
+        for (const QVariantList& r :
+             rows(QString("SELECT fldFilename, fldDuration FROM %1 ORDER BY AUID").arg(table)))
+            out << r[0].toString() + "|" + r[1].toString();
+        return out.join(',');
+    }
+    void setTestFiles(const QStringList& paths) {
+        SettingsRegistry().SetValue(RegistryRootKey() + "\\General Properties", "DebugTestFiles",
+                                    paths.join('|'));
+    }
+};
+
+TEST_F(DebugFilesTest, NamesWhatItWritesAndWritesAllOrNothing) {
+    frmStudio& w = open();
+    addSongRow("A", "One", "one.wav", 0, 5, 100);
+    addElement(2, "ID", "id.wav", 0, 4);
+    const QString song = tone("song.wav", 6.2), spot = tone("spot.wav", 3.4),
+                  jingle = tone("jingle.wav", 2.6);
+    setTestFiles({song, spot, jingle});
+    const QString songsBefore = files("snDatabase"), elementsBefore = files("Elements_List");
+
+    // No: nothing changes.
+    answer(kMsgNo);
+    EXPECT_FALSE(w.cmdChangeToDebugFiles_Click());
+    ASSERT_EQ(answers.size(), 1);
+    EXPECT_TRUE(answers[0].contains(song) && answers[0].contains(jingle));
+    EXPECT_EQ(files("snDatabase"), songsBefore);
+
+    // A test file that cannot be measured: reported, nothing written, the program goes on.
+    setTestFiles({song, m_folder.path() + "/missing.wav", jingle});
+    answer(kMsgYes);
+    EXPECT_FALSE(w.cmdChangeToDebugFiles_Click());
+    EXPECT_EQ(files("snDatabase"), songsBefore);
+    EXPECT_EQ(files("Elements_List"), elementsBefore);
+
+    // Yes: every row of the three tables, with the files' whole seconds.
+    setTestFiles({song, spot, jingle});
+    answers.clear();
+    EXPECT_TRUE(w.cmdChangeToDebugFiles_Click());
+    EXPECT_EQ(answers.last(), "Filenames were updated succesfully");
+    for (const QString& f : files("snDatabase").split(',')) EXPECT_EQ(f, song + "|6");
+    for (const QString& f : files("Elements_List").split(',')) EXPECT_EQ(f, jingle + "|2");
+    const QList<QVariantList> intro = rows("SELECT fldIntroPos, fldMixPos FROM snDatabase");
+    ASSERT_FALSE(intro.isEmpty());
+    EXPECT_EQ(intro[0][0].toInt(), 15);
+    EXPECT_EQ(intro[0][1].toInt(), 5);
+}
+
+TEST_F(DebugFilesTest, AsksTheAdministratorsRightBeforeTheQuestion) {
+    frmStudio& w = open();
+    answer(kMsgYes);
+    LocalProperties.SecurityEnabled = 1;
+    CurrentUser().UserName = "presenter";
+    CurrentUser().Administrator = false;
+    setLoginPrompt({});
+    EXPECT_FALSE(w.cmdChangeToDebugFiles_Click());
+    EXPECT_TRUE(answers.isEmpty());
+    CurrentUser() = {};
+    LocalProperties.SecurityEnabled = 0;
 }
 
 }  // namespace
