@@ -30,6 +30,7 @@
 #include "onair/frmStudio_EventSelector.h"
 #include "platform/VbRuntime.h"
 #include "platform/ui/Conversions.h"
+#include "platform/ui/DataGrid.h"
 #include "platform/ui/EnhancedButton.h"
 #include "shell/SecurityModule.h"
 #include "shell/ShellJumps.h"
@@ -143,7 +144,20 @@ void frmStudio::buildStudioCommands() {
     connect(lblNextEvents, &QLabel::linkActivated, this, [this] { lblNextEvents_Click(); });
 
     lblSweeperWarning = label("lblSweeperWarning", QStringLiteral("Sweeper"), frSweeper);
-    lblSweeperWarning->setGeometry(4, 40, 120, 18);
+    lblSweeperWarning->setGeometry(4, 22, 120, 16);
+    // The waiting sweepers, asked for row by row: grid position p is sweeper deck p.
+    grdSweepers = new ui::DataGrid(frSweeper);
+    grdSweepers->setObjectName(QStringLiteral("grdSweepers"));
+    grdSweepers->setGeometry(4, 40, 396, 128);
+    grdSweepers->clearColumns();
+    grdSweepers->addColumn(QStringLiteral("Sweeper"), QStringLiteral("Title"), 300);
+    grdSweepers->addColumn(QStringLiteral("Time"), QStringLiteral("Position"), 80);
+    grdSweepers->setRowValues([this](int position, ui::GridRowValues& values) {
+        const QStringList row = grdSweepers_UnboundReadData(position);
+        values.set(1, row.value(0));
+        values.set(2, row.value(1));
+    });
+    grdSweepers->setRowCount(kSweeperRows - 2);
     lblSweeperWarning->setStyleSheet(QStringLiteral("color: #ff4040; font-weight: bold;"));
 
     for (const StudioCommand& c : kCommands) {
@@ -494,6 +508,12 @@ void frmStudio::ctlInstantJingles_UserClickedExit() {
     const char* location = "in Brivon01_Studio.frmStudio.ctlInstantJingles_UserClickedExit ";
     guarded(location, [&] { HideFrame(ctlInstantJingles); });
     guarded(location, [&] { ShowFrame(frMain); });
+}
+
+void frmStudio::refreshSweeperGrid() {
+    skipOnError(kQuiet, [&] {
+        if (grdSweepers) grdSweepers->refreshAll();
+    });
 }
 
 QStringList frmStudio::grdSweepers_UnboundReadData(int row) const {

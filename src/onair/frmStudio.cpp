@@ -1034,6 +1034,7 @@ void frmStudio::sweeperPanelChanged() {
     frNNPR->setVisible(!s.visible);
     lblNextSweeperTitle->setText(s.nextTitle);
     lblNextSweeperTitle->setProperty("Tag", QString::number(s.nextIndex));
+    refreshSweeperGrid();
 }
 void frmStudio::modeButtonsChanged() { applyModeButtons(); }
 void frmStudio::showRebroadcaster(bool visible) { cmdRebroadcast->setVisible(visible); }

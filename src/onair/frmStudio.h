@@ -22,6 +22,7 @@ class InstantPalette;
 class bnProgressBar;
 class ctlGraphBars;
 namespace ui {
+class DataGrid;
 class EnhancedButton;
 }
 }  // namespace brivon
@@ -164,6 +165,7 @@ public:
     void wirePaletteEvents(InstantPalette* palette);
     // The sweeper grid's row values: title and position from the on-air item's start.
     QStringList grdSweepers_UnboundReadData(int row) const;
+    void refreshSweeperGrid();
     void BlinkTimer_Timer();
     void IntroBlinker_Timer();
     void Command1_Click();
@@ -189,6 +191,7 @@ public:
     QLabel* lblNextEvents = nullptr;
     QListView* lstNextEvents = nullptr;
     QLabel* lblSweeperWarning = nullptr;
+    ui::DataGrid* grdSweepers = nullptr;
 
     // Rebroadcast mode as the start-up sets it: mode 3 and the rebroadcast button green.
     void enterRebroadcastMode();

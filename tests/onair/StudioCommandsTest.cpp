@@ -2,6 +2,7 @@
 // panel switches and break selector, on a fixture station with the players on "No sound".
 #include <QApplication>
 #include <QFile>
+#include <QStandardItemModel>
 #include <QTimer>
 
 #include "OnAirFixture.h"
@@ -280,6 +281,48 @@ TEST_F(StudioCommandsTest, SweeperRowsCountFromTheOnAirItemsStart) {
               (QStringList{"More Music", StringManipulation::SecondsToCueText(85.5)}));
     EXPECT_EQ(StringManipulation::SecondsToCueText(85.5), "01:25:50");
     EXPECT_EQ(w.grdSweepers_UnboundReadData(2), (QStringList{"Nonstop", ""}));
+    // The grid asks for the same values when the panel changes.
+    w.sweeperPanelChanged();
+    EXPECT_EQ(w.grdSweepers->text(1, 1), "More Music");
+    EXPECT_EQ(w.grdSweepers->text(1, 2), "01:25:50");
+    EXPECT_EQ(w.grdSweepers->text(2, 2), "");
+}
+
+TEST_F(StudioCommandsTest, WebPanelStartsOnceAndEventLinesFallBackToTheirText) {
+    frmStudio& w = open();
+    int started = 0;
+    studioCommandServices().InitBrowser = [&](QWidget* panel) {
+        EXPECT_EQ(panel->objectName(), "WB1");
+        ++started;
+    };
+    w.runCommand("cmdBrowser");
+    EXPECT_TRUE(w.frMain->isHidden());
+    w.ShowFrame(w.frMain);
+    w.runCommand("cmdBrowser");
+    EXPECT_EQ(started, 1);
+    EXPECT_TRUE(w.BrowserReady);
+
+    QStandardItemModel lines;
+    auto* item = new QStandardItem("10:30:00->  Break 10:30");
+    item->setData(42.0, Qt::UserRole);
+    lines.appendRow(item);
+    studioCommandServices().eventWindowModel = [&] { return &lines; };
+    QStringList boxes;
+    setMessageBoxPresenter([&](const MessageBoxRequest& r) {
+        boxes << r.text;
+        return kMsgOk;
+    });
+    w.lstNextEvents_DblClick(0);  // no event preview in this build: the line's text
+    EXPECT_EQ(boxes, QStringList{"10:30:00->  Break 10:30"});
+    QList<double> previewed;
+    studioCommandServices().showEventAnalysis = [&](double id, QWidget*) {
+        previewed << id;
+        return true;
+    };
+    w.lstNextEvents_DblClick(0);
+    w.lstNextEvents_DblClick(-1);  // no line chosen
+    EXPECT_EQ(previewed, QList<double>{42.0});
+    EXPECT_EQ(boxes.size(), 1);
 }
 
 TEST_F(StudioCommandsTest, BlinkTimerAlternatesArmedButtonsAndPlayingInstants) {
