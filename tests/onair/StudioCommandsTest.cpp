@@ -214,6 +214,16 @@ TEST_F(StudioCommandsTest, RightClickNeedsTheInstantPropertiesRight) {
     EXPECT_EQ(palette.started, QList<qint32>{1});
     CurrentUser() = {};
     LocalProperties.SecurityEnabled = 0;
+
+    // With the right: the editor opens on the button, and both palettes show the edit after.
+    bool edited = false;
+    onModal<frmInstants_ButtonProperties>([&](frmInstants_ButtonProperties& e) {
+        edited = true;
+        e.reject();
+    });
+    w.cmdHotInstant_MouseUp(1, Qt::RightButton);
+    EXPECT_TRUE(edited);
+    EXPECT_EQ(palette.loaded, QList<qint32>{7});
 }
 
 TEST_F(StudioCommandsTest, ProgressBarFollowsThePalette) {
