@@ -365,6 +365,11 @@ void frmStudio::cmdMinimize_Click() {
     guarded("in Brivon01_Studio.frmStudio.cmdMinimize_Click ", [&] { Minimize(this); });
 }
 
+void frmStudio::ctlExtraStudio_MinimizeClicked() {
+    if (!GainAccess(Privilege::STD_MINIMIZESTUDIO)) return;
+    guarded("in frmStudio.ctlExtraStudio_MinimizeClicked ", [&] { Minimize(this); });
+}
+
 void frmStudio::cmdLogOff_Click() {
     skipOnError(kQuiet, [] { ClearUser(); });
 }

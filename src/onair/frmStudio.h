@@ -143,6 +143,8 @@ public:
     void cmdSendRDSMessage_Click();
     void cmdRebroadcast_Click();
     void cmdMinimize_Click();
+    // The side panel's minimise button (it asks the same right as the studio's own).
+    void ctlExtraStudio_MinimizeClicked();
     void cmdLogOff_Click();
     void cmdBrowser_Click();
     void cmdMinMaxBrowser_Click();

@@ -505,6 +505,18 @@ TEST_F(StudioCommandsTest, AbsentNeighboursSaySoAndRdsTextSpringsBack) {
     w.cmdSendRDSMessage->click();
     EXPECT_EQ(sent, (QStringList{" Now: News ", "off"}));
 
+    // Minimising needs its right: refused, the studio stays.
+    LocalProperties.SecurityEnabled = 1;
+    CurrentUser().UserName = "presenter";
+    CurrentUser().Administrator = false;
+    CurrentUser().CodeString = "|STD_RDS|";
+    setLoginPrompt({});
+    w.runCommand("cmdMinimize0");
+    w.ctlExtraStudio_MinimizeClicked();
+    EXPECT_TRUE(w.isVisible());
+    CurrentUser() = {};
+    LocalProperties.SecurityEnabled = 0;
+
     // The problems button is logged before its window.
     onModal<QDialog>([](QDialog& d) { d.reject(); });
     w.runCommand("cmdProblems");
