@@ -11,6 +11,7 @@
 #include "commercials/rpt_Spots_Program.h"
 #include "commercials/rpt_Spots_Specific.h"
 #include "core/Windows.h"
+#include "onair/StudioCommands.h"
 #include "onair/StudioEvents.h"
 #include "shell/ShellJumps.h"
 #include "shell/StartupServices.h"
@@ -85,6 +86,17 @@ void InstallCommercialsScreens() {
     };
     frmStudio_EventsDescription::setNextEventsSource(
         []() -> const NextEventsRecordset* { return &onair::studioEvents().NextEvents; });
+    // A double click on a coming break of the studio's list previews what it will play.
+    onair::studioCommandServices().showEventAnalysis = [](double eventId, QWidget*) {
+        frmStudio_EventsDescription* w = frmStudio_EventsDescription::instance();
+        if (!w->LoadEventAnalysis(qint64(eventId))) {
+            UnloadWindow(w);
+            return false;
+        }
+        w->exec();
+        UnloadWindow(w);
+        return true;
+    };
     frmSpots_SpotCard::setIndexReturn([](qint32 spot, bool refresh) {
         frmSpots_Index::instance()->returnFromCard(spot, refresh);
     });

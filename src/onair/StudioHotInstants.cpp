@@ -4,12 +4,14 @@
 
 #include "core/ErrorReporter.h"
 #include "core/LanguageAndColors.h"
+#include "core/LoggingModuleStudio.h"
 #include "core/Properties.h"
 #include "data/Connections.h"
 #include "instants/InstantPalette.h"
 #include "instants/PalettesModule.h"
 #include "onair/StudioEngine.h"
 #include "onair/frmStudio.h"
+#include "platform/VbRuntime.h"
 #include "platform/ui/Conversions.h"
 #include "platform/ui/EnhancedButton.h"
 
@@ -61,8 +63,14 @@ void frmStudio::HOT_DisplayActivePallete() {
         step([&] {
             if (b->property("HotWired").toBool()) return;
             b->setProperty("HotWired", true);
-            connect(b, &QAbstractButton::clicked, this,
-                    [this, b] { cmdHotInstant_Click(b->property("Index").toInt()); });
+            connect(b, &QAbstractButton::clicked, this, [this, b] {
+                cmdHotInstant_MouseUp(b->property("Index").toInt(), Qt::LeftButton);
+            });
+            connect(b, &ui::EnhancedButton::mouseUp, this,
+                    [this, b](Qt::MouseButton mouse, Qt::KeyboardModifiers, const QPoint&) {
+                        if (mouse == Qt::RightButton)
+                            cmdHotInstant_MouseUp(b->property("Index").toInt(), mouse);
+                    });
         });
         yieldToEvents();
     }
@@ -73,13 +81,34 @@ void frmStudio::HOT_DisplayActivePallete() {
 }
 
 void frmStudio::cmdHotInstant_Click(int index) {
-    skipOnError("frmStudio.cmdHotInstant_Click ", [&] {
-        InstantPalette* palette = studioPalette();
-        if (!palette) {
-            noteAbsent("Instant jingle palette");
-            return;
-        }
-        palette->LoadAndPlayExternalJingle(index);
+    const char* location = "in frmStudio.cmdHotInstant_MouseUp ";
+    if (index < 0 || index >= PalettesModule::kGeneralButtons) return;
+    const PaletteButton& r = m_hotTable[std::size_t(PalettesModule::kPalettePositions + index)];
+    // An empty button does nothing and writes nothing.
+    if (vb::CLng(r.AUID).value_or(0) == 0) return;
+    InstantPalette* palette = studioPalette();
+    if (!palette) {
+        noteAbsent("Instant jingle palette");
+        return;
+    }
+    bool playing = false;
+    guarded(location, [&] { playing = palette->IsExternalJinglePlaying(index); });
+    if (playing) {
+        // A second click stops the instant.
+        guarded(location, [&] { palette->StopExternalJingle(index); });
+        return;
+    }
+    guarded(location, [&] {
+        if (palette->LoadAndPlayExternalJingle(index)) return;
+        ui::EnhancedButton* b = m_hotInstants.at(std::size_t(index));
+        b->setBackColor(ui::colorFromOle(255));
+        b->setBackColorMouseOver(ui::colorFromOle(255));
+        b->setCaption(LangText(QStringLiteral("msgFILENOTEXIST")));
+    });
+    guarded(location, [&] {
+        LoggingModuleStudio::SaveLogERROR(
+            QStringLiteral("User hit instant jingle button (studio front) ") +
+            QString::number(index));
     });
 }
 

@@ -240,6 +240,7 @@ frmStudio::frmStudio(StudioEngine& engine, QWidget* parent) : QWidget(parent), m
     buildOnAirExtras();
     buildDeckListControls();
     buildMonitorControls();
+    buildStudioCommands();
     m_engine.setView(this);
     Form_Load();
 }
@@ -392,7 +393,6 @@ void frmStudio::buildControls() {
     };
     for (const auto& [b, handler] : handlers)
         connect(b, &QAbstractButton::clicked, this, [this, h = handler] { (this->*h)(); });
-    connect(cmdControlPanel, &QAbstractButton::clicked, this, &frmStudio::cmdControlPanel_Click);
 }
 
 frmStudio::DeckRow frmStudio::makeRow(QWidget* container) {
@@ -1051,6 +1051,7 @@ void frmStudio::sweeperPanelChanged() {
     frNNPR->setVisible(!s.visible);
     lblNextSweeperTitle->setText(s.nextTitle);
     lblNextSweeperTitle->setProperty("Tag", QString::number(s.nextIndex));
+    refreshSweeperGrid();
 }
 void frmStudio::modeButtonsChanged() { applyModeButtons(); }
 void frmStudio::showRebroadcaster(bool visible) { cmdRebroadcast->setVisible(visible); }

@@ -22,9 +22,11 @@
 
 namespace brivon {
 class CKeyboardEvents;
+class InstantPalette;
 class bnProgressBar;
 class ctlGraphBars;
 namespace ui {
+class DataGrid;
 class EnhancedButton;
 }
 }  // namespace brivon
@@ -140,6 +142,68 @@ public:
 
     // ---- The extra panel and the items it hands over -------------------------------------------
     ::brivon::onair::ctlExtraStudio* extraPanel() const;
+    // ---- Commands, hot instants, palettes, blinking, debug panel (StudioCommands.cpp) ------
+    // The command buttons' one dispatcher: the button's right first, then its handler.
+    void runCommand(const QString& buttonName);
+    void cmdHotInstant_MouseUp(int index, Qt::MouseButton mouseButton);
+    void cmdPlaylists_Click();
+    void cmdPackets_Click();
+    void cmdProblems_Click();
+    void cmdRDS_Click();
+    void cmdSendRDSMessage_Click();
+    void cmdRebroadcast_Click();
+    void cmdMinimize_Click();
+    // The side panel's minimise button (it asks the same right as the studio's own).
+    void ctlExtraStudio_MinimizeClicked();
+    void cmdLogOff_Click();
+    void cmdBrowser_Click();
+    void cmdMinMaxBrowser_Click();
+    void cmdInstantJingles_Click();
+    void imgBrivonLogo_Click();
+    void lblNextEvents_Click();
+    void lstNextEvents_DblClick(int row);
+    void lstProblems_DblClick(const QString& line);
+    void REB_BindLineMixer();
+    // The palette's and the extra panel's events.
+    void ctlInstantJingles_ProgrBarValueChange(qint32 value, const QString& text);
+    void ctlInstantJingles_ProgrBarMaxChange(qint32 maximum);
+    void ctlInstantJingles_ButtonUpdated(qint32 paletteId);
+    void ctlExtraStudio_PaletteEdited(qint32 paletteId);
+    void instantsPlayStateChange(int entry, bool playing);
+    void ctlInstantJingles_UserClickedExit();
+    // The side panel reassigned a preset: the studio palette rereads the presets file.
+    void ctlExtraStudio_InstantPresetsUpdated();
+    // Routes a palette's events to the handlers above.
+    void wirePaletteEvents(InstantPalette* palette);
+    // The sweeper grid's row values: title and position from the on-air item's start.
+    QStringList grdSweepers_UnboundReadData(int row) const;
+    void refreshSweeperGrid();
+    void BlinkTimer_Timer();
+    void IntroBlinker_Timer();
+    void Command1_Click();
+    void Command2_Click();
+    void Command3_Click();
+    void Command4_Click();
+    void cmdSetTrue_Click();
+    void cmdSetFalse_Click();
+    void cmdHideDebug_Click();
+    // The test-file utility: administrators only; false when nothing was changed.
+    bool cmdChangeToDebugFiles_Click();
+    bool BrowserReady = false;
+    bool BrowserMaximised = false;
+    ui::EnhancedButton* Command1 = nullptr;
+    ui::EnhancedButton* Command2 = nullptr;
+    ui::EnhancedButton* Command3 = nullptr;
+    ui::EnhancedButton* Command4 = nullptr;
+    ui::EnhancedButton* cmdSetTrue = nullptr;
+    ui::EnhancedButton* cmdSetFalse = nullptr;
+    ui::EnhancedButton* cmdChangeToDebugFiles = nullptr;
+    ui::EnhancedButton* cmdSendRDSMessage = nullptr;
+    QWidget* txtRDSImmediate = nullptr;  // QLineEdit
+    QLabel* lblNextEvents = nullptr;
+    QListView* lstNextEvents = nullptr;
+    QLabel* lblSweeperWarning = nullptr;
+    ui::DataGrid* grdSweepers = nullptr;
 
     // Rebroadcast mode as the start-up sets it: mode 3 and the rebroadcast button green.
     void enterRebroadcastMode();
@@ -262,6 +326,8 @@ private:
     qint16 appendDeck() const;
     void releaseItem(int deck);
     frmStudio_SongAnalysis* m_analysis = nullptr;
+    void buildStudioCommands();
+    bool m_introHalfRate = false;
     PalettesModule::PaletteButtons m_hotTable{};
     void connectExtraPanel();
 

@@ -2,8 +2,11 @@
 
 #include "core/LoggingModuleStudio.h"
 #include "core/Windows.h"
+#include "onair/StudioCommands.h"
 #include "onair/StudioEngine.h"
+#include "onair/StudioEvents.h"
 #include "onair/frmStudio.h"
+#include "onair/frmStudio_PlaylistSelector.h"
 #include "shell/ShellJumps.h"
 #include "shell/StartupServices.h"
 #include "shell/frmGen_ControlPanel.h"
@@ -12,6 +15,7 @@ namespace brivon::onair {
 
 void InstallStudioWindow() {
     StartupServices& s = startupServices();
+    InstallStudioCommands();
     s.studioLoadFile = [] { frmStudio::instance()->LoadFile(); };
     s.studioWindowLoaded = [] { return frmStudio::loaded() && frmStudio::StudioLoaded(); };
     s.studioShow = [] {
@@ -36,6 +40,12 @@ void InstallStudioWindow() {
         if (frmStudio::loaded()) frmStudio::instance()->engine().LayoutDone = false;
     };
     s.enterRebroadcastMode = [] { frmStudio::instance()->enterRebroadcastMode(); };
+    // PLAYLISTS: the stored playlists, inserted or put in place of the waiting decks.
+    ShellJumps::setOpener(QStringLiteral("frmStudio_PlaylistSelector"), [](const QVariant&) {
+        frmStudio* studio = frmStudio::instance();
+        frmStudio_PlaylistSelector selector(studio->engine(), studioEvents(), studio);
+        selector.exec();
+    });
     ShellJumps::setOpener(QStringLiteral("frmStudio"), [](const QVariant&) {
         frmStudio* w = frmStudio::instance();
         w->show();

@@ -100,6 +100,11 @@ TEST_F(HotInstantsTest, EmptyPaletteThenARowInItsPlace) {
 }
 
 TEST_F(HotInstantsTest, AClickPlaysThePalettesGeneralButton) {
+    for (int position : {0, 2})
+        insert("PalleteData", {{"PalleteID", 0},
+                               {"ButtonPosition", position},
+                               {"title", "Station ID"},
+                               {"filename", "id.wav"}});
     frmStudio& w = open();
     // Without a palette the click plays nothing and says so once.
     w.hotInstants()[2]->click();

@@ -246,6 +246,22 @@ void writeLibrary(db::Connection& c, const QHash<QString, double>& lengths) {
                 {"starttime", 0.0},
                 {"mixtime", length - 0.3}});
     }
+    // The three jingles are also general buttons 0-2 (palette 0): the studio's front hot
+    // instants, whichever palette is open.
+    for (int i = 0; i < 3; ++i) {
+        const Element& e = elements[i];
+        const double length = lengthOf(lengths, e.file);
+        insert(c, "PalleteData",
+               {{"PalleteID", 0},
+                {"ButtonPosition", i},
+                {"title", e.title},
+                {"Duration", vb::numberText(std::floor(length * 10) / 10) + "s"},
+                {"filename", e.file},
+                {"Color", qint64(colours[i])},
+                {"volume", 100},
+                {"starttime", 0.0},
+                {"mixtime", length - 0.3}});
+    }
 
     // Two stored playlists of ten rows: a jingle and nine songs in order, and ten songs shuffled.
     auto playlist = [&](const QString& title, const QList<QPair<int, int>>& items, bool shuffled) {
