@@ -16,15 +16,12 @@ namespace {
 
 using ui::ReportSection;
 
-const QString kLocation = QStringLiteral("\r\nin spt_Spots_DailyProg.GetData ");
+constexpr const char* kLocation = "in spt_Spots_DailyProg.GetData ";
 
+// One step of GetData: a failure is reported and the next step runs.
 template <class F>
 void step(F&& body) {
-    try {
-        body();
-    } catch (const std::exception& e) {
-        ReportError(QString::fromUtf8(e.what()) + kLocation);
-    }
+    guarded(kLocation, std::forward<F>(body));
 }
 
 QString keyText(const char* key) { return LangText(QLatin1String(key)); }
@@ -88,12 +85,12 @@ void rpt_Spots_DailyProg::GetData(OleDate ReportDate) {
                          DateFormat::format(now, QStringLiteral("Short Time")) +
                          QStringLiteral(", ") + keyText("lblBreaksProgram") + u' ' + day);
     });
-    try {
+    // A logo that cannot be read leaves the picture empty.
+    skipOnError("spt_Spots_DailyProg.GetData ", [&] {
         if (!GenProperties.ReportsLogoFile.isEmpty())
             r.setPictureFile(QStringLiteral("imgStationLogo"),
                              ServerFile(GenProperties.ReportsLogoFile));
-    } catch (...) {  // NOLINT: a logo that cannot be read leaves the picture empty
-    }
+    });
     m_rows.clear();
     step([&] {
         auto q = dbaccess::run(QStringLiteral(

@@ -25,24 +25,19 @@ namespace {
 
 using ui::ReportSection;
 
-const QString kLocation = QStringLiteral("\r\nin rpt_Spots_Program.GetData ");
+constexpr const char* kLocation = "in rpt_Spots_Program.GetData ";
 
+// One step of GetData: a failure is reported and the next step runs.
 template <class F>
 void step(F&& body) {
-    try {
-        body();
-    } catch (const std::exception& e) {
-        ReportError(QString::fromUtf8(e.what()) + kLocation);
-    }
+    guarded(kLocation, std::forward<F>(body));
 }
 
 // Inside the campaign loop a failing lookup leaves its part of the block empty.
+// The block is printed with what could be read.
 template <class F>
 void quietly(F&& body) {
-    try {
-        body();
-    } catch (...) {  // NOLINT: the block is printed with what could be read
-    }
+    skipOnError("rpt_Spots_Program.GetData ", std::forward<F>(body));
 }
 
 QString keyText(const char* key) { return LangText(QLatin1String(key)); }

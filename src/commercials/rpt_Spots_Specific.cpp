@@ -21,16 +21,12 @@ namespace {
 
 using ui::ReportSection;
 
-const QString kLocation = QStringLiteral("\r\nin rpt_Spots_Specific.GetData ");
+constexpr const char* kLocation = "in rpt_Spots_Specific.GetData ";
 
 // One step of GetData: a failure is reported and the next step runs.
 template <class F>
 void step(F&& body) {
-    try {
-        body();
-    } catch (const std::exception& e) {
-        ReportError(QString::fromUtf8(e.what()) + kLocation);
-    }
+    guarded(kLocation, std::forward<F>(body));
 }
 
 QString keyText(const char* key) { return LangText(QLatin1String(key)); }
@@ -146,12 +142,12 @@ bool rpt_Spots_Specific::fillCommon(double SpotAUID, bool broadcasted) {
         captionOf("lblReportsFooter", "lblReportsFooter");
     });
     // The station's logo, when it can be read.
-    try {
+    // A logo that cannot be read is no fault of the report.
+    skipOnError("rpt_Spots_Specific.GetData ", [&] {
         if (!GenProperties.ReportsLogoFile.isEmpty())
             r.setPictureFile(QStringLiteral("imgStationLogo"),
                              ServerFile(GenProperties.ReportsLogoFile));
-    } catch (...) {  // NOLINT: a logo that cannot be read is no fault of the report
-    }
+    });
     auto q = dbaccess::run(QStringLiteral("SELECT * FROM Com_List WHERE AUID = :c"),
                            {{QStringLiteral("c"), SpotAUID}});
     if (!q->ok() || !q->next()) {
@@ -230,14 +226,14 @@ void rpt_Spots_Specific::GetData(double SpotAUID) {
         }
     });
     QHash<qint64, QString> breakTimes;
-    try {
+    // Without break times the rows show empty times.
+    skipOnError("rpt_Spots_Specific_Broadcasted.GetData ", [&] {
         auto b = dbaccess::run(QStringLiteral("SELECT AUID, fldComBreak FROM Com_BreakReference"));
         while (b->ok() && b->next())
             breakTimes.insert(b->integer(QStringLiteral("AUID")),
                               DateFormat::format(OleDate(b->number(QStringLiteral("fldComBreak"))),
                                                  QStringLiteral("hh:nn")));
-    } catch (...) {  // NOLINT: without break times the rows show empty times
-    }
+    });
     qint64 total = 0;
     step([&] {
         auto t = dbaccess::run(QStringLiteral("SELECT * FROM Com_ComTimes WHERE ComID = :c"),
