@@ -1222,6 +1222,9 @@ void frmStudio::cmdControlPanel_Click() {
     guarded(location, [this] { hide(); });
     QCoreApplication::processEvents();
     guarded(location, [this] {
+        if (onair::ctlExtraStudio* panel = extraPanel()) panel->StopMonitor();
+    });
+    guarded(location, [this] {
         if (m_engine.MM1()) m_engine.MM1()->StopPlay();
     });
 }
