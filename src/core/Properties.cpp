@@ -204,9 +204,11 @@ struct RecordFileState {
 // Reads one record file over `record`. A missing file is created empty. Fields that the file no
 // longer holds take the record's defaults; an empty file is "no record" (texts empty), which
 // LoadProperties takes as the sign to set the general defaults. A file that exists but ends early
-// is reported once and kept beside as a copy.
+// is reported once and kept beside as a copy. `emptyIsNew`: an empty file is the one a load
+// creates for a missing file and no save has written yet, not a damaged one.
 template <class R>
-RecordFileState loadRecordFile(const QString& path, R& record, void (*setDefaults)(R&)) {
+RecordFileState loadRecordFile(const QString& path, R& record, void (*setDefaults)(R&),
+                               bool emptyIsNew = false) {
     RecordFileState state;
     state.existed = QFileInfo::exists(path);
     QFile file(path);
@@ -222,7 +224,7 @@ RecordFileState loadRecordFile(const QString& path, R& record, void (*setDefault
     if (state.bytes.isEmpty()) clearTexts(filled);
     const RecordReadResult result = readInto(state.bytes, filled);
     record = filled;
-    if (state.existed && !result.complete()) {
+    if (state.existed && !result.complete() && !(emptyIsNew && state.bytes.isEmpty())) {
         const QString copy = state.bytes.isEmpty() ? QString() : keepDamagedCopy(path, state.bytes);
         state.reported = true;
         ReportError(QStringLiteral("The properties file %1 is damaged: it holds %2 of the %3 "
@@ -312,12 +314,14 @@ bool LoadProperties() {
         // pack: the studio and local records load as their files hold them, so that a lost
         // general file never resets user security, the station's name or its rest times.
         const bool generalMissing = !QFileInfo::exists(GeneralPropertiesFile());
-        const bool localMissing = !QFileInfo::exists(LocalPropertiesFile());
+        // An empty local file was created by an earlier load and never written: still missing.
+        const QFileInfo local(LocalPropertiesFile());
+        const bool localMissing = !local.exists() || local.size() == 0;
         RecordFileState general;
         if (!generalMissing)
             general = loadRecordFile(GeneralPropertiesFile(), GenProperties, &setGeneralDefaults);
-        loadRecordFile(StudioPropertiesFile(), StudioProperties, &setStudioDefaults);
-        loadRecordFile(LocalPropertiesFile(), LocalProperties, &setLocalDefaults);
+        loadRecordFile(StudioPropertiesFile(), StudioProperties, &setStudioDefaults, true);
+        loadRecordFile(LocalPropertiesFile(), LocalProperties, &setLocalDefaults, true);
         const bool generalDefaults = generalMissing || GenProperties.LanguagePack.isEmpty();
         if (generalDefaults) {
             if (!general.bytes.isEmpty() && !general.reported) {

@@ -634,6 +634,33 @@ TEST_F(PropertiesTest, MissingStudioAndLocalFilesAreCreatedEmptyWithoutAReport) 
     EXPECT_TRUE(errorsFileText().isEmpty());
 }
 
+TEST_F(PropertiesTest, AnEmptyStudioOrLocalFileLeftByAFirstStartIsNoDamage) {
+    ASSERT_TRUE(LoadProperties());
+    QFile::remove(StudioPropertiesFile());
+    QFile::remove(LocalPropertiesFile());
+    // The first load creates them empty; a second load before any save reads them so.
+    ASSERT_TRUE(LoadProperties());
+    ASSERT_TRUE(LoadProperties());
+    EXPECT_EQ(readFile(StudioPropertiesFile()).size(), 0);
+    EXPECT_TRUE(errorsFileText().isEmpty()) << errorsFileText().toStdString();
+}
+
+TEST_F(PropertiesTest, AFirstStartLoadedTwiceKeepsTheLocalDefaults) {
+    // No files at all, then the start-up's second load (at the station's connection) before
+    // anything was saved: the local record still gets its defaults.
+    for (const QString& f : QDir(m_folder.path() + "/Databases").entryList({"*.dat"}))
+        QFile::remove(m_folder.path() + "/Databases/" + f);
+    ASSERT_TRUE(LoadProperties());
+    const QString name = LocalProperties.LocalStationName;
+    EXPECT_FALSE(name.isEmpty());
+    LocalProperties.LocalStationName.clear();
+    QFile::resize(LocalPropertiesFile(), 0);
+    QFile::remove(GeneralPropertiesFile());
+    ASSERT_TRUE(LoadProperties());
+    EXPECT_EQ(LocalProperties.LocalStationName, name);
+    EXPECT_TRUE(errorsFileText().isEmpty()) << errorsFileText().toStdString();
+}
+
 TEST(PropertiesFuzz, ReadersSurviveTruncatedAndRandomBytes) {
     GeneralPropertiesRecord gen;
     setGeneralDefaults(gen);
