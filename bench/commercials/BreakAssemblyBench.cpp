@@ -19,25 +19,16 @@ bench::GeneratedStation g_station;
 
 void assemble(benchmark::State& state, bool skipMixing) {
     const OleDate day = OleDate::fromDate(bench::kBusyDay);
-    double worst = 0;
-    int spots = 0;
-    for (auto _ : state) {
-        const auto begin = std::chrono::steady_clock::now();
+    bench::timed(state, "spots", [&] {
         OleDate start, breakTime;
         bool immediately = false;
         double tail = 0, defaultLength = 0;
         SPOTS_DataModule::BreakList list = SPOTS_DataModule::GetSpotBreakRecordset(
             static_cast<qint32>(g_station.busyBreak), day, start, immediately, tail, breakTime,
             defaultLength, skipMixing, false);
-        const double seconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-        state.SetIterationTime(seconds);
-        worst = std::max(worst, seconds);
-        spots = list.recordCount();
         benchmark::DoNotOptimize(list);
-    }
-    state.counters["spots"] = spots;
-    state.counters["worst_ms"] = worst * 1000;
+        return list.recordCount();
+    });
 }
 
 void BM_OnAirAssembly(benchmark::State& state) { assemble(state, false); }
@@ -48,15 +39,4 @@ BENCHMARK(BM_PreviewAssembly)->UseManualTime()->Unit(benchmark::kMillisecond)->I
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    brivon::setGeneralDefaults(brivon::GenProperties);
-    brivon::GenProperties.LogDebugInfo = 0;
-    if (!brivon::bench::generateStation(g_station)) return 1;
-    brivon::SPOTS_DataModule::GetDefaultCategory();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    brivon::MainConnection().close();
-    return 0;
-}
+int main(int argc, char** argv) { return brivon::bench::runStationBenchmarks(argc, argv, g_station); }

@@ -4,15 +4,22 @@
 // over a year in the shipped 48 breaks, and a year of play log (about 200,000 rows). The break at
 // 08:00 on kBusyDay holds kBusyBreakSpots spots, most of them rotating.
 
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
 #include <QDate>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTime>
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <memory>
 
 #include "commercials/CommercialsTables.h"
+#include "commercials/SPOTS_DataModule.h"
+#include "core/Properties.h"
 #include "data/Connections.h"
 #include "platform/OleDate.h"
 #include "platform/db/Query.h"
@@ -160,6 +167,38 @@ inline bool generateStation(GeneratedStation& station) {
     most.exec();
     if (most.next()) station.mostPlayedCampaign = most.value(0).toLongLong();
     return true;
+}
+
+// Times each run of `body` by hand (its wall time), and reports the worst run and the count the
+// last run returned under `countName`.
+template <class Body>
+void timed(benchmark::State& state, const char* countName, Body&& body) {
+    double worst = 0;
+    int count = 0;
+    for (auto _ : state) {
+        const auto begin = std::chrono::steady_clock::now();
+        count = body();
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+        state.SetIterationTime(seconds);
+        worst = std::max(worst, seconds);
+    }
+    state.counters[countName] = count;
+    state.counters["worst_ms"] = worst * 1000;
+}
+
+// The benches' main: the station generated once, then the registered benchmarks.
+inline int runStationBenchmarks(int argc, char** argv, GeneratedStation& station) {
+    QApplication app(argc, argv);
+    setGeneralDefaults(GenProperties);
+    GenProperties.LogDebugInfo = 0;
+    if (!generateStation(station)) return 1;
+    SPOTS_DataModule::GetDefaultCategory();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    MainConnection().close();
+    return 0;
 }
 
 }  // namespace brivon::bench

@@ -22,24 +22,8 @@ using namespace brivon;
 bench::GeneratedStation g_station;
 QTemporaryDir g_out;
 
-template <class Body>
-void timed(benchmark::State& state, Body&& body) {
-    double worst = 0;
-    int rows = 0;
-    for (auto _ : state) {
-        const auto begin = std::chrono::steady_clock::now();
-        rows = body();
-        const double seconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-        state.SetIterationTime(seconds);
-        worst = std::max(worst, seconds);
-    }
-    state.counters["rows"] = rows;
-    state.counters["worst_ms"] = worst * 1000;
-}
-
 void BM_DailyProgrammeReport(benchmark::State& state) {
-    timed(state, [] {
+    bench::timed(state, "rows", [] {
         rpt_Spots_DailyProg r;
         r.GetData(OleDate::fromDate(bench::kBusyDay));
         r.report().renderToPdf(g_out.filePath(QStringLiteral("daily.pdf")));
@@ -48,7 +32,7 @@ void BM_DailyProgrammeReport(benchmark::State& state) {
 }
 
 void BM_ActualPlaysReport(benchmark::State& state) {
-    timed(state, [] {
+    bench::timed(state, "rows", [] {
         rpt_Spots_Specific_Broadcasted r;
         r.GetData(static_cast<double>(g_station.mostPlayedCampaign),
                   OleDate::fromDate(bench::kFirstDay),
@@ -60,7 +44,7 @@ void BM_ActualPlaysReport(benchmark::State& state) {
 
 // The rows alone, without the PDF.
 void BM_ActualPlaysData(benchmark::State& state) {
-    timed(state, [] {
+    bench::timed(state, "rows", [] {
         rpt_Spots_Specific_Broadcasted r;
         r.GetData(static_cast<double>(g_station.mostPlayedCampaign),
                   OleDate::fromDate(bench::kFirstDay),
@@ -75,15 +59,4 @@ BENCHMARK(BM_ActualPlaysData)->UseManualTime()->Unit(benchmark::kMillisecond)->I
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    brivon::setGeneralDefaults(brivon::GenProperties);
-    brivon::GenProperties.LogDebugInfo = 0;
-    if (!brivon::bench::generateStation(g_station)) return 1;
-    brivon::SPOTS_DataModule::GetDefaultCategory();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    brivon::MainConnection().close();
-    return 0;
-}
+int main(int argc, char** argv) { return brivon::bench::runStationBenchmarks(argc, argv, g_station); }
