@@ -240,6 +240,10 @@ public:
     std::function<void()> detectSweepersBeforeSpotsSeam;
     // StartAutoRebroadcast, when a scheduled rebroadcast falls due.
     std::function<void()> startAutoRebroadcastSeam;
+    // The window's load switches the compressor on and its activation shows the station logo;
+    // both belong to the modes, which the window does not know.
+    std::function<void(bool on)> setCompressorOnSeam;
+    std::function<void()> loadLogoSeam;
     // Pre-armed starts: the next deck's player starts at the very sample at which the on-air
     // player reaches the mix point, so that the mix is sample-accurate while the bookkeeping
     // stays on the sequencer. Empty: the sequencer's timer alone starts the next deck.

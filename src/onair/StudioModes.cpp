@@ -446,6 +446,8 @@ void InstallStudioModes() {
     };
     e.detectSweepersBeforeSpotsSeam = [] { studioModes().SWDetectSweepersBeforeSpots(); };
     e.startAutoRebroadcastSeam = [] { studioModes().StartAutoRebroadcast(); };
+    e.setCompressorOnSeam = [](bool on) { studioModes().SetCompressorOn(on); };
+    e.loadLogoSeam = [] { studioModes().LoadLogo(); };
 
     EventSchedulerServices& ev = onAirServices().events;
     ev.RemoveJingleAfterCommercials = [] { studioModes().RemoveJingleAfterCommercials(); };

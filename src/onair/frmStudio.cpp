@@ -17,6 +17,7 @@
 #include "core/Properties.h"
 #include "core/StringManipulation.h"
 #include "core/WindowGeometry.h"
+#include "core/frmWait_Alone.h"
 #include "core/Windows.h"
 #include "onair/OnAirInstall.h"
 #include "onair/StudioEngine.h"
@@ -463,6 +464,10 @@ void frmStudio::Form_Load() {
     step([&] { lblThisType->setText(QString()); });
     // The five players on output group 3 of the main sound card.
     step([&] { m_engine.InitPlayers(); });
+    step([&] {
+        if (GenProperties.CompressorOn == 1 && m_engine.setCompressorOnSeam)
+            m_engine.setCompressorOnSeam(true);
+    });
     step([&] { m_engine.DetectForInternetStartup(); });
     step([&] { cmdChange_Click(); });
     step([&] {
@@ -477,6 +482,13 @@ void frmStudio::Form_Activate() {
         lblMainWindow->setText(QStringLiteral("Brivon TN%1.%2.x").arg(App::major()).arg(App::minor()));
     });
     skipOnError(kQuiet, [&] { lblStationName->setText(LocalProperties.LocalStationName); });
+    skipOnError(kQuiet, [&] {
+        if (m_engine.loadLogoSeam) m_engine.loadLogoSeam();
+    });
+    // The start-up's wait window may still be up.
+    skipOnError(kQuiet, [&] {
+        if (frmWait_Alone::loaded()) frmWait_Alone::instance()->hide();
+    });
     skipOnError(kQuiet, [&] {
         if (!findFrameVisible()) focusSkipButton();
     });
@@ -668,6 +680,8 @@ void frmStudio::ResizeSystem(const QString& caller) {
         setW(hot0, 2355);
         setL(hot0, W(frMain) - 2355);
         setL(PBar, L(hot0));
+        setL(imgLogo, L(hot0));
+        setL(picSynchro, L(hot0));
         auto rightOfArea = [&](const QString& caption) {
             setL(cmdControlPanel, kW1024 - W(cmdControlPanel) - W(cmdExpandStudio));
             setL(cmdExpandStudio, kW1024 - W(cmdExpandStudio));

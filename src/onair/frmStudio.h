@@ -6,6 +6,7 @@
 // UI thread only.
 
 #include <QDialog>
+#include <QImage>
 #include <QLabel>
 #include <QListView>
 #include <QListWidget>
@@ -103,6 +104,10 @@ public:
     void debugPanelChanged() override;
     void introCaptionChanged() override;
     QString onAirNameText() const override;
+
+    // ---- Station logo and the synchronised break's indicator -----------------------------------
+    void showLogo(const QImage& logo);
+    void showSynchro(bool visible, const QString& countText);
 
     // ---- Loading at each connection ---------------------------------------------------------
     void LoadFile();
@@ -418,6 +423,9 @@ public:
     QLabel* lblDayDisplay;
     QLabel* imgSatOff;
     QLabel* imgSpotsOff;
+    QLabel* imgLogo;
+    QWidget* picSynchro;
+    QLabel* lblSynchroCount;
     std::array<QLabel*, 3> lblMonitorTime{};
     ui::EnhancedButton* smdMarkIntroBack;
     ui::EnhancedButton* smdMarkIntroFront;

@@ -1,6 +1,7 @@
 // The studio window's share of the display timers: the controls that show the countdown, the
 // clock and mode indicators, the level bars, the monitor's times, the intro marks and the debug
 // panel. The engine computes what they show; these methods only put it on screen.
+#include <QPixmap>
 #include <QProgressBar>
 
 #include "audio/bnProgressBar.h"
@@ -31,6 +32,10 @@ constexpr ControlPlace kDisplayPlaces[] = {
     {"lblDayDisplay", {0, 480, 1500, 180}},
     {"imgSatOff", {5000, 1200, 560, 240}},
     {"imgSpotsOff", {5600, 1200, 560, 240}},
+    // The station logo and the synchronised break's indicator head the hot-instant column.
+    {"imgLogo", {7545, 960, 2355, 1380}},
+    {"picSynchro", {7545, 2400, 2355, 900}},
+    {"lblSynchroCount", {0, 0, 2355, 900}},
     {"smdMarkIntroBack", {60, 1000, 600, 420}},
     {"cmdIntro", {690, 1000, 1200, 420}},
     {"smdMarkIntroFront", {1920, 1000, 600, 420}},
@@ -67,6 +72,17 @@ void frmStudio::buildOnAirExtras() {
     imgSpotsOff = lbl("imgSpotsOff", frMainOnAir);
     imgSpotsOff->setText(QStringLiteral("ADS OFF"));
     imgSpotsOff->hide();
+    imgLogo = lbl("imgLogo", frMain);
+    imgLogo->setAlignment(Qt::AlignCenter);
+    picSynchro = new QWidget(frMain);
+    picSynchro->setObjectName(QStringLiteral("picSynchro"));
+    picSynchro->setAttribute(Qt::WA_StyledBackground);
+    picSynchro->setStyleSheet(
+        QStringLiteral("QWidget#picSynchro { background-color: #8a1010; border: 2px solid #ff4040; }"));
+    picSynchro->hide();
+    lblSynchroCount = label("lblSynchroCount", QStringLiteral("00:00:00"), picSynchro);
+    lblSynchroCount->setAlignment(Qt::AlignCenter);
+    lblSynchroCount->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: bold;"));
     for (QLabel* l : {lblDate, lblDayDisplay, lblIntro_Remain, lblPosition, imgMic, imgTimeRemain,
                       imgSatOff, imgSpotsOff})
         l->setStyleSheet(QStringLiteral("font-size: 9px;"));
@@ -191,6 +207,18 @@ void frmStudio::debugPanelChanged() {
     lblActivePlayer->setText(d.activePlayer);
     lblSequencerSwitch->setText(d.sequencerSwitch);
     if (!d.quickMode.isEmpty()) Command5->setCaption(d.quickMode);
+}
+
+void frmStudio::showLogo(const QImage& logo) {
+    // Scaled into its box, keeping its shape; a logo larger than the box is never cropped.
+    imgLogo->setPixmap(QPixmap::fromImage(
+        logo.scaled(imgLogo->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+}
+
+void frmStudio::showSynchro(bool visible, const QString& countText) {
+    lblSynchroCount->setText(countText);
+    if (picSynchro->isVisible() != visible) picSynchro->setVisible(visible);
+    if (visible) picSynchro->raise();
 }
 
 void frmStudio::introCaptionChanged() { cmdIntro->setCaption(m_engine.IntroCaption); }

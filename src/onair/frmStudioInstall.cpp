@@ -4,7 +4,9 @@
 #include "core/Windows.h"
 #include "onair/StudioCommands.h"
 #include "onair/StudioEngine.h"
+#include "onair/NetworkSync.h"
 #include "onair/StudioEvents.h"
+#include "onair/StudioModes.h"
 #include "onair/frmStudio.h"
 #include "onair/frmStudio_PlaylistSelector.h"
 #include "shell/ShellJumps.h"
@@ -34,12 +36,22 @@ void InstallStudioWindow() {
               &t.BlinkTimer, &t.tmrRebroadcastFader, &t.tmrSweepers, &t.tmrVuMeters, &t.Timer4,
               &t.tmrDebug})
             timer->setEnabled(false);
+        networkSync().CCPTimer.setEnabled(false);
         UnloadWindow(w);
     };
     s.studioResetLayout = [] {
         if (frmStudio::loaded()) frmStudio::instance()->engine().LayoutDone = false;
     };
     s.enterRebroadcastMode = [] { frmStudio::instance()->enterRebroadcastMode(); };
+    // The synchronised break's indicator and the station logo, shown by the program's window.
+    networkSync().synchroChanged = [] {
+        if (!frmStudio::loaded()) return;
+        const NetworkSync& sync = networkSync();
+        frmStudio::instance()->showSynchro(sync.picSynchroVisible, sync.lblSynchroCount);
+    };
+    studioModes().logoChanged = [](const QImage& logo) {
+        if (frmStudio::loaded()) frmStudio::instance()->showLogo(logo);
+    };
     // PLAYLISTS: the stored playlists, inserted or put in place of the waiting decks.
     ShellJumps::setOpener(QStringLiteral("frmStudio_PlaylistSelector"), [](const QVariant&) {
         frmStudio* studio = frmStudio::instance();

@@ -1,6 +1,7 @@
 // The studio window shows what the display timers computed: the countdown labels and their
 // colour, the intro and remain pictures, the clock, the monitor's times, and a press on the
-// position bar seeks the on-air player.
+// position bar seeks the on-air player. The load switches the compressor on, the activation asks
+// for the station logo, and the synchronised break's indicator follows what it is told.
 #include <QProgressBar>
 
 #include "OnAirFixture.h"
@@ -71,6 +72,46 @@ TEST_F(StudioDisplayWindowTest, CountdownClockAndSeek) {
     engine->VuLevels = {40, 60};
     window->levelsChanged();
     EXPECT_EQ(window->SmallVURight->findChild<QProgressBar*>()->value(), 60);
+}
+
+TEST_F(StudioDisplayWindowTest, LoadActivationLogoAndSynchroIndicator) {
+    window.reset();
+    for (const quint8 compressorOn : {quint8(0), quint8(1)}) {
+        SCOPED_TRACE(int(compressorOn));
+        GenProperties.CompressorOn = compressorOn;
+        QList<bool> switched;
+        int logoAsked = 0;
+        engine->setCompressorOnSeam = [&](bool on) { switched << on; };
+        engine->loadLogoSeam = [&] { ++logoAsked; };
+        frmStudio w(*engine);
+        EXPECT_EQ(switched, compressorOn ? QList<bool>{true} : QList<bool>{});
+        EXPECT_EQ(logoAsked, 0);
+        w.resize(1024, 768);
+        w.show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(logoAsked, 1);
+
+        // A wide logo fits its box without being cropped.
+        QImage logo(600, 100, QImage::Format_RGB32);
+        logo.fill(Qt::red);
+        w.showLogo(logo);
+        const QPixmap shown = w.imgLogo->pixmap();
+        ASSERT_FALSE(shown.isNull());
+        EXPECT_EQ(shown.width(), w.imgLogo->width());
+        EXPECT_LE(shown.height(), w.imgLogo->height());
+
+        EXPECT_FALSE(w.picSynchro->isVisible());
+        EXPECT_EQ(w.lblSynchroCount->text(), "00:00:00");
+        w.showSynchro(true, QStringLiteral("Start At 2.0 sec"));
+        EXPECT_TRUE(w.picSynchro->isVisible());
+        EXPECT_TRUE(w.lblSynchroCount->isVisible());
+        EXPECT_EQ(w.lblSynchroCount->text(), "Start At 2.0 sec");
+        w.showSynchro(false, QStringLiteral("Waiting Synchro"));
+        EXPECT_FALSE(w.picSynchro->isVisible());
+        EXPECT_EQ(w.lblSynchroCount->text(), "Waiting Synchro");
+    }
+    engine->setCompressorOnSeam = nullptr;
+    engine->loadLogoSeam = nullptr;
 }
 
 }  // namespace
