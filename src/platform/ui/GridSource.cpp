@@ -816,22 +816,17 @@ QString SqlGridSource::rowsBefore(const QVector<QVariant>& at, bool after,
     return test;
 }
 
-// Rows of the result that pass `where`, at most `limit` of them when limit > 0.
-int SqlGridSource::countRows(const QString& where, const QVariantMap& binds, int limit,
-                             bool* failed) {
+// Rows of the result that pass `where`.
+int SqlGridSource::countRows(const QString& where, const QVariantMap& binds, bool* failed) {
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
-    const QString rows = QStringLiteral(" FROM (") + m_body + QStringLiteral(") AS grid_rows WHERE ") + where;
-    const QString sql = limit > 0 ? QStringLiteral("SELECT COUNT(*) FROM (SELECT 1") + rows +
-                                        QStringLiteral(" LIMIT :grid_cap)")
-                                  : QStringLiteral("SELECT COUNT(*)") + rows;
-    if (!q.prepare(sql)) {
+    if (!q.prepare(QStringLiteral("SELECT COUNT(*) FROM (") + m_body +
+                   QStringLiteral(") AS grid_rows WHERE ") + where)) {
         *failed = true;
         return -1;
     }
     bindAll(q);
     for (auto it = binds.cbegin(); it != binds.cend(); ++it) q.bindValue(it.key(), it.value());
-    if (limit > 0) q.bindValue(QStringLiteral(":grid_cap"), limit);
     if (!q.exec() || !q.next()) {
         *failed = true;
         return -1;
@@ -839,22 +834,40 @@ int SqlGridSource::countRows(const QString& where, const QVariantMap& binds, int
     return int(q.value(0).toLongLong());
 }
 
+// In key order, the rows on one side of a key: the comparison runs along the key's index (a
+// key of the table's own row number is one), with the rows of no key counted apart, as an OR
+// of the two would make SQLite read every row.
+int SqlGridSource::countKeySide(const QVariant& key, bool after, bool* failed) {
+    const OrderTerm& t = m_order.first();
+    const bool descending = t.descending != after;
+    const bool nullsLast = t.nullsLast != after;
+    const int beyond =
+        countRows(t.sql + (descending ? QStringLiteral(" > ") : QStringLiteral(" < ")) +
+                      QStringLiteral(":grid_o0"),
+                  {{QStringLiteral(":grid_o0"), key}}, failed);
+    if (*failed || nullsLast) return beyond;
+    const int empty = countRows(t.sql + QStringLiteral(" IS NULL"), {}, failed);
+    return *failed ? -1 : beyond + empty;
+}
+
 // The place in the database's result, in the grid's order, of the row whose order values are
-// `at`: the number of rows before it. In key order both counts run along the key's index, so
-// while the database holds what the reload counted the nearer end is counted.
+// `at`: the number of rows before it. In key order, while the database holds what the reload
+// counted, the rows after it are counted instead: the lookups that miss the map are mostly of
+// rows past the pages on screen, and a count that starts from the key is bounded by the key
+// alone (a count up to the key may run on to the query's own bound of the key).
 int SqlGridSource::rowOfOrderValues(const QVector<QVariant>& at, bool* failed) {
-    QVariantMap binds;
-    const QString before = rowsBefore(at, false, &binds);
-    const bool keyOrder = m_order.first().sql == quoted(fieldName(keyColumn()));
-    if (!keyOrder || m_resultRows < 2 || !sameResultAsReloaded()) {
-        return countRows(before, binds, 0, failed);
+    const bool keyOrder = m_order.size() == 1 && !at.first().isNull() &&
+                          m_order.first().sql == quoted(fieldName(keyColumn()));
+    if (!keyOrder) {
+        QVariantMap binds;
+        const QString before = rowsBefore(at, false, &binds);
+        return countRows(before, binds, failed);
     }
-    const int half = m_resultRows / 2;
-    const int counted = countRows(before, binds, half, failed);
-    if (*failed || counted < half) return counted;
-    QVariantMap afterBinds;
-    const int rowsAfter = countRows(rowsBefore(at, true, &afterBinds), afterBinds, 0, failed);
-    return *failed ? -1 : m_resultRows - 1 - rowsAfter;
+    if (sameResultAsReloaded()) {
+        const int rowsAfter = countKeySide(at.first(), true, failed);
+        return *failed ? -1 : m_resultRows - 1 - rowsAfter;
+    }
+    return countKeySide(at.first(), false, failed);
 }
 
 // A key the grid has not read: its first row in the database, in the grid's order, and that

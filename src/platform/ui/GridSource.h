@@ -121,7 +121,8 @@ private:
     QString orderSql() const;
     QString rowsBefore(const QVector<QVariant>& at, bool after, QVariantMap* binds) const;
     bool sameResultAsReloaded() const;
-    int countRows(const QString& where, const QVariantMap& binds, int limit, bool* failed);
+    int countRows(const QString& where, const QVariantMap& binds, bool* failed);
+    int countKeySide(const QVariant& key, bool after, bool* failed);
     int rowOfOrderValues(const QVector<QVariant>& at, bool* failed);
     int databaseRowOfKey(const QString& wanted, bool* failed);
     int databaseFind(int column, const QVariant& wanted, const FindTest& test, bool* failed);
