@@ -1,6 +1,5 @@
 #include "platform/ui/GridSource.h"
 
-#include <algorithm>
 #include <sqlite3.h>
 
 #include <QSqlDriver>
@@ -8,6 +7,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QSqlResult>
+#include <algorithm>
 #include <cmath>
 
 namespace brivon::ui {
@@ -74,7 +74,8 @@ struct SqlToken {
 };
 
 bool isWordChar(QChar c) {
-    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$') || c.unicode() > 127;
+    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$') ||
+           c.unicode() > 127;
 }
 
 // The tokens outside parentheses; an opening parenthesis stands for everything inside it.
@@ -602,7 +603,8 @@ bool SqlGridSource::loadPages(int firstPage, int lastPage, const std::vector<boo
     // As for one page: rows the database no longer returns show empty.
     for (int page = firstPage; page <= lastPage; ++page) {
         if (!wanted[size_t(page)]) continue;
-        for (int row = std::max(r, page * kPageRows); row < std::min(end, (page + 1) * kPageRows); ++row)
+        for (int row = std::max(r, page * kPageRows); row < std::min(end, (page + 1) * kPageRows);
+             ++row)
             if (!m_rows[size_t(row)]) setRow(row, QVector<QVariant>(columns));
     }
     return true;
@@ -798,7 +800,8 @@ QString SqlGridSource::rowsBefore(const QVector<QVariant>& at, bool after,
         } else {
             const QString name = QStringLiteral(":grid_o%1").arg(i);
             binds->insert(name, at.at(i));
-            const QString smaller = t.sql + (descending ? QStringLiteral(" > ") : QStringLiteral(" < ")) + name;
+            const QString smaller =
+                t.sql + (descending ? QStringLiteral(" > ") : QStringLiteral(" < ")) + name;
             first = nullsLast ? smaller
                               : QStringLiteral("(") + t.sql + QStringLiteral(" IS NULL OR ") +
                                     smaller + QLatin1Char(')');
@@ -807,7 +810,8 @@ QString SqlGridSource::rowsBefore(const QVector<QVariant>& at, bool after,
         if (test.isEmpty()) {
             test = first.isEmpty() ? QStringLiteral("0") : first;
         } else {
-            const QString deeper = QLatin1Char('(') + tie + QStringLiteral(" AND ") + test + QLatin1Char(')');
+            const QString deeper =
+                QLatin1Char('(') + tie + QStringLiteral(" AND ") + test + QLatin1Char(')');
             test = first.isEmpty() ? deeper
                                    : QLatin1Char('(') + first + QStringLiteral(" OR ") + deeper +
                                          QLatin1Char(')');
@@ -1086,8 +1090,8 @@ int SqlGridSource::findRow(int column, const QVariant& wanted) {
     if (column < 0 || column >= columnCount()) return -1;
     bool failed = false;
     if (m_totalOrder && keyColumn() >= 0) {
-        const int row = databaseFind(column, wanted, FindTest(quoted(fieldName(column)), wanted),
-                                     &failed);
+        const int row =
+            databaseFind(column, wanted, FindTest(quoted(fieldName(column)), wanted), &failed);
         if (!failed) return row;
     }
     if (m_orderMayDiffer) return GridSource::findRow(column, wanted);

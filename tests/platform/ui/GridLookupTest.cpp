@@ -276,13 +276,13 @@ TEST_F(Lookups, LookupsAfterTheDatabaseChangedAnswerWhatThePagesThenShow) {
     ASSERT_TRUE(other.open(m_dir.filePath(QStringLiteral("songs.db"))));
     for (db::Connection* writer : {&other, &m_db}) {
         for (int sort : {0, 2}) {  // the key's order and the title's
-            const std::string where =
-                std::string(writer == &other ? "elsewhere" : "here") + " sorted " +
-                std::to_string(sort);
+            const std::string where = std::string(writer == &other ? "elsewhere" : "here") +
+                                      " sorted " + std::to_string(sort);
             exec("DELETE FROM songs WHERE AUID > 1600");  // the previous round's
-            exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1600) "
-                 "INSERT OR REPLACE INTO songs (AUID, fldTitle, fldCat) "
-                 "SELECT i, 'Title ' || (i % 400), i % 7 FROM n");
+            exec(
+                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1600) "
+                "INSERT OR REPLACE INTO songs (AUID, fldTitle, fldCat) "
+                "SELECT i, 'Title ' || (i % 400), i % 7 FROM n");
             DataGrid grid;
             open(grid, songs(), sort);
             const QVariant onScreen = grid.bookmark(20);
@@ -291,14 +291,14 @@ TEST_F(Lookups, LookupsAfterTheDatabaseChangedAnswerWhatThePagesThenShow) {
             ASSERT_TRUE(writer->exec(
                 QStringLiteral("UPDATE songs SET fldTitle = 'A moved' WHERE AUID IN (1300, %1)")
                     .arg(onScreen.toInt())));
-            ASSERT_TRUE(
-                writer->exec(QStringLiteral("DELETE FROM songs WHERE AUID = %1").arg(gone.toInt())));
+            ASSERT_TRUE(writer->exec(
+                QStringLiteral("DELETE FROM songs WHERE AUID = %1").arg(gone.toInt())));
             ASSERT_TRUE(writer->exec(QStringLiteral(
                 "INSERT INTO songs (AUID, fldTitle, fldCat) VALUES (1700, 'Title 2', 1), "
                 "(1701, 'Title 3', 1)")));
             std::vector<std::pair<int, int>> answers;
-            for (int key : {1300, 501, 502, 900, 1599, 1700, 1701, 20, onScreen.toInt(),
-                            gone.toInt()}) {
+            for (int key :
+                 {1300, 501, 502, 900, 1599, 1700, 1701, 20, onScreen.toInt(), gone.toInt()}) {
                 answers.emplace_back(key, grid.positionOf(key));
             }
             const int found = grid.findRow(2, QStringLiteral("A moved"));
