@@ -499,13 +499,13 @@ void SqlGridSource::takeOverOrder() {
 
 void SqlGridSource::setOrder(QVector<OrderTerm> terms) {
     m_order = std::move(terms);
-    m_orderBy = m_order.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + orderSql();
+    m_orderBy = m_order.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + orderSql(false);
 }
 
-QString SqlGridSource::orderSql() const {
+QString SqlGridSource::orderSql(bool unindexed) const {
     QStringList parts;
     for (const OrderTerm& t : m_order) {
-        QString part = t.sql;
+        QString part = unindexed ? QLatin1Char('+') + t.sql : t.sql;
         if (t.descending) part += QStringLiteral(" DESC");
         if (t.nullsLast != t.descending)
             part += t.nullsLast ? QStringLiteral(" NULLS LAST") : QStringLiteral(" NULLS FIRST");
@@ -784,10 +784,16 @@ bool SqlGridSource::sameResultAsReloaded() const {
 
 // The test of the rows that come before (or after) a row whose order values are `at`, spelled
 // out term by term: ASC or DESC, NULLs first or last, the next term deciding between equals.
+// Each column is written `+column`: SQLite would otherwise answer the OR of ranges on an index
+// by collecting the rows of every range (MULTI-INDEX OR), about three times the cost of reading
+// the grid's rows once, and on an index over the whole table also for a grid of a few of its
+// rows. (`+` also drops the column's affinity: the values compare as stored, as ORDER BY
+// compares them.)
 QString SqlGridSource::rowsBefore(const QVector<QVariant>& at, bool after,
                                   QVariantMap* binds) const {
     QString test;
     for (int i = int(m_order.size()) - 1; i >= 0; --i) {
+        const QString term = QLatin1Char('+') + m_order.at(i).sql;
         const OrderTerm& t = m_order.at(i);
         // After a row is before it in the reversed order.
         const bool descending = t.descending != after;
@@ -795,17 +801,17 @@ QString SqlGridSource::rowsBefore(const QVector<QVariant>& at, bool after,
         QString first;  // rows this term alone puts first; empty when none can be
         QString tie;
         if (at.at(i).isNull()) {
-            if (nullsLast) first = t.sql + QStringLiteral(" IS NOT NULL");
-            tie = t.sql + QStringLiteral(" IS NULL");
+            if (nullsLast) first = term + QStringLiteral(" IS NOT NULL");
+            tie = term + QStringLiteral(" IS NULL");
         } else {
             const QString name = QStringLiteral(":grid_o%1").arg(i);
             binds->insert(name, at.at(i));
             const QString smaller =
-                t.sql + (descending ? QStringLiteral(" > ") : QStringLiteral(" < ")) + name;
+                term + (descending ? QStringLiteral(" > ") : QStringLiteral(" < ")) + name;
             first = nullsLast ? smaller
-                              : QStringLiteral("(") + t.sql + QStringLiteral(" IS NULL OR ") +
+                              : QStringLiteral("(") + term + QStringLiteral(" IS NULL OR ") +
                                     smaller + QLatin1Char(')');
-            tie = t.sql + QStringLiteral(" = ") + name;
+            tie = term + QStringLiteral(" = ") + name;
         }
         if (test.isEmpty()) {
             test = first.isEmpty() ? QStringLiteral("0") : first;
@@ -938,9 +944,14 @@ int SqlGridSource::databaseFind(int column, const QVariant& wanted, const FindTe
     for (const OrderTerm& t : m_order) columns << t.sql;
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
-    if (!q.prepare(QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) +
-                   QStringLiteral(" FROM (") + m_body + QStringLiteral(") AS grid_rows WHERE ") +
-                   test.sql + m_orderBy)) {
+    // In an order of several terms an index over them would be read along the whole table to
+    // the first candidate, also for a grid of a few of its rows: the candidates of the grid's
+    // rows are sorted instead. In key order the rows come in that order as they are read.
+    if (!q.prepare(
+            QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) +
+            QStringLiteral(" FROM (") + m_body + QStringLiteral(") AS grid_rows WHERE ") +
+            test.sql +
+            (m_order.size() > 1 ? QStringLiteral(" ORDER BY ") + orderSql(true) : m_orderBy))) {
         *failed = true;
         return -1;
     }

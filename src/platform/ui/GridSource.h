@@ -118,7 +118,7 @@ private:
     };
     void takeOverOrder();
     void setOrder(QVector<OrderTerm> terms);
-    QString orderSql() const;
+    QString orderSql(bool unindexed) const;
     QString rowsBefore(const QVector<QVariant>& at, bool after, QVariantMap* binds) const;
     bool sameResultAsReloaded() const;
     int countRows(const QString& where, const QVariantMap& binds, bool* failed);

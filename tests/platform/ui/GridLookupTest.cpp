@@ -194,6 +194,7 @@ TEST_F(Lookups, AFindAnswersTheFirstRowAScanWouldInEveryOrder) {
 // collation or spelling of the terms; an order the grid cannot take over keeps its walks.
 TEST_F(Lookups, TheQuerysOwnOrderIsTotalAndLookupsAnswerAsAScanWould) {
     exec("UPDATE songs SET fldTitle = NULL WHERE AUID % 97 = 0");
+    exec("UPDATE songs SET fldTitle = lower(fldTitle) WHERE AUID % 5 = 0");  // NOCASE ties
     exec("UPDATE songs SET fldTitle = 'It''s \"live\"; --' WHERE AUID IN (1111, 1511)");
     struct Order {
         const char* query;  // the query's own ORDER BY
