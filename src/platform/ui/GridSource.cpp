@@ -515,6 +515,10 @@ QString SqlGridSource::orderSql(bool unindexed) const {
 }
 
 bool SqlGridSource::reload(QString* error) {
+    // Taken before the count, so that a change committed while it runs reads as a change.
+    sqlite3* handle = sqliteHandle(m_db);
+    const qint64 changes = handle ? qint64(sqlite3_total_changes(handle)) : -1;
+    const qint64 version = dataVersion(m_db);
     QSqlQuery q(m_db);
     if (!q.prepare(QStringLiteral("SELECT COUNT(*) FROM (") + m_body +
                    QStringLiteral(") AS grid_rows"))) {
@@ -535,9 +539,8 @@ bool SqlGridSource::reload(QString* error) {
     m_mapStale = false;
     m_orderMayDiffer = false;
     q.finish();
-    sqlite3* handle = sqliteHandle(m_db);
-    m_reloadChanges = handle ? qint64(sqlite3_total_changes(handle)) : -1;
-    m_reloadDataVersion = dataVersion(m_db);
+    m_reloadChanges = changes;
+    m_reloadDataVersion = version;
     return true;
 }
 
