@@ -1103,13 +1103,16 @@ int SqlGridSource::rowOfReadBookmark(const QVariant& bookmark) {
 int SqlGridSource::findRow(int column, const QVariant& wanted) {
     if (column < 0 || column >= columnCount()) return -1;
     bool failed = false;
-    if (m_totalOrder && keyColumn() >= 0) {
-        const int row =
-            databaseFind(column, wanted, FindTest(quoted(fieldName(column)), wanted), &failed);
+    const FindTest test(quoted(fieldName(column)), wanted);
+    // A test that holds for every row leaves every row to the check in C++: the walk below
+    // reads them faster than a statement handing each over.
+    if (m_totalOrder && keyColumn() >= 0 && test.sql != QLatin1String("1")) {
+        const int row = databaseFind(column, wanted, test, &failed);
         if (!failed) return row;
+        failed = false;
     }
     if (m_orderMayDiffer) return GridSource::findRow(column, wanted);
-    int row = findInResult(column, wanted, FindTest(quoted(fieldName(column)), wanted), &failed);
+    int row = findInResult(column, wanted, test, &failed);
     // A column name the test cannot name (two result columns of one name): every row is
     // checked in C++.
     if (failed) row = findInResult(column, wanted, FindTest(), &failed);
