@@ -54,7 +54,7 @@ QVariant cellOf(sqlite3_stmt* st, int column) {
 // The trailing ORDER BY of a query, read token by token outside strings, quoted names, comments
 // and parentheses, so that the grid can page in the very same order with the key after it.
 struct QueryOrderTerm {
-    QString name;     // a result column by name (the last part of a qualified name) ...
+    QString name;     // a result column by name ...
     int ordinal = 0;  // ... or by its number from 1
     QString collate;
     bool descending = false;
@@ -149,9 +149,9 @@ std::optional<QVector<SqlToken>> topLevelTokens(const QString& sql) {
     return out;
 }
 
-// The query's trailing ORDER BY when every term is a plain column (by name or number) with at
-// most a collation, a direction and a NULLS clause; an empty term list when there is none; none
-// when the order cannot be read that way or the query has a LIMIT.
+// The query's trailing ORDER BY when every term is a result column (by its bare name or its
+// number) with at most a collation, a direction and a NULLS clause; an empty term list when
+// there is none; none when the order cannot be read that way or the query has a LIMIT.
 std::optional<QueryOrder> trailingOrder(const QString& sql) {
     const auto tokens = topLevelTokens(sql);
     if (!tokens) return std::nullopt;
@@ -190,10 +190,10 @@ std::optional<QueryOrder> trailingOrder(const QString& sql) {
         } else {
             term.name = first.text;
             ++k;
-            while (isPunct(k, '.') && isName(k + 1)) {
-                term.name = (*tokens)[k + 1].text;
-                k += 2;
-            }
+            // A qualified name is a column of a table, which the result may show under its
+            // name with another value (`printf(...) AS fldComBreak ... ORDER BY
+            // Com_BreakReference.fldComBreak`): only a bare name is surely the result's column.
+            if (isPunct(k, '.')) return std::nullopt;
         }
         if (isWord(k, "COLLATE")) {
             if (!isName(k + 1)) return std::nullopt;

@@ -206,7 +206,8 @@ TEST_F(Lookups, TheQuerysOwnOrderIsTotalAndLookupsAnswerAsAScanWould) {
         {"ORDER BY fldTitle DESC NULLS FIRST", "fldTitle DESC NULLS FIRST, AUID DESC"},
         {"ORDER BY fldMixed DESC, fldCat", "fldMixed DESC, fldCat, AUID"},  // every type
         {"ORDER BY fldMixed NULLS LAST", "fldMixed NULLS LAST, AUID"},
-        {"ORDER BY songs.fldBPM COLLATE BINARY DESC", "fldBPM COLLATE BINARY DESC, AUID DESC"},
+        {"ORDER BY fldBPM COLLATE BINARY DESC", "fldBPM COLLATE BINARY DESC, AUID DESC"},
+        {"ORDER BY songs.fldBPM DESC", ""},  // a table's column: not surely the result's
         {"ORDER BY 3, \"fldTitle\" ASC", "fldCat, fldTitle, AUID"},
         {"ORDER BY AUID DESC", "AUID DESC"},
         {"ORDER BY fldCat, AUID DESC, fldTitle", "fldCat, AUID DESC"},  // total at the key
@@ -265,6 +266,22 @@ TEST_F(Lookups, TheQuerysOwnOrderIsTotalAndLookupsAnswerAsAScanWould) {
             }
         }
     }
+}
+
+// A result column that shows another value under a table column's name: the query's order by
+// the table's column stays the grid's order.
+TEST_F(Lookups, AnOrderByATablesColumnKeepsThatColumnsOrder) {
+    GridQuery query = songs();
+    query.sql = QStringLiteral(
+        "SELECT AUID, fldTitle, -fldCat AS fldCat FROM songs ORDER BY songs.fldCat, AUID");
+    DataGrid grid;
+    open(grid, query);
+    QSqlQuery all(m_db.database());
+    ASSERT_TRUE(all.exec(QStringLiteral("SELECT AUID FROM songs ORDER BY fldCat, AUID")));
+    for (int p = 1; all.next(); ++p) {
+        ASSERT_EQ(grid.bookmark(p).toLongLong(), all.value(0).toLongLong()) << p;
+    }
+    for (int p : {1, 600, 1600}) EXPECT_EQ(grid.positionOf(grid.bookmark(p)), p);
 }
 
 // Rows read answer with what the grid shows; rows not read yet with what the database holds
