@@ -70,8 +70,8 @@ public:
 // before it in the grid's order), and a find asks the database for the first matching row in
 // that order, checking each candidate with gridValuesMatch. Those answers are what a page read
 // now would show, so a row the grid has already read elsewhere is never answered from the
-// database. A query whose order cannot be taken over (an ORDER BY of expressions, a LIMIT, no
-// key) keeps walking the page statement once over its rows. Rows appended by insertRow follow
+// database. A query whose order cannot be taken over (an ORDER BY of expressions or of a table's
+// column, a LIMIT, no key) keeps walking the page statement once over its rows. Rows appended by insertRow follow
 // the result's rows until the next reload, as they do on screen.
 class SqlGridSource final : public GridSource {
 public:
