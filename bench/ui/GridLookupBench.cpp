@@ -1,8 +1,10 @@
 // The data grid's lookups on a bound songs list of 10,000, 100,000 and 1,000,000 rows, with only
-// the first page read, as a list just opened: a find of a title (the last row's, so the whole
-// result is walked, and a row in the middle), a refresh by key of a row on screen and of one
-// never read, the position of a key not read yet (cold: the first lookup after the query ran)
-// and of a key already met (warm), in the query's order and sorted by title.
+// the first page read, as a list just opened: a find of a title (the last row's, so every row
+// before it is looked at, and a row in the middle), a refresh by key of a row on screen and of
+// one never read, the position of a key not read yet (cold: the first lookup after the query
+// ran) and of a key already met (warm): in the key's order, sorted by title (a column without
+// an index) and in the songs list's own order (artist and title, which an index serves). The
+// table has the indexes of the real songs table on its columns.
 
 #include <benchmark/benchmark.h>
 
@@ -12,6 +14,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <tuple>
 
 #include "platform/db/Connection.h"
 #include "platform/ui/DataGrid.h"
@@ -34,6 +37,10 @@ bool prepareDatabase() {
                "CREATE TABLE snDatabase (AUID INTEGER PRIMARY KEY, fldTitle TEXT COLLATE NOCASE, "
                "fldARTISTNAME TEXT COLLATE NOCASE, fldCat1a INTEGER, fldDuration REAL, "
                "fldFilename TEXT)")) &&
+           g_db->exec(QStringLiteral(
+               "CREATE INDEX idx_snDatabase_fldFilename ON snDatabase (fldFilename)")) &&
+           g_db->exec(QStringLiteral("CREATE INDEX idx_snDatabase_Artist_Title ON snDatabase "
+                                     "(fldARTISTNAME, fldTitle)")) &&
            g_db->exec(
                QStringLiteral(
                    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
@@ -42,17 +49,22 @@ bool prepareDatabase() {
                    .arg(kMostRows));
 }
 
-// One bound grid per size and order, kept across benchmarks.
-std::map<std::pair<int, bool>, std::unique_ptr<ui::DataGrid>> g_grids;
+enum class Order { Key, Title, ArtistTitle };
 
-ui::DataGrid& grid(int rows, bool byTitle) {
-    auto& g = g_grids[{rows, byTitle}];
+// One bound grid per size and order, kept across benchmarks.
+std::map<std::pair<int, Order>, std::unique_ptr<ui::DataGrid>> g_grids;
+
+ui::DataGrid& grid(int rows, Order order) {
+    const bool byTitle = order == Order::Title;
+    auto& g = g_grids[{rows, order}];
     if (!g) {
         g = std::make_unique<ui::DataGrid>();
         ui::GridQuery q;
         q.sql = QStringLiteral(
             "SELECT AUID, fldTitle, fldARTISTNAME, fldCat1a, fldDuration, fldFilename "
             "FROM snDatabase WHERE AUID <= :rows");
+        if (order == Order::ArtistTitle)
+            q.sql += QStringLiteral(" ORDER BY fldARTISTNAME, fldTitle");
         q.binds.insert(QStringLiteral(":rows"), rows);
         q.updateTable = QStringLiteral("snDatabase");
         q.keyField = QStringLiteral("AUID");
@@ -67,15 +79,16 @@ ui::DataGrid& grid(int rows, bool byTitle) {
 }
 
 // The key of the row at a position, as a fresh query of the same order has it.
-qint64 keyAt(int rows, bool byTitle, int position) {
-    if (!byTitle) return position;
-    static std::map<std::pair<int, int>, qint64> known;
-    auto [it, fresh] = known.try_emplace({rows, position}, 0);
+qint64 keyAt(int rows, Order order, int position) {
+    if (order == Order::Key) return position;
+    static std::map<std::tuple<int, Order, int>, qint64> known;
+    auto [it, fresh] = known.try_emplace({rows, order, position}, 0);
     if (fresh) {
         QSqlQuery q(g_db->database());
-        q.prepare(
-            QStringLiteral("SELECT AUID FROM snDatabase WHERE AUID <= :rows "
-                           "ORDER BY fldTitle, AUID LIMIT 1 OFFSET :p"));
+        q.prepare(QStringLiteral("SELECT AUID FROM snDatabase WHERE AUID <= :rows ORDER BY ") +
+                  (order == Order::Title ? QStringLiteral("fldTitle, AUID")
+                                         : QStringLiteral("fldARTISTNAME, fldTitle, AUID")) +
+                  QStringLiteral(" LIMIT 1 OFFSET :p"));
         q.bindValue(QStringLiteral(":rows"), rows);
         q.bindValue(QStringLiteral(":p"), position - 1);
         if (q.exec() && q.next()) it->second = q.value(0).toLongLong();
@@ -83,15 +96,15 @@ qint64 keyAt(int rows, bool byTitle, int position) {
     return it->second;
 }
 
-void freshResult(ui::DataGrid& g, bool byTitle = false) {
+void freshResult(ui::DataGrid& g, Order order = Order::Key) {
     g.requery();
-    if (byTitle) g.sortByColumn(2);
+    if (order == Order::Title) g.sortByColumn(2);
     benchmark::DoNotOptimize(g.value(1, 1));  // the first page, as on screen
 }
 
 void BM_FindRow_LastRow(benchmark::State& state) {
     const int rows = int(state.range(0));
-    ui::DataGrid& g = grid(rows, false);
+    ui::DataGrid& g = grid(rows, Order::Key);
     freshResult(g);
     const QString title = QStringLiteral("Song %1").arg(rows);
     for (auto _ : state) {
@@ -101,7 +114,7 @@ void BM_FindRow_LastRow(benchmark::State& state) {
 
 void BM_FindRow_MiddleRow(benchmark::State& state) {
     const int rows = int(state.range(0));
-    ui::DataGrid& g = grid(rows, false);
+    ui::DataGrid& g = grid(rows, Order::Key);
     freshResult(g);
     const QString title = QStringLiteral("Song %1").arg(rows / 2);
     for (auto _ : state) {
@@ -111,7 +124,7 @@ void BM_FindRow_MiddleRow(benchmark::State& state) {
 
 void BM_RefreshBookmark_RowOnScreen(benchmark::State& state) {
     const int rows = int(state.range(0));
-    ui::DataGrid& g = grid(rows, false);
+    ui::DataGrid& g = grid(rows, Order::Key);
     freshResult(g);
     g.setCurrentPosition(rows);  // scrolled to the end: the last page is read
     benchmark::DoNotOptimize(g.value(rows, 2));
@@ -120,31 +133,45 @@ void BM_RefreshBookmark_RowOnScreen(benchmark::State& state) {
 
 void BM_RefreshBookmark_RowNeverRead(benchmark::State& state) {
     const int rows = int(state.range(0));
-    ui::DataGrid& g = grid(rows, false);
+    ui::DataGrid& g = grid(rows, Order::Key);
     freshResult(g);
     for (auto _ : state) g.refreshBookmark(qint64(rows - 1));
 }
 
-void positionOfCold(benchmark::State& state, bool byTitle) {
+void positionOfCold(benchmark::State& state, Order order) {
     const int rows = int(state.range(0));
-    ui::DataGrid& g = grid(rows, byTitle);
-    const qint64 key = keyAt(rows, byTitle, rows);
+    ui::DataGrid& g = grid(rows, order);
+    const qint64 key = keyAt(rows, order, rows);
     for (auto _ : state) {
         state.PauseTiming();
-        freshResult(g, byTitle);
+        freshResult(g, order);
         state.ResumeTiming();
         if (g.positionOf(key) != rows) state.SkipWithError("wrong position");
     }
 }
 
-void BM_PositionOf_Cold_LastRow(benchmark::State& state) { positionOfCold(state, false); }
+void BM_PositionOf_Cold_LastRow(benchmark::State& state) { positionOfCold(state, Order::Key); }
 void BM_PositionOf_Cold_LastRow_SortedByTitle(benchmark::State& state) {
-    positionOfCold(state, true);
+    positionOfCold(state, Order::Title);
+}
+void BM_PositionOf_Cold_LastRow_ArtistTitleOrder(benchmark::State& state) {
+    positionOfCold(state, Order::ArtistTitle);
+}
+
+// The last row's title in the songs list's own order.
+void BM_FindRow_LastRow_ArtistTitleOrder(benchmark::State& state) {
+    const int rows = int(state.range(0));
+    ui::DataGrid& g = grid(rows, Order::ArtistTitle);
+    freshResult(g, Order::ArtistTitle);
+    const QString title = QStringLiteral("Song %1").arg(keyAt(rows, Order::ArtistTitle, rows));
+    for (auto _ : state) {
+        if (g.findRow(2, title) != rows) state.SkipWithError("wrong row");
+    }
 }
 
 void BM_PositionOf_Cold_MiddleRow(benchmark::State& state) {
     const int rows = int(state.range(0));
-    ui::DataGrid& g = grid(rows, false);
+    ui::DataGrid& g = grid(rows, Order::Key);
     for (auto _ : state) {
         state.PauseTiming();
         freshResult(g);
@@ -155,7 +182,7 @@ void BM_PositionOf_Cold_MiddleRow(benchmark::State& state) {
 
 void BM_PositionOf_Warm(benchmark::State& state) {
     const int rows = int(state.range(0));
-    ui::DataGrid& g = grid(rows, false);
+    ui::DataGrid& g = grid(rows, Order::Key);
     freshResult(g);
     g.positionOf(qint64(rows));
     for (auto _ : state) benchmark::DoNotOptimize(g.positionOf(qint64(rows - 7)));
@@ -174,6 +201,8 @@ BENCHMARK(BM_PositionOf_Cold_LastRow_SortedByTitle)
     ->Arg(100000)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
+BENCHMARK(BM_PositionOf_Cold_LastRow_ArtistTitleOrder) SIZES->Iterations(10);
+BENCHMARK(BM_FindRow_LastRow_ArtistTitleOrder) SIZES;
 
 }  // namespace
 

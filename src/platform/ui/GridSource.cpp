@@ -1,12 +1,13 @@
 #include "platform/ui/GridSource.h"
 
-#include <algorithm>
 #include <sqlite3.h>
 
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QSqlResult>
+#include <algorithm>
 #include <cmath>
 
 namespace brivon::ui {
@@ -48,6 +49,194 @@ QVariant cellOf(sqlite3_stmt* st, int column) {
             return QString(reinterpret_cast<const QChar*>(sqlite3_column_text16(st, column)),
                            sqlite3_column_bytes16(st, column) / qsizetype(sizeof(QChar)));
     }
+}
+
+// The trailing ORDER BY of a query, read token by token outside strings, quoted names, comments
+// and parentheses, so that the grid can page in the very same order with the key after it.
+struct QueryOrderTerm {
+    QString name;     // a result column by name ...
+    int ordinal = 0;  // ... or by its number from 1
+    QString collate;
+    bool descending = false;
+    int nulls = 0;  // -1 NULLS FIRST, 1 NULLS LAST, 0 as SQLite sorts them
+};
+
+struct QueryOrder {
+    QString body;  // the query without its ORDER BY
+    QVector<QueryOrderTerm> terms;
+};
+
+struct SqlToken {
+    QString text;
+    bool word = false;
+    bool name = false;  // a quoted name
+    int start = 0;
+};
+
+bool isWordChar(QChar c) {
+    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$') ||
+           c.unicode() > 127;
+}
+
+// The tokens outside parentheses; an opening parenthesis stands for everything inside it.
+std::optional<QVector<SqlToken>> topLevelTokens(const QString& sql) {
+    QVector<SqlToken> out;
+    int depth = 0;
+    const int n = int(sql.size());
+    // Index after the closing character, -1 when the text ends first.
+    auto closing = [&](int from, QChar close, bool doubled) {
+        for (int j = from; j < n; ++j) {
+            if (sql[j] != close) continue;
+            if (doubled && j + 1 < n && sql[j + 1] == close) {
+                ++j;
+                continue;
+            }
+            return j + 1;
+        }
+        return -1;
+    };
+    int i = 0;
+    while (i < n) {
+        const QChar c = sql[i];
+        const QChar next = i + 1 < n ? sql[i + 1] : QChar();
+        if (c.isSpace()) {
+            ++i;
+        } else if (c == QLatin1Char('-') && next == QLatin1Char('-')) {
+            const int e = int(sql.indexOf(QLatin1Char('\n'), i));
+            i = e < 0 ? n : e + 1;
+        } else if (c == QLatin1Char('/') && next == QLatin1Char('*')) {
+            const int e = int(sql.indexOf(QLatin1String("*/"), i + 2));
+            if (e < 0) return std::nullopt;
+            i = e + 2;
+        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`') ||
+                   c == QLatin1Char('[')) {
+            const QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : c;
+            const int e = closing(i + 1, close, c != QLatin1Char('['));
+            if (e < 0) return std::nullopt;
+            if (depth == 0) {
+                SqlToken t;
+                t.start = i;
+                if (c == QLatin1Char('\'')) {
+                    t.text = sql.mid(i, e - i);  // a literal: no name
+                } else {
+                    t.name = true;
+                    t.text = sql.mid(i + 1, e - i - 2);
+                    if (close != QLatin1Char(']'))
+                        t.text.replace(QString(2, close), QString(close));
+                }
+                out << t;
+            }
+            i = e;
+        } else if (c == QLatin1Char('(')) {
+            if (depth == 0) out << SqlToken{QStringLiteral("("), false, false, i};
+            ++depth;
+            ++i;
+        } else if (c == QLatin1Char(')')) {
+            if (depth == 0) return std::nullopt;
+            --depth;
+            ++i;
+        } else if (isWordChar(c)) {
+            int j = i;
+            while (j < n && isWordChar(sql[j])) ++j;
+            if (depth == 0) out << SqlToken{sql.mid(i, j - i), true, false, i};
+            i = j;
+        } else {
+            if (depth == 0) out << SqlToken{QString(c), false, false, i};
+            ++i;
+        }
+    }
+    if (depth != 0) return std::nullopt;
+    return out;
+}
+
+// The query's trailing ORDER BY when every term is a result column (by its bare name or its
+// number) with at most a collation, a direction and a NULLS clause; an empty term list when
+// there is none; none when the order cannot be read that way or the query has a LIMIT.
+std::optional<QueryOrder> trailingOrder(const QString& sql) {
+    const auto tokens = topLevelTokens(sql);
+    if (!tokens) return std::nullopt;
+    const int size = int(tokens->size());
+    auto isWord = [&](int k, const char* word) {
+        return k < size && (*tokens)[k].word &&
+               (*tokens)[k].text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+    };
+    auto isName = [&](int k) { return k < size && ((*tokens)[k].word || (*tokens)[k].name); };
+    auto isPunct = [&](int k, char p) {
+        return k < size && !(*tokens)[k].word && !(*tokens)[k].name &&
+               (*tokens)[k].text == QLatin1Char(p);
+    };
+    int orderAt = -1;
+    for (int k = 0; k < size; ++k) {
+        if (isWord(k, "LIMIT")) return std::nullopt;
+        if (isWord(k, "ORDER") && isWord(k + 1, "BY")) orderAt = k;
+    }
+    QueryOrder out;
+    if (orderAt < 0) {
+        out.body = sql;
+        return out;
+    }
+    out.body = sql.left((*tokens)[orderAt].start).trimmed();
+    int k = orderAt + 2;
+    while (true) {
+        QueryOrderTerm term;
+        if (!isName(k)) return std::nullopt;
+        const SqlToken& first = (*tokens)[k];
+        bool digits = first.word;
+        for (QChar c : first.text) digits = digits && c.isDigit();
+        if (digits) {
+            term.ordinal = first.text.toInt();
+            if (term.ordinal <= 0) return std::nullopt;
+            ++k;
+        } else {
+            term.name = first.text;
+            ++k;
+            // A qualified name is a column of a table, which the result may show under its
+            // name with another value (`printf(...) AS fldComBreak ... ORDER BY
+            // Com_BreakReference.fldComBreak`): only a bare name is surely the result's column.
+            if (isPunct(k, '.')) return std::nullopt;
+        }
+        if (isWord(k, "COLLATE")) {
+            if (!isName(k + 1)) return std::nullopt;
+            const SqlToken& c = (*tokens)[k + 1];
+            term.collate = c.name ? quoted(c.text) : c.text;
+            k += 2;
+        }
+        if (isWord(k, "ASC")) {
+            ++k;
+        } else if (isWord(k, "DESC")) {
+            term.descending = true;
+            ++k;
+        }
+        if (isWord(k, "NULLS")) {
+            if (isWord(k + 1, "FIRST")) {
+                term.nulls = -1;
+            } else if (isWord(k + 1, "LAST")) {
+                term.nulls = 1;
+            } else {
+                return std::nullopt;
+            }
+            k += 2;
+        }
+        out.terms << term;
+        if (k == size) return out;
+        if (!isPunct(k, ',')) return std::nullopt;
+        ++k;
+    }
+}
+
+sqlite3* sqliteHandle(const QSqlDatabase& db) {
+    const QVariant h = db.driver() ? db.driver()->handle() : QVariant();
+    if (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0) {
+        return *static_cast<sqlite3* const*>(h.constData());
+    }
+    return nullptr;
+}
+
+// Changes committed by other connections since the last call on this one move it on.
+qint64 dataVersion(const QSqlDatabase& db) {
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("PRAGMA data_version")) || !q.next()) return -1;
+    return q.value(0).toLongLong();
 }
 
 }  // namespace
@@ -181,28 +370,33 @@ struct SqlGridSource::FindTest {
         if (okNumber && !std::isfinite(number)) return;
         QStringList any;
         binds.insert(QStringLiteral(":grid_find_text"), text);
+        if (!okNumber) {
+            // Text that does not read as a number: no column affinity turns it into one, so a
+            // plain comparison holds only for the same text; `>= x''` holds only for a blob.
+            // Both are far cheaper for SQLite than typeof() on every row.
+            sql = QStringLiteral("(%1 = :grid_find_text COLLATE BINARY OR %1 >= x'')").arg(column);
+            return;
+        }
         any << QStringLiteral(
                    "(typeof(%1) = 'text' AND CAST(%1 AS TEXT) = :grid_find_text "
                    "COLLATE BINARY)")
                    .arg(column);
-        if (okNumber) {
-            binds.insert(QStringLiteral(":grid_find_number"), number);
+        binds.insert(QStringLiteral(":grid_find_number"), number);
+        any << QStringLiteral(
+                   "(typeof(%1) IN ('integer', 'real') AND CAST(%1 AS REAL) = "
+                   ":grid_find_number)")
+                   .arg(column);
+        if (!isText) {
+            // Text that reads as the number; SQLite's own reading of the digits may differ in
+            // the last bit from Qt's, hence the small margin.
+            binds.insert(QStringLiteral(":grid_find_spaces"), numberSpaces());
+            binds.insert(QStringLiteral(":grid_find_margin"),
+                         std::max(std::abs(number) * 1e-9, 1e-300));
             any << QStringLiteral(
-                       "(typeof(%1) IN ('integer', 'real') AND CAST(%1 AS REAL) = "
-                       ":grid_find_number)")
+                       "(typeof(%1) = 'text' AND abs(CAST(trim(%1, "
+                       ":grid_find_spaces) AS REAL) - :grid_find_number) <= "
+                       ":grid_find_margin)")
                        .arg(column);
-            if (!isText) {
-                // Text that reads as the number; SQLite's own reading of the digits may differ in
-                // the last bit from Qt's, hence the small margin.
-                binds.insert(QStringLiteral(":grid_find_spaces"), numberSpaces());
-                binds.insert(QStringLiteral(":grid_find_margin"),
-                             std::max(std::abs(number) * 1e-9, 1e-300));
-                any << QStringLiteral(
-                           "(typeof(%1) = 'text' AND abs(CAST(trim(%1, "
-                           ":grid_find_spaces) AS REAL) - :grid_find_number) <= "
-                           ":grid_find_margin)")
-                           .arg(column);
-            }
         }
         any << QStringLiteral("typeof(%1) = 'blob'").arg(column);
         sql = any.join(QStringLiteral(" OR "));
@@ -212,6 +406,7 @@ struct SqlGridSource::FindTest {
 SqlGridSource::SqlGridSource(const QSqlDatabase& db, GridQuery query)
     : m_db(db), m_query(std::move(query)) {
     m_query.sql = trimmedSql(m_query.sql);
+    m_body = m_query.sql;
 }
 
 void SqlGridSource::bindAll(QSqlQuery& q) const {
@@ -223,7 +418,7 @@ void SqlGridSource::bindAll(QSqlQuery& q) const {
 }
 
 QString SqlGridSource::wrapped() const {
-    return QStringLiteral("SELECT * FROM (") + m_query.sql + QStringLiteral(") AS grid_rows");
+    return QStringLiteral("SELECT * FROM (") + m_body + QStringLiteral(") AS grid_rows");
 }
 
 // The statement of every page; lookups walk the same statement with one more column (walkRows).
@@ -246,12 +441,86 @@ bool SqlGridSource::open(QString* error) {
     }
     const QSqlRecord rec = q.record();
     for (int i = 0; i < rec.count(); ++i) m_fields << rec.fieldName(i);
+    q.finish();
+    takeOverOrder();
     return reload(error);
 }
 
+// The query's own order becomes the grid's, with the key after it so that rows of equal values
+// keep one place (and LIMIT/OFFSET pages neither repeat nor skip them). The key follows the
+// direction of the last term, so that an index on those columns still serves the order.
+void SqlGridSource::takeOverOrder() {
+    m_body = m_query.sql;
+    m_order.clear();
+    m_orderBy.clear();
+    m_totalOrder = false;
+    const int key = keyColumn();
+    if (key < 0) return;
+    auto columnNamed = [this](const QString& name) {
+        int found = -1;
+        for (int i = 0; i < m_fields.size(); ++i) {
+            if (m_fields.at(i).compare(name, Qt::CaseInsensitive) != 0) continue;
+            if (found >= 0) return -1;  // two result columns of one name cannot be named
+            found = i;
+        }
+        return found;
+    };
+    if (columnNamed(fieldName(key)) != key) return;
+    const auto order = trailingOrder(m_query.sql);
+    if (!order) return;
+    QVector<OrderTerm> terms;
+    bool keyed = false;
+    for (const QueryOrderTerm& t : order->terms) {
+        const int column = t.ordinal > 0 ? (t.ordinal <= m_fields.size() ? t.ordinal - 1 : -1)
+                                         : columnNamed(t.name);
+        if (column < 0) return;
+        OrderTerm term;
+        term.sql = quoted(fieldName(column));
+        if (!t.collate.isEmpty()) term.sql += QStringLiteral(" COLLATE ") + t.collate;
+        term.descending = t.descending;
+        term.nullsLast = t.nulls == 0 ? t.descending : t.nulls > 0;
+        terms << term;
+        if (column == key && t.collate.isEmpty()) {
+            keyed = true;
+            break;  // the order is total here
+        }
+    }
+    if (!keyed) {
+        OrderTerm term;
+        term.sql = quoted(fieldName(key));
+        term.descending = !terms.isEmpty() && terms.last().descending;
+        term.nullsLast = term.descending;
+        terms << term;
+    }
+    m_body = order->body;
+    setOrder(std::move(terms));
+    m_totalOrder = true;
+}
+
+void SqlGridSource::setOrder(QVector<OrderTerm> terms) {
+    m_order = std::move(terms);
+    m_orderBy = m_order.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + orderSql(false);
+}
+
+QString SqlGridSource::orderSql(bool unindexed) const {
+    QStringList parts;
+    for (const OrderTerm& t : m_order) {
+        QString part = unindexed ? QLatin1Char('+') + t.sql : t.sql;
+        if (t.descending) part += QStringLiteral(" DESC");
+        if (t.nullsLast != t.descending)
+            part += t.nullsLast ? QStringLiteral(" NULLS LAST") : QStringLiteral(" NULLS FIRST");
+        parts << part;
+    }
+    return parts.join(QStringLiteral(", "));
+}
+
 bool SqlGridSource::reload(QString* error) {
+    // Taken before the count, so that a change committed while it runs reads as a change.
+    sqlite3* handle = sqliteHandle(m_db);
+    const qint64 changes = handle ? qint64(sqlite3_total_changes(handle)) : -1;
+    const qint64 version = dataVersion(m_db);
     QSqlQuery q(m_db);
-    if (!q.prepare(QStringLiteral("SELECT COUNT(*) FROM (") + m_query.sql +
+    if (!q.prepare(QStringLiteral("SELECT COUNT(*) FROM (") + m_body +
                    QStringLiteral(") AS grid_rows"))) {
         setError(error, q.lastError().text());
         return false;
@@ -269,6 +538,9 @@ bool SqlGridSource::reload(QString* error) {
     m_keysScanned = 0;
     m_mapStale = false;
     m_orderMayDiffer = false;
+    q.finish();
+    m_reloadChanges = changes;
+    m_reloadDataVersion = version;
     return true;
 }
 
@@ -334,7 +606,8 @@ bool SqlGridSource::loadPages(int firstPage, int lastPage, const std::vector<boo
     // As for one page: rows the database no longer returns show empty.
     for (int page = firstPage; page <= lastPage; ++page) {
         if (!wanted[size_t(page)]) continue;
-        for (int row = std::max(r, page * kPageRows); row < std::min(end, (page + 1) * kPageRows); ++row)
+        for (int row = std::max(r, page * kPageRows); row < std::min(end, (page + 1) * kPageRows);
+             ++row)
             if (!m_rows[size_t(row)]) setRow(row, QVector<QVariant>(columns));
     }
     return true;
@@ -431,7 +704,7 @@ bool SqlGridSource::walkRows(const QString& test, const QVariantMap& binds, int 
     const QString columns = m_totalOrder ? quoted(fieldName(column)) : QStringLiteral("*");
     const int at = m_totalOrder ? 1 : column + 1;
     if (!q.prepare(QStringLiteral("SELECT (") + test + QStringLiteral(") AS grid_hit, ") + columns +
-                   QStringLiteral(" FROM (") + m_query.sql + QStringLiteral(") AS grid_rows") +
+                   QStringLiteral(" FROM (") + m_body + QStringLiteral(") AS grid_rows") +
                    m_orderBy +
                    (m_totalOrder ? QString()
                                  : QStringLiteral(" LIMIT :grid_limit OFFSET :grid_offset")))) {
@@ -500,6 +773,213 @@ int SqlGridSource::findInResult(int column, const QVariant& wanted, const FindTe
         found = r;
         return false;
     });
+    return found;
+}
+
+// The database still holds the rows the reload counted: no change committed since, by this
+// connection or any other.
+bool SqlGridSource::sameResultAsReloaded() const {
+    sqlite3* handle = sqliteHandle(m_db);
+    return handle && m_reloadChanges >= 0 && m_reloadDataVersion >= 0 &&
+           qint64(sqlite3_total_changes(handle)) == m_reloadChanges &&
+           int(m_rows.size()) == m_resultRows && dataVersion(m_db) == m_reloadDataVersion;
+}
+
+// The test of the rows that come before (or after) a row whose order values are `at`, spelled
+// out term by term: ASC or DESC, NULLs first or last, the next term deciding between equals.
+// Each column is written `+column`: SQLite would otherwise answer the OR of ranges on an index
+// by collecting the rows of every range (MULTI-INDEX OR), about three times the cost of reading
+// the grid's rows once, and on an index over the whole table also for a grid of a few of its
+// rows. (`+` also drops the column's affinity: the values compare as stored, as ORDER BY
+// compares them.)
+QString SqlGridSource::rowsBefore(const QVector<QVariant>& at, bool after,
+                                  QVariantMap* binds) const {
+    QString test;
+    for (int i = int(m_order.size()) - 1; i >= 0; --i) {
+        const QString term = QLatin1Char('+') + m_order.at(i).sql;
+        const OrderTerm& t = m_order.at(i);
+        // After a row is before it in the reversed order.
+        const bool descending = t.descending != after;
+        const bool nullsLast = t.nullsLast != after;
+        QString first;  // rows this term alone puts first; empty when none can be
+        QString tie;
+        if (at.at(i).isNull()) {
+            if (nullsLast) first = term + QStringLiteral(" IS NOT NULL");
+            tie = term + QStringLiteral(" IS NULL");
+        } else {
+            const QString name = QStringLiteral(":grid_o%1").arg(i);
+            binds->insert(name, at.at(i));
+            const QString smaller =
+                term + (descending ? QStringLiteral(" > ") : QStringLiteral(" < ")) + name;
+            first = nullsLast ? smaller
+                              : QStringLiteral("(") + term + QStringLiteral(" IS NULL OR ") +
+                                    smaller + QLatin1Char(')');
+            tie = term + QStringLiteral(" = ") + name;
+        }
+        if (test.isEmpty()) {
+            test = first.isEmpty() ? QStringLiteral("0") : first;
+        } else {
+            const QString deeper =
+                QLatin1Char('(') + tie + QStringLiteral(" AND ") + test + QLatin1Char(')');
+            test = first.isEmpty() ? deeper
+                                   : QLatin1Char('(') + first + QStringLiteral(" OR ") + deeper +
+                                         QLatin1Char(')');
+        }
+    }
+    return test;
+}
+
+// Rows of the result that pass `where`.
+int SqlGridSource::countRows(const QString& where, const QVariantMap& binds, bool* failed) {
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    if (!q.prepare(QStringLiteral("SELECT COUNT(*) FROM (") + m_body +
+                   QStringLiteral(") AS grid_rows WHERE ") + where)) {
+        *failed = true;
+        return -1;
+    }
+    bindAll(q);
+    for (auto it = binds.cbegin(); it != binds.cend(); ++it) q.bindValue(it.key(), it.value());
+    if (!q.exec() || !q.next()) {
+        *failed = true;
+        return -1;
+    }
+    return int(q.value(0).toLongLong());
+}
+
+// In key order, the rows on one side of a key: the comparison runs along the key's index (a
+// key of the table's own row number is one), with the rows of no key counted apart, as an OR
+// of the two would make SQLite read every row.
+int SqlGridSource::countKeySide(const QVariant& key, bool after, bool* failed) {
+    const OrderTerm& t = m_order.first();
+    const bool descending = t.descending != after;
+    const bool nullsLast = t.nullsLast != after;
+    const int beyond =
+        countRows(t.sql + (descending ? QStringLiteral(" > ") : QStringLiteral(" < ")) +
+                      QStringLiteral(":grid_o0"),
+                  {{QStringLiteral(":grid_o0"), key}}, failed);
+    if (*failed || nullsLast) return beyond;
+    const int empty = countRows(t.sql + QStringLiteral(" IS NULL"), {}, failed);
+    return *failed ? -1 : beyond + empty;
+}
+
+// The place in the database's result, in the grid's order, of the row whose order values are
+// `at`: the number of rows before it. In key order, while the database holds what the reload
+// counted, the rows after it are counted instead: the lookups that miss the map are mostly of
+// rows past the pages on screen, and a count that starts from the key is bounded by the key
+// alone (a count up to the key may run on to the query's own bound of the key).
+int SqlGridSource::rowOfOrderValues(const QVector<QVariant>& at, bool* failed) {
+    const bool keyOrder = m_order.size() == 1 && !at.first().isNull() &&
+                          m_order.first().sql == quoted(fieldName(keyColumn()));
+    if (!keyOrder) {
+        QVariantMap binds;
+        const QString before = rowsBefore(at, false, &binds);
+        return countRows(before, binds, failed);
+    }
+    if (sameResultAsReloaded()) {
+        const int rowsAfter = countKeySide(at.first(), true, failed);
+        return *failed ? -1 : m_resultRows - 1 - rowsAfter;
+    }
+    return countKeySide(at.first(), false, failed);
+}
+
+// A key the grid has not read: its first row in the database, in the grid's order, and that
+// row's place, when the grid would show it there (a row the grid has read there shows another
+// key; a place past the grid's rows is not shown).
+int SqlGridSource::databaseRowOfKey(const QString& wanted, bool* failed) {
+    const QString key = quoted(fieldName(keyColumn()));
+    QStringList columns{key};
+    for (const OrderTerm& t : m_order) columns << t.sql;
+    qint64 number = 0;
+    const bool isNumber = numberText(wanted, &number);
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    // A whole number may be stored as text in a column without a type.
+    if (!q.prepare(QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) +
+                   QStringLiteral(" FROM (") + m_body + QStringLiteral(") AS grid_rows WHERE ") +
+                   key +
+                   (isNumber ? QStringLiteral(" IN (:grid_key, :grid_key_text)")
+                             : QStringLiteral(" = :grid_key")) +
+                   m_orderBy)) {
+        *failed = true;
+        return -1;
+    }
+    bindAll(q);
+    q.bindValue(QStringLiteral(":grid_key"), isNumber ? QVariant(number) : QVariant(wanted));
+    if (isNumber) q.bindValue(QStringLiteral(":grid_key_text"), wanted);
+    if (!q.exec()) {
+        *failed = true;
+        return -1;
+    }
+    // The column compares by its own affinity and collation; bookmarks compare as exact text.
+    while (q.next()) {
+        if (q.value(0).toString() != wanted) continue;
+        QVector<QVariant> at(m_order.size());
+        for (int i = 0; i < at.size(); ++i) at[i] = q.value(i + 1);
+        q.finish();
+        const int row = rowOfOrderValues(at, failed);
+        return *failed || row < 0 || row >= m_resultRows || isRowRead(row) ? -1 : row;
+    }
+    return -1;
+}
+
+// A find in the grid's order: the rows read answer with what they show, the others with what
+// the database holds, the first candidate of the find's test in the grid's order that the
+// grid has not read and that gridValuesMatch accepts, placed by counting.
+int SqlGridSource::databaseFind(int column, const QVariant& wanted, const FindTest& test,
+                                bool* failed) {
+    settleMap();
+    int found = -1;
+    int firstUnread = -1;
+    for (int r = 0; r < rowCount(); ++r) {
+        const auto& slot = m_rows[size_t(r)];
+        if (!slot) {
+            if (firstUnread < 0) firstUnread = r;
+            continue;
+        }
+        if (gridValuesMatch(slot->value(column), wanted)) {
+            found = r;
+            break;
+        }
+    }
+    if (firstUnread < 0 || (found >= 0 && found < firstUnread)) return found;
+    QStringList columns{quoted(fieldName(keyColumn())), quoted(fieldName(column))};
+    for (const OrderTerm& t : m_order) columns << t.sql;
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    // In an order of several terms an index over them would be read along the whole table to
+    // the first candidate, also for a grid of a few of its rows: the candidates of the grid's
+    // rows are sorted instead. In key order the rows come in that order as they are read.
+    if (!q.prepare(
+            QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) +
+            QStringLiteral(" FROM (") + m_body + QStringLiteral(") AS grid_rows WHERE ") +
+            test.sql +
+            (m_order.size() > 1 ? QStringLiteral(" ORDER BY ") + orderSql(true) : m_orderBy))) {
+        *failed = true;
+        return -1;
+    }
+    bindAll(q);
+    for (auto it = test.binds.cbegin(); it != test.binds.cend(); ++it)
+        q.bindValue(it.key(), it.value());
+    if (!q.exec()) {
+        *failed = true;
+        return -1;
+    }
+    while (q.next()) {
+        if (!gridValuesMatch(q.value(1), wanted)) continue;
+        if (mappedRow(q.value(0).toString()) >= 0) continue;  // read: it shows what it read
+        QVector<QVariant> at(m_order.size());
+        for (int i = 0; i < at.size(); ++i) at[i] = q.value(i + 2);
+        const int row = rowOfOrderValues(at, failed);
+        if (*failed) return -1;
+        if (row >= m_resultRows || (found >= 0 && row >= found)) break;
+        if (row < 0 || isRowRead(row)) continue;  // the grid shows another row there
+        found = row;
+        break;
+    }
+    const bool broken = q.lastError().isValid();
+    q.finish();
+    if (broken) *failed = true;
     return found;
 }
 
@@ -597,7 +1077,13 @@ int SqlGridSource::rowOfBookmark(const QVariant& bookmark) {
     settleMap();
     const QString wanted = bookmark.toString();
     const int row = mappedRow(wanted);
-    if (row >= 0 || m_keysScanned >= m_resultRows) return row;
+    if (row >= 0) return row;
+    if (m_totalOrder) {
+        bool failed = false;
+        const int found = databaseRowOfKey(wanted, &failed);
+        if (!failed) return found;
+    }
+    if (m_keysScanned >= m_resultRows) return row;
     const int scanned = m_orderMayDiffer ? -2 : scanKeysFor(wanted);
     if (scanned != -2) return scanned;
     // A key column the statement cannot name (two result columns of one name): every row.
@@ -616,9 +1102,17 @@ int SqlGridSource::rowOfReadBookmark(const QVariant& bookmark) {
 
 int SqlGridSource::findRow(int column, const QVariant& wanted) {
     if (column < 0 || column >= columnCount()) return -1;
-    if (m_orderMayDiffer) return GridSource::findRow(column, wanted);
     bool failed = false;
-    int row = findInResult(column, wanted, FindTest(quoted(fieldName(column)), wanted), &failed);
+    const FindTest test(quoted(fieldName(column)), wanted);
+    // A test that holds for every row leaves every row to the check in C++: the walk below
+    // reads them faster than a statement handing each over.
+    if (m_totalOrder && keyColumn() >= 0 && test.sql != QLatin1String("1")) {
+        const int row = databaseFind(column, wanted, test, &failed);
+        if (!failed) return row;
+        failed = false;
+    }
+    if (m_orderMayDiffer) return GridSource::findRow(column, wanted);
+    int row = findInResult(column, wanted, test, &failed);
     // A column name the test cannot name (two result columns of one name): every row is
     // checked in C++.
     if (failed) row = findInResult(column, wanted, FindTest(), &failed);
@@ -709,13 +1203,15 @@ QVariant SqlGridSource::insertRow(const QVariantMap& values, QString* error) {
 bool SqlGridSource::sort(int column, Qt::SortOrder order, bool numeric, QString* error) {
     if (column < 0 || column >= columnCount()) return false;
     const QString name = quoted(fieldName(column));
-    m_orderBy = QStringLiteral(" ORDER BY ") +
-                (numeric ? QStringLiteral("CAST(") + name + QStringLiteral(" AS REAL)") : name) +
-                (order == Qt::DescendingOrder ? QStringLiteral(" DESC") : QString());
+    OrderTerm by;
+    by.sql = numeric ? QStringLiteral("CAST(") + name + QStringLiteral(" AS REAL)") : name;
+    by.descending = by.nullsLast = order == Qt::DescendingOrder;
+    QVector<OrderTerm> terms{by};
     // Rows of one value follow their key, so that they keep their places from page to page.
     const int key = keyColumn();
     m_totalOrder = key >= 0;
-    if (key >= 0 && key != column) m_orderBy += QStringLiteral(", ") + quoted(fieldName(key));
+    if (key >= 0 && key != column) terms << OrderTerm{quoted(fieldName(key)), false, false};
+    setOrder(std::move(terms));
     for (auto& r : m_rows) r.reset();
     return reload(error);
 }

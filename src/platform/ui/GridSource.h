@@ -63,15 +63,16 @@ public:
 // open read would hold the database's shared lock against every writer) and a large result
 // scrolls without being read in full.
 //
-// Lookups by key never read pages: a key -> row map fills as rows are read, and a key that is
-// not there yet is looked up by walking the page statement once over the rows not read (the
-// same FROM, order, binds and limits as the pages, so the rows come in the very order the pages
-// show them), mapping their keys on the way until the wanted one turns up. A sort by a column
-// adds the key after it, so that every row has one place and those walks may sort the whole
-// result at once instead of through LIMIT/OFFSET. A find walks the same statement with a
-// WHERE-like test computed by SQLite in front of each row and checks each candidate with
-// gridValuesMatch. Rows appended by insertRow follow the result's rows until the next reload,
-// as they do on screen.
+// The grid pages in a total order: the query's own trailing ORDER BY (or a sort by a column)
+// with the key after it, so that every row has one place from page to page. Lookups by key and
+// finds never read pages: a key -> row map fills as rows are read and answers what the grid
+// shows; a key it does not hold is looked up in the database (its row, then the number of rows
+// before it in the grid's order), and a find asks the database for the first matching row in
+// that order, checking each candidate with gridValuesMatch. Those answers are what a page read
+// now would show, so a row the grid has already read elsewhere is never answered from the
+// database. A query whose order cannot be taken over (an ORDER BY of expressions or of a table's
+// column, a LIMIT, no key) keeps walking the page statement once over its rows. Rows appended by insertRow follow
+// the result's rows until the next reload, as they do on screen.
 class SqlGridSource final : public GridSource {
 public:
     SqlGridSource(const QSqlDatabase& db, GridQuery query);
@@ -109,6 +110,22 @@ public:
 
 private:
     struct FindTest;
+    // One term of the grid's order: an expression over the result's columns.
+    struct OrderTerm {
+        QString sql;
+        bool descending = false;
+        bool nullsLast = false;  // SQLite's default: NULLs sort as the smallest value
+    };
+    void takeOverOrder();
+    void setOrder(QVector<OrderTerm> terms);
+    QString orderSql(bool unindexed) const;
+    QString rowsBefore(const QVector<QVariant>& at, bool after, QVariantMap* binds) const;
+    bool sameResultAsReloaded() const;
+    int countRows(const QString& where, const QVariantMap& binds, bool* failed);
+    int countKeySide(const QVariant& key, bool after, bool* failed);
+    int rowOfOrderValues(const QVector<QVariant>& at, bool* failed);
+    int databaseRowOfKey(const QString& wanted, bool* failed);
+    int databaseFind(int column, const QVariant& wanted, const FindTest& test, bool* failed);
     QString wrapped() const;
     QString pageSql() const;
     QString tableField(int column) const;
@@ -130,8 +147,14 @@ private:
     QSqlDatabase m_db;
     GridQuery m_query;
     QStringList m_fields;
+    // The query as the grid reads it: without the trailing ORDER BY the grid took over.
+    QString m_body;
+    QVector<OrderTerm> m_order;
     QString m_orderBy;
-    bool m_totalOrder = false;  // sorted with the key breaking ties: every row has one place
+    bool m_totalOrder = false;  // m_order ends with the key: every row has one place
+    // What the database was at the reload, to tell whether counting from the end still holds.
+    qint64 m_reloadDataVersion = -1;
+    qint64 m_reloadChanges = -1;
     std::vector<std::optional<QVector<QVariant>>> m_rows;
     // The leading rows stand at their offset in the result; rows appended after the reload
     // follow them.

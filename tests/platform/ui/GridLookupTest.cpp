@@ -189,6 +189,152 @@ TEST_F(Lookups, AFindAnswersTheFirstRowAScanWouldInEveryOrder) {
     EXPECT_EQ(grid.findRow(4, QStringLiteral("zzz")), 0);
 }
 
+// The grid takes the query's own ORDER BY over with the key after it: pages, positions and finds
+// agree with a scan of every row in that order, whatever the directions, NULLs, ties, filter,
+// collation or spelling of the terms; an order the grid cannot take over keeps its walks.
+TEST_F(Lookups, TheQuerysOwnOrderIsTotalAndLookupsAnswerAsAScanWould) {
+    exec("UPDATE songs SET fldTitle = NULL WHERE AUID % 97 = 0");
+    exec("UPDATE songs SET fldTitle = lower(fldTitle) WHERE AUID % 5 = 0");  // NOCASE ties
+    exec("UPDATE songs SET fldTitle = 'It''s \"live\"; --' WHERE AUID IN (1111, 1511)");
+    struct Order {
+        const char* query;  // the query's own ORDER BY
+        const char* shown;  // the total order the grid pages in; empty: not taken over
+    };
+    const Order orders[] = {
+        {"ORDER BY fldCat DESC, fldTitle", "fldCat DESC, fldTitle, AUID"},  // ties in both
+        {"ORDER BY fldTitle", "fldTitle, AUID"},  // NULLs first, four rows a title
+        {"ORDER BY fldTitle DESC NULLS FIRST", "fldTitle DESC NULLS FIRST, AUID DESC"},
+        {"ORDER BY fldMixed DESC, fldCat", "fldMixed DESC, fldCat, AUID"},  // every type
+        {"ORDER BY fldMixed NULLS LAST", "fldMixed NULLS LAST, AUID"},
+        {"ORDER BY fldBPM COLLATE BINARY DESC", "fldBPM COLLATE BINARY DESC, AUID DESC"},
+        {"ORDER BY songs.fldBPM DESC", ""},  // a table's column: not surely the result's
+        {"ORDER BY 3, \"fldTitle\" ASC", "fldCat, fldTitle, AUID"},
+        {"ORDER BY AUID DESC", "AUID DESC"},
+        {"ORDER BY fldCat, AUID DESC, fldTitle", "fldCat, AUID DESC"},  // total at the key
+        {"ORDER BY lower(fldTitle), AUID", ""},  // an expression: the walks answer
+        {"ORDER BY fldTitle LIMIT 1000", ""},
+    };
+    for (const Order& order : orders) {
+        for (int category : {-1, 3}) {  // all rows, and a filter
+            GridQuery query = songs(category);
+            query.sql += QLatin1Char(' ') + QString::fromUtf8(order.query);
+            DataGrid grid, twin;
+            open(grid, query);
+            open(twin, query);
+            const std::string where =
+                std::string(order.query) + ", category " + std::to_string(category);
+            if (*order.shown) {
+                QSqlQuery all(m_db.database());
+                ASSERT_TRUE(all.prepare(songs(category).sql + QStringLiteral(" ORDER BY ") +
+                                        QString::fromUtf8(order.shown)));
+                all.bindValue(QStringLiteral(":cat"), category);
+                ASSERT_TRUE(all.exec()) << where;
+                int p = 0;
+                while (all.next() && ++p <= twin.rowCount()) {
+                    ASSERT_EQ(twin.bookmark(p).toLongLong(), all.value(0).toLongLong())
+                        << where << " row " << p;
+                }
+                EXPECT_EQ(p, twin.rowCount()) << where;
+            }
+            for (int row : {2, 499, 500, 501, 777, 1001, 1234, 1599, 1600}) {
+                if (row > twin.rowCount()) continue;
+                const QVariant key = twin.bookmark(row);
+                EXPECT_EQ(grid.positionOf(key), row) << where << " row " << row;
+            }
+            EXPECT_EQ(grid.positionOf(1601), 0) << where;
+            EXPECT_EQ(grid.positionOf(QStringLiteral("1' OR '1'='1")), 0) << where;
+            if (category == 3) {  // filtered out
+                EXPECT_EQ(grid.positionOf(1201), 0) << where;
+            }
+            const QVariant finds[][2] = {
+                {2, QStringLiteral("Title 399")},
+                {2, QStringLiteral("It's \"live\"; --")},
+                {2, QVariant()},
+                {3, 6},
+                {4, QStringLiteral("abc")},
+                {4, 5},
+                {5, QStringLiteral("149")},
+                {2, QStringLiteral("Nowhere")},
+            };
+            for (const auto& f : finds) {
+                EXPECT_EQ(grid.findRow(f[0].toInt(), f[1]), scanFind(twin, f[0].toInt(), f[1]))
+                    << where << " column " << f[0].toInt() << " value "
+                    << f[1].toString().toStdString();
+            }
+            if (grid.rowCount() > 1300) {
+                EXPECT_FALSE(read(grid, 1300)) << where;  // no page read
+            }
+        }
+    }
+}
+
+// A result column that shows another value under a table column's name: the query's order by
+// the table's column stays the grid's order.
+TEST_F(Lookups, AnOrderByATablesColumnKeepsThatColumnsOrder) {
+    GridQuery query = songs();
+    query.sql = QStringLiteral(
+        "SELECT AUID, fldTitle, -fldCat AS fldCat FROM songs ORDER BY songs.fldCat, AUID");
+    DataGrid grid;
+    open(grid, query);
+    QSqlQuery all(m_db.database());
+    ASSERT_TRUE(all.exec(QStringLiteral("SELECT AUID FROM songs ORDER BY fldCat, AUID")));
+    for (int p = 1; all.next(); ++p) {
+        ASSERT_EQ(grid.bookmark(p).toLongLong(), all.value(0).toLongLong()) << p;
+    }
+    for (int p : {1, 600, 1600}) EXPECT_EQ(grid.positionOf(grid.bookmark(p)), p);
+}
+
+// Rows read answer with what the grid shows; rows not read yet with what the database holds
+// now, which is what their page will show when read. Changes after the grid loaded, by another
+// workstation or by another window on this connection: a row moved in the order, a row deleted
+// from a page already read (the rows after it move up into that page, so the grid shows one of
+// them nowhere), rows added.
+TEST_F(Lookups, LookupsAfterTheDatabaseChangedAnswerWhatThePagesThenShow) {
+    db::Connection other{QStringLiteral("other")};
+    ASSERT_TRUE(other.open(m_dir.filePath(QStringLiteral("songs.db"))));
+    for (db::Connection* writer : {&other, &m_db}) {
+        for (int sort : {0, 2}) {  // the key's order and the title's
+            const std::string where = std::string(writer == &other ? "elsewhere" : "here") +
+                                      " sorted " + std::to_string(sort);
+            exec("DELETE FROM songs WHERE AUID > 1600");  // the previous round's
+            exec(
+                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1600) "
+                "INSERT OR REPLACE INTO songs (AUID, fldTitle, fldCat) "
+                "SELECT i, 'Title ' || (i % 400), i % 7 FROM n");
+            DataGrid grid;
+            open(grid, songs(), sort);
+            const QVariant onScreen = grid.bookmark(20);
+            const QVariant read = grid.value(20, 2);
+            const QVariant gone = grid.bookmark(10);
+            ASSERT_TRUE(writer->exec(
+                QStringLiteral("UPDATE songs SET fldTitle = 'A moved' WHERE AUID IN (1300, %1)")
+                    .arg(onScreen.toInt())));
+            ASSERT_TRUE(writer->exec(
+                QStringLiteral("DELETE FROM songs WHERE AUID = %1").arg(gone.toInt())));
+            ASSERT_TRUE(writer->exec(QStringLiteral(
+                "INSERT INTO songs (AUID, fldTitle, fldCat) VALUES (1700, 'Title 2', 1), "
+                "(1701, 'Title 3', 1)")));
+            std::vector<std::pair<int, int>> answers;
+            for (int key :
+                 {1300, 501, 502, 900, 1599, 1700, 1701, 20, onScreen.toInt(), gone.toInt()}) {
+                answers.emplace_back(key, grid.positionOf(key));
+            }
+            const int found = grid.findRow(2, QStringLiteral("A moved"));
+            const int foundTitle = grid.findRow(2, QStringLiteral("Title 123"));
+            EXPECT_EQ(grid.positionOf(onScreen), 20) << where;  // as shown
+            EXPECT_EQ(grid.value(20, 2), read) << where;
+            for (const auto& [key, position] : answers) {
+                EXPECT_EQ(position, scanPosition(grid, key)) << where << " key " << key;
+                if (position > 0) {
+                    EXPECT_EQ(grid.bookmark(position).toInt(), key) << where;
+                }
+            }
+            EXPECT_EQ(found, scanFind(grid, 2, QStringLiteral("A moved"))) << where;
+            EXPECT_EQ(foundTitle, scanFind(grid, 2, QStringLiteral("Title 123"))) << where;
+        }
+    }
+}
+
 TEST_F(Lookups, AFindSeesRowsChangedInTheGridAndRowsAddedToIt) {
     DataGrid grid;
     open(grid, songs());
