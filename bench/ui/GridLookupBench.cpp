@@ -122,6 +122,14 @@ void BM_FindRow_MiddleRow(benchmark::State& state) {
     }
 }
 
+// A card's find of its own row: the key column, as rowOfSong and its kin ask.
+void BM_FindRow_KeyColumn_ArtistTitleOrder(benchmark::State& state) {
+    const int rows = int(state.range(0));
+    ui::DataGrid& g = grid(rows, Order::ArtistTitle);
+    freshResult(g);
+    for (auto _ : state) benchmark::DoNotOptimize(g.findRow(1, rows - 3));
+}
+
 void BM_RefreshBookmark_RowOnScreen(benchmark::State& state) {
     const int rows = int(state.range(0));
     ui::DataGrid& g = grid(rows, Order::Key);
@@ -203,6 +211,7 @@ BENCHMARK(BM_PositionOf_Cold_LastRow_SortedByTitle)
     ->Iterations(3);
 BENCHMARK(BM_PositionOf_Cold_LastRow_ArtistTitleOrder) SIZES->Iterations(10);
 BENCHMARK(BM_FindRow_LastRow_ArtistTitleOrder) SIZES;
+BENCHMARK(BM_FindRow_KeyColumn_ArtistTitleOrder) SIZES;
 
 }  // namespace
 

@@ -1102,6 +1102,21 @@ int SqlGridSource::rowOfReadBookmark(const QVariant& bookmark) {
 
 int SqlGridSource::findRow(int column, const QVariant& wanted) {
     if (column < 0 || column >= columnCount()) return -1;
+    // A whole number on the key column is one key's row, which the map or the key's own index
+    // answers without reading the rows before it (cards find their rows this way).
+    if (column == keyColumn() && wanted.isValid() && !wanted.isNull() &&
+        wanted.typeId() != QMetaType::QString && wanted.typeId() != QMetaType::Bool) {
+        bool whole = false;
+        const double number = wanted.toDouble(&whole);
+        if (whole && std::isfinite(number) && std::abs(number) < 9.0e15 &&
+            number == std::floor(number)) {
+            // The row's key reads as that number (the map keeps keys as text), so a row not read
+            // yet needs no reading to be checked.
+            const int row = rowOfBookmark(QVariant(qlonglong(number)));
+            if (row < 0) return -1;
+            if (!isRowRead(row) || gridValuesMatch(value(row, column), wanted)) return row;
+        }
+    }
     bool failed = false;
     const FindTest test(quoted(fieldName(column)), wanted);
     // A test that holds for every row leaves every row to the check in C++: the walk below

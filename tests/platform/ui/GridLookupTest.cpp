@@ -153,6 +153,15 @@ TEST_F(Lookups, AFindAnswersTheFirstRowAScanWouldInEveryOrder) {
         {5, QStringLiteral("149")},
         {1, 1599},
         {1, QStringLiteral("1599.0")},
+        // The key column: a whole number goes to the key's row directly.
+        {1, 1600},
+        {1, qlonglong(7)},
+        {1, 1599.0},
+        {1, 1599.5},
+        {1, QStringLiteral("1599")},
+        {1, 1601},
+        {1, 0},
+        {1, -3},
     };
     struct Order {
         int column;
@@ -255,6 +264,9 @@ TEST_F(Lookups, TheQuerysOwnOrderIsTotalAndLookupsAnswerAsAScanWould) {
                 {4, 5},
                 {5, QStringLiteral("149")},
                 {2, QStringLiteral("Nowhere")},
+                {1, 1201},
+                {1, 777},
+                {1, 1601},
             };
             for (const auto& f : finds) {
                 EXPECT_EQ(grid.findRow(f[0].toInt(), f[1]), scanFind(twin, f[0].toInt(), f[1]))
