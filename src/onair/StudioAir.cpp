@@ -501,7 +501,8 @@ StudioEngine::SwitchResult StudioEngine::broadcastOnce(bool QuickFade, const QSt
         const int second = Clock::now().time().second();
         QElapsedTimer waited;
         waited.start();
-        while (Clock::now().time().second() == second && waited.elapsed() < secondWaitLimitMs) {
+        const int limitMs = Clock::scaledInterval(secondWaitLimitMs);
+        while (Clock::now().time().second() == second && waited.elapsed() < limitMs) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
             QThread::msleep(1);
         }
