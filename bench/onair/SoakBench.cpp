@@ -13,8 +13,8 @@
 // with the report of what ran.
 
 #include <QApplication>
-#include <QDialog>
 #include <QCommandLineParser>
+#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -101,7 +101,9 @@ public:
     // Programme milliseconds since the epoch of frame 0: the tightest of the drains' estimates
     // (the last frame a drain took was rendered at or before the clock reading after it).
     double frameZeroMs = 1e300;
-    double frameMs(std::int64_t frame) const { return frameZeroMs + double(frame) * 1000.0 / kRate; }
+    double frameMs(std::int64_t frame) const {
+        return frameZeroMs + double(frame) * 1000.0 / kRate;
+    }
 
 private:
     void drain() {
@@ -131,7 +133,8 @@ private:
         if (m_quietStart < 0) return;
         const std::int64_t length = frame - m_quietStart;
         m_longest.store(std::max(m_longest.load(), length));
-        if (length >= std::int64_t(kListedSilenceS * kRate)) silences.push_back({m_quietStart, length});
+        if (length >= std::int64_t(kListedSilenceS * kRate))
+            silences.push_back({m_quietStart, length});
         m_quietStart = -1;
     }
 
@@ -175,13 +178,17 @@ public:
     int holeSamples = 0;
     QStringList holeExamples;
     qint64 longestWallGapMs = 0;  // the longest wait between two samples
+    QDateTime longestGapAt;       // and the programme time it ended
     int items() const { return playerStarts + sweeperStarts; }
     std::function<void()> onSample;
 
 private:
     void sample() {
         const qint64 wall = m_wall.elapsed();
-        longestWallGapMs = std::max(longestWallGapMs, wall - m_lastSample);
+        if (wall - m_lastSample > longestWallGapMs) {
+            longestWallGapMs = wall - m_lastSample;
+            longestGapAt = Clock::now();
+        }
         m_lastSample = wall;
         const DeckTable& decks = m_engine.Decks;
         const double since = m_engine.OnAirSince.value();
@@ -217,11 +224,12 @@ private:
                 } else if (firstEmpty >= 0) {
                     ++holeSamples;
                     if (holeExamples.size() < 10)
-                        holeExamples << QStringLiteral("%1: deck %2 empty, deck %3 \"%4\"")
-                                            .arg(Clock::now().toString(QStringLiteral("dd/MM hh:mm:ss")))
-                                            .arg(firstEmpty)
-                                            .arg(d)
-                                            .arg(decks.text(Title, d));
+                        holeExamples
+                            << QStringLiteral("%1: deck %2 empty, deck %3 \"%4\"")
+                                   .arg(Clock::now().toString(QStringLiteral("dd/MM hh:mm:ss")))
+                                   .arg(firstEmpty)
+                                   .arg(d)
+                                   .arg(decks.text(Title, d));
                     break;
                 }
             }
@@ -260,14 +268,22 @@ QMap<QString, int> mainLogLines(const QString& logsPath) {
 
 QString kindWord(qint32 kind) {
     switch (kind) {
-        case kSong: return QStringLiteral("SONG");
-        case kJingle: return QStringLiteral("JING");
-        case kCommercial: return QStringLiteral("SPOT");
-        case kSweeper: return QStringLiteral("TRSW");
-        case kVoiceTrack: return QStringLiteral("TRVT");
-        case kEvent: return QStringLiteral("EVEN");
-        case kPlainFile: return QStringLiteral("AUFI");
-        default: return QStringLiteral("kind %1").arg(kind);
+        case kSong:
+            return QStringLiteral("SONG");
+        case kJingle:
+            return QStringLiteral("JING");
+        case kCommercial:
+            return QStringLiteral("SPOT");
+        case kSweeper:
+            return QStringLiteral("TRSW");
+        case kVoiceTrack:
+            return QStringLiteral("TRVT");
+        case kEvent:
+            return QStringLiteral("EVEN");
+        case kPlainFile:
+            return QStringLiteral("AUFI");
+        default:
+            return QStringLiteral("kind %1").arg(kind);
     }
 }
 
@@ -343,12 +359,16 @@ int main(int argc, char** argv) {
     setScreenProbe([] { return ScreenInfo{QSize(1280, 1024), 96}; });
     QStringList boxes;
     setMessageBoxPresenter([&boxes](const MessageBoxRequest& r) {
-        boxes << QStringLiteral("%1: %2").arg(Clock::now().toString(QStringLiteral("dd/MM hh:mm:ss")),
-                                              QString(r.text).replace(QLatin1String("\r\n"), " / "));
+        boxes << QStringLiteral("%1: %2").arg(
+            Clock::now().toString(QStringLiteral("dd/MM hh:mm:ss")),
+            QString(r.text).replace(QLatin1String("\r\n"), " / "));
         switch (r.buttons) {
-            case MsgButtons::Ok: return kMsgOk;
-            case MsgButtons::YesNo: return kMsgNo;
-            default: return kMsgCancel;
+            case MsgButtons::Ok:
+                return kMsgOk;
+            case MsgButtons::YesNo:
+                return kMsgNo;
+            default:
+                return kMsgCancel;
         }
     });
     int programEnds = 0;
@@ -408,11 +428,11 @@ int main(int argc, char** argv) {
             const qint64 now = Clock::msecsSinceEpoch();
             if (now >= nextReportMs) {
                 nextReportMs += 3600 * 1000;
-                std::printf("  programme hour %2lld (wall %6.1f s): %5d items, longest silence "
-                            "%.2f s, longest wait of the studio's thread %lld ms\n",
-                            (long long)((now - startMs) / (3600 * 1000)), wall.elapsed() / 1000.0,
-                            watch->items(), output.longestSilenceS(),
-                            (long long)watch->longestWallGapMs);
+                std::printf(
+                    "  programme hour %2lld (wall %6.1f s): %5d items, longest silence "
+                    "%.2f s, longest wait of the studio's thread %lld ms\n",
+                    (long long)((now - startMs) / (3600 * 1000)), wall.elapsed() / 1000.0,
+                    watch->items(), output.longestSilenceS(), (long long)watch->longestWallGapMs);
                 std::fflush(stdout);
             }
             if (now - startMs >= runMs || g_interrupted.load()) finish();
@@ -436,10 +456,11 @@ int main(int argc, char** argv) {
                     wall.elapsed() / 1000.0, double(endMs - startMs) / wall.elapsed(),
                     g_interrupted.load() ? ", interrupted" : "");
         if (output.tapMissing) std::printf("the output tap was missing\n");
-        std::printf("output: %.1f s captured, %lld frames dropped by the tap, first sound after "
-                    "%.2f s\n",
-                    double(output.frames()) / kRate, (long long)output.dropped,
-                    double(output.firstSoundFrame) / kRate);
+        std::printf(
+            "output: %.1f s captured, %lld frames dropped by the tap, first sound after "
+            "%.2f s\n",
+            double(output.frames()) / kRate, (long long)output.dropped,
+            double(output.firstSoundFrame) / kRate);
         // Silences, each excused when it falls in an empty stretch of the running order.
         auto inEmpty = [&](double fromMs, double toMs) {
             for (const Period& p : watch->emptyPeriods)
@@ -463,12 +484,14 @@ int main(int argc, char** argv) {
                                     .arg(QDateTime::fromMSecsSinceEpoch(qint64(from))
                                              .toString(QStringLiteral("dd/MM hh:mm:ss.zzz")))
                                     .arg(len, 0, 'f', 2)
-                                    .arg(excused ? QStringLiteral("  (running order empty)") : QString());
+                                    .arg(excused ? QStringLiteral("  (running order empty)")
+                                                 : QString());
         }
-        std::printf("longest silence: %.3f s overall; %d silences of %.0f s or more outside an "
-                    "empty running order, the longest %.3f s  [%s]\n",
-                    std::max(longest, output.longestSilenceS()), unexcused, kListedSilenceS,
-                    longestUnexcused, goal(unexcused == 0));
+        std::printf(
+            "longest silence: %.3f s overall; %d silences of %.0f s or more outside an "
+            "empty running order, the longest %.3f s  [%s]\n",
+            std::max(longest, output.longestSilenceS()), unexcused, kListedSilenceS,
+            longestUnexcused, goal(unexcused == 0));
         for (const QString& l : silenceLines) std::printf("%s\n", qPrintable(l));
         qint64 emptyMs = 0;
         for (const Period& p : watch->emptyPeriods) emptyMs += p.endMs - p.startMs;
@@ -477,8 +500,8 @@ int main(int argc, char** argv) {
         for (std::size_t i = 0; i < std::min<std::size_t>(10, watch->emptyPeriods.size()); ++i) {
             const Period& p = watch->emptyPeriods[i];
             std::printf("    %s  %.1f s\n",
-                        qPrintable(QDateTime::fromMSecsSinceEpoch(p.startMs)
-                                       .toString(QStringLiteral("dd/MM hh:mm:ss"))),
+                        qPrintable(QDateTime::fromMSecsSinceEpoch(p.startMs).toString(
+                            QStringLiteral("dd/MM hh:mm:ss"))),
                         (p.endMs - p.startMs) / 1000.0);
         }
         std::printf("holes in the running order: %d samples  [%s]\n", watch->holeSamples,
@@ -490,10 +513,11 @@ int main(int argc, char** argv) {
         int airedTotal = watch->items(), loggedTotal = 0, switches = 0;
         for (int v : logLines) loggedTotal += v;
         for (int v : watch->switchesByKind) switches += v;
-        std::printf("items on air: %d (%d from the decks, %d sweepers and voice tracks over the "
-                    "music); Main log item lines: %d  [%s]\n",
-                    airedTotal, watch->playerStarts, watch->sweeperStarts, loggedTotal,
-                    goal(airedTotal == loggedTotal));
+        std::printf(
+            "items on air: %d (%d from the decks, %d sweepers and voice tracks over the "
+            "music); Main log item lines: %d  [%s]\n",
+            airedTotal, watch->playerStarts, watch->sweeperStarts, loggedTotal,
+            goal(airedTotal == loggedTotal));
         std::printf("    switches seen in the running order: %d\n", switches);
         for (auto it = watch->switchesByKind.cbegin(); it != watch->switchesByKind.cend(); ++it)
             std::printf("    switched  %-20s %6d\n", qPrintable(kindWord(it.key())), it.value());
@@ -502,9 +526,11 @@ int main(int argc, char** argv) {
         std::printf("underruns: %lld  [%s]\n", (long long)underruns, goal(underruns == 0));
         std::printf("\"No sound\" clock: worst wake-up lateness %.2f ms (wall)\n",
                     worstLatenessUs / 1000.0);
-        std::printf("studio thread: longest wait between two 2 ms samples %lld ms wall (%.2f s "
-                    "programme)\n",
-                    (long long)watch->longestWallGapMs, watch->longestWallGapMs * speed / 1000.0);
+        std::printf(
+            "studio thread: longest wait between two 2 ms samples %lld ms wall (%.2f s "
+            "programme), ending %s\n",
+            (long long)watch->longestWallGapMs, watch->longestWallGapMs * speed / 1000.0,
+            qPrintable(watch->longestGapAt.toString(QStringLiteral("dd/MM hh:mm:ss"))));
         int problemRows = 0;
         for (int v : problems) problemRows += v;
         std::printf("problem rows: %d\n", problemRows);

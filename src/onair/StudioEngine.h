@@ -322,7 +322,7 @@ private:
     bool m_refillAbsentNoted = false;
     bool m_sweeperSwitching = false;
     int m_armedPlayer = 0;
-    QString m_armedFile;      // deck 1's file when an arm was last tried
+    QString m_armedFile;       // deck 1's file when an arm was last tried
     double m_armedMixPos = 0;  // deck 0's mix point then
     qint64 m_armedBytes = 0;   // the on-air player's playback position that fires it
     void disarmNextDeck();

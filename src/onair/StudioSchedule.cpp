@@ -31,7 +31,8 @@ void StudioEngine::tmrSchedule_Timer() {
     // the decks, so that they go in behind it and not in its place.
     if (sequencerWasOn && m_armedPlayer != 0 && !m_switching) {
         bnStudioPlayer* next = StudioPlayer(m_armedPlayer);
-        if (next && !next->isArmed() && next->PlayState() == 2) step([&] { tmrSequenceMusic_Timer(); });
+        if (next && !next->isArmed() && next->PlayState() == 2)
+            step([&] { tmrSequenceMusic_Timer(); });
     }
     timers.tmrSequenceMusic.setEnabled(false);
     qint32 result = 0;

@@ -85,9 +85,10 @@ TEST_F(ClockTest, ScaleSixtyRunsSixtyTimesFasterFromWhereTheClockStood) {
     // Timer intervals of the programme become wall intervals, at least 1 ms.
     const struct {
         int programmeMs, wallMs;
-    } intervals[] = {{10, 1}, {15, 1}, {50, 1}, {100, 2}, {200, 3}, {500, 8}, {1000, 17},
-                     {60000, 1000}, {1, 1}, {0, 0}, {-1, -1}};
-    for (const auto& c : intervals) EXPECT_EQ(Clock::scaledInterval(c.programmeMs), c.wallMs) << c.programmeMs;
+    } intervals[] = {{10, 1},    {15, 1},       {50, 1}, {100, 2}, {200, 3}, {500, 8},
+                     {1000, 17}, {60000, 1000}, {1, 1},  {0, 0},   {-1, -1}};
+    for (const auto& c : intervals)
+        EXPECT_EQ(Clock::scaledInterval(c.programmeMs), c.wallMs) << c.programmeMs;
 }
 
 TEST_F(ClockTest, TheOffsetAppliesOnTopOfTheScale) {
