@@ -11,6 +11,7 @@
 #include "core/Properties.h"
 #include "core/StringManipulation.h"
 #include "core/VbError.h"
+#include "platform/Clock.h"
 #include "platform/StoredPath.h"
 #include "platform/VbRuntime.h"
 #include "platform/ui/Conversions.h"
@@ -97,7 +98,9 @@ bnStudioPlayer::bnStudioPlayer(QWidget* parent) : QWidget(parent) {
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName("Timer1");
-    Timer1->setInterval(100);
+    // The supervision runs every tenth of a second of programme time (the end of an item is
+    // caught inside its last tenth).
+    Timer1->setInterval(Clock::scaledInterval(100));
 
     connect(Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
     connect(cmdPlay, &QAbstractButton::clicked, this, [this] { Play(); });

@@ -111,7 +111,8 @@ frmStudio_StitcherPlayer::frmStudio_StitcherPlayer() {
     Player3->hide();
     Timer1 = new QTimer(this);
     Timer1->setObjectName("Timer1");
-    Timer1->setInterval(10);
+    // Starts each vocal as the bed passes its point: programme time, as the studio's sequencer.
+    Timer1->setInterval(Clock::scaledInterval(10));
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(lblTitle);

@@ -20,6 +20,7 @@
 #include "platform/Clock.h"
 #include "platform/VbRuntime.h"
 #include "platform/db/Query.h"
+#include "platform/sound/SoundEngine.h"
 #include "shell/Startup.h"
 
 namespace brivon::onair {
@@ -103,6 +104,9 @@ void StudioEngine::disarmNextDeck() {
 
 void StudioEngine::armNextDeck() {
     disarmNextDeck();
+    // What this attempt saw, so that the arm is made again only when the running order changed.
+    m_armedFile = Decks.text(File, 1);
+    m_armedMixPos = Decks.number(MixPos, 0);
     if (!preArm.arm || GenProperties.PreLoad != 1 || !AutoSequence || StopNext || LoopMode ||
         StitcherActive)
         return;
@@ -128,8 +132,39 @@ void StudioEngine::armNextDeck() {
             next->setCurrentPosition(float(Decks.number(StartPos, 1)));
         const double at = Decks.number(MixPos, 0) - acc();
         const qint64 bytes = qint64(std::llround(std::max(0.0, at) * 44100.0)) * 4;
-        if (preArm.arm(next, onAir, bytes)) m_armedPlayer = index;
+        if (preArm.arm(next, onAir, bytes)) {
+            m_armedPlayer = index;
+            m_armedBytes = bytes;
+        }
     });
+}
+
+void StudioEngine::followArmedStart() {
+    if (m_switching || ActivePlayer == 0 || !preArm.arm || GenProperties.PreLoad != 1 ||
+        !AutoSequence || StopNext || LoopMode || StitcherActive)
+        return;
+    if (m_armedPlayer != 0) {
+        bnStudioPlayer* next = StudioPlayer(m_armedPlayer);
+        if (!next || !next->isArmed()) return;
+    }
+    if (Decks.text(File, 1) == m_armedFile && Decks.number(MixPos, 0) == m_armedMixPos) return;
+    skipOnError("frmStudio.followArmedStart ", [&] {
+        disarmNextDeck();
+        PrepaireNextDeck();
+        armNextDeck();
+    });
+}
+
+bool StudioEngine::armedStartPending() {
+    if (m_armedPlayer == 0) return false;
+    bnStudioPlayer* next = StudioPlayer(m_armedPlayer);
+    bnStudioPlayer* onAir = StudioPlayer(ActivePlayer);
+    if (!next || !onAir || !next->isArmed() || onAir->PlayState() != 2) return false;
+    // The position the sequencer compares is rounded to hundredths; the arm fires on the exact
+    // byte, up to 5 ms later.
+    const std::int64_t played = sound::Engine::position(onAir->channel(), sound::kPosByte);
+    return played >= 0 &&
+           sound::Engine::bytesToSeconds(onAir->channel(), played) < m_armedBytes / 176400.0;
 }
 
 // --------------------------------------------------------------------------------- sequencer
@@ -138,6 +173,7 @@ void StudioEngine::tmrSequenceMusic_Timer() {
     // A switch in progress owns the decks until it has finished.
     if (m_switching) return;
     if (m_armedPlayer != 0 && (StopNext || LoopMode || !AutoSequence)) disarmNextDeck();
+    followArmedStart();
     auto step = [](auto&& body) { skipOnError("frmStudio.tmrSequenceMusic_Timer ", body); };
     const double a = acc();
 
@@ -213,7 +249,9 @@ void StudioEngine::tmrSequenceMusic_Timer() {
                 step([&] {
                     const double pos = position();
                     const int state = playState();
-                    if (duration() - a <= pos || pos > Decks.number(MixPos, 0) - a || state == 0) {
+                    const bool atEnd = duration() - a <= pos || state == 0;
+                    if (!atEnd && pos > Decks.number(MixPos, 0) - a && armedStartPending()) return;
+                    if (atEnd || pos > Decks.number(MixPos, 0) - a) {
                         SaveDEBUG(QStringLiteral("STUDIOPLAYER PLAYSTATE:") +
                                   QString::number(state));
                         SaveDEBUG(QStringLiteral("STUDIOPLAYER CURPOS:") + vb::numberText(pos));
@@ -501,7 +539,8 @@ StudioEngine::SwitchResult StudioEngine::broadcastOnce(bool QuickFade, const QSt
         const int second = Clock::now().time().second();
         QElapsedTimer waited;
         waited.start();
-        while (Clock::now().time().second() == second && waited.elapsed() < secondWaitLimitMs) {
+        const int limitMs = Clock::scaledInterval(secondWaitLimitMs);
+        while (Clock::now().time().second() == second && waited.elapsed() < limitMs) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
             QThread::msleep(1);
         }

@@ -194,8 +194,11 @@ void StudioEngine::tmrTimeDisplay_Timer() {
         const double e = onAir->CurrentPosition() - Decks.number(StartPos, 0);
         if (e > 5.0 && !m_intelifaderDone) {
             // Five seconds into the new item, whatever still sounds of the previous ones goes.
+            // A pre-armed start that has fired is the next item, not a stray: it plays before
+            // the switch makes it the on-air player, while the position read is still the old
+            // item's.
             for (int i = 1; i <= 3; ++i)
-                if (i != ActivePlayer && StudioPlayer(i)->PlayState() == 2)
+                if (i != ActivePlayer && i != m_armedPlayer && StudioPlayer(i)->PlayState() == 2)
                     StudioPlayer(i)->PleaseFadeOut(1);
             m_intelifaderDone = true;
         }

@@ -257,6 +257,10 @@ public:
     // will move on by itself; otherwise cancels an arm.
     void armNextDeck();
     int armedPlayer() const { return m_armedPlayer; }
+    // An arm follows the running order: when deck 1 or deck 0's mix point changed since the last
+    // arm was tried (a refill, an inserted event, a shortened item), the next deck is preloaded
+    // and armed again. An arm that has fired is left to the switch.
+    void followArmedStart();
     // The longest wait of a switch for the clock's next second (milliseconds).
     int secondWaitLimitMs = 1000;
 
@@ -322,7 +326,13 @@ private:
     bool m_refillAbsentNoted = false;
     bool m_sweeperSwitching = false;
     int m_armedPlayer = 0;
+    QString m_armedFile;       // deck 1's file when an arm was last tried
+    double m_armedMixPos = 0;  // deck 0's mix point then
+    qint64 m_armedBytes = 0;   // the on-air player's playback position that fires it
     void disarmNextDeck();
+    // True while an armed start is set, has not fired, and the on-air player has not yet played
+    // to its point: the switch waits for it, so that the mix stays on its sample.
+    bool armedStartPending();
     int m_lastScheduleMinute = 100;  // the first tick runs the minute's duties
     void wireDisplayTimers();
     void markIntro(double delta, const char* where);

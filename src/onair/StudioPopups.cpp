@@ -180,7 +180,8 @@ frmStudio_SpotEnd::frmStudio_SpotEnd(QWidget* parent) : QDialog(parent) {
 void frmStudio_SpotEnd::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     guarded(kSpotEndActivate, [&] {
-        Timer1.start(250);
+        // It closes at "00:00" of the programme's clock, which may run faster than the wall.
+        Timer1.start(Clock::scaledInterval(250));
         if (setStudioEnabled) setStudioEnabled(false);
     });
 }

@@ -27,6 +27,13 @@ void StudioEngine::tmrSchedule_Timer() {
     // The sequencer is off while events go into the decks, and gets its own state back after:
     // a skip or a hand play that holds it off keeps it off.
     const bool sequencerWasOn = timers.tmrSequenceMusic.isEnabled();
+    // An armed start that has fired is on air already: the switch is made before events change
+    // the decks, so that they go in behind it and not in its place.
+    if (sequencerWasOn && m_armedPlayer != 0 && !m_switching) {
+        bnStudioPlayer* next = StudioPlayer(m_armedPlayer);
+        if (next && !next->isArmed() && next->PlayState() == 2)
+            step([&] { tmrSequenceMusic_Timer(); });
+    }
     timers.tmrSequenceMusic.setEnabled(false);
     qint32 result = 0;
     step([&] {
@@ -36,6 +43,7 @@ void StudioEngine::tmrSchedule_Timer() {
             noteAbsent(kEventScheduler);
     });
     timers.tmrSequenceMusic.setEnabled(sequencerWasOn);
+    step([&] { followArmedStart(); });
 
     if (result == 1 && StudioMode == kAutomation) {
         EndedRebroadcastID = 0;

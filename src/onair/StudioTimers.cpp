@@ -1,5 +1,7 @@
 #include "onair/StudioTimers.h"
 
+#include "platform/Clock.h"
+
 namespace brivon::onair {
 
 StudioTimer::StudioTimer(bool enabled, int interval, QObject* parent)
@@ -23,7 +25,8 @@ void StudioTimer::setInterval(int ms) {
 
 void StudioTimer::apply() {
     if (m_enabled && m_interval > 0) {
-        if (!m_timer.isActive() || m_timer.interval() != m_interval) m_timer.start(m_interval);
+        const int wall = Clock::scaledInterval(m_interval);
+        if (!m_timer.isActive() || m_timer.interval() != wall) m_timer.start(wall);
     } else {
         m_timer.stop();
     }

@@ -2,7 +2,9 @@
 // The studio window's timers as one object. Each timer has an enabled state and an interval, as
 // the window's design gives them; it runs only while it is enabled and has an interval (an
 // interval of 0 means "does not run until code gives it one"). All are precise timers on the UI
-// thread; their handlers read player positions, never tick counts.
+// thread; their handlers read player positions, never tick counts. Intervals are programme time:
+// under a clock time scale (Clock::setTimeScale) a timer fires that many times as often, read
+// when it starts or its interval changes.
 
 #include <QObject>
 #include <QTimer>
@@ -17,7 +19,8 @@ public:
 
     bool isEnabled() const { return m_enabled; }
     void setEnabled(bool enabled);
-    int interval() const { return m_interval; }
+    int interval() const { return m_interval; }  // programme milliseconds
+    int wallInterval() const { return m_timer.interval(); }
     void setInterval(int ms);
     bool isRunning() const { return m_timer.isActive(); }
     // The timer event; empty until the owner of the handler wires it.

@@ -1,7 +1,9 @@
 #pragma once
 // The one source of "now". Production reads the system clock plus an offset the program may set
 // (the studio's quick mode moves the offset, never the computer's clock); tests fix the time and
-// move it by hand. Safe to call from any thread.
+// move it by hand. A time scale lets a soak run the programme faster than the wall: from the
+// moment it is set, now() and tickMs() advance `scale` times faster than real time (scale 1, the
+// default, is the system clock itself). Safe to call from any thread.
 
 #include <QDateTime>
 
@@ -23,7 +25,17 @@ public:
     static void setOffsetMs(qint64 offset);
     static qint64 offsetMs();
 
-    // Test control: freeze the clock at a moment, then move it forward.
+    // From this moment the clock runs `scale` times faster than real time (scale > 0), going on
+    // from where it stands; clearTimeScale() goes back to real time and scale 1.
+    static void setTimeScale(double scale);
+    static void clearTimeScale();
+    static double timeScale();
+    // A wall-time interval (a timer's period, a wait) that spans `ms` of programme time at the
+    // current scale: ms / scale, at least 1 ms; 0 and negative intervals are kept as they are.
+    static int scaledInterval(int ms);
+
+    // Test control: freeze the clock at a moment, then move it forward. A fixed clock wins over
+    // the scale.
     static void setFixed(const QDateTime& moment);
     static void advanceMs(qint64 ms);
     static void clearFixed();

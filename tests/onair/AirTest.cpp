@@ -432,6 +432,74 @@ TEST_F(AirTest, PreArmedStartIsNotSoughtBack) {
     EXPECT_EQ(disarms, before + 1);
 }
 
+// A real arm, fired by the engine inside its render pass: until the sequencer's switch makes
+// it the on-air player, it is the next item and not a stray, and the switch waits for it
+// rather than starting the deck by hand a few milliseconds early.
+TEST_F(AirTest, AFiredArmedStartIsTheNextItemNotAStray) {
+    const quint8 intelifader = Intelifader;
+    Intelifader = 1;
+    engine->StudioMode = kAutomation;
+    engine->AutoSequence = true;
+    putTone(0, "a.wav", 8, 6.508, 440);  // armed to start at 6.208 s
+    putTone(1, "b.wav", 8, 6, 660);
+    engine->Broadcast(false, "test");
+    ASSERT_EQ(engine->armedPlayer(), 2);
+    bnStudioPlayer* next = engine->StudioPlayer(2);
+
+    // 6.206 s: the position the sequencer reads rounds to 6.21, past the arm's point; the
+    // engine has not fired it yet. The switch waits.
+    pump(6.206);
+    ASSERT_NE(next->PlayState(), 2);
+    engine->tmrSequenceMusic_Timer();
+    EXPECT_EQ(engine->ActivePlayer, 1);
+    EXPECT_EQ(engine->armedPlayer(), 2);
+
+    // Fired, and the clock display's check for stray players ticks before the sequencer: the
+    // old item is more than five seconds in and two players play.
+    pump(0.01);
+    ASSERT_EQ(next->PlayState(), 2);
+    engine->tmrTimeDisplay_Timer();
+    EXPECT_FALSE(next->FadingOut);
+    pump(1.5);  // longer than the stray fade
+    EXPECT_EQ(next->PlayState(), 2);
+    EXPECT_GT(next->CurrentPosition(), 1.4);
+    engine->tmrSequenceMusic_Timer();
+    EXPECT_EQ(engine->ActivePlayer, 2);
+    EXPECT_GT(engine->StudioPlayer(2)->CurrentPosition(), 1.4);  // kept, not started again
+    Intelifader = intelifader;
+}
+
+// The arm follows the running order: a refill that replaces deck 1 and an item shortened under
+// it move the arm to the new item and the new point.
+TEST_F(AirTest, TheArmFollowsDeckOneAndTheMixPoint) {
+    engine->StudioMode = kAutomation;
+    engine->AutoSequence = true;
+    putTone(0, "a.wav", 6, 5, 440);
+    putTone(1, "b.wav", 6, 5, 660);
+    putTone(2, "c.wav", 6, 5, 770);
+    engine->Broadcast(false, "test");
+    ASSERT_EQ(engine->armedPlayer(), 2);
+    ASSERT_TRUE(engine->StudioPlayer(2)->filename().endsWith("b.wav"));
+
+    putTone(1, "d.wav", 6, 5, 880);
+    run(0.04);
+    ASSERT_EQ(engine->armedPlayer(), 2);
+    EXPECT_TRUE(engine->StudioPlayer(2)->filename().endsWith("d.wav"));
+    EXPECT_TRUE(engine->StudioPlayer(2)->isArmed());
+
+    engine->Decks.set(MixPos, 0, 2.3);  // the next item starts at 2.0 s now
+    double switchedAt = 0;
+    run(5, [&] {
+        if (engine->ActivePlayer == 1) switchedAt = engine->StudioPlayer(1)->CurrentPosition();
+        return engine->ActivePlayer == 2;
+    });
+    ASSERT_EQ(engine->ActivePlayer, 2);
+    EXPECT_NEAR(switchedAt, 2.0, 0.05);
+    EXPECT_EQ(engine->Decks.text(Title, 0), "Title d.wav");
+    EXPECT_LT(engine->StudioPlayer(2)->CurrentPosition(), 0.1);
+    EXPECT_LT(longestSilence(), 0.05);
+}
+
 TEST_F(AirTest, ASwitchInProgressRefusesASecond) {
     putTone(0, "a.wav", 5, 4, 440);
     putTone(1, "b.wav", 5, 4, 660);

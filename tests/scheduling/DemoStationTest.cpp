@@ -2,14 +2,13 @@
 // played through the "No sound" device: the decks refill from its clock, the songs keep their
 // rests and each aired song has its broadcast row, with no silence between the items.
 
-#include <QProcess>
-#include <QTemporaryDir>
 #include <cmath>
 
 #include "onair/OnAirFixture.h"
 #include "platform/Clock.h"
 #include "scheduling/Scheduler.h"
 #include "scheduling/SchedulingInstall.h"
+#include "support/DemoStation.h"
 
 namespace brivon::test {
 namespace {
@@ -37,19 +36,12 @@ protected:
     // The demo is laid out over this case's program folder from a program folder holding only
     // the shipped main database, with the real script and rows tool.
     void layOutDemo() {
-        QTemporaryDir dist;
-        ASSERT_TRUE(dist.isValid());
-        ASSERT_TRUE(QDir().mkpath(dist.path() + "/Databases"));
         MainConnection().close();
-        ASSERT_TRUE(QFile::copy(mainDatabasePath(m_folder.path()),
-                                dist.path() + "/Databases/BNTN2DB-V1.MDB"));
-        QProcess script;
-        script.setProcessChannelMode(QProcess::MergedChannels);
-        script.start(QStringLiteral(BRIVON_MAKE_DEMO),
-                     {"--dist", dist.path(), "--demo", m_folder.path(), "--rows-tool",
-                      QStringLiteral(BRIVON_DEMO_ROWS)});
-        ASSERT_TRUE(script.waitForFinished(120000));
-        ASSERT_EQ(script.exitCode(), 0) << script.readAll().toStdString();
+        QString error;
+        ASSERT_TRUE(LayOutDemoStation(mainDatabasePath(m_folder.path()), m_folder.path(),
+                                      QStringLiteral(BRIVON_MAKE_DEMO),
+                                      QStringLiteral(BRIVON_DEMO_ROWS), &error))
+            << error.toStdString();
         ASSERT_TRUE(MainConnection().open(mainDatabasePath(m_folder.path()), uiConnectionOptions()))
             << MainConnection().lastError().toStdString();
 

@@ -1,9 +1,11 @@
 
 // The studio program: its entry point wires the subsystems this program holds into the start-up
-// and then runs the start-up sequence on the event loop.
+// and then runs the start-up sequence on the event loop. The soak builds this file without the
+// entry point (BRIVON_STUDIO_WIRING_ONLY) to start the same program.
 #include <QApplication>
 #include <QTimer>
 
+#include "apps/studio/StudioProgram.h"
 #include "audio/BASS_BrivonEngine.h"
 #include "audio/frmStudio_InstantJinglesEditor.h"
 #include "audio/frmVoiceRecorder.h"
@@ -33,10 +35,9 @@
 #include "shell/StartupServices.h"
 #include "songs/SongsInstall.h"
 
-namespace {
+namespace brivon {
 
-void wireSubsystems() {
-    using namespace brivon;
+void WireStudioProgram() {
     InstallSharedDialogs();
     InstallNavigationShell();
     InstallScheduling();
@@ -74,15 +75,17 @@ void wireSubsystems() {
     s.shutdownSoundEngine = BASS_BrivonEngine::ShutdownSoundEngine;
 }
 
-}  // namespace
+}  // namespace brivon
 
+#ifndef BRIVON_STUDIO_WIRING_ONLY
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Brivon Tessaron"));
     QApplication::setWindowIcon(QIcon(brivon::programPicture(64)));
     // Message boxes and the start-up window come and go before the main window shows.
     QApplication::setQuitOnLastWindowClosed(false);
-    wireSubsystems();
+    brivon::WireStudioProgram();
     QTimer::singleShot(0, &app, [] { brivon::Main(); });
     return app.exec();
 }
+#endif

@@ -16,7 +16,7 @@ void CountdownTimer::setDuration(qint64 ms) {
 
 void CountdownTimer::setInterval(int ms) {
     m_interval = std::max(1, ms);
-    m_timer.setInterval(m_interval);
+    m_timer.setInterval(Clock::scaledInterval(m_interval));
 }
 
 void CountdownTimer::setEnabled(bool on) {
@@ -24,7 +24,7 @@ void CountdownTimer::setEnabled(bool on) {
     m_enabled = on;
     if (on) {
         m_started = Clock::tickMs();
-        m_timer.start(m_interval);
+        m_timer.start(Clock::scaledInterval(m_interval));
     } else {
         m_timer.stop();
     }

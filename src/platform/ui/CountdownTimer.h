@@ -1,7 +1,8 @@
 #pragma once
 // A countdown over a duration in milliseconds that announces the time left at each tick and
 // ends once at zero. The time left is measured on Clock::tickMs(), so late or missed ticks do
-// not stretch the countdown, and tests drive it by moving the fixed clock. UI thread only.
+// not stretch the countdown, and tests drive it by moving the fixed clock. Durations and the tick
+// interval are programme time (the interval follows Clock::scaledInterval). UI thread only.
 
 #include <QObject>
 #include <QTimer>

@@ -1,0 +1,571 @@
+// The studio on the air for a programme day: the demo station, laid out by the real script and
+// rows tool in a temporary program folder, started through the program's own start-up in
+// automation, on the "No sound" device with the program's clock, the studio's timers and the
+// device all running `speed` times faster than the wall (60 by default: 24 programme hours take
+// about 24 minutes). The output is captured and watched for silence; the running order, the
+// players and the Main log are watched for what went on air.
+//
+//   bench_onair_soak [--hours 24] [--speed 60] [--keep]
+//
+// Reports the longest silence (goal: none over 1 s except while the running order is empty,
+// which is logged), holes in the running order, items on air against Main log lines, underruns
+// and the problem rows by title. Exit status 0 when every goal is met. Ctrl-C ends the run early
+// with the report of what ran.
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDialog>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMap>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QTimer>
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "apps/studio/StudioProgram.h"
+#include "audio/BASS_BrivonEngine.h"
+#include "audio/bnStudioPlayer.h"
+#include "core/AppInfo.h"
+#include "core/EnvironmentChecks.h"
+#include "core/LoggingModuleStudio.h"
+#include "core/MessageBoxes.h"
+#include "core/ProgramEnd.h"
+#include "core/Properties.h"
+#include "data/Connections.h"
+#include "onair/OnAirInstall.h"
+#include "onair/StudioEngine.h"
+#include "platform/Clock.h"
+#include "platform/db/Query.h"
+#include "platform/settings/SettingsStore.h"
+#include "platform/sound/SoundEngine.h"
+#include "shell/Startup.h"
+#include "support/DemoStation.h"
+#include "support/TestEnvironment.h"
+
+namespace {
+
+using namespace brivon;
+using namespace brivon::onair;
+
+constexpr int kRate = sound::kRate;
+// Quieter than this on both channels is silence (about -80 dBFS).
+constexpr float kSilence = 1e-4f;
+// Silences from this long are listed.
+constexpr double kListedSilenceS = 1.0;
+// The capture tap holds this much programme time; the analysis drains it far more often.
+constexpr double kTapSeconds = 120;
+
+std::atomic<bool> g_interrupted{false};
+void onSignal(int) { g_interrupted.store(true); }
+
+// The captured output, analysed on a thread of its own so that the studio's thread is not loaded:
+// silences, and the mapping of output frames to the programme's clock.
+class OutputWatch {
+public:
+    struct Silence {
+        std::int64_t startFrame = 0, frames = 0;
+    };
+
+    void start() {
+        m_thread = std::thread([this] {
+            while (!m_stop.load()) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                drain();
+            }
+            drain();
+            endSilence(m_frames);
+        });
+    }
+    void stop() {
+        m_stop.store(true);
+        if (m_thread.joinable()) m_thread.join();
+    }
+    // While running: the longest silence so far, seconds.
+    double longestSilenceS() const { return double(m_longest.load()) / kRate; }
+
+    // Results, read after stop().
+    std::vector<Silence> silences;  // from kListedSilenceS on
+    std::int64_t frames() const { return m_frames; }
+    std::int64_t dropped = 0;
+    std::int64_t firstSoundFrame = -1;
+    bool tapMissing = false;
+    // Programme milliseconds since the epoch of frame 0: the tightest of the drains' estimates
+    // (the last frame a drain took was rendered at or before the clock reading after it).
+    double frameZeroMs = 1e300;
+    double frameMs(std::int64_t frame) const {
+        return frameZeroMs + double(frame) * 1000.0 / kRate;
+    }
+
+private:
+    void drain() {
+        m_buffer.clear();
+        std::int64_t lost = 0;
+        if (!sound::Engine::takeNoSoundCapture(&m_buffer, &lost)) {
+            tapMissing = true;
+            return;
+        }
+        const double clockMs = double(Clock::msecsSinceEpoch());
+        dropped = lost;
+        const std::size_t n = m_buffer.size() / 2;
+        for (std::size_t i = 0; i < n; ++i, ++m_frames) {
+            const bool sound =
+                std::fabs(m_buffer[2 * i]) > kSilence || std::fabs(m_buffer[2 * i + 1]) > kSilence;
+            if (sound) {
+                if (firstSoundFrame < 0) firstSoundFrame = m_frames;
+                endSilence(m_frames);
+            } else if (firstSoundFrame >= 0 && m_quietStart < 0) {
+                m_quietStart = m_frames;
+            }
+        }
+        if (n > 0) frameZeroMs = std::min(frameZeroMs, clockMs - double(m_frames) * 1000.0 / kRate);
+        if (m_quietStart >= 0) m_longest.store(std::max(m_longest.load(), m_frames - m_quietStart));
+    }
+    void endSilence(std::int64_t frame) {
+        if (m_quietStart < 0) return;
+        const std::int64_t length = frame - m_quietStart;
+        m_longest.store(std::max(m_longest.load(), length));
+        if (length >= std::int64_t(kListedSilenceS * kRate))
+            silences.push_back({m_quietStart, length});
+        m_quietStart = -1;
+    }
+
+    std::thread m_thread;
+    std::atomic<bool> m_stop{false};
+    std::atomic<std::int64_t> m_longest{0};
+    std::int64_t m_frames = 0;
+    std::int64_t m_quietStart = -1;
+    std::vector<float> m_buffer;
+};
+
+// A stretch of programme time, milliseconds since the epoch.
+struct Period {
+    qint64 startMs = 0, endMs = 0;
+};
+
+// Watches the studio from its own thread's event loop: what goes on air, the running order's
+// empty stretches and holes, and how late the thread answers.
+class StudioWatch : public QObject {
+public:
+    explicit StudioWatch(StudioEngine& engine) : m_engine(engine) {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        connect(&m_timer, &QTimer::timeout, this, [this] { sample(); });
+    }
+    void start(int periodMs) {
+        m_wall.start();
+        m_lastSample = 0;
+        m_timer.start(periodMs);
+    }
+    void stop() {
+        m_timer.stop();
+        sample();
+        if (m_emptySince >= 0) emptyPeriods.push_back({m_emptySince, Clock::msecsSinceEpoch()});
+        m_emptySince = -1;
+    }
+
+    QMap<qint32, int> switchesByKind;  // deck 0's kind at each switch the running order shows
+    int playerStarts = 0;              // the studio players' starts: the items heard
+    int sweeperStarts = 0;             // sweepers and voice tracks started over the music
+    std::vector<Period> emptyPeriods;
+    int holeSamples = 0;
+    QStringList holeExamples;
+    qint64 longestWallGapMs = 0;  // the longest wait between two samples
+    QDateTime longestGapAt;       // and the programme time it ended
+    int items() const { return playerStarts + sweeperStarts; }
+    std::function<void()> onSample;
+
+private:
+    void sample() {
+        const qint64 wall = m_wall.elapsed();
+        if (wall - m_lastSample > longestWallGapMs) {
+            longestWallGapMs = wall - m_lastSample;
+            longestGapAt = Clock::now();
+        }
+        m_lastSample = wall;
+        const DeckTable& decks = m_engine.Decks;
+        const double since = m_engine.OnAirSince.value();
+        if (since != m_lastOnAirSince && !decks.isEmpty(0)) {
+            m_lastOnAirSince = since;
+            ++switchesByKind[decks.whole(Kind, 0)];
+        }
+        for (int i = 0; i < 2; ++i) {
+            bnStudioPlayer* p = m_engine.SweeperPlayer(i);
+            const bool playing = p && p->PlayState() == 2;
+            if (playing && !m_sweeperPlaying[std::size_t(i)]) ++sweeperStarts;
+            m_sweeperPlaying[std::size_t(i)] = playing;
+        }
+        for (int i = 1; i <= 3; ++i) {
+            bnStudioPlayer* p = m_engine.StudioPlayer(i);
+            const bool playing = p && p->PlayState() == 2;
+            if (playing && !m_playerPlaying[std::size_t(i - 1)]) ++playerStarts;
+            m_playerPlaying[std::size_t(i - 1)] = playing;
+        }
+        const bool empty = decks.isEmpty(0) && decks.isEmpty(1);
+        const qint64 now = Clock::msecsSinceEpoch();
+        if (empty && m_emptySince < 0) m_emptySince = now;
+        if (!empty && m_emptySince >= 0) {
+            emptyPeriods.push_back({m_emptySince, now});
+            m_emptySince = -1;
+        }
+        // A hole: an empty deck with a filled one below it.
+        if (++m_samples % 10 == 0) {
+            int firstEmpty = -1;
+            for (int d = 1; d <= kLastWalkDeck; ++d) {
+                if (decks.isEmpty(d)) {
+                    if (firstEmpty < 0) firstEmpty = d;
+                } else if (firstEmpty >= 0) {
+                    ++holeSamples;
+                    if (holeExamples.size() < 10)
+                        holeExamples
+                            << QStringLiteral("%1: deck %2 empty, deck %3 \"%4\"")
+                                   .arg(Clock::now().toString(QStringLiteral("dd/MM hh:mm:ss")))
+                                   .arg(firstEmpty)
+                                   .arg(d)
+                                   .arg(decks.text(Title, d));
+                    break;
+                }
+            }
+        }
+        if (onSample) onSample();
+    }
+
+    StudioEngine& m_engine;
+    QTimer m_timer;
+    QElapsedTimer m_wall;
+    qint64 m_lastSample = 0;
+    double m_lastOnAirSince = -1e300;
+    std::array<bool, 2> m_sweeperPlaying{};
+    std::array<bool, 3> m_playerPlaying{};
+    qint64 m_emptySince = -1;
+    int m_samples = 0;
+};
+
+// The Main log's item lines by their kind word ("SONG", "JING", ...), over every day's file.
+QMap<QString, int> mainLogLines(const QString& logsPath) {
+    QMap<QString, int> counts;
+    const QDir folder(logsPath + QStringLiteral("Main"));
+    for (const QString& name : folder.entryList({QStringLiteral("*.txt")}, QDir::Files)) {
+        QFile f(folder.filePath(name));
+        if (!f.open(QIODevice::ReadOnly)) continue;
+        while (!f.atEnd()) {
+            // "hh:nn:ss WORD ..."
+            const QString line = QString::fromLatin1(f.readLine()).trimmed();
+            const QString word = line.section(QLatin1Char(' '), 1, 1);
+            if (word == QLatin1String("****")) continue;
+            ++counts[word];
+        }
+    }
+    return counts;
+}
+
+QString kindWord(qint32 kind) {
+    switch (kind) {
+        case kSong:
+            return QStringLiteral("SONG");
+        case kJingle:
+            return QStringLiteral("JING");
+        case kCommercial:
+            return QStringLiteral("SPOT");
+        case kSweeper:
+            return QStringLiteral("TRSW");
+        case kVoiceTrack:
+            return QStringLiteral("TRVT");
+        case kEvent:
+            return QStringLiteral("EVEN");
+        case kPlainFile:
+            return QStringLiteral("AUFI");
+        default:
+            return QStringLiteral("kind %1").arg(kind);
+    }
+}
+
+QMap<QString, int> problemTitles() {
+    QMap<QString, int> titles;
+    db::Query q(MainConnection(), QStringLiteral("SELECT fldErrorTitle, COUNT(*) FROM tblErrors "
+                                                 "GROUP BY fldErrorTitle"));
+    if (q.exec())
+        while (q.next()) titles.insert(q.value(0).toString(), q.value(1).toInt());
+    return titles;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The program's settings store lives in a folder of the run's own.
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    test::TestEnvironment::setConfigHome(config.path());
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Brivon Tessaron"));
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    parser.addOption({"hours", "Programme hours to run (24).", "hours", "24"});
+    parser.addOption({"speed", "How many times faster than the wall (60).", "speed", "60"});
+    parser.addOption({"keep", "Keep the program folder and print where it is."});
+    parser.process(app);
+    const double hours = std::max(0.01, parser.value("hours").toDouble());
+    const double speed = std::max(1.0, parser.value("speed").toDouble());
+    std::signal(SIGINT, onSignal);
+    std::signal(SIGTERM, onSignal);
+
+    // 1. The demo station in a temporary program folder.
+    auto folder = std::make_unique<test::TempProgramFolder>();
+    QString error;
+    std::printf("laying out the demo station in %s\n", qPrintable(folder->path()));
+    std::fflush(stdout);
+    if (!test::LayOutDemoStation(folder->file(QStringLiteral("Databases/BNTN2DB-V1.MDB")),
+                                 folder->path(), QStringLiteral(BRIVON_MAKE_DEMO),
+                                 QStringLiteral(BRIVON_DEMO_ROWS), &error)) {
+        std::fprintf(stderr, "the demo station could not be laid out: %s\n", qPrintable(error));
+        return 2;
+    }
+    App::setPath(folder->path());
+
+    // 2. The time scale, before anything starts: the clock, the device and with them every
+    // studio timer made from here on.
+    Clock::setTimeScale(speed);
+    sound::Engine::setNoSoundClock(sound::NoSoundClock::Scaled, speed);
+    sound::Engine::setNoSoundCapture(kTapSeconds);
+
+    // 3. The program as its entry point wires it; what would need a person is answered here.
+    WireStudioProgram();
+    // A station that has chosen its language: the start-up offers no choice.
+    ProgramSettings::saveSetting(QStringLiteral("Brivon Tessaron One"), QStringLiteral("Language"),
+                                 QStringLiteral("Show Select Language"), QStringLiteral("FALSE"));
+    // Any other window that would wait for a person is closed, and listed.
+    QStringList dialogs;
+    QTimer dialogWatch;
+    QObject::connect(&dialogWatch, &QTimer::timeout, [&dialogs] {
+        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            dialogs << QStringLiteral("%1: %2 \"%3\"")
+                           .arg(Clock::now().toString(QStringLiteral("dd/MM hh:mm:ss")),
+                                d->objectName(), d->windowTitle());
+            d->reject();
+        }
+    });
+    dialogWatch.start(1000);
+    // The offscreen screen is small; the studio's check wants a station's screen.
+    setScreenProbe([] { return ScreenInfo{QSize(1280, 1024), 96}; });
+    QStringList boxes;
+    setMessageBoxPresenter([&boxes](const MessageBoxRequest& r) {
+        boxes << QStringLiteral("%1: %2").arg(
+            Clock::now().toString(QStringLiteral("dd/MM hh:mm:ss")),
+            QString(r.text).replace(QLatin1String("\r\n"), " / "));
+        switch (r.buttons) {
+            case MsgButtons::Ok:
+                return kMsgOk;
+            case MsgButtons::YesNo:
+                return kMsgNo;
+            default:
+                return kMsgCancel;
+        }
+    });
+    int programEnds = 0;
+    setProgramEndHandler([&programEnds](int) {
+        ++programEnds;
+        QTimer::singleShot(0, qApp, [] { QCoreApplication::quit(); });
+    });
+
+    OutputWatch output;
+    std::unique_ptr<StudioWatch> watch;
+    qint64 startMs = 0, endMs = 0;
+    QElapsedTimer wall;
+    QString startFailure;
+    QMap<QString, int> problems, logLines;
+    std::int64_t underruns = -1, worstLatenessUs = -1;
+    qint16 modeAtStart = 0;
+    bool terminated = false;
+
+    auto finish = [&] {
+        if (terminated) return;
+        terminated = true;
+        watch->stop();
+        endMs = Clock::msecsSinceEpoch();
+        output.stop();
+        underruns = sound::Engine::underruns(MixerStream1);
+        worstLatenessUs = sound::Engine::noSoundWorstLatenessUs();
+        problems = problemTitles();
+        // The real termination: the studio stops, the logs close, the databases close.
+        TerminateProgram(true, false);
+        logLines = mainLogLines(GenProperties.LogsPath);
+    };
+
+    QTimer::singleShot(0, &app, [&] {
+        wall.start();
+        Main();
+        if (ProgramEnded()) {
+            startFailure = QStringLiteral("the start-up ended the program");
+            return;
+        }
+        if (sound::Engine::currentDevice() != 0) {
+            startFailure = QStringLiteral("the studio came up on sound card %1, not \"No sound\"")
+                               .arg(sound::Engine::currentDevice());
+            TerminateProgram(true, false);
+            return;
+        }
+        StudioEngine& engine = studioEngine();
+        modeAtStart = engine.StudioMode;
+        std::printf("started in %.1f s (wall), studio mode %d, %.2f programme hours at %gx\n",
+                    wall.elapsed() / 1000.0, int(modeAtStart), hours, speed);
+        std::fflush(stdout);
+        startMs = Clock::msecsSinceEpoch();
+        output.start();
+        watch = std::make_unique<StudioWatch>(engine);
+        const qint64 runMs = qint64(hours * 3600 * 1000);
+        qint64 nextReportMs = startMs + 3600 * 1000;
+        watch->onSample = [&, runMs, nextReportMs]() mutable {
+            const qint64 now = Clock::msecsSinceEpoch();
+            if (now >= nextReportMs) {
+                nextReportMs += 3600 * 1000;
+                std::printf(
+                    "  programme hour %2lld (wall %6.1f s): %5d items, longest silence "
+                    "%.2f s, longest wait of the studio's thread %lld ms\n",
+                    (long long)((now - startMs) / (3600 * 1000)), wall.elapsed() / 1000.0,
+                    watch->items(), output.longestSilenceS(), (long long)watch->longestWallGapMs);
+                std::fflush(stdout);
+            }
+            if (now - startMs >= runMs || g_interrupted.load()) finish();
+        };
+        watch->start(2);
+    });
+    app.exec();
+
+    // 4. The report.
+    int status = 0;
+    auto goal = [&status](bool met) {
+        if (!met) status = 1;
+        return met ? "ok" : "MISSED";
+    };
+    if (!startFailure.isEmpty()) {
+        std::fprintf(stderr, "soak not run: %s\n", qPrintable(startFailure));
+        status = 2;
+    } else if (watch) {
+        const double programmeH = double(endMs - startMs) / 3600e3;
+        std::printf("\n%.2f programme hours in %.1f s of wall time (%.1fx)%s\n", programmeH,
+                    wall.elapsed() / 1000.0, double(endMs - startMs) / wall.elapsed(),
+                    g_interrupted.load() ? ", interrupted" : "");
+        if (output.tapMissing) std::printf("the output tap was missing\n");
+        std::printf(
+            "output: %.1f s captured, %lld frames dropped by the tap, first sound after "
+            "%.2f s\n",
+            double(output.frames()) / kRate, (long long)output.dropped,
+            double(output.firstSoundFrame) / kRate);
+        // Silences, each excused when it falls in an empty stretch of the running order.
+        auto inEmpty = [&](double fromMs, double toMs) {
+            for (const Period& p : watch->emptyPeriods)
+                if (fromMs < double(p.endMs) + 2000 && toMs > double(p.startMs) - 2000) return true;
+            return false;
+        };
+        double longest = 0, longestUnexcused = 0;
+        int unexcused = 0;
+        QStringList silenceLines;
+        for (const auto& s : output.silences) {
+            const double len = double(s.frames) / kRate;
+            const double from = output.frameMs(s.startFrame);
+            const bool excused = inEmpty(from, from + len * 1000);
+            longest = std::max(longest, len);
+            if (!excused) {
+                longestUnexcused = std::max(longestUnexcused, len);
+                ++unexcused;
+            }
+            if (silenceLines.size() < 20)
+                silenceLines << QStringLiteral("    %1  %2 s%3")
+                                    .arg(QDateTime::fromMSecsSinceEpoch(qint64(from))
+                                             .toString(QStringLiteral("dd/MM hh:mm:ss.zzz")))
+                                    .arg(len, 0, 'f', 2)
+                                    .arg(excused ? QStringLiteral("  (running order empty)")
+                                                 : QString());
+        }
+        std::printf(
+            "longest silence: %.3f s overall; %d silences of %.0f s or more outside an "
+            "empty running order, the longest %.3f s  [%s]\n",
+            std::max(longest, output.longestSilenceS()), unexcused, kListedSilenceS,
+            longestUnexcused, goal(unexcused == 0));
+        for (const QString& l : silenceLines) std::printf("%s\n", qPrintable(l));
+        qint64 emptyMs = 0;
+        for (const Period& p : watch->emptyPeriods) emptyMs += p.endMs - p.startMs;
+        std::printf("running order empty: %d times, %.1f s in all\n",
+                    int(watch->emptyPeriods.size()), emptyMs / 1000.0);
+        for (std::size_t i = 0; i < std::min<std::size_t>(10, watch->emptyPeriods.size()); ++i) {
+            const Period& p = watch->emptyPeriods[i];
+            std::printf("    %s  %.1f s\n",
+                        qPrintable(QDateTime::fromMSecsSinceEpoch(p.startMs).toString(
+                            QStringLiteral("dd/MM hh:mm:ss"))),
+                        (p.endMs - p.startMs) / 1000.0);
+        }
+        std::printf("holes in the running order: %d samples  [%s]\n", watch->holeSamples,
+                    goal(watch->holeSamples == 0));
+        for (const QString& h : watch->holeExamples) std::printf("    %s\n", qPrintable(h));
+
+        // Items on air (the players' starts) against the Main log; the switches the running
+        // order showed give the kinds.
+        int airedTotal = watch->items(), loggedTotal = 0, switches = 0;
+        for (int v : logLines) loggedTotal += v;
+        for (int v : watch->switchesByKind) switches += v;
+        std::printf(
+            "items on air: %d (%d from the decks, %d sweepers and voice tracks over the "
+            "music); Main log item lines: %d  [%s]\n",
+            airedTotal, watch->playerStarts, watch->sweeperStarts, loggedTotal,
+            goal(airedTotal == loggedTotal));
+        std::printf("    switches seen in the running order: %d\n", switches);
+        for (auto it = watch->switchesByKind.cbegin(); it != watch->switchesByKind.cend(); ++it)
+            std::printf("    switched  %-20s %6d\n", qPrintable(kindWord(it.key())), it.value());
+        for (auto it = logLines.cbegin(); it != logLines.cend(); ++it)
+            std::printf("    logged    %-20s %6d\n", qPrintable(it.key()), it.value());
+        std::printf("underruns: %lld  [%s]\n", (long long)underruns, goal(underruns == 0));
+        std::printf("\"No sound\" clock: worst wake-up lateness %.2f ms (wall)\n",
+                    worstLatenessUs / 1000.0);
+        std::printf(
+            "studio thread: longest wait between two 2 ms samples %lld ms wall (%.2f s "
+            "programme), ending %s\n",
+            (long long)watch->longestWallGapMs, watch->longestWallGapMs * speed / 1000.0,
+            qPrintable(watch->longestGapAt.toString(QStringLiteral("dd/MM hh:mm:ss"))));
+        int problemRows = 0;
+        for (int v : problems) problemRows += v;
+        std::printf("problem rows: %d\n", problemRows);
+        for (auto it = problems.cbegin(); it != problems.cend(); ++it)
+            std::printf("    %5d  %s\n", it.value(), qPrintable(it.key()));
+        std::printf("windows closed unanswered: %d\n", int(dialogs.size()));
+        for (int i = 0; i < std::min<int>(10, int(dialogs.size())); ++i)
+            std::printf("    %s\n", qPrintable(dialogs[i]));
+        std::printf("message boxes: %d\n", int(boxes.size()));
+        for (int i = 0; i < std::min<int>(10, int(boxes.size())); ++i)
+            std::printf("    %s\n", qPrintable(boxes[i]));
+        if (modeAtStart != kAutomation) {
+            std::printf("the studio did not start in automation (mode %d)  [MISSED]\n",
+                        int(modeAtStart));
+            status = 1;
+        }
+    }
+    std::fflush(stdout);
+
+    // 5. Clean up: the program's globals, then the folders.
+    StopListeningForLaterInstances();
+    closeAllConnections();
+    setMessageBoxPresenter({});
+    setProgramEndHandler({});
+    setScreenProbe({});
+    Clock::clearTimeScale();
+    if (parser.isSet("keep")) {
+        std::printf("program folder kept\n");
+        // A kept folder outlives the run: hand it over before the temporary folder goes.
+        const QString kept = QDir::tempPath() + QStringLiteral("/brivon-soak-kept");
+        QDir(kept).removeRecursively();
+        QDir().rename(folder->path(), kept);
+        std::printf("  %s\n", qPrintable(kept));
+    }
+    App::setPath(QString());
+    folder.reset();
+    return status;
+}
