@@ -14,6 +14,18 @@ function(brivon_area name)
   endif()
 endfunction()
 
+# brivon_link_all_areas(<target>): links every area library there is, the highest first, for the
+# programs that hold the whole system (the studio and the benches that start it).
+function(brivon_link_all_areas target)
+  set(areas "")
+  foreach(area IN LISTS BRIVON_AREAS)
+    if(TARGET brivon_${area})
+      list(PREPEND areas brivon_${area})
+    endif()
+  endforeach()
+  target_link_libraries(${target} PRIVATE ${areas})
+endfunction()
+
 # brivon_test(<name> SOURCES ... DEPENDS ... [LABELS ...] [LEAK_CHECK]): one GoogleTest program; its
 # cases are found at test time. LEAK_CHECK turns LeakSanitizer on for its cases (for programs that
 # run clean: Qt's widget stack keeps allocations to the end).
