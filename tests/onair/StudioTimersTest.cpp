@@ -41,8 +41,9 @@ TEST(StudioTimers, AScaledTimerFiresAtItsIntervalDividedByTheScale) {
     EXPECT_EQ(timer.interval(), 100);
     EXPECT_EQ(timer.wallInterval(), 10);
     const int ticks = ticksOver(timer, 400);
-    // About forty ticks in 400 ms (not four); a loaded machine may lose a few.
-    EXPECT_GE(ticks, 25);
+    // About forty ticks in 400 ms, not the four of an unscaled timer; a loaded machine may lose
+    // many, so the bound only tells the two apart.
+    EXPECT_GE(ticks, 12);
     EXPECT_LE(ticks, 41);
 
     // Intervals set later are scaled as well, down to 1 ms, and 0 still stops the timer.

@@ -67,7 +67,9 @@ TEST_F(ClockTest, ScaleSixtyRunsSixtyTimesFasterFromWhereTheClockStood) {
 
     for (auto read : {&Clock::tickMs, &Clock::msecsSinceEpoch}) {
         const Span s = measure(read, 200);
-        EXPECT_LE(s.clockMs, 60 * (s.wallMs + 1));  // whole wall milliseconds
+        // Whole wall milliseconds at both ends, and the system clock may be slewed against the
+        // steady one: a millisecond of slack each.
+        EXPECT_LE(s.clockMs, 60 * (s.wallMs + 2));
         EXPECT_GE(s.clockMs, 60 * 200);
         // Within 5 ms of wall time of the exact scale, for a loaded machine.
         EXPECT_GE(s.clockMs, 60 * (s.wallMs - 5));
