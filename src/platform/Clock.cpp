@@ -16,7 +16,9 @@ std::atomic<qint64> g_fixedMs{kNotFixed};
 
 // The scale's anchor: the real and the scaled reading of both clocks at the moment the scale
 // was set, in microseconds. Readers copy it under a sequence counter (odd while a writer is in
-// the middle), so they never block; writers are serialised by a mutex.
+// the middle), so they never block; writers are serialised by a mutex. Every access is
+// sequentially consistent, which orders the copy between the counter's two readings without
+// fences.
 struct Anchor {
     std::atomic<qint64> systemReal{0}, systemScaled{0};
     std::atomic<qint64> steadyReal{0}, steadyScaled{0};
@@ -47,17 +49,13 @@ qint64 scaledUs(qint64 realUs, qint64 anchorReal, qint64 anchorScaled, double sc
 // window, so that a reading never mixes an old anchor with a time after the new one was set.
 qint64 scaledNowUs(bool steady) {
     for (;;) {
-        const unsigned before = g_anchorSequence.load(std::memory_order_acquire);
+        const unsigned before = g_anchorSequence.load();
         if (before & 1u) continue;
-        const qint64 real =
-            (steady ? g_anchor.steadyReal : g_anchor.systemReal).load(std::memory_order_relaxed);
-        const qint64 scaled = (steady ? g_anchor.steadyScaled : g_anchor.systemScaled)
-                                  .load(std::memory_order_relaxed);
-        const double scale = g_anchor.scale.load(std::memory_order_relaxed);
+        const qint64 real = (steady ? g_anchor.steadyReal : g_anchor.systemReal).load();
+        const qint64 scaled = (steady ? g_anchor.steadyScaled : g_anchor.systemScaled).load();
+        const double scale = g_anchor.scale.load();
         const qint64 nowUs = steady ? steadyRealUs() : systemRealUs();
-        std::atomic_thread_fence(std::memory_order_acquire);
-        if (g_anchorSequence.load(std::memory_order_relaxed) == before)
-            return scaledUs(nowUs, real, scaled, scale);
+        if (g_anchorSequence.load() == before) return scaledUs(nowUs, real, scaled, scale);
     }
 }
 
@@ -66,25 +64,22 @@ qint64 floorMs(qint64 us) { return us >= 0 ? us / 1000 : -((-us + 999) / 1000); 
 void setAnchor(double scale, bool keepTime) {
     std::lock_guard<std::mutex> lock(g_anchorWriter);
     // Readers retry from here on; the new anchor takes the times read after this point.
-    g_anchorSequence.fetch_add(1, std::memory_order_acq_rel);
-    std::atomic_thread_fence(std::memory_order_seq_cst);
+    g_anchorSequence.fetch_add(1);
     const qint64 sysReal = systemRealUs();
     const qint64 steadyReal = steadyRealUs();
-    const double oldScale = g_anchor.scale.load(std::memory_order_relaxed);
-    const qint64 sysScaled =
-        keepTime ? scaledUs(sysReal, g_anchor.systemReal.load(std::memory_order_relaxed),
-                            g_anchor.systemScaled.load(std::memory_order_relaxed), oldScale)
-                 : 0;
-    const qint64 steadyScaled =
-        keepTime ? scaledUs(steadyReal, g_anchor.steadyReal.load(std::memory_order_relaxed),
-                            g_anchor.steadyScaled.load(std::memory_order_relaxed), oldScale)
-                 : 0;
-    g_anchor.systemReal.store(keepTime ? sysReal : 0, std::memory_order_relaxed);
-    g_anchor.systemScaled.store(sysScaled, std::memory_order_relaxed);
-    g_anchor.steadyReal.store(keepTime ? steadyReal : 0, std::memory_order_relaxed);
-    g_anchor.steadyScaled.store(steadyScaled, std::memory_order_relaxed);
-    g_anchor.scale.store(scale, std::memory_order_relaxed);
-    g_anchorSequence.fetch_add(1, std::memory_order_release);
+    const double oldScale = g_anchor.scale.load();
+    const qint64 sysScaled = keepTime ? scaledUs(sysReal, g_anchor.systemReal.load(),
+                                                 g_anchor.systemScaled.load(), oldScale)
+                                      : 0;
+    const qint64 steadyScaled = keepTime ? scaledUs(steadyReal, g_anchor.steadyReal.load(),
+                                                    g_anchor.steadyScaled.load(), oldScale)
+                                         : 0;
+    g_anchor.systemReal.store(keepTime ? sysReal : 0);
+    g_anchor.systemScaled.store(sysScaled);
+    g_anchor.steadyReal.store(keepTime ? steadyReal : 0);
+    g_anchor.steadyScaled.store(steadyScaled);
+    g_anchor.scale.store(scale);
+    g_anchorSequence.fetch_add(1);
 }
 }  // namespace
 
