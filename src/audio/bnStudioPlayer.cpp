@@ -254,7 +254,6 @@ QList<QWidget*> bnStudioPlayer::Controls() const { return findChildren<QWidget*>
 
 // ---------------------------------------------------------------- properties
 
-
 void bnStudioPlayer::setBedVolume(bool value) {
     m_bed = value;
     emit PropertyChanged("BedVolume");
@@ -323,6 +322,14 @@ void bnStudioPlayer::setFilename(const QString& path) {
         }
     });
     emit PropertyChanged("Filename");
+}
+
+void bnStudioPlayer::MeasureAhead(const QStringList& fileNames) {
+    if (!GenProperties.VBR) return;
+    QStringList local;
+    for (const QString& name : fileNames)
+        if (!name.isEmpty()) local << StoredPath::resolve(name);
+    Engine::prescanAhead(local);
 }
 
 qint32 bnStudioPlayer::PlayState() {

@@ -62,6 +62,9 @@ public:
 
     // Prepares a file that the next Play opens; "" clears the player.
     void PreLoadFile(const QString& NewFileName);
+    // Files the players will open soon: their exact lengths, when the settings ask for them, are
+    // measured now in the background, so that opening them later does not hold the caller.
+    static void MeasureAhead(const QStringList& fileNames);
     void SetCompressorOff() {}
     void SetCompressorOn() {}
     void CreateNormalizerDSP() {}

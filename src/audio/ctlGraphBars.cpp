@@ -1,6 +1,7 @@
 #include "audio/ctlGraphBars.h"
 
 #include <QCoreApplication>
+#include <QLinearGradient>
 #include <QResizeEvent>
 #include <algorithm>
 
@@ -22,16 +23,19 @@ ctlGraphBars::ctlGraphBars(QWidget* parent) : QWidget(parent) {
     pal.setColor(QPalette::Window, Qt::black);
     pal.setColor(QPalette::WindowText, QColor(200, 200, 200));
     setPalette(pal);
+    // Green to yellow at three quarters, red at full scale.
+    QLinearGradient meterGradient(0, 0, 1, 0);
+    meterGradient.setCoordinateMode(QGradient::ObjectBoundingMode);
+    meterGradient.setColorAt(0, QColor(0x00, 0xc0, 0x00));
+    meterGradient.setColorAt(0.75, QColor(0xe0, 0xe0, 0x00));
+    meterGradient.setColorAt(1, QColor(0xe0, 0x00, 0x00));
     for (int i = 0; i < 4; ++i) {
-        PB[i] = new QProgressBar(this);
+        PB[i] = new ui::LevelBar(this);
         PB[i]->setObjectName(QString("PB(%1)").arg(i));
         PB[i]->setRange(0, 100);
         PB[i]->setValue(0);
-        PB[i]->setTextVisible(false);
-        PB[i]->setStyleSheet(
-            "QProgressBar { background: #202020; border: none; }"
-            "QProgressBar::chunk { background: qlineargradient(x1:0, y1:0, x2:1, y2:0, "
-            "stop:0 #00c000, stop:0.75 #e0e000, stop:1 #e00000); }");
+        PB[i]->setTrackColor(QColor(0x20, 0x20, 0x20));
+        PB[i]->setChunkBrush(meterGradient);
     }
     const char* captions[5] = {"-", "-50", "-15", "-6", "0"};
     QFont small = font();

@@ -4,9 +4,10 @@
 
 #include <QFrame>
 #include <QLabel>
-#include <QProgressBar>
 #include <QTimer>
 #include <QWidget>
+
+#include "platform/ui/LevelBar.h"
 
 namespace brivon {
 
@@ -20,7 +21,7 @@ public:
     void UpdateVumeters();
     void InitVUMeter();
 
-    QProgressBar* PB[4];
+    ui::LevelBar* PB[4];
     QLabel* lblDB[5];
     QFrame* shgrammi[4];
     QTimer* Timer1;

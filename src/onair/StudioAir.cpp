@@ -155,6 +155,22 @@ void StudioEngine::followArmedStart() {
     });
 }
 
+void StudioEngine::measureUpcoming() {
+    // The item after the next is opened at the next switch, which at a short item comes soon.
+    QStringList files;
+    for (int d = 1; d <= 3; ++d) {
+        if (Decks.isEmpty(d)) break;
+        const qint32 kind = Decks.whole(Kind, d);
+        if (kind == kSweeper || kind == kVoiceTrack ||
+            Decks.text(CodeString, d) == QLatin1String("SONGSTITCHER"))
+            continue;
+        files << ServerFile(Decks.cell(File, d));
+    }
+    if (files == m_measuredFiles) return;
+    m_measuredFiles = files;
+    bnStudioPlayer::MeasureAhead(files);
+}
+
 bool StudioEngine::armedStartPending() {
     if (m_armedPlayer == 0) return false;
     bnStudioPlayer* next = StudioPlayer(m_armedPlayer);
@@ -174,6 +190,7 @@ void StudioEngine::tmrSequenceMusic_Timer() {
     if (m_switching) return;
     if (m_armedPlayer != 0 && (StopNext || LoopMode || !AutoSequence)) disarmNextDeck();
     followArmedStart();
+    skipOnError("frmStudio.measureUpcoming ", [&] { measureUpcoming(); });
     auto step = [](auto&& body) { skipOnError("frmStudio.tmrSequenceMusic_Timer ", body); };
     const double a = acc();
 

@@ -261,6 +261,8 @@ public:
     // arm was tried (a refill, an inserted event, a shortened item), the next deck is preloaded
     // and armed again. An arm that has fired is left to the switch.
     void followArmedStart();
+    // The files of the next decks, once per change, to the players' length measurement ahead.
+    void measureUpcoming();
     // The longest wait of a switch for the clock's next second (milliseconds).
     int secondWaitLimitMs = 1000;
 
@@ -329,6 +331,7 @@ private:
     QString m_armedFile;       // deck 1's file when an arm was last tried
     double m_armedMixPos = 0;  // deck 0's mix point then
     qint64 m_armedBytes = 0;   // the on-air player's playback position that fires it
+    QStringList m_measuredFiles;  // what measureUpcoming() last asked for
     void disarmNextDeck();
     // True while an armed start is set, has not fired, and the on-air player has not yet played
     // to its point: the switch waits for it, so that the mix stays on its sample.

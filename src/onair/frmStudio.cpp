@@ -89,7 +89,9 @@ void setFill(QWidget* w, const char* property, const QColor& c) {
     if (back.isValid()) css += QStringLiteral("background-color: %1;").arg(back.name());
     if (fill.isValid()) css += QStringLiteral("background-color: %1;").arg(fill.name());
     if (border.isValid()) css += QStringLiteral("border: 2px solid %1;").arg(border.name());
-    w->setStyleSheet(css + QLatin1Char('}'));
+    css += QLatin1Char('}');
+    // A new style sheet is parsed and the widget polished again: only for a real change.
+    if (w->styleSheet() != css) w->setStyleSheet(css);
 }
 
 void setImage(QLabel* l, int imageNumber) {

@@ -2,7 +2,6 @@
 // clock and mode indicators, the level bars, the monitor's times, the intro marks and the debug
 // panel. The engine computes what they show; these methods only put it on screen.
 #include <QPixmap>
-#include <QProgressBar>
 
 #include "audio/bnProgressBar.h"
 #include "core/WindowGeometry.h"
@@ -10,6 +9,7 @@
 #include "onair/frmStudio.h"
 #include "platform/ui/Conversions.h"
 #include "platform/ui/EnhancedButton.h"
+#include "platform/ui/LevelBar.h"
 #include "shell/CKeyboardEvents.h"
 
 namespace brivon::onair {
@@ -114,10 +114,9 @@ void frmStudio::buildOnAirExtras() {
 
     // The level bars show the mixer's output in per cent.
     for (QWidget* w : {SmallVULeft, SmallVURight}) {
-        auto* bar = new QProgressBar(w);
+        auto* bar = new ui::LevelBar(w);
         bar->setObjectName(w->objectName() + QStringLiteral("Bar"));
         bar->setRange(0, 100);
-        bar->setTextVisible(false);
         bar->setGeometry(w->rect());
         w->setProperty("Value", 0);
     }
@@ -192,8 +191,8 @@ void frmStudio::levelsChanged() {
     for (QWidget* w : {SmallVULeft, SmallVURight}) {
         const int level = m_engine.VuLevels[c++];
         w->setProperty("Value", level);
-        if (auto* bar = w->findChild<QProgressBar*>()) {
-            bar->setGeometry(w->rect());
+        if (auto* bar = w->findChild<ui::LevelBar*>()) {
+            if (bar->geometry() != w->rect()) bar->setGeometry(w->rect());
             bar->setValue(level);
         }
     }

@@ -90,7 +90,7 @@ TEST_F(LevelMeterTest, TimerAndLayout) {
     EXPECT_NEAR(bars.lblDB[2]->geometry().center().x(), bars.PB[0]->x() + w / 2, 1);
     EXPECT_EQ(bars.shgrammi[0]->x(), bars.PB[0]->x() + w * 7 / 8);
     EXPECT_EQ(bars.shgrammi[3]->x(), bars.PB[0]->x() + w / 8);
-    EXPECT_EQ(bars.findChild<QProgressBar*>("PB(2)"), bars.PB[2]);
+    EXPECT_EQ(bars.findChild<ui::LevelBar*>("PB(2)"), bars.PB[2]);
     playTone(-3.0);
     bars.UpdateVumeters();
     bars.grab().save(qEnvironmentVariable("BRIVON_SHOTS", TestEnvironment::scratchDir()) +

@@ -1,10 +1,13 @@
 // The air: the sequencer tick on real players, the on-air switch, the as-played logs, the skip,
 // and the air that never stops on a bad item.
+#include <QElapsedTimer>
 #include <QFile>
+#include <QThread>
 
 #include "OnAirFixture.h"
 #include "core/Properties.h"
 #include "platform/Clock.h"
+#include "platform/sound/LengthScan.h"
 
 namespace brivon::test {
 namespace {
@@ -498,6 +501,33 @@ TEST_F(AirTest, TheArmFollowsDeckOneAndTheMixPoint) {
     EXPECT_EQ(engine->Decks.text(Title, 0), "Title d.wav");
     EXPECT_LT(engine->StudioPlayer(2)->CurrentPosition(), 0.1);
     EXPECT_LT(longestSilence(), 0.05);
+}
+
+// The files of the next decks are measured while the item before them plays, so that a switch
+// opens its next item without decoding it whole.
+TEST_F(AirTest, TheNextDecksAreMeasuredAheadOfTheirTurn) {
+    ASSERT_EQ(GenProperties.VBR, 1);  // exact lengths, the default
+    sound::LengthScan& scan = sound::LengthScan::instance();
+    scan.forget();
+    engine->StudioMode = kAutomation;
+    engine->AutoSequence = true;
+    for (int d = 0; d < 5; ++d) putTone(d, QString("m%1.wav").arg(d), 3, 1.5, 300 + 100 * d);
+    putTone(3, "sweeper.wav", 2, 2, 900, kSweeper);
+    engine->Broadcast(false, "test");
+    ASSERT_EQ(engine->armedPlayer(), 2);
+    run(0.02);
+    // Decks 1 and 2; the sweeper at deck 3 plays on players of its own.
+    QElapsedTimer waited;
+    waited.start();
+    while (scan.keptCount() < 3 && waited.elapsed() < 10000) QThread::msleep(2);
+    QThread::msleep(20);
+    EXPECT_EQ(scan.keptCount(), 3u);  // with the on-air item, measured at its opening
+    const std::int64_t measured = scan.measuredCount();
+    run(5, [&] { return engine->ActivePlayer == 2; });
+    ASSERT_EQ(engine->ActivePlayer, 2);
+    ASSERT_EQ(engine->armedPlayer(), 3);
+    EXPECT_TRUE(engine->StudioPlayer(3)->filename().endsWith("m2.wav"));
+    EXPECT_EQ(scan.measuredCount(), measured);
 }
 
 TEST_F(AirTest, ASwitchInProgressRefusesASecond) {

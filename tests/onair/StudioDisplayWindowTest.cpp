@@ -2,7 +2,6 @@
 // colour, the intro and remain pictures, the clock, the monitor's times, and a press on the
 // position bar seeks the on-air player. The load switches the compressor on, the activation asks
 // for the station logo, and the synchronised break's indicator follows what it is told.
-#include <QProgressBar>
 
 #include "OnAirFixture.h"
 #include "audio/bnProgressBar.h"
@@ -10,6 +9,7 @@
 #include "onair/frmStudio.h"
 #include "platform/Clock.h"
 #include "platform/ui/EnhancedButton.h"
+#include "platform/ui/LevelBar.h"
 
 namespace brivon::test {
 namespace {
@@ -71,7 +71,7 @@ TEST_F(StudioDisplayWindowTest, CountdownClockAndSeek) {
     EXPECT_EQ(window->lblMonitorTime[2]->text(), engine->MonitorTimes[2]);
     engine->VuLevels = {40, 60};
     window->levelsChanged();
-    EXPECT_EQ(window->SmallVURight->findChild<QProgressBar*>()->value(), 60);
+    EXPECT_EQ(window->SmallVURight->findChild<ui::LevelBar*>()->value(), 60);
 }
 
 TEST_F(StudioDisplayWindowTest, LoadActivationLogoAndSynchroIndicator) {

@@ -18,6 +18,7 @@
 
 #include "platform/sound/Dsp.h"
 #include "platform/sound/EngineCore.h"
+#include "platform/sound/LengthScan.h"
 
 namespace brivon::sound {
 
@@ -616,27 +617,24 @@ Handle addSource(std::unique_ptr<Decoder> decoder, std::uint32_t flags, std::int
 std::int64_t prescan(const std::function<int(Decoder&)>& open) {
     Decoder d;
     if (open(d) != kOk) return -1;
-    std::vector<float> buffer(16384 * 2);
-    std::int64_t total = 0;
-    for (;;) {
-        const std::int64_t n = d.read(buffer.data(), 16384);
-        total += n;
-        if (n < 16384) break;
-    }
-    return total;
+    return LengthScan::decodeToEnd(d);
 }
 }  // namespace
 
 namespace {
 // Opens a decoding source with `open` (a file or a block of memory), measuring its exact length
-// first when a prescan is asked.
-Handle createDecodedSource(const std::function<int(Decoder&)>& open, std::uint32_t flags) {
+// first when a prescan is asked; a file's length comes from the kept lengths when it can.
+Handle createDecodedSource(const std::function<int(Decoder&)>& open, std::uint32_t flags,
+                           const QString& path = QString()) {
     // Opening reads the disk: done before taking the engine lock.
     auto decoder = std::make_unique<Decoder>();
     const int err = open(*decoder);
     if (err != kOk) return failWith(err, Handle(0));
     std::int64_t exact = -1;
-    if (flags & kStreamPrescan) exact = prescan(open);
+    if (flags & kStreamPrescan)
+        exact = path.isEmpty()
+                    ? prescan(open)
+                    : LengthScan::instance().exactFrames(path, [&] { return prescan(open); });
     auto lock = apiLock();
     if (!(flags & kStreamDecode) && !currentDeviceLocked()) return failWith(kErrInit, Handle(0));
     return addSource(std::move(decoder), flags, exact);
@@ -644,8 +642,10 @@ Handle createDecodedSource(const std::function<int(Decoder&)>& open, std::uint32
 }  // namespace
 
 Handle Engine::createFileSource(const QString& path, std::uint32_t flags) {
-    return createDecodedSource([&](Decoder& d) { return d.openFile(path); }, flags);
+    return createDecodedSource([&](Decoder& d) { return d.openFile(path); }, flags, path);
 }
+
+void Engine::prescanAhead(const QStringList& paths) { LengthScan::instance().ahead(paths); }
 
 Handle Engine::createMemorySource(const QByteArray& data, std::uint32_t flags) {
     return createDecodedSource([&](Decoder& d) { return d.openMemory(data); }, flags);

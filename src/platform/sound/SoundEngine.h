@@ -21,6 +21,9 @@
 //   notifier()'s startFired.
 // - The "No sound" capture tap is a single-producer ring: the clock thread writes what it
 //   rendered (dropping what does not fit), takeNoSoundCapture() reads it.
+// - Exact lengths (kStreamPrescan) are measured once per version of a file and kept;
+//   prescanAhead() measures files on a scan thread of their own, which takes no engine lock, and
+//   an opening of a file being measured there waits for that measurement.
 // - The last error is kept per calling thread (lastError()).
 // - Notifications (source ended, slide done, start fired) come from the engine's notifier
 //   thread as signals of notifier(), delivered queued to receivers living on the UI thread. The
@@ -192,6 +195,9 @@ public:
 
     // Sources
     static Handle createFileSource(const QString& path, std::uint32_t flags);
+    // Measures the exact lengths of files about to be opened with kStreamPrescan on the engine's
+    // scan thread, so that their opening does not decode them again.
+    static void prescanAhead(const QStringList& paths);
     static Handle createMemorySource(const QByteArray& data, std::uint32_t flags);
     static Handle createUrlSource(const QString& url, std::uint32_t flags, int timeoutMs = 5000);
     static Handle createMixer(int rate, int channels, std::uint32_t flags);
