@@ -143,11 +143,22 @@ void StudioEngine::followArmedStart() {
     if (m_switching || ActivePlayer == 0 || !preArm.arm || GenProperties.PreLoad != 1 ||
         !AutoSequence || StopNext || LoopMode || StitcherActive)
         return;
+    bool cancelled = false;
     if (m_armedPlayer != 0) {
         bnStudioPlayer* next = StudioPlayer(m_armedPlayer);
-        if (!next || !next->isArmed()) return;
+        if (!next) return;
+        // A fired arm plays; one that neither plays nor waits was cancelled by a load or unload
+        // of its player (an insertion preloading the new deck 1) and is made again.
+        if (next->PlayState() == 2) return;
+        // The audio thread clears a firing arm a moment before the player sounds: asked again.
+        if (!next->isArmed()) {
+            if (next->PlayState() == 2) return;
+            cancelled = true;
+        }
     }
-    if (Decks.text(File, 1) == m_armedFile && Decks.number(MixPos, 0) == m_armedMixPos) return;
+    if (!cancelled && Decks.text(File, 1) == m_armedFile &&
+        Decks.number(MixPos, 0) == m_armedMixPos)
+        return;
     skipOnError("frmStudio.followArmedStart ", [&] {
         disarmNextDeck();
         PrepaireNextDeck();

@@ -259,7 +259,8 @@ public:
     int armedPlayer() const { return m_armedPlayer; }
     // An arm follows the running order: when deck 1 or deck 0's mix point changed since the last
     // arm was tried (a refill, an inserted event, a shortened item), the next deck is preloaded
-    // and armed again. An arm that has fired is left to the switch.
+    // and armed again, as is an arm a load or unload of its player cancelled. An arm that has
+    // fired is left to the switch.
     void followArmedStart();
     // The files of the next decks, once per change, to the players' length measurement ahead.
     void measureUpcoming();

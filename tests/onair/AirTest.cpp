@@ -503,6 +503,36 @@ TEST_F(AirTest, TheArmFollowsDeckOneAndTheMixPoint) {
     EXPECT_LT(longestSilence(), 0.05);
 }
 
+// An insertion that preloads its first item into the armed player cancels the arm there; the
+// next tick arms that item, so that it still starts on the mix point's sample.
+TEST_F(AirTest, AnArmCancelledByAPreloadIsMadeAgain) {
+    engine->StudioMode = kAutomation;
+    engine->AutoSequence = true;
+    putTone(0, "a.wav", 6, 5, 440);
+    putTone(1, "b.wav", 6, 5, 660);
+    putTone(2, "c.wav", 6, 5, 770);
+    engine->Broadcast(false, "test");
+    ASSERT_EQ(engine->armedPlayer(), 2);
+    ASSERT_TRUE(engine->StudioPlayer(2)->isArmed());
+
+    putTone(1, "d.wav", 1.5, 1.5, 880);
+    engine->PrepaireNextDeck();
+    ASSERT_FALSE(engine->StudioPlayer(2)->isArmed());
+    run(0.04);
+    EXPECT_TRUE(engine->StudioPlayer(2)->isArmed());
+    EXPECT_TRUE(engine->StudioPlayer(2)->filename().endsWith("d.wav"));
+
+    double switchedAt = 0;
+    run(6, [&] {
+        if (engine->ActivePlayer == 1) switchedAt = engine->StudioPlayer(1)->CurrentPosition();
+        return engine->ActivePlayer == 2;
+    });
+    ASSERT_EQ(engine->ActivePlayer, 2);
+    EXPECT_NEAR(switchedAt, 5 - StudioEngine::acc(), 0.05);
+    EXPECT_EQ(engine->Decks.text(Title, 0), "Title d.wav");
+    EXPECT_LT(longestSilence(), 0.05);
+}
+
 // The files of the next decks are measured while the item before them plays, so that a switch
 // opens its next item without decoding it whole.
 TEST_F(AirTest, TheNextDecksAreMeasuredAheadOfTheirTurn) {
