@@ -135,6 +135,7 @@ void StudioEngine::armNextDeck() {
         if (preArm.arm(next, onAir, bytes)) {
             m_armedPlayer = index;
             m_armedBytes = bytes;
+            m_armedRow = Decks.row(1);
         }
     });
 }
@@ -481,7 +482,23 @@ StudioEngine::SwitchResult StudioEngine::broadcastOnce(bool QuickFade, const QSt
     if (!stitcher) {
         ActivePlayer = qint16(ActivePlayer + 1 > 3 ? 1 : ActivePlayer + 1);
         bnStudioPlayer* player = StudioPlayer(ActivePlayer);
-        const QString mapped = ServerFile(Decks.cell(File, 0));
+        QString mapped = ServerFile(Decks.cell(File, 0));
+        // Events went into the decks after the armed start fired, in its item's place: the item
+        // that sounds is on air and stays there, and the new items follow it.
+        if (m_armedPlayer == ActivePlayer && player->PlayState() == 2 && !player->isArmed() &&
+            player->filename() != mapped && !player->filename().isEmpty() &&
+            player->filename() == ServerFile(m_armedRow[File])) {
+            step([&] {
+                if (!MoveBoxesDown(1, 1)) return;
+                Decks.copy(0, 1);
+                Decks.setRow(0, m_armedRow);
+                mapped = ServerFile(Decks.cell(File, 0));
+                SaveDEBUG(QStringLiteral("Armed start kept on air ahead of the inserted items: ") +
+                          Decks.text(File, 0));
+                view().UpdateDecks(true);
+                updateProgressBarValues();
+            });
+        }
         // A pre-armed start has fired: the item plays from its start cue already.
         const bool started = m_armedPlayer == ActivePlayer && player->PlayState() == 2 &&
                              player->filename() == mapped;

@@ -274,15 +274,15 @@ public:
     // Texts and states the display timers compute; the window shows them when told.
     struct CountdownDisplay {
         QString timeLeft, milli, introRemain, position;  // lblTimeLeft, lblMilli, ...
-        QString thisType, onAirTitle;                     // written while the stitcher plays
-        qint32 timeLeftColor = 0x00FF00;                  // lblTimeLeft and lblMilli (OLE)
-        bool micVisible = false;                          // imgMic
-        bool timeRemainVisible = false;                   // imgTimeRemain
-        double barValue = 0;                              // ProgressBar1's value
+        QString thisType, onAirTitle;                    // written while the stitcher plays
+        qint32 timeLeftColor = 0x00FF00;                 // lblTimeLeft and lblMilli (OLE)
+        bool micVisible = false;                         // imgMic
+        bool timeRemainVisible = false;                  // imgTimeRemain
+        double barValue = 0;                             // ProgressBar1's value
     } Countdown;
     std::array<QString, 3> MonitorTimes;  // lblMonitorTime(0..2)
     struct ClockDisplay {
-        QString time, date, day;  // Timet, lblDate, lblDayDisplay
+        QString time, date, day;                              // Timet, lblDate, lblDayDisplay
         bool satOffVisible = false, spotsOffVisible = false;  // imgSatOff, imgSpotsOff
     } ClockPanel;
     std::array<int, 2> VuLevels{};  // SmallVULeft, SmallVURight
@@ -332,7 +332,8 @@ private:
     QString m_armedFile;       // deck 1's file when an arm was last tried
     double m_armedMixPos = 0;  // deck 0's mix point then
     qint64 m_armedBytes = 0;   // the on-air player's playback position that fires it
-    QStringList m_measuredFiles;  // what measureUpcoming() last asked for
+    std::array<QVariant, kDeckColumns> m_armedRow;  // deck 1 as it was armed
+    QStringList m_measuredFiles;                    // what measureUpcoming() last asked for
     void disarmNextDeck();
     // True while an armed start is set, has not fired, and the on-air player has not yet played
     // to its point: the switch waits for it, so that the mix stays on its sample.

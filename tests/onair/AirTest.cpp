@@ -533,6 +533,35 @@ TEST_F(AirTest, AnArmCancelledByAPreloadIsMadeAgain) {
     EXPECT_LT(longestSilence(), 0.05);
 }
 
+// Events that go into the decks after the armed start fired take its item's deck; the switch
+// keeps the item that sounds on air, logged, with the new items behind it.
+TEST_F(AirTest, AFiredArmedStartStaysOnAirWhenEventsTakeItsDeck) {
+    engine->StudioMode = kAutomation;
+    engine->AutoSequence = true;
+    putTone(0, "a.wav", 3, 2, 440);
+    putTone(1, "b.wav", 6, 5, 660);
+    putTone(2, "c.wav", 6, 5, 770);
+    engine->Broadcast(false, "test");
+    ASSERT_EQ(engine->armedPlayer(), 2);
+    // The sequencer is off while the events go in; the arm fires on its own.
+    bnStudioPlayer* b = engine->StudioPlayer(2);
+    for (int i = 0; i < 200 && b->PlayState() != 2; ++i) pump(0.02);
+    ASSERT_EQ(b->PlayState(), 2);
+    pump(0.3);
+    putTone(1, "jingle.wav", 2, 1.5, 990, kJingle);
+
+    engine->tmrSequenceMusic_Timer();
+    EXPECT_EQ(engine->ActivePlayer, 2);
+    EXPECT_EQ(engine->Decks.text(Title, 0), "Title b.wav");
+    EXPECT_EQ(engine->Decks.text(Title, 1), "Title jingle.wav");
+    EXPECT_EQ(engine->Decks.text(Title, 2), "Title c.wav");
+    EXPECT_TRUE(b->filename().endsWith("b.wav"));
+    EXPECT_GT(b->CurrentPosition(), 0.25);  // not started again
+    EXPECT_EQ(engine->armedPlayer(), 3);
+    EXPECT_TRUE(engine->StudioPlayer(3)->filename().endsWith("jingle.wav"));
+    EXPECT_TRUE(engine->lstHistory.stringList().last().endsWith("Artist b.wav - Title b.wav"));
+}
+
 // The files of the next decks are measured while the item before them plays, so that a switch
 // opens its next item without decoding it whole.
 TEST_F(AirTest, TheNextDecksAreMeasuredAheadOfTheirTurn) {
