@@ -79,6 +79,25 @@ protected:
         return double(longest) / sound::kRate;
     }
 
+    // Automation on the air with a.wav, and b.wav armed behind it on player 2, then c.wav.
+    void airWithArmedNext(double firstSeconds = 6, double firstMix = 5) {
+        engine->StudioMode = kAutomation;
+        engine->AutoSequence = true;
+        putTone(0, "a.wav", firstSeconds, firstMix, 440);
+        putTone(1, "b.wav", 6, 5, 660);
+        putTone(2, "c.wav", 6, 5, 770);
+        engine->Broadcast(false, "test");
+    }
+    // Runs until the air moves on to player 2; player 1's position at that moment.
+    double positionAtSwitchToPlayer2(double seconds) {
+        double at = 0;
+        run(seconds, [&] {
+            if (engine->ActivePlayer == 1) at = engine->StudioPlayer(1)->CurrentPosition();
+            return engine->ActivePlayer == 2;
+        });
+        return at;
+    }
+
     QStringList logFile(const QString& folder) {
         QFile f(LoggingModuleStudio::LogFile(folder, Clock::today().date()));
         if (!f.open(QIODevice::ReadOnly)) return {};
@@ -475,12 +494,7 @@ TEST_F(AirTest, AFiredArmedStartIsTheNextItemNotAStray) {
 // The arm follows the running order: a refill that replaces deck 1 and an item shortened under
 // it move the arm to the new item and the new point.
 TEST_F(AirTest, TheArmFollowsDeckOneAndTheMixPoint) {
-    engine->StudioMode = kAutomation;
-    engine->AutoSequence = true;
-    putTone(0, "a.wav", 6, 5, 440);
-    putTone(1, "b.wav", 6, 5, 660);
-    putTone(2, "c.wav", 6, 5, 770);
-    engine->Broadcast(false, "test");
+    airWithArmedNext();
     ASSERT_EQ(engine->armedPlayer(), 2);
     ASSERT_TRUE(engine->StudioPlayer(2)->filename().endsWith("b.wav"));
 
@@ -491,11 +505,7 @@ TEST_F(AirTest, TheArmFollowsDeckOneAndTheMixPoint) {
     EXPECT_TRUE(engine->StudioPlayer(2)->isArmed());
 
     engine->Decks.set(MixPos, 0, 2.3);  // the next item starts at 2.0 s now
-    double switchedAt = 0;
-    run(5, [&] {
-        if (engine->ActivePlayer == 1) switchedAt = engine->StudioPlayer(1)->CurrentPosition();
-        return engine->ActivePlayer == 2;
-    });
+    const double switchedAt = positionAtSwitchToPlayer2(5);
     ASSERT_EQ(engine->ActivePlayer, 2);
     EXPECT_NEAR(switchedAt, 2.0, 0.05);
     EXPECT_EQ(engine->Decks.text(Title, 0), "Title d.wav");
@@ -506,12 +516,7 @@ TEST_F(AirTest, TheArmFollowsDeckOneAndTheMixPoint) {
 // An insertion that preloads its first item into the armed player cancels the arm there; the
 // next tick arms that item, so that it still starts on the mix point's sample.
 TEST_F(AirTest, AnArmCancelledByAPreloadIsMadeAgain) {
-    engine->StudioMode = kAutomation;
-    engine->AutoSequence = true;
-    putTone(0, "a.wav", 6, 5, 440);
-    putTone(1, "b.wav", 6, 5, 660);
-    putTone(2, "c.wav", 6, 5, 770);
-    engine->Broadcast(false, "test");
+    airWithArmedNext();
     ASSERT_EQ(engine->armedPlayer(), 2);
     ASSERT_TRUE(engine->StudioPlayer(2)->isArmed());
 
@@ -522,11 +527,7 @@ TEST_F(AirTest, AnArmCancelledByAPreloadIsMadeAgain) {
     EXPECT_TRUE(engine->StudioPlayer(2)->isArmed());
     EXPECT_TRUE(engine->StudioPlayer(2)->filename().endsWith("d.wav"));
 
-    double switchedAt = 0;
-    run(6, [&] {
-        if (engine->ActivePlayer == 1) switchedAt = engine->StudioPlayer(1)->CurrentPosition();
-        return engine->ActivePlayer == 2;
-    });
+    const double switchedAt = positionAtSwitchToPlayer2(6);
     ASSERT_EQ(engine->ActivePlayer, 2);
     EXPECT_NEAR(switchedAt, 5 - StudioEngine::acc(), 0.05);
     EXPECT_EQ(engine->Decks.text(Title, 0), "Title d.wav");
@@ -536,12 +537,7 @@ TEST_F(AirTest, AnArmCancelledByAPreloadIsMadeAgain) {
 // Events that go into the decks after the armed start fired take its item's deck; the switch
 // keeps the item that sounds on air, logged, with the new items behind it.
 TEST_F(AirTest, AFiredArmedStartStaysOnAirWhenEventsTakeItsDeck) {
-    engine->StudioMode = kAutomation;
-    engine->AutoSequence = true;
-    putTone(0, "a.wav", 3, 2, 440);
-    putTone(1, "b.wav", 6, 5, 660);
-    putTone(2, "c.wav", 6, 5, 770);
-    engine->Broadcast(false, "test");
+    airWithArmedNext(3, 2);
     ASSERT_EQ(engine->armedPlayer(), 2);
     // The sequencer is off while the events go in; the arm fires on its own.
     bnStudioPlayer* b = engine->StudioPlayer(2);
