@@ -12,6 +12,10 @@ namespace brivon::onair {
 void StudioEngine::tmrSchedule_Timer() {
     auto step = [](auto&& body) { skipOnError("frmStudio.tmrSchedule_Timer ", body); };
     auto& events = onAirServices().events;
+    // A tick that comes while a switch waits for the decks to be drawn would put events into
+    // decks the switch is still moving, and hold the air for as long as the insertion takes:
+    // it waits for the next tick, the switch being done by then.
+    if (m_switching) return;
     timers.tmrSchedule.setEnabled(false);
 
     if (OnAirPaused) {
@@ -29,7 +33,7 @@ void StudioEngine::tmrSchedule_Timer() {
     const bool sequencerWasOn = timers.tmrSequenceMusic.isEnabled();
     // An armed start that has fired is on air already: the switch is made before events change
     // the decks, so that they go in behind it and not in its place.
-    if (sequencerWasOn && m_armedPlayer != 0 && !m_switching) {
+    if (sequencerWasOn && m_armedPlayer != 0) {
         bnStudioPlayer* next = StudioPlayer(m_armedPlayer);
         if (next && !next->isArmed() && next->PlayState() == 2)
             step([&] { tmrSequenceMusic_Timer(); });

@@ -25,7 +25,10 @@ namespace brivon::test {
 
 // A view that records what the engine showed.
 struct RecordingView : onair::StudioView {
-    void UpdateDecks(bool all) override { updates << all; }
+    void UpdateDecks(bool all) override {
+        updates << all;
+        if (onUpdateDecks) onUpdateDecks();
+    }
     void showTotalTime(const QString& text) override { totalTime = text; }
     void hideMonitorPanel() override { ++monitorHidden; }
     void UpdateMonitorPositionInScreen() override { ++monitorMoved; }
@@ -35,6 +38,7 @@ struct RecordingView : onair::StudioView {
         if (onProgress) onProgress();
     }
     std::function<void()> onProgress;
+    std::function<void()> onUpdateDecks;  // the window's drawing lets queued ticks run
     QList<bool> updates;
     QString totalTime;
     int monitorHidden = 0;

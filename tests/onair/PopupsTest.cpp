@@ -98,15 +98,21 @@ protected:
         return timeId;
     }
     // Shows the notice as the schedule tick does and answers it with `answer` once it is up.
+    // The notice lets events run while it fills itself: the answer waits until it shows.
     void notifyAndAnswer(std::function<void(plfrmSplash*)> answer) {
-        QTimer::singleShot(50, [this, answer] {
+        QTimer poll;
+        poll.setInterval(10);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
             plfrmSplash* w = popups->splash();
-            ASSERT_TRUE(w->isVisible());
+            if (!w->isVisible()) return;
+            poll.stop();
             shown = w->grab();
             answer(w);
         });
+        poll.start();
         engine->SplashPending = true;
         popups->NotifyEventsComing();
+        EXPECT_FALSE(poll.isActive());
     }
     QStringList items(QListWidget* list) {
         QStringList out;

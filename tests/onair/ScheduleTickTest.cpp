@@ -145,5 +145,34 @@ TEST_F(ScheduleTickTest, TheSequencerKeepsItsOwnState) {
     EXPECT_EQ(engine->EndedRebroadcastID, 0);
 }
 
+// The window drawing the decks lets queued ticks run in the middle of a switch; a schedule tick
+// among them waits for the next one, so events never go into decks the switch is moving.
+TEST_F(ScheduleTickTest, ATickDuringASwitchWaitsForTheNext) {
+    FixedClock clock(2026, 5, 4, 10, 0, 0);
+    engine->StudioMode = kAutomation;
+    engine->AutoSequence = true;
+    for (int d = 0; d < 2; ++d) {
+        engine->Decks.set(File, d, tone(QString("t%1.wav").arg(d), 3));
+        engine->Decks.set(Kind, d, kSong);
+        engine->Decks.set(MixPos, d, 2.5);
+        engine->Decks.set(PlayLength, d, 2.5);
+        engine->Decks.set(Volume, d, 100);
+    }
+    int insertionsInSwitch = -1;
+    view.onUpdateDecks = [&] {
+        if (!engine->switching()) return;
+        const int before = insertions;
+        engine->tmrSchedule_Timer();
+        insertionsInSwitch = std::max(insertionsInSwitch, insertions - before);
+    };
+    engine->Broadcast(false, "test");
+    view.onUpdateDecks = nullptr;
+    ASSERT_EQ(engine->ActivePlayer, 1);
+    EXPECT_EQ(insertionsInSwitch, 0);
+    EXPECT_TRUE(engine->timers.tmrSchedule.isEnabled());
+    engine->tmrSchedule_Timer();
+    EXPECT_EQ(insertions, 1);
+}
+
 }  // namespace
 }  // namespace brivon::test
