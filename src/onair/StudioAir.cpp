@@ -151,6 +151,7 @@ void StudioEngine::followArmedStart() {
         // A fired arm plays; one that neither plays nor waits was cancelled by a load or unload
         // of its player (an insertion preloading the new deck 1) and is made again.
         if (next->PlayState() == 2) return;
+        if (startArmedAtOnce(next)) return;
         // The audio thread clears a firing arm a moment before the player sounds: asked again.
         if (!next->isArmed()) {
             if (next->PlayState() == 2) return;
@@ -165,6 +166,27 @@ void StudioEngine::followArmedStart() {
         PrepaireNextDeck();
         armNextDeck();
     });
+}
+
+bool StudioEngine::startArmedAtOnce(bnStudioPlayer* next) {
+    // The item on air ended short of the arm's point: a fade that ran out lets its player go,
+    // which cancels the arm, and a file shorter than its mix point never reaches it. The armed
+    // item starts now, in the tick in which the sequencer switches, and not only once the switch
+    // has done its work.
+    // At its end as the sequencer sees it, which switches in this same tick.
+    bnStudioPlayer* onAir = StudioPlayer(ActivePlayer);
+    if (onAir && onAir->PlayState() != 0 &&
+        double(onAir->Duration()) - acc() > double(onAir->CurrentPosition()))
+        return false;
+    if (Decks.isEmpty(0) || Decks.flag(PlayToEnd, 0) || Decks.text(File, 1) != m_armedFile ||
+        next->filename() != ServerFile(Decks.cell(File, 1)))
+        return false;
+    if (preArm.disarm) preArm.disarm(next);
+    if (next->Play() != QLatin1String("OK")) return false;
+    SaveDEBUG(QStringLiteral("Armed start made at once, the item on air ended before its mix "
+                             "point: ") +
+              Decks.text(File, 1));
+    return true;
 }
 
 void StudioEngine::measureUpcoming() {

@@ -262,6 +262,8 @@ public:
     // and armed again, as is an arm a load or unload of its player cancelled. An arm that has
     // fired is left to the switch.
     void followArmedStart();
+    // Starts the armed player when the item on air ended before the arm could fire.
+    bool startArmedAtOnce(bnStudioPlayer* next);
     // The files of the next decks, once per change, to the players' length measurement ahead.
     void measureUpcoming();
     // The longest wait of a switch for the clock's next second (milliseconds).

@@ -534,6 +534,41 @@ TEST_F(AirTest, AnArmCancelledByAPreloadIsMadeAgain) {
     EXPECT_LT(longestSilence(), 0.05);
 }
 
+// The item on air ends before the arm's point: a fade that ran out lets its player go (which
+// cancels the arm), a file shorter than its mix point never reaches it. The armed item sounds
+// from the tick that starts the switch, before the switch's work is done.
+TEST_F(AirTest, AnItemEndingBeforeItsMixPointStartsTheArmedItemAtOnce) {
+    struct Case {
+        const char* name;
+        double firstSeconds;
+        bool unloadAtFadeEnd;
+    };
+    for (const Case& c : {Case{"a fade that ran out", 6, true},
+                          Case{"a file shorter than its mix point", 3, false}}) {
+        SCOPED_TRACE(c.name);
+        resetEngine();
+        air.clear();
+        airWithArmedNext(c.firstSeconds, 5);
+        run(2.5);
+        ASSERT_EQ(engine->ActivePlayer, 1);
+        ASSERT_TRUE(engine->StudioPlayer(2)->isArmed());
+        int stateInSwitch = -1;
+        view.onUpdateDecks = [&] {
+            if (stateInSwitch == -1 && engine->switching())
+                stateInSwitch = engine->StudioPlayer(2)->PlayState();
+        };
+        if (c.unloadAtFadeEnd) engine->StudioPlayer(1)->UnloadFile();
+        run(4, [&] { return engine->ActivePlayer == 2; });
+        view.onUpdateDecks = nullptr;
+        ASSERT_EQ(engine->ActivePlayer, 2);
+        EXPECT_EQ(stateInSwitch, 2);
+        EXPECT_EQ(engine->Decks.text(Title, 0), "Title b.wav");
+        EXPECT_TRUE(engine->StudioPlayer(2)->filename().endsWith("b.wav"));
+        EXPECT_LT(engine->StudioPlayer(2)->CurrentPosition(), 0.1);  // started once
+        EXPECT_EQ(engine->armedPlayer(), 3);
+    }
+}
+
 // Events that go into the decks after the armed start fired take its item's deck; the switch
 // keeps the item that sounds on air, logged, with the new items behind it.
 TEST_F(AirTest, AFiredArmedStartStaysOnAirWhenEventsTakeItsDeck) {
