@@ -46,6 +46,13 @@ QString logLine(const DeckTable& t, int deck) {
            QStringLiteral(" ( ") + t.text(Category, deck) + QStringLiteral(" )");
 }
 
+// The item on a player is at its end as the sequencer sees it: stopped, or within the mix's
+// accuracy of its length. The sequencer switches then, whatever the mix point says.
+bool atItsEnd(bnStudioPlayer* player, double pos, int state) {
+    const double duration = player ? double(player->Duration()) : 0.0;
+    return duration - StudioEngine::acc() <= pos || state == 0;
+}
+
 void tellNothingPlays(qint32 rdsKind, qint32 exportState) {
     auto& s = onAirServices();
     if (s.rds.InitilizePlRDS)
@@ -173,11 +180,8 @@ bool StudioEngine::startArmedAtOnce(bnStudioPlayer* next) {
     // which cancels the arm, and a file shorter than its mix point never reaches it. The armed
     // item starts now, in the tick in which the sequencer switches, and not only once the switch
     // has done its work.
-    // At its end as the sequencer sees it, which switches in this same tick.
     bnStudioPlayer* onAir = StudioPlayer(ActivePlayer);
-    if (onAir && onAir->PlayState() != 0 &&
-        double(onAir->Duration()) - acc() > double(onAir->CurrentPosition()))
-        return false;
+    if (!onAir || !atItsEnd(onAir, onAir->CurrentPosition(), onAir->PlayState())) return false;
     if (Decks.isEmpty(0) || Decks.flag(PlayToEnd, 0) || Decks.text(File, 1) != m_armedFile ||
         next->filename() != ServerFile(Decks.cell(File, 1)))
         return false;
@@ -300,7 +304,7 @@ void StudioEngine::tmrSequenceMusic_Timer() {
                 step([&] {
                     const double pos = position();
                     const int state = playState();
-                    const bool atEnd = duration() - a <= pos || state == 0;
+                    const bool atEnd = atItsEnd(player, pos, state);
                     if (!atEnd && pos > Decks.number(MixPos, 0) - a && armedStartPending()) return;
                     if (atEnd || pos > Decks.number(MixPos, 0) - a) {
                         SaveDEBUG(QStringLiteral("STUDIOPLAYER PLAYSTATE:") +

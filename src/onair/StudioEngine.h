@@ -262,8 +262,6 @@ public:
     // and armed again, as is an arm a load or unload of its player cancelled. An arm that has
     // fired is left to the switch.
     void followArmedStart();
-    // Starts the armed player when the item on air ended before the arm could fire.
-    bool startArmedAtOnce(bnStudioPlayer* next);
     // The files of the next decks, once per change, to the players' length measurement ahead.
     void measureUpcoming();
     // The longest wait of a switch for the clock's next second (milliseconds).
@@ -337,6 +335,8 @@ private:
     std::array<QVariant, kDeckColumns> m_armedRow;  // deck 1 as it was armed
     QStringList m_measuredFiles;                    // what measureUpcoming() last asked for
     void disarmNextDeck();
+    // Starts the armed player when the item on air ended before the arm could fire.
+    bool startArmedAtOnce(bnStudioPlayer* next);
     // True while an armed start is set, has not fired, and the on-air player has not yet played
     // to its point: the switch waits for it, so that the mix stays on its sample.
     bool armedStartPending();
