@@ -60,6 +60,12 @@ function(brivon_glob_area name)
   else()
     file(GLOB_RECURSE _sources CONFIGURE_DEPENDS ${_patterns})
   endif()
+  # An area whose first sources are still to come makes no library yet.
+  set(_cpp ${_sources})
+  list(FILTER _cpp INCLUDE REGEX "\\.cpp$")
+  if(NOT _cpp)
+    return()
+  endif()
   brivon_area(${name} SOURCES ${_sources} DEPENDS ${A_DEPENDS} PRIVATE_DEPENDS ${A_PRIVATE_DEPENDS})
 endfunction()
 
