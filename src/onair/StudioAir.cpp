@@ -403,6 +403,8 @@ void StudioEngine::Broadcast(bool QuickFade, const QString& Source) {
         return;
     }
     m_switching = true;
+    // Edits the presenter makes while the switch runs name the decks as the window shows them.
+    noteShownDecks();
     // An unplayable item is logged and passed over; the next deck follows in the same switch.
     bool fade = QuickFade;
     QString source = Source;
@@ -415,6 +417,7 @@ void StudioEngine::Broadcast(bool QuickFade, const QString& Source) {
     }
     if (failed) timers.tmrSequenceMusic.setEnabled(true);
     m_switching = false;
+    scheduleEdits();
 }
 
 StudioEngine::SwitchResult StudioEngine::broadcastOnce(bool QuickFade, const QString& Source) {
@@ -473,10 +476,10 @@ StudioEngine::SwitchResult StudioEngine::broadcastOnce(bool QuickFade, const QSt
         });
     }
     if (StudioMode == kLiveAssist && Decks.isEmpty(0)) {
-        view().UpdateDecks(true);
+        showDecks(true);
         if (!QuickFade) return SwitchResult::Done;
     }
-    view().UpdateDecks(true);
+    showDecks(true);
     if (Decks.isEmpty(0)) {
         PleaseFadePlayer(ActivePlayer, -1);
         return SwitchResult::Done;
@@ -521,7 +524,7 @@ StudioEngine::SwitchResult StudioEngine::broadcastOnce(bool QuickFade, const QSt
                 mapped = ServerFile(Decks.cell(File, 0));
                 SaveDEBUG(QStringLiteral("Armed start kept on air ahead of the inserted items: ") +
                           Decks.text(File, 0));
-                view().UpdateDecks(true);
+                showDecks(true);
                 updateProgressBarValues();
             });
         }
@@ -600,7 +603,7 @@ StudioEngine::SwitchResult StudioEngine::broadcastOnce(bool QuickFade, const QSt
             yieldOnce();
         }
     });
-    view().UpdateDecks(false);
+    showDecks(false);
     step([&] { SWPrepaireSweepers(); });
     step([&] {
         if (rebroadcastActive() > 0 && !Decks.isEmpty(0)) REB_CloseLine(0);

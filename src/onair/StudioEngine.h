@@ -35,8 +35,10 @@
 #include <QStandardItemModel>
 #include <QStringListModel>
 #include <array>
+#include <deque>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "onair/DeckTable.h"
 #include "onair/OnAirServices.h"
@@ -133,6 +135,44 @@ public:
     void ClearPendingEvents() {}
     // Removes a deck from the running order: the decks below move up, the last used one empties.
     void DeleteDeck(int deck);
+
+    // ---- The presenter's edits of the running order -----------------------------------------
+    // The window's buttons reach the running order only through these. Each edit runs at once
+    // when no switch is in progress. During a switch it waits and runs when the switch has ended,
+    // in the order asked: the deck it names is the deck as the window last showed it, followed to
+    // wherever the switch moved its item, and the edit is checked again against the decks as they
+    // are then (an item that left the running order drops the edit with a debug line). Each edit
+    // times the decks itself and emits decksChanged; a hot play emits played.
+    enum class Edit { Done, Refused, Queued };
+    // Swaps the deck with the one above (deck 2 and below) or below; the selection follows it.
+    Edit moveUp(int deck);
+    Edit moveDown(int deck);
+    // Takes a waiting deck out of the running order, released to the scheduler; in automation
+    // the refill follows.
+    Edit remove(int deck);
+    // Puts a waiting deck on air now; its waiting copy leaves the running order first.
+    Edit hotPlay(int deck);
+    // Arms stop-next, or disarms it: with the air stopped by it outside automation, the next
+    // deck goes on air.
+    Edit stopNext();
+    // Empties the waiting decks once the presenter confirmed; deck 0 and its player go on.
+    // Refused in automation.
+    Edit clearAll();
+    // An item for insertAt: what PutToPlaylist loads, and the note the deck carries.
+    struct DeckItem {
+        qint32 kind = 0;
+        QVariant recordId;
+        double sweeperTimePos = 0;
+        QString fileName;
+        bool askAutoCue = true;
+        QString infoLine;
+        bool replace = false;  // load over the deck's item instead of making room for it
+    };
+    // Loads an item into a deck, the decks from there moving down one (or over the deck's item
+    // with `replace`); a deck past the end of the running order appends the item. Refused when
+    // the load failed (the deck is closed up again, a problem row names the item).
+    Edit insertAt(int deck, const DeckItem& item);
+    int pendingEdits() const { return int(m_pendingEdits.size()); }
 
     // ---- Timing ---------------------------------------------------------------------------
     void CalculateBroadTimes();
@@ -307,6 +347,13 @@ public:
     void smdMarkIntroFront_Click();
     QString IntroCaption;
 
+Q_SIGNALS:
+    // Decks first..last changed through an edit (their timing included).
+    void decksChanged(int first, int last);
+    // A hot play put the item of waiting deck `deck` on air.
+    void played(int deck);
+
+public:
     // ---- The rebroadcast watch (every 10 ms) ---------------------------------------------------
     void tmrRebroadcastFader_Timer();
     bool emergencyFillActive() const { return m_emergencyFill; }
@@ -349,6 +396,43 @@ private:
     qint64 m_silentSinceMs = -1;
     qint64 m_lastEmergencyRefillMs = -1;
     std::array<std::unique_ptr<bnStudioPlayer>, 2> m_sweeperPlayers;
+
+    // The edits of the running order waiting for the switch to end, and the running order as
+    // the window last saw it during the switch (the identity of each deck).
+    struct DeckKey {
+        std::array<QVariant, 6> cells;
+        bool empty = true;
+        bool operator==(const DeckKey& o) const { return empty == o.empty && cells == o.cells; }
+    };
+    struct PendingEdit {
+        QString name;
+        std::function<void()> run;
+    };
+    DeckKey keyOf(int deck) const;
+    void noteShownDecks();
+    void showDecks(bool full);
+    // The deck now holding what `key` named at `shownDeck`; -1 when it is no longer waiting.
+    int followDeck(const DeckKey& key, int shownDeck) const;
+    // Runs `body` now, or queues it with the key of `deck` (as shown) while a switch runs; the
+    // queued body gets the deck followed to the item's place then, or is dropped.
+    Edit editDeck(const char* name, int deck, std::function<Edit(int deck)> body);
+    Edit editNow(const char* name, std::function<Edit()> body);
+    void scheduleEdits();
+    void runPendingEdits();
+    void decksEdited(int first);
+    // Gives a waiting item back to the music scheduler's rotation.
+    void releaseDeck(int deck);
+    Edit moveUpNow(int deck);
+    Edit moveDownNow(int deck);
+    Edit removeNow(int deck);
+    Edit hotPlayNow(int deck);
+    Edit stopNextNow();
+    Edit clearAllNow();
+    Edit insertNow(int deck, const DeckItem& item);
+    std::deque<PendingEdit> m_pendingEdits;
+    std::vector<DeckKey> m_shownDecks;
+    bool m_editsScheduled = false;
+    bool m_runningEdits = false;
 
     std::array<std::unique_ptr<bnStudioPlayer>, 3> m_players;
     std::unique_ptr<bnStudioPlayer> m_monitor;

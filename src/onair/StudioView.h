@@ -27,6 +27,10 @@ public:
     virtual void focusSkipButton() {}
     // A notice to the presenter that does not wait for an answer.
     virtual void tellPresenter(const QString& text) {}
+    // A warning the presenter acknowledges, and a question answered yes (true) or no. Without a
+    // window there is nobody to ask: the caller's request stands.
+    virtual void warnPresenter(const QString& text) {}
+    virtual bool askPresenter(const QString& question) { return true; }
 
     // The engine's position bar state changed (StudioEngine::ProgressBar1).
     virtual void progressBarChanged() {}

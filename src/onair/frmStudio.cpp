@@ -11,6 +11,7 @@
 #include "audio/bnStudioPlayer.h"
 #include "audio/ctlGraphBars.h"
 #include "core/AppInfo.h"
+#include "core/MessageBoxes.h"
 #include "core/ErrorReporter.h"
 #include "core/LanguageAndColors.h"
 #include "core/LoggingModuleStudio.h"
@@ -245,6 +246,9 @@ frmStudio::frmStudio(StudioEngine& engine, QWidget* parent) : QWidget(parent), m
     buildMonitorControls();
     buildStudioCommands();
     m_engine.setView(this);
+    // The engine's edits of the running order are redrawn here.
+    connect(&m_engine, &StudioEngine::decksChanged, this,
+            [this] { skipOnError(kQuiet, [&] { UpdateDecks(false); }); });
     Form_Load();
 }
 
@@ -1052,6 +1056,12 @@ void frmStudio::hideMonitorPanel() { MMP->hide(); }
 bool frmStudio::findFrameVisible() const { return FindFrame->isVisible(); }
 void frmStudio::focusSkipButton() { cmdSkipTrack->setFocus(); }
 void frmStudio::tellPresenter(const QString& text) { m_engine.PrintDebug(text); }
+void frmStudio::warnPresenter(const QString& text) {
+    ShowMessageBox(text, App::title(), MsgIcon::Exclamation);
+}
+bool frmStudio::askPresenter(const QString& question) {
+    return ShowMessageBox(question, App::title(), MsgIcon::Question, MsgButtons::YesNo) == kMsgYes;
+}
 void frmStudio::setStudioEnabled(bool enabled) { frStudioHost->setEnabled(enabled); }
 void frmStudio::showSpotEnd() { studioPopups().showSpotEnd(); }
 void frmStudio::setSkipButtonsEnabled(bool enabled) {
@@ -1185,22 +1195,7 @@ void frmStudio::cmdPause_Click() {
 }
 
 void frmStudio::cmdStopNext_Click() {
-    skipOnError(kQuiet, [&] {
-        if (m_engine.LoopMode) return;
-        if (!m_engine.StopNext) {
-            m_engine.StopNext = true;
-        } else {
-            m_engine.StopNext = false;
-            if (m_engine.StudioMode != kAutomation && m_engine.Decks.isEmpty(0)) {
-                m_engine.timers.tmrSequenceMusic.setEnabled(false);
-                m_engine.DecksUP();
-                m_engine.Broadcast(false, QStringLiteral("StopNext Button"));
-                pumpEvents(2);
-                m_engine.timers.tmrSequenceMusic.setEnabled(true);
-            }
-            m_engine.AutoSequence = true;
-        }
-    });
+    skipOnError(kQuiet, [&] { m_engine.stopNext(); });
     skipOnError(kQuiet, [&] { focusSkipButton(); });
 }
 

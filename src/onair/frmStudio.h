@@ -88,6 +88,8 @@ public:
     bool findFrameVisible() const override;
     void focusSkipButton() override;
     void tellPresenter(const QString& text) override;
+    void warnPresenter(const QString& text) override;
+    bool askPresenter(const QString& question) override;
     void setStudioEnabled(bool enabled) override;
     void showSpotEnd() override;
     void setSkipButtonsEnabled(bool enabled) override;
@@ -329,7 +331,6 @@ private:
     void nudge(int column, double delta, ui::EnhancedButton* caption);
     void setPoint(int column, ui::EnhancedButton* caption);
     qint16 appendDeck() const;
-    void releaseItem(int deck);
     frmStudio_SongAnalysis* m_analysis = nullptr;
     void buildStudioCommands();
     bool m_introHalfRate = false;

@@ -250,27 +250,21 @@ void frmStudio::MouseWheel(int, int direction, int, int) {
 
 // ---------------------------------------------------------------------------------- reordering
 
+// The engine checks the deck (during a switch against the running order as it showed it);
+// the window keeps to its selection.
 void frmStudio::cmdMoveUp_Click() {
-    DeckTable& d = m_engine.Decks;
     const int deck = m_engine.SelectedDeck;
-    if (deck < 2 || deck >= kDeckRows || d.isEmpty(deck)) return;
     if (!selectionShown()) {
-        skipOnError(kQuiet, [&] { focusSkipButton(); });
+        if (deck >= 2 && deck < kDeckRows && !m_engine.Decks.isEmpty(deck))
+            skipOnError(kQuiet, [&] { focusSkipButton(); });
         return;
     }
-    const auto moved = d.row(deck);
-    d.setRow(deck, d.row(deck - 1));
-    d.setRow(deck - 1, moved);
-    if (m_engine.SelectedDeckBox == 0)
-        m_engine.DeckScrollTop = qint16(std::max(0, m_engine.DeckScrollTop - 1));
-    m_engine.SelectedDeck = qint16(deck - 1);
-    skipOnError(kQuiet, [&] { UpdateDecks(false); });
-    if (m_engine.SelectedDeck == 1) skipOnError(kQuiet, [&] { m_engine.PrepaireNextDeck(); });
-    skipOnError(kQuiet, [&] { focusSkipButton(); });
+    StudioEngine::Edit done = StudioEngine::Edit::Refused;
+    guarded(kUp, [&] { done = m_engine.moveUp(deck); });
+    if (done != StudioEngine::Edit::Refused) skipOnError(kQuiet, [&] { focusSkipButton(); });
 }
 
 void frmStudio::cmdMoveDown_Click() {
-    DeckTable& d = m_engine.Decks;
     const int deck = m_engine.SelectedDeck;
     const int lastRow = m_engine.LastDeckBox;
     if (deck > m_deckScrollMax + lastRow - 1) return;
@@ -278,16 +272,9 @@ void frmStudio::cmdMoveDown_Click() {
         skipOnError(kQuiet, [&] { focusSkipButton(); });
         return;
     }
-    // Deck 0 is the air: the selection moves within the waiting decks only.
-    if (deck < 1 || deck + 1 >= kDeckRows || d.isEmpty(deck + 1)) return;
-    const auto moved = d.row(deck);
-    d.setRow(deck, d.row(deck + 1));
-    d.setRow(deck + 1, moved);
-    if (m_engine.SelectedDeckBox == lastRow) ++m_engine.DeckScrollTop;
-    m_engine.SelectedDeck = qint16(deck + 1);
-    skipOnError(kQuiet, [&] { UpdateDecks(false); });
-    if (m_engine.SelectedDeck == 2) skipOnError(kQuiet, [&] { m_engine.PrepaireNextDeck(); });
-    skipOnError(kQuiet, [&] { focusSkipButton(); });
+    StudioEngine::Edit done = StudioEngine::Edit::Refused;
+    guarded(kDown, [&] { done = m_engine.moveDown(deck); });
+    if (done != StudioEngine::Edit::Refused) skipOnError(kQuiet, [&] { focusSkipButton(); });
 }
 
 // ---------------------------------------------------------------------------------- hot play
@@ -298,7 +285,6 @@ void frmStudio::cmdHotPlay_Click(int index) {
     auto step = [](auto&& body) { guarded(kHotPlay, body); };
     setSkipButtonsEnabled(false);
     step([&] { m_engine.PrintDebug(QStringLiteral("HOTPLAY HIT %1").arg(index)); });
-    step([&] { m_engine.SWStopAllSweepers(true); });
     const qint16 mode = m_engine.PanelMode;
     m_engine.PanelMode = 0;
     step([&] { pic_Click(index); });
@@ -306,19 +292,9 @@ void frmStudio::cmdHotPlay_Click(int index) {
         LoggingModuleStudio::SaveLogERROR(
             QStringLiteral("User Pushed To Play Track %1").arg(index));
     });
-    const int deck = m_engine.SelectedDeck;
-    if (selectionShown() && deck >= 1 && !m_engine.Decks.isEmpty(deck)) {
-        step([&] {
-            m_engine.AutoSequence = false;
-            m_engine.timers.tmrSequenceMusic.setEnabled(false);
-        });
-        step([&] { m_engine.Decks.copy(deck, 0); });
-        step([&] { m_engine.Broadcast(true, QStringLiteral("HOTPLAY BUTTON")); });
-        step([&] { m_engine.timers.tmrSequenceMusic.setEnabled(true); });
-        // The item now plays from deck 0: its waiting copy goes and the gap closes.
-        step([&] { m_engine.DeleteDeck(deck); });
-        step([&] { UpdateDecks(false); });
-    }
+    // A box that shows no item plays nothing; the sweepers stop all the same.
+    const int deck = selectionShown() ? m_engine.SelectedDeck : -1;
+    step([&] { m_engine.hotPlay(deck); });
     setSkipButtonsEnabled(true);
     m_engine.AutoSequence = true;
     m_engine.PanelMode = mode;
@@ -369,22 +345,26 @@ void frmStudio::bnPlaylistEditor_EnterClicked(qint32 mode, qint32 kind, const QV
     auto step = [](auto&& body) { guarded(kEnter, body); };
     DeckTable& d = m_engine.Decks;
     if (m_engine.SelectedDeck <= 0) m_engine.SelectedDeck = 1;
-    auto put = [&](int deck) {
-        bool loaded = false;
-        step([&] {
-            loaded = m_engine.PutToPlaylist(deck, kind, item, browserChoice.sweeperPosition,
-                                            browserChoice.fileName, true);
-        });
-        // A load that failed has closed its deck up again: no note, nothing moves after it.
-        if (loaded)
-            step([&] {
-                d.set(InfoLine, deck,
-                      LangText(QStringLiteral("msgSelectedByUser")) + QLatin1Char(' ') +
-                          DateFormat::format(Clock::nowOle(),
-                                             QString::fromLatin1(DateFormat::kShortTime)));
-            });
-        return loaded;
+    StudioEngine::DeckItem entry;
+    entry.kind = kind;
+    entry.recordId = item;
+    entry.sweeperTimePos = browserChoice.sweeperPosition;
+    entry.fileName = browserChoice.fileName;
+    entry.askAutoCue = true;
+    step([&] {
+        entry.infoLine = LangText(QStringLiteral("msgSelectedByUser")) + QLatin1Char(' ') +
+                         DateFormat::format(Clock::nowOle(),
+                                            QString::fromLatin1(DateFormat::kShortTime));
+    });
+    // A load that failed has closed its deck up again: no note, nothing moves after it. During
+    // a switch the item waits for its end and the selection stays.
+    auto load = [&](int deck, bool replace) {
+        StudioEngine::Edit done = StudioEngine::Edit::Refused;
+        entry.replace = replace;
+        step([&] { done = m_engine.insertAt(deck, entry); });
+        return done;
     };
+    auto put = [&](int deck) { return load(deck, true) == StudioEngine::Edit::Done; };
     auto refuseFull = [] {
         ShowMessageBox(QStringLiteral("You cannot add more tracks, the playlist can handle up to "
                                       "999 tracks"),
@@ -423,8 +403,7 @@ void frmStudio::bnPlaylistEditor_EnterClicked(qint32 mode, qint32 kind, const QV
                     refuseFull();
                     return;
                 }
-                if (!m_engine.MoveBoxesDown(qint16(sel), 1)) return;
-                if (put(sel)) {
+                if (load(sel, false) == StudioEngine::Edit::Done) {
                     m_engine.SelectedDeck = qint16(sel + 1);
                     if (m_engine.SelectedDeckBox > m_engine.LastDeckBox - 2)
                         ++m_engine.DeckScrollTop;
@@ -434,33 +413,11 @@ void frmStudio::bnPlaylistEditor_EnterClicked(qint32 mode, qint32 kind, const QV
         default:
             break;
     }
+    // The selection and the scroll moved after the engine's redraw.
     step([&] { UpdateDecks(false); });
-    if (m_engine.SelectedDeck == 1) step([&] { m_engine.PrepaireNextDeck(); });
+    if (m_engine.SelectedDeck == 1 && !m_engine.switching())
+        step([&] { m_engine.PrepaireNextDeck(); });
     skipOnError(kQuiet, [&] { focusSkipButton(); });
-}
-
-void frmStudio::releaseItem(int deck) {
-    DeckTable& d = m_engine.Decks;
-    SchedulingServices& s = onAirServices().scheduling;
-    switch (d.whole(Kind, deck)) {
-        case kSong:
-            if (s.ReleaseSong)
-                s.ReleaseSong(qint32(d.number(RecordId, deck)), d.date(AirTime, deck), 0);
-            else
-                noteAbsent(kMusicScheduling);
-            break;
-        case kEvent:
-        case kJingle:
-        case kSweeper:
-        case kVoiceTrack:
-            if (s.scReleaseElement)
-                s.scReleaseElement(float(d.number(RecordId, deck)));
-            else
-                noteAbsent(kMusicScheduling);
-            break;
-        default:
-            break;
-    }
 }
 
 void frmStudio::cmdDelete_Click() { bnTrackBrowser1_DeleteClicked(); }
@@ -471,13 +428,7 @@ void frmStudio::bnTrackBrowser1_DeleteClicked() {
     step([&] { LoggingModuleStudio::SaveLogERROR(QStringLiteral("User DELETED a track")); });
     if (m_engine.SelectedDeck <= 0) m_engine.SelectedDeck = 1;
     const int deck = m_engine.SelectedDeck;
-    if (selectionShown() && deck >= 1 && deck < kDeckRows && !m_engine.Decks.isEmpty(deck)) {
-        step([&] { releaseItem(deck); });
-        step([&] { m_engine.DeleteDeck(deck); });
-        if (m_engine.StudioMode == kAutomation)
-            step([&] { m_engine.AUTO_FillDecks(QStringLiteral("Delete Track Clicked")); });
-        step([&] { UpdateDecks(false); });
-    }
+    if (selectionShown()) step([&] { m_engine.remove(deck); });
     step([&] { pic_Click(m_engine.SelectedDeckBox); });
     skipOnError(kQuiet, [&] { focusSkipButton(); });
 }
@@ -485,28 +436,16 @@ void frmStudio::bnTrackBrowser1_DeleteClicked() {
 void frmStudio::bnTrackBrowser1_ClearClicked() {
     auto quiet = [](auto&& body) { return skipOnError(kQuiet, body); };
     quiet([&] { LoggingModuleStudio::SaveLogERROR(QStringLiteral("User Pushed CLEAR ALL")); });
+    // In automation the engine refuses the clear with its notice; the right is asked otherwise,
+    // and the engine asks the presenter to confirm.
+    StudioEngine::Edit done = StudioEngine::Edit::Refused;
     if (m_engine.StudioMode == kAutomation) {
-        quiet([&] {
-            ShowMessageBox(LangText(QStringLiteral("CannotClearDecks")), App::title(),
-                           MsgIcon::Exclamation);
-        });
+        quiet([&] { done = m_engine.clearAll(); });
         return;
     }
     if (!GainAccess(Privilege::STD_CANCHANGETRACKS)) return;
-    int answer = kMsgNo;
-    quiet([&] {
-        answer = ShowMessageBox(LangText(QStringLiteral("msgClearPlaylist")), App::title(),
-                                MsgIcon::Question, MsgButtons::YesNo);
-    });
-    if (answer != kMsgYes) return;
-    // Deck 0 and its player stay: the air goes on.
-    for (int deck = 1; deck <= kMaxDecks; ++deck) {
-        if (m_engine.Decks.isEmpty(deck)) break;
-        quiet([&] { releaseItem(deck); });
-        m_engine.Decks.clear(deck);
-    }
-    quiet([&] { UpdateDecks(false); });
-    quiet([&] { focusSkipButton(); });
+    quiet([&] { done = m_engine.clearAll(); });
+    if (done != StudioEngine::Edit::Refused) quiet([&] { focusSkipButton(); });
 }
 
 void frmStudio::bnPlaylistEditor_Exit() {
