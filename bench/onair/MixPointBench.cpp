@@ -26,7 +26,7 @@
 #include "core/LoggingModule.h"
 #include "core/Properties.h"
 #include "data/Connections.h"
-#include "onair/StudioEngine.h"
+#include "onair/engine/StudioEngine.h"
 #include "platform/sound/SoundEngine.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include "commercials/rpt_Spots_Program.h"
 #include "commercials/rpt_Spots_Specific.h"
 #include "core/Windows.h"
-#include "onair/StudioCommands.h"
-#include "onair/StudioEvents.h"
+#include "onair/panels/StudioCommandServices.h"
+#include "onair/engine/StudioEvents.h"
 #include "shell/ShellJumps.h"
 #include "shell/StartupServices.h"
 

@@ -15,7 +15,7 @@
 #include "core/Windows.h"
 #include "data/Connections.h"
 #include "data/DbAccess.h"
-#include "onair/StudioEvents.h"
+#include "onair/engine/StudioEvents.h"
 #include "platform/Clock.h"
 #include "platform/DateDiff.h"
 #include "platform/VbRuntime.h"

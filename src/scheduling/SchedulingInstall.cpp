@@ -1,9 +1,9 @@
 #include "scheduling/SchedulingInstall.h"
 
-#include "onair/DeckTable.h"
-#include "onair/OnAirInstall.h"
-#include "onair/OnAirServices.h"
-#include "onair/StudioEngine.h"
+#include "onair/engine/DeckTable.h"
+#include "onair/engine/OnAirInstall.h"
+#include "onair/engine/OnAirServices.h"
+#include "onair/engine/StudioEngine.h"
 #include "scheduling/Scheduler.h"
 #include "shell/LibraryServices.h"
 #include "shell/StartupServices.h"

@@ -3,7 +3,7 @@
 // without turning the campaigns' files and the insertion turning them.
 #include "commercials/CommercialsFixture.h"
 #include "commercials/CommercialsInstall.h"
-#include "onair/StudioEvents.h"
+#include "onair/engine/StudioEvents.h"
 
 namespace brivon::test {
 

@@ -2,7 +2,7 @@
 // break assembly), rebroadcasts and forced clocks, the clearing of the insertion rows, and the
 // event window's lines.
 #include "OnAirFixture.h"
-#include "onair/StudioEvents.h"
+#include "onair/engine/StudioEvents.h"
 #include "platform/Clock.h"
 
 namespace brivon::test {

@@ -3,6 +3,7 @@
 // the position bar's seek, quick mode on the program's clock and the intro marks.
 #include "OnAirFixture.h"
 #include "audio/frmStudio_StitcherPlayer.h"
+#include "onair/window/frmStudio_Install.h"
 #include "core/LanguageAndColors.h"
 #include "core/Properties.h"
 #include "core/StringManipulation.h"
@@ -26,6 +27,7 @@ protected:
     void SetUp() override {
         OnAirFixture::SetUp();
         engine->setView(&display);
+        bindStudioStitcher(*engine);
         LanguageDictionary::instance().add("Remain", "Remain");
         Intelifader = 1;
     }

@@ -4,7 +4,7 @@
 #include <QSet>
 
 #include "OnAirFixture.h"
-#include "onair/StudioEvents.h"
+#include "onair/engine/StudioEvents.h"
 #include "platform/Clock.h"
 
 namespace brivon::test {

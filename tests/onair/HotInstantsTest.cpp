@@ -5,7 +5,7 @@
 #include "core/LanguageAndColors.h"
 #include "core/Properties.h"
 #include "instants/InstantPalette.h"
-#include "onair/frmStudio.h"
+#include "onair/window/frmStudio.h"
 #include "platform/ui/EnhancedButton.h"
 
 namespace brivon::test {

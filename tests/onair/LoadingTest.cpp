@@ -10,7 +10,7 @@
 #include "core/CRegistry.h"
 #include "core/StepLine.h"
 #include "core/frmGen_IntroScreen.h"
-#include "onair/frmStudio.h"
+#include "onair/window/frmStudio.h"
 #include "platform/VbRuntime.h"
 #include "shell/StartupServices.h"
 #include "shell/frmGen_PleaseWait.h"

@@ -16,8 +16,8 @@
 #include "core/LoggingModuleStudio.h"
 #include "core/MessageBoxes.h"
 #include "data/RetrievalFixture.h"
-#include "onair/OnAirServices.h"
-#include "onair/StudioEngine.h"
+#include "onair/engine/OnAirServices.h"
+#include "onair/engine/StudioEngine.h"
 #include "platform/sound/SoundEngine.h"
 #include "support/GeneratedAudio.h"
 

@@ -6,8 +6,8 @@
 #include <QTimer>
 
 #include "OnAirFixture.h"
-#include "onair/StudioEvents.h"
-#include "onair/StudioPopups.h"
+#include "onair/engine/StudioEvents.h"
+#include "onair/panels/StudioPopups.h"
 #include "platform/Clock.h"
 
 namespace brivon::test {

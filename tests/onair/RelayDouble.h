@@ -3,7 +3,7 @@
 
 #include <QStringList>
 
-#include "onair/Rebroadcaster.h"
+#include "onair/engine/Rebroadcaster.h"
 
 namespace brivon::test {
 

@@ -6,7 +6,7 @@
 #include "OnAirFixture.h"
 #include "audio/bnProgressBar.h"
 #include "core/Properties.h"
-#include "onair/frmStudio.h"
+#include "onair/window/frmStudio.h"
 #include "platform/Clock.h"
 #include "platform/ui/EnhancedButton.h"
 #include "platform/ui/LevelBar.h"

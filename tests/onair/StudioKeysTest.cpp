@@ -9,7 +9,7 @@
 #include "OnAirFixture.h"
 #include "core/LanguageAndColors.h"
 #include "core/Properties.h"
-#include "onair/frmStudio.h"
+#include "onair/window/frmStudio.h"
 #include "platform/Clock.h"
 #include "shell/StartupServices.h"
 

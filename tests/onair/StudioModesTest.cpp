@@ -4,8 +4,8 @@
 #include "OnAirFixture.h"
 #include "RelayDouble.h"
 #include "core/CRegistry.h"
-#include "onair/StudioEvents.h"
-#include "onair/StudioModes.h"
+#include "onair/engine/StudioEvents.h"
+#include "onair/engine/StudioModes.h"
 #include "platform/Clock.h"
 
 namespace brivon::test {

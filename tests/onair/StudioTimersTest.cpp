@@ -5,7 +5,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
-#include "onair/StudioTimers.h"
+#include "onair/engine/StudioTimers.h"
 #include "platform/Clock.h"
 
 using namespace brivon;

@@ -1,0 +1,73 @@
+#include "onair/engine/DeckTable.h"
+
+#include <cmath>
+
+#include "platform/VbRuntime.h"
+
+namespace brivon::onair {
+
+QVariant DeckTable::cell(int column, int deck) const {
+    if (!valid(deck) || column < 0 || column >= kDeckColumns) return {};
+    return m_rows[static_cast<std::size_t>(deck)][static_cast<std::size_t>(column)];
+}
+
+void DeckTable::set(int column, int deck, const QVariant& value) {
+    if (!valid(deck) || column < 0 || column >= kDeckColumns) return;
+    m_rows[static_cast<std::size_t>(deck)][static_cast<std::size_t>(column)] = value;
+}
+
+bool DeckTable::isEmpty(int deck) const {
+    const QVariant v = cell(File, deck);
+    if (vb::isEmpty(v)) return true;
+    return v.metaType().id() == QMetaType::QString && v.toString().isEmpty();
+}
+
+void DeckTable::clear(int deck) {
+    if (!valid(deck)) return;
+    m_rows[static_cast<std::size_t>(deck)].fill(QVariant());
+}
+
+void DeckTable::copy(int from, int to) {
+    if (!valid(from) || !valid(to)) return;
+    m_rows[static_cast<std::size_t>(to)] = m_rows[static_cast<std::size_t>(from)];
+}
+
+std::array<QVariant, kDeckColumns> DeckTable::row(int deck) const {
+    if (!valid(deck)) return {};
+    return m_rows[static_cast<std::size_t>(deck)];
+}
+
+void DeckTable::setRow(int deck, const std::array<QVariant, kDeckColumns>& cells) {
+    if (!valid(deck)) return;
+    m_rows[static_cast<std::size_t>(deck)] = cells;
+}
+
+double DeckTable::number(int column, int deck, double fallback) const {
+    const auto n = vb::toNumber(cell(column, deck));
+    return n && std::isfinite(*n) ? *n : fallback;
+}
+
+qint32 DeckTable::whole(int column, int deck, qint32 fallback) const {
+    const auto n = vb::toNumber(cell(column, deck));
+    if (!n || !std::isfinite(*n)) return fallback;
+    return vb::CLng(*n).value_or(fallback);
+}
+
+QString DeckTable::text(int column, int deck) const {
+    return vb::toText(cell(column, deck)).value_or(QString());
+}
+
+OleDate DeckTable::date(int column, int deck) const {
+    const QVariant v = cell(column, deck);
+    if (v.metaType() == QMetaType::fromType<OleDate>()) return v.value<OleDate>();
+    return OleDate(number(column, deck));
+}
+
+bool DeckTable::flag(int column, int deck) const {
+    const QVariant v = cell(column, deck);
+    if (vb::isEmpty(v) || vb::isNull(v)) return false;
+    const auto n = vb::toNumber(v);
+    return n ? *n != 0 : !v.toString().isEmpty();
+}
+
+}  // namespace brivon::onair

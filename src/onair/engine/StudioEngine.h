@@ -1,0 +1,458 @@
+#pragma once
+// The on-air playout engine: the running order (Decks), the sweeper list (SweeperDecks), the
+// studio's shared state, the three studio players and the monitor player, and the procedures
+// that load, move, time and log the decks. It is no widget: the studio window owns one, shows
+// its state through StudioView and its lists through the models below. Subsystems built apart
+// are reached through OnAirServices.
+//
+// Thread rules: everything here runs on the UI thread (timers and handlers); the deck tables
+// have no lock. Deck moves are atomic: no procedure that moves or clears decks lets window
+// events run in the middle; callers redraw when they have finished.
+//
+// Names. The deck engine's fields are named once; other names for the same things:
+//   Decks                  = Playlist
+//   StudioMode             = ProgramStatus
+//   ActivePlayer           = CurrentPlayerIndex
+//   StopNext               = StopNextPending, StopNextArmed
+//   LoopMode               = LoopArmed
+//   OnAirSince             = OnAirStartTime
+//   OnAirPaused            = PauseState, PlayerPaused
+//   StitcherActive         = StitcherIsPlayingNow
+//   DuckingSources         = LowerVolumeRequests, PlayStates
+//   SelectedDeckBox        = SelectedDeckRow
+//   DeckScrollTop          = DeckScroll
+//   LastDeckBox            = DeckRowCount
+//   PanelMode              = SidePanelMode
+//   SplashPending          = NotifyEvents
+//   NetSyncLengthMs        = NetSyncBreakLength
+//   AutoRebroadcastPending = AutoRebroadcastStarting
+//   EndedRebroadcastID     = EndRebroadcastTime
+//   SweeperDecks           = SwPlaylist
+// The layout state keeps its own names: WideScreen, ExtraPanelShown, LayoutDone, HotInstantCount.
+
+#include <QObject>
+#include <QPointer>
+#include <QStandardItemModel>
+#include <QStringListModel>
+#include <array>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "onair/engine/DeckTable.h"
+#include "onair/engine/OnAirServices.h"
+#include "onair/engine/StudioTimers.h"
+#include "onair/engine/StudioView.h"
+#include "platform/OleDate.h"
+
+namespace brivon {
+class bnStudioPlayer;
+}
+
+namespace brivon::onair {
+
+inline constexpr int kDeckRows = 1001;     // decks 0 to 1000
+inline constexpr int kSweeperRows = 11;    // sweeper decks 0 to 10
+inline constexpr int kLastWalkDeck = 999;  // walks over the running order stop here
+
+// Studio modes.
+enum StudioModeCode : qint16 {
+    kAutomation = 1,
+    kLiveAssist = 2,
+    kRebroadcastMode = 3,
+    kAutoRebroadcastMode = 4
+};
+
+class StudioEngine : public QObject {
+    Q_OBJECT
+public:
+    explicit StudioEngine(QObject* parent = nullptr);
+    ~StudioEngine() override;
+
+    // ---- Tables and shared state -----------------------------------------------------------
+    DeckTable Decks{kDeckRows};
+    DeckTable SweeperDecks{kSweeperRows};
+
+    qint16 StudioMode = kLiveAssist;
+    qint16 ActivePlayer = 0;  // 1..3 plays deck 0; 0 before the first switch
+    bool AutoSequence = false;
+    bool StopNext = false;
+    bool LoopMode = false;
+    bool FadeStarted = false;
+    double PrevFadePos = 0;
+    QVariant PrevFadeDur;
+    OleDate OnAirSince;  // empty (0) until the first timing
+    bool OnAirPaused = false;
+    bool StitcherActive = false;
+    std::array<bool, 6> DuckingSources{};  // 1 sweepers, 2 the palette, 3 the extra instants
+    qint16 SelectedDeck = 0;
+    qint16 SelectedDeckBox = -1;
+    qint16 DeckScrollTop = 0;
+    qint16 LastDeckBox = 0;
+    qint16 PanelMode = 0;
+    bool SplashPending = false;
+    qint32 NetSyncLengthMs = 0;
+    bool AutoRebroadcastPending = false;
+    double EndedRebroadcastID = 0;
+    // Layout state of the studio window.
+    bool WideScreen = false;
+    bool ExtraPanelShown = false;
+    bool LayoutDone = false;
+    qint16 HotInstantCount = 0;
+
+    // ---- Players --------------------------------------------------------------------------
+    // StudioPlayer(1..3); nullptr outside that range.
+    bnStudioPlayer* StudioPlayer(int index) const;
+    bnStudioPlayer* MM1() const { return m_monitor.get(); }
+    // Binds the studio players to output group 3 of the main sound card; a refusal is reported
+    // and the next player is bound.
+    void InitPlayers();
+
+    // ---- Lists as models --------------------------------------------------------------------
+    QStringListModel lstHistory;
+    QStandardItemModel lstComWait;  // one column; Qt::UserRole holds the packet id
+    QStringListModel lstDebug;
+    int historySelection() const { return m_historySelection; }
+
+    void setView(StudioView* view);
+    StudioView& view() { return m_view ? *m_view : m_noView; }
+
+    // ---- Loading and preloading -------------------------------------------------------------
+    // Loads one item into a deck (0 taken as 1). True when the deck holds the item afterwards;
+    // a deck left empty is closed up and the item named in a problem row.
+    bool PutToPlaylist(const QVariant& Deck, qint32 Kind, const QVariant& RecordId,
+                       double SweeperTimePos, const QString& FileName, bool AskAutoCue);
+    void PrepaireNextDeck();
+
+    // ---- Deck moves -----------------------------------------------------------------------
+    void DecksUP();
+    // False (nothing moved, a problem row) when the move would push items past deck 1000.
+    bool MoveBoxesDown(qint16 Position, qint16 Count);
+    qint16 GetFirstEmptyDeck() const;
+    qint16 GetFirstNONPlaylistDeck() const;
+    bool CanBeOverWritten(int deck) const;
+    void ClearPendingEvents() {}
+    // Removes a deck from the running order: the decks below move up, the last used one empties.
+    void DeleteDeck(int deck);
+
+    // ---- The presenter's edits of the running order -----------------------------------------
+    // The window's buttons reach the running order only through these. Each edit runs at once
+    // when no switch is in progress. During a switch it waits and runs when the switch has ended,
+    // in the order asked: the deck it names is the deck as the window last showed it, followed to
+    // wherever the switch moved its item, and the edit is checked again against the decks as they
+    // are then (an item that left the running order drops the edit with a debug line). Each edit
+    // times the decks itself and emits decksChanged; a hot play emits played.
+    enum class Edit { Done, Refused, Queued };
+    // Swaps the deck with the one above (deck 2 and below) or below; the selection follows it.
+    Edit moveUp(int deck);
+    Edit moveDown(int deck);
+    // Takes a waiting deck out of the running order, released to the scheduler; in automation
+    // the refill follows.
+    Edit remove(int deck);
+    // Puts a waiting deck on air now; its waiting copy leaves the running order first.
+    Edit hotPlay(int deck);
+    // Arms stop-next, or disarms it: with the air stopped by it outside automation, the next
+    // deck goes on air.
+    Edit stopNext();
+    // Empties the waiting decks once the presenter confirmed; deck 0 and its player go on.
+    // Refused in automation.
+    Edit clearAll();
+    // An item for insertAt: what PutToPlaylist loads, and the note the deck carries.
+    struct DeckItem {
+        qint32 kind = 0;
+        QVariant recordId;
+        double sweeperTimePos = 0;
+        QString fileName;
+        bool askAutoCue = true;
+        QString infoLine;
+        bool replace = false;  // load over the deck's item instead of making room for it
+    };
+    // Loads an item into a deck, the decks from there moving down one (or over the deck's item
+    // with `replace`); a deck past the end of the running order appends the item. Refused when
+    // the load failed (the deck is closed up again, a problem row names the item).
+    Edit insertAt(int deck, const DeckItem& item);
+    int pendingEdits() const { return int(m_pendingEdits.size()); }
+
+    // ---- Timing ---------------------------------------------------------------------------
+    void CalculateBroadTimes();
+    void SetProperTime(const QVariant& BreakStart, const QVariant& unused, bool StartImmediately);
+    // The presenter's fade-to-next: deck 0 fades out 4 seconds from now.
+    void cmdFadeNext();
+    // The presenter's skip: the sweepers stop and the next deck goes on air.
+    void cmdSkipTrack();
+
+    // ---- Lists ------------------------------------------------------------------------------
+    void AddHistory(const QString& HistoryText);
+    void AddCommWait(const QVariant& PacketID, const QString& PlayDetails, double BreakReferenceID,
+                     qint32 TypeOfPacket);
+    void lblType_Click(int index);
+    void lstDebug_Click();
+    void lstHistory_Click();
+    void lstHistory_DblClick();
+    void selectHistoryLine(int row) { m_historySelection = row; }
+    // A time-stamped line at the end of the debug list (at most 200 lines).
+    void PrintDebug(const QString& text);
+    int debugSelection() const { return m_debugSelection; }
+
+    // ---- The air: timers, sequencer, switch, logs, skip --------------------------------------
+    StudioTimers timers;
+    // The on-air position bar, shown by the window.
+    struct ProgressBarState {
+        double max = 100;
+        double value = 0;
+        double IntroValue = 0;
+        bool visible = false;
+    } ProgressBar1;
+    bool lstDebugEnabled = true;
+
+    // Starts the main loop: the sequencer, the schedule tick and the countdown timers.
+    void InitializeTimers();
+    // The schedule tick (every 500 ms).
+    void tmrSchedule_Timer();
+    // The sequencer tick (every 10 ms).
+    void tmrSequenceMusic_Timer();
+    // Puts deck 0 on air on the next studio player. Refused while a switch runs.
+    void Broadcast(bool QuickFade, const QString& Source);
+    bool switching() const { return m_switching; }
+    void UpdateLogs();
+    void UpdateLogs_SWEEPERVT();
+    void SkipTrack();
+    void REB_CloseLine(const QVariant& unused = QVariant());
+    void cmdPreviewIntro();
+    void cmdExpandStudio();
+    void PleaseFadePlayer(int player, const QVariant& fadeTime);
+    bool anyStudioPlayerPlaying() const;
+    QString CurrentStitcherSongList();
+
+    // ---- Finders, live assist, levels -------------------------------------------------------
+    qint16 GetFirstNonSpotDeck() const;
+    qint16 GetFirstDeckToInsertEvents() const;
+    // Empties the running order from the first deck events may go to (or, after a playlist,
+    // from the first refill deck) to its end; answers that first deck.
+    qint16 ClearDecksForManual(const QVariant& AfterPlaylist);
+    void EnableManualMode();
+    // The mode buttons and the status icons, as the window shows them.
+    struct ModeButtonState {
+        bool enabled = true;
+        bool statusIconsVisible = true;  // imgSatOff, imgSpotsOff
+        qint32 cmdAutoPilot = 0x669966;
+        qint32 cmdLiveAssist = 0x669966;
+        qint32 cmdRebroadcast = 0x669966;
+    } ModeButtons;
+    bool LargeMeters = false;
+    std::array<float, 2> HeldLevels{};  // left, right
+    // The held output levels in per cent, falling back slowly.
+    void GetSoundSystem1Levels(float& left, float& right);
+    void SetMonitorBuffers();
+    void DetectForInternetStartup();
+
+    // ---- Sweepers and voice tracks over the music --------------------------------------------
+    bnStudioPlayer* SweeperPlayer(int index) const;  // 0 or 1
+    qint16 ActiveSweeperPlayer = 0;
+    // The sweeper panel (frSweeper) as the window shows it.
+    struct SweeperPanelState {
+        bool visible = false;
+        QString title, producer, position, nextTitle;
+        int nextIndex = 0;  // lblNextSweeperTitle's Tag
+        QStringList rows;   // grdSweepers: title, and a tab and the start time when above 0
+    } SweeperPanel;
+    qint16 SWNextSweeperDeck() const;
+    void SWPrepaireSweepers();
+    void SWStopAllSweepers(bool fade);
+    void SWBroadcast(int deck);
+    void SWDeleteSweeper(const QVariant& deck);
+    qint16 SWSongCloserToSweeper(int deck) const;
+    void SWUpdateDecks();
+    // Moves a deck into the sweeper list and closes the gap; a failure leaves the deck where it
+    // was and is reported.
+    void MoveToSweeper(int deck, int sweeperDeck);
+    // The sweeper tick (every 10 ms while sweepers wait).
+    void tmrSweepers_Timer();
+    // The studio players go down to their bed level while any source speaks over the music.
+    void CheckToLowerVolume();
+    // The refill from the music schedule (without a music scheduler: one debug line and one
+    // problem row per run, nothing filled).
+    void AUTO_FillDecks(const QString& caller);
+    // The seams of the event scheduler's playout helpers.
+    std::function<void(const QString& caller)> startPlayingIfNothingIsPlayingSeam;
+    // SWDetectSweepersBeforeSpots, after a break went into the decks.
+    std::function<void()> detectSweepersBeforeSpotsSeam;
+    // StartAutoRebroadcast, when a scheduled rebroadcast falls due.
+    std::function<void()> startAutoRebroadcastSeam;
+    // The window's load switches the compressor on and its activation shows the station logo;
+    // both belong to the modes, which the window does not know.
+    std::function<void(bool on)> setCompressorOnSeam;
+    std::function<void()> loadLogoSeam;
+    // Pre-armed starts: the next deck's player starts at the very sample at which the on-air
+    // player reaches the mix point, so that the mix is sample-accurate while the bookkeeping
+    // stays on the sequencer. Empty: the sequencer's timer alone starts the next deck.
+    struct PreArm {
+        // Arms `next` to start when `onAir`'s playback reaches `bytePos` (bytes of playback,
+        // 176400 a second); false when the engine refused.
+        std::function<bool(bnStudioPlayer* next, const bnStudioPlayer* onAir, qint64 bytePos)> arm;
+        std::function<void(bnStudioPlayer* player)> disarm;
+    } preArm;
+    // Arms the player after the on-air one with deck 1 at deck 0's mix point, when the air
+    // will move on by itself; otherwise cancels an arm.
+    void armNextDeck();
+    int armedPlayer() const { return m_armedPlayer; }
+    // An arm follows the running order: when deck 1 or deck 0's mix point changed since the last
+    // arm was tried (a refill, an inserted event, a shortened item), the next deck is preloaded
+    // and armed again, as is an arm a load or unload of its player cancelled. An arm that has
+    // fired is left to the switch.
+    void followArmedStart();
+    // The files of the next decks, once per change, to the players' length measurement ahead.
+    void measureUpcoming();
+    // The song stitcher plays instead of the decks; its player is reached through this port
+    // (empty: no stitcher, a stitcher item cannot play).
+    struct StitcherFigures {
+        QString title, current;
+        double position = 0, total = 0;
+    };
+    struct StitcherPort {
+        // Loads the vocals of the song list; false when they could not fit.
+        std::function<bool(const QString& songList)> start;
+        std::function<void()> play;
+        std::function<bool()> finished;
+        std::function<StitcherFigures()> figures;
+    } stitcher;
+    // The longest wait of a switch for the clock's next second (milliseconds).
+    int secondWaitLimitMs = 1000;
+
+    // The mix accuracy in seconds.
+    static double acc();
+
+    // ---- Displays: countdown, monitor times, clock, meters, debug panel ------------------------
+    // Texts and states the display timers compute; the window shows them when told.
+    struct CountdownDisplay {
+        QString timeLeft, milli, introRemain, position;  // lblTimeLeft, lblMilli, ...
+        QString thisType, onAirTitle;                    // written while the stitcher plays
+        qint32 timeLeftColor = 0x00FF00;                 // lblTimeLeft and lblMilli (OLE)
+        bool micVisible = false;                         // imgMic
+        bool timeRemainVisible = false;                  // imgTimeRemain
+        double barValue = 0;                             // ProgressBar1's value
+    } Countdown;
+    std::array<QString, 3> MonitorTimes;  // lblMonitorTime(0..2)
+    struct ClockDisplay {
+        QString time, date, day;                              // Timet, lblDate, lblDayDisplay
+        bool satOffVisible = false, spotsOffVisible = false;  // imgSatOff, imgSpotsOff
+    } ClockPanel;
+    std::array<int, 2> VuLevels{};  // SmallVULeft, SmallVURight
+    struct DebugDisplay {
+        QString time, autoSequence, programStatus, activePlayer, sequencerSwitch, quickMode;
+    } DebugPanel;
+    // The test aid of the debug panel: each item is cut to its last seconds and the program's
+    // clock moves on by the time skipped.
+    bool QuickMode = false;
+    void Timer1_Timer();
+    void Timer4_Timer();
+    void tmrTimeDisplay_Timer();
+    void tmrVuMeters_Timer();
+    void tmrDebug_Timer();
+    // A click on the position bar at a fraction of its width (0 left, 1 right).
+    void ProgressBar1_UserClickedPosition(float fraction);
+    // The debug panel's quick-mode button (Command5): administrators only; true when toggled.
+    bool Command5_Click();
+    // The intro-marking buttons: the selected deck's intro end moves by a twentieth of a second
+    // and the monitor plays from it. cmdIntro shows the mark.
+    void smdMarkIntroBack_Click();
+    void smdMarkIntroFront_Click();
+    QString IntroCaption;
+
+Q_SIGNALS:
+    // Decks first..last changed through an edit (their timing included).
+    void decksChanged(int first, int last);
+    // A hot play put the item of waiting deck `deck` on air.
+    void played(int deck);
+
+public:
+    // ---- The rebroadcast watch (every 10 ms) ---------------------------------------------------
+    void tmrRebroadcastFader_Timer();
+    bool emergencyFillActive() const { return m_emergencyFill; }
+    // The relay's level below which it counts as silent, in per cent of full scale.
+    double silenceThresholdPercent = 2.0;
+
+private:
+    void closeUpEmptied(int deck, qint32 kind, const QVariant& recordId, const QString& fileName);
+    bool loadPlainFile(int deck, const QString& fileName, bool askAutoCue);
+    void updateProgressBarValues();
+    enum class SwitchResult { Done, Failed };
+    SwitchResult broadcastOnce(bool QuickFade, const QString& Source);
+    void failedToPlay(const QString& mapped, const QString& playResult);
+    void emptyOnAirDeckForStopNext();
+    void stopNextBranch(double mixPoint);
+    void setSkipButtons(bool enabled);
+    void progressBarChanged() { view().progressBarChanged(); }
+    bool m_switching = false;
+    bool m_skipButtonsEnabled = true;
+    bool m_refillAbsentNoted = false;
+    bool m_sweeperSwitching = false;
+    int m_armedPlayer = 0;
+    QString m_armedFile;       // deck 1's file when an arm was last tried
+    double m_armedMixPos = 0;  // deck 0's mix point then
+    qint64 m_armedBytes = 0;   // the on-air player's playback position that fires it
+    std::array<QVariant, kDeckColumns> m_armedRow;  // deck 1 as it was armed
+    QStringList m_measuredFiles;                    // what measureUpcoming() last asked for
+    void disarmNextDeck();
+    // Starts the armed player when the item on air ended before the arm could fire.
+    bool startArmedAtOnce(bnStudioPlayer* next);
+    // True while an armed start is set, has not fired, and the on-air player has not yet played
+    // to its point: the switch waits for it, so that the mix stays on its sample.
+    bool armedStartPending();
+    int m_lastScheduleMinute = 100;  // the first tick runs the minute's duties
+    void wireDisplayTimers();
+    void markIntro(double delta, const char* where);
+    bool m_intelifaderDone = false;
+    int m_quickJumpPlayer = 0;
+    bool m_emergencyFill = false;
+    qint64 m_silentSinceMs = -1;
+    qint64 m_lastEmergencyRefillMs = -1;
+    std::array<std::unique_ptr<bnStudioPlayer>, 2> m_sweeperPlayers;
+
+    // The edits of the running order waiting for the switch to end, and the running order as
+    // the window last saw it during the switch (the identity of each deck).
+    struct DeckKey {
+        std::array<QVariant, 6> cells;
+        bool empty = true;
+        bool operator==(const DeckKey& o) const { return empty == o.empty && cells == o.cells; }
+    };
+    struct PendingEdit {
+        QString name;
+        std::function<void()> run;
+    };
+    DeckKey keyOf(int deck) const;
+    void noteShownDecks();
+    void showDecks(bool full);
+    // The deck now holding what `key` named at `shownDeck`; -1 when it is no longer waiting.
+    int followDeck(const DeckKey& key, int shownDeck) const;
+    // Runs `body` now, or queues it with the key of `deck` (as shown) while a switch runs; the
+    // queued body gets the deck followed to the item's place then, or is dropped.
+    Edit editDeck(const char* name, int deck, std::function<Edit(int deck)> body);
+    Edit editNow(const char* name, std::function<Edit()> body);
+    void scheduleEdits();
+    void runPendingEdits();
+    void decksEdited(int first);
+    // Gives a waiting item back to the music scheduler's rotation.
+    void releaseDeck(int deck);
+    Edit moveUpNow(int deck);
+    Edit moveDownNow(int deck);
+    Edit removeNow(int deck);
+    Edit hotPlayNow(int deck);
+    Edit stopNextNow();
+    Edit clearAllNow();
+    Edit insertNow(int deck, const DeckItem& item);
+    std::deque<PendingEdit> m_pendingEdits;
+    std::vector<DeckKey> m_shownDecks;
+    bool m_editsScheduled = false;
+    bool m_runningEdits = false;
+
+    std::array<std::unique_ptr<bnStudioPlayer>, 3> m_players;
+    std::unique_ptr<bnStudioPlayer> m_monitor;
+    StudioView* m_view = nullptr;
+    StudioView m_noView;
+    int m_historySelection = -1;
+    int m_debugSelection = -1;
+};
+
+}  // namespace brivon::onair

@@ -1,0 +1,893 @@
+// The air itself: the timers, the sequencer tick, the on-air switch and its failure road, the
+// as-played logs and the skip.
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+#include <cmath>
+
+#include "audio/bnStudioPlayer.h"
+#include "core/ErrorReporter.h"
+#include "core/LanguageAndColors.h"
+#include "core/LoggingModuleStudio.h"
+#include "core/Properties.h"
+#include "core/ServerFile.h"
+#include "core/StringManipulation.h"
+#include "data/Connections.h"
+#include "data/CustomSongLog.h"
+#include "onair/engine/StepGuard.h"
+#include "onair/engine/StudioEngine.h"
+#include "platform/Clock.h"
+#include "platform/VbRuntime.h"
+#include "platform/db/Query.h"
+#include "platform/sound/SoundEngine.h"
+#include "shell/Startup.h"
+
+namespace brivon::onair {
+
+using namespace StringManipulation;
+
+namespace {
+
+constexpr const char* kInitializeTimers = "Brivon01_Studio.frmStudio.InitializeTimers";
+constexpr const char* kSkipTrack = "in Brivon01_Studio.frmStudio.SkipTrack ";
+constexpr const char* kUpdateLogs = "Update Logs Error:";
+constexpr const char* kUpdateLogsSweeper = "UpdateLogs_SWEEPERVT Logs Error: ";
+constexpr const char* kFileNotFoundRoutine = "BROADCAST (FILE NOT FOUND ROUTINE)";
+
+QString boolText(bool v) { return v ? QStringLiteral("True") : QStringLiteral("False"); }
+
+// Lets pending window events run once.
+void yieldOnce() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+
+// The log line of an item: artist - title ( category ).
+QString logLine(const DeckTable& t, int deck) {
+    return t.text(Artist, deck) + QStringLiteral(" - ") + t.text(Title, deck) +
+           QStringLiteral(" ( ") + t.text(Category, deck) + QStringLiteral(" )");
+}
+
+// The item on a player is at its end as the sequencer sees it: stopped, or within the mix's
+// accuracy of its length. The sequencer switches then, whatever the mix point says.
+bool atItsEnd(bnStudioPlayer* player, double pos, int state) {
+    const double duration = player ? double(player->Duration()) : 0.0;
+    return duration - StudioEngine::acc() <= pos || state == 0;
+}
+
+void tellNothingPlays(qint32 rdsKind, qint32 exportState) {
+    auto& s = onAirServices();
+    if (s.rds.InitilizePlRDS)
+        s.rds.InitilizePlRDS(QString(), rdsKind, 0, QString(), QString());
+    else
+        noteAbsent(kRdsService);
+    if (s.rebroadcast.UpdateCurrentPlay)
+        s.rebroadcast.UpdateCurrentPlay(QString(), QString(), 0, 0, exportState, 0, 0, QString(),
+                                        QString());
+    else
+        noteAbsent(kRebroadcast);
+}
+
+qint32 rebroadcastActive() {
+    auto& f = onAirServices().rebroadcast.REB_RebroadcastActive;
+    return f ? f() : 0;
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------------------------ timers
+
+void StudioEngine::InitializeTimers() {
+    guarded(kInitializeTimers, [&] {
+        SaveDEBUG(QStringLiteral("Initializing Studio Timers"));
+        timers.tmrSchedule.setInterval(500);
+        timers.IntroBlinker.setInterval(100);
+        timers.BlinkTimer.setInterval(200);
+        timers.tmrTimeDisplay.setInterval(50);
+        timers.tmrSequenceMusic.setInterval(10);
+        timers.Timer1.setInterval(10);
+        timers.tmrRebroadcastFader.setEnabled(true);
+    });
+}
+
+void StudioEngine::PleaseFadePlayer(int player, const QVariant& fadeTime) {
+    skipOnError("frmStudio.PleaseFadePlayer ", [&] {
+        if (bnStudioPlayer* p = StudioPlayer(player))
+            p->PleaseFadeOut(vb::toNumber(fadeTime).value_or(0));
+    });
+}
+
+bool StudioEngine::anyStudioPlayerPlaying() const {
+    for (int i = 1; i <= 3; ++i)
+        if (StudioPlayer(i)->PlayState() == 2) return true;
+    return false;
+}
+
+// ------------------------------------------------------------------------------ pre-arming
+
+void StudioEngine::disarmNextDeck() {
+    if (m_armedPlayer == 0) return;
+    if (preArm.disarm) preArm.disarm(StudioPlayer(m_armedPlayer));
+    m_armedPlayer = 0;
+}
+
+void StudioEngine::armNextDeck() {
+    disarmNextDeck();
+    // What this attempt saw, so that the arm is made again only when the running order changed.
+    m_armedFile = Decks.text(File, 1);
+    m_armedMixPos = Decks.number(MixPos, 0);
+    if (!preArm.arm || GenProperties.PreLoad != 1 || !AutoSequence || StopNext || LoopMode ||
+        StitcherActive)
+        return;
+    bnStudioPlayer* onAir = StudioPlayer(ActivePlayer);
+    if (!onAir || onAir->PlayState() != 2 || Decks.isEmpty(0) || Decks.isEmpty(1) ||
+        Decks.flag(PlayToEnd, 0))
+        return;
+    const qint32 kind = Decks.whole(Kind, 1);
+    // Sweepers leave the running order at the switch and a stitcher item takes no player.
+    if (kind == kSweeper || kind == kVoiceTrack ||
+        Decks.text(CodeString, 1) == QLatin1String("SONGSTITCHER"))
+        return;
+    const int index = ActivePlayer + 1 > 3 ? 1 : ActivePlayer + 1;
+    bnStudioPlayer* next = StudioPlayer(index);
+    const QString mapped = ServerFile(Decks.cell(File, 1));
+    if (next->filename() != mapped && next->pendingFile() != mapped) return;
+    skipOnError("frmStudio.armNextDeck ", [&] {
+        // An armed item is opened now, so that its start cue can be set.
+        if (next->filename() != mapped) next->setFilename(mapped);
+        if (next->filename() != mapped) return;
+        next->setVolume(vb::CLng(Decks.cell(Volume, 1)).value_or(100));
+        if (vb::IsNumeric(Decks.cell(StartPos, 1)))
+            next->setCurrentPosition(float(Decks.number(StartPos, 1)));
+        const double at = Decks.number(MixPos, 0) - acc();
+        const qint64 bytes = qint64(std::llround(std::max(0.0, at) * 44100.0)) * 4;
+        if (preArm.arm(next, onAir, bytes)) {
+            m_armedPlayer = index;
+            m_armedBytes = bytes;
+            m_armedRow = Decks.row(1);
+        }
+    });
+}
+
+void StudioEngine::followArmedStart() {
+    if (m_switching || ActivePlayer == 0 || !preArm.arm || GenProperties.PreLoad != 1 ||
+        !AutoSequence || StopNext || LoopMode || StitcherActive)
+        return;
+    bool cancelled = false;
+    if (m_armedPlayer != 0) {
+        bnStudioPlayer* next = StudioPlayer(m_armedPlayer);
+        if (!next) return;
+        // A fired arm plays; one that neither plays nor waits was cancelled by a load or unload
+        // of its player (an insertion preloading the new deck 1) and is made again.
+        if (next->PlayState() == 2) return;
+        if (startArmedAtOnce(next)) return;
+        // The audio thread clears a firing arm a moment before the player sounds: asked again.
+        if (!next->isArmed()) {
+            if (next->PlayState() == 2) return;
+            cancelled = true;
+        }
+    }
+    if (!cancelled && Decks.text(File, 1) == m_armedFile &&
+        Decks.number(MixPos, 0) == m_armedMixPos)
+        return;
+    skipOnError("frmStudio.followArmedStart ", [&] {
+        disarmNextDeck();
+        PrepaireNextDeck();
+        armNextDeck();
+    });
+}
+
+bool StudioEngine::startArmedAtOnce(bnStudioPlayer* next) {
+    // The item on air ended short of the arm's point: a fade that ran out lets its player go,
+    // which cancels the arm, and a file shorter than its mix point never reaches it. The armed
+    // item starts now, in the tick in which the sequencer switches, and not only once the switch
+    // has done its work.
+    bnStudioPlayer* onAir = StudioPlayer(ActivePlayer);
+    if (!onAir || !atItsEnd(onAir, onAir->CurrentPosition(), onAir->PlayState())) return false;
+    if (Decks.isEmpty(0) || Decks.flag(PlayToEnd, 0) || Decks.text(File, 1) != m_armedFile ||
+        next->filename() != ServerFile(Decks.cell(File, 1)))
+        return false;
+    if (preArm.disarm) preArm.disarm(next);
+    if (next->Play() != QLatin1String("OK")) return false;
+    SaveDEBUG(QStringLiteral("Armed start made at once, the item on air ended before its mix "
+                             "point: ") +
+              Decks.text(File, 1));
+    return true;
+}
+
+void StudioEngine::measureUpcoming() {
+    // The item after the next is opened at the next switch, which at a short item comes soon.
+    QStringList files;
+    for (int d = 1; d <= 3; ++d) {
+        if (Decks.isEmpty(d)) break;
+        const qint32 kind = Decks.whole(Kind, d);
+        if (kind == kSweeper || kind == kVoiceTrack ||
+            Decks.text(CodeString, d) == QLatin1String("SONGSTITCHER"))
+            continue;
+        files << ServerFile(Decks.cell(File, d));
+    }
+    if (files == m_measuredFiles) return;
+    m_measuredFiles = files;
+    bnStudioPlayer::MeasureAhead(files);
+}
+
+bool StudioEngine::armedStartPending() {
+    if (m_armedPlayer == 0) return false;
+    bnStudioPlayer* next = StudioPlayer(m_armedPlayer);
+    bnStudioPlayer* onAir = StudioPlayer(ActivePlayer);
+    if (!next || !onAir || !next->isArmed() || onAir->PlayState() != 2) return false;
+    // The position the sequencer compares is rounded to hundredths; the arm fires on the exact
+    // byte, up to 5 ms later.
+    const std::int64_t played = sound::Engine::position(onAir->channel(), sound::kPosByte);
+    return played >= 0 &&
+           sound::Engine::bytesToSeconds(onAir->channel(), played) < m_armedBytes / 176400.0;
+}
+
+// --------------------------------------------------------------------------------- sequencer
+
+void StudioEngine::tmrSequenceMusic_Timer() {
+    // A switch in progress owns the decks until it has finished.
+    if (m_switching) return;
+    if (m_armedPlayer != 0 && (StopNext || LoopMode || !AutoSequence)) disarmNextDeck();
+    followArmedStart();
+    skipOnError("frmStudio.measureUpcoming ", [&] { measureUpcoming(); });
+    auto step = [](auto&& body) { skipOnError("frmStudio.tmrSequenceMusic_Timer ", body); };
+    const double a = acc();
+
+    // 1. The song stitcher plays instead of the decks.
+    if (StitcherActive) {
+        step([&] {
+            if (!stitcher.finished || stitcher.finished()) {
+                StitcherActive = false;
+                view().clearTimeLeft();
+            }
+        });
+        return;
+    }
+
+    // 2. The fade point of the on-air item.
+    double mixPoint = 0;
+    step([&] {
+        const double fadePos = Decks.number(FadePos, 0);
+        const double mix = Decks.number(MixPos, 0);
+        if (fadePos == 0)
+            mixPoint = 0;
+        else if (fadePos == 1)
+            mixPoint = mix;
+        else if (fadePos == 2)
+            mixPoint = mix - Decks.number(FadeDur, 0) / 2;
+        else if (fadePos == 3)
+            mixPoint = mix - Decks.number(FadeDur, 0);
+        else {
+            mixPoint = mix;
+            Decks.set(FadeDur, 0, 1);
+        }
+    });
+
+    // 3. The player of the item before the one on air.
+    const int prevPlayer = ActivePlayer == 1   ? 3
+                           : ActivePlayer == 2 ? 1
+                           : ActivePlayer == 3 ? 2
+                                               : 0;
+    bnStudioPlayer* player = StudioPlayer(ActivePlayer);
+    auto position = [&] { return player ? double(player->CurrentPosition()) : -1.0; };
+    auto duration = [&] { return player ? double(player->Duration()) : 0.0; };
+    auto playState = [&] { return player ? player->PlayState() : 0; };
+
+    // 4. Stop after the item on air.
+    if (StopNext && !Decks.isEmpty(0) && !LoopMode) {
+        step([&] { stopNextBranch(mixPoint); });
+        return;
+    }
+
+    // 5. The normal branch.
+    bool checkSequence = false;
+    if (AutoSequence && (!StopNext || LoopMode)) {
+        if (!Decks.flag(PlayToEnd, 0)) {
+            if (Decks.isEmpty(0)) {
+                checkSequence = true;
+            } else {
+                step([&] {
+                    if (position() + a > mixPoint && mixPoint != 0 && !FadeStarted) {
+                        FadeStarted = true;
+                        PleaseFadePlayer(ActivePlayer, Decks.cell(FadeDur, 0));
+                    }
+                });
+                step([&] {
+                    // Kept as it always was: the previous item's fade mode (PrevFadePos, a mode
+                    // 0..3) is compared with a player position here.
+                    bnStudioPlayer* prev = StudioPlayer(prevPlayer);
+                    const double prevPos = prev ? prev->CurrentPosition() : -1.0;
+                    if (prevPos + 0.2 + a > PrevFadePos && PrevFadePos != 0 && !FadeStarted) {
+                        FadeStarted = true;
+                        PleaseFadePlayer(prevPlayer, PrevFadeDur);
+                    }
+                });
+                step([&] {
+                    const double pos = position();
+                    const int state = playState();
+                    const bool atEnd = atItsEnd(player, pos, state);
+                    if (!atEnd && pos > Decks.number(MixPos, 0) - a && armedStartPending()) return;
+                    if (atEnd || pos > Decks.number(MixPos, 0) - a) {
+                        SaveDEBUG(QStringLiteral("STUDIOPLAYER PLAYSTATE:") +
+                                  QString::number(state));
+                        SaveDEBUG(QStringLiteral("STUDIOPLAYER CURPOS:") + vb::numberText(pos));
+                        const bool trueFade = Decks.number(FadeDur, 0) == -1;
+                        if (!LoopMode) DecksUP();
+                        if (trueFade)
+                            Broadcast(true, QStringLiteral("NS1 A TRUE FADE"));
+                        else
+                            Broadcast(false, QStringLiteral("NS1 A FALSE NOFADE"));
+                    }
+                });
+                checkSequence = true;
+            }
+        } else {
+            step([&] {
+                Decks.set(MixPos, 0, duration() - a - 0.2);
+                Decks.set(PlayLength, 0, Decks.number(MixPos, 0) - Decks.number(StartPos, 0) - 0.2);
+                const double length = Decks.number(MixPos, 0) - Decks.number(StartPos, 0);
+                if (ProgressBar1.max != length) {
+                    ProgressBar1.max = length;
+                    progressBarChanged();
+                }
+                if (duration() - 0.4 <= position() || playState() == 0) {
+                    const bool trueFade = Decks.number(FadeDur, 0) == -1;
+                    if (!LoopMode) DecksUP();
+                    Broadcast(trueFade, QStringLiteral("NS2 A"));
+                }
+            });
+            return;
+        }
+    }
+
+    // 6. Nothing on air in automation.
+    if (checkSequence && StudioMode == kAutomation && Decks.isEmpty(0)) {
+        step([&] {
+            if (startPlayingIfNothingIsPlayingSeam)
+                startPlayingIfNothingIsPlayingSeam(QStringLiteral("SEQUENCE ERROR > PUSHED DECKS"));
+            else
+                noteAbsent(kEventScheduler);
+        });
+    }
+
+    // 7. Re-arming in automation.
+    if (m_skipButtonsEnabled && StudioMode == kAutomation && !AutoSequence && !StopNext) {
+        AutoSequence = true;
+        PrintDebug(QStringLiteral("TURNED TO AUTOSEQUENCE"));
+    }
+}
+
+void StudioEngine::stopNextBranch(double mixPoint) {
+    bnStudioPlayer* player = StudioPlayer(ActivePlayer);
+    const double a = acc();
+    const double pos = player ? player->CurrentPosition() : -1.0;
+    const double duration = player ? player->Duration() : 0.0;
+    const int state = player ? player->PlayState() : 0;
+    const double fadePos = Decks.number(FadePos, 0);
+    if (!Decks.flag(PlayToEnd, 0)) {
+        if (pos > mixPoint && !FadeStarted && fadePos != 0) {
+            FadeStarted = true;
+            PleaseFadePlayer(ActivePlayer, Decks.cell(FadeDur, 0));
+            emptyOnAirDeckForStopNext();
+        } else if (fadePos == 0 && (state == 0 || duration - a - 0.2 <= pos ||
+                                    pos > Decks.number(MixPos, 0) - a - 0.2)) {
+            emptyOnAirDeckForStopNext();
+        }
+    } else {
+        Decks.set(MixPos, 0, duration - a - 0.2);
+        Decks.set(PlayLength, 0, Decks.number(MixPos, 0) - Decks.number(StartPos, 0) - 0.2);
+        const double length = Decks.number(MixPos, 0) - Decks.number(StartPos, 0);
+        if (ProgressBar1.max != length) {
+            ProgressBar1.max = length;
+            progressBarChanged();
+        }
+        if (duration - 0.4 <= pos || state == 0) emptyOnAirDeckForStopNext();
+    }
+}
+
+void StudioEngine::emptyOnAirDeckForStopNext() {
+    Decks.clear(0);
+    view().UpdateDecks(true);
+    tellNothingPlays(2, 0);
+    ProgressBar1.value = 0;
+    ProgressBar1.IntroValue = 0;
+    ProgressBar1.max = 100;
+    progressBarChanged();
+    SaveDEBUG(QStringLiteral("Cleared Upper Deck Due To StopNext Activation"));
+}
+
+// ------------------------------------------------------------------------------------ switch
+
+void StudioEngine::Broadcast(bool QuickFade, const QString& Source) {
+    if (m_switching) {
+        PrintDebug(QStringLiteral("Broadcast refused, a switch is in progress: ") + Source);
+        return;
+    }
+    m_switching = true;
+    // Edits the presenter makes while the switch runs name the decks as the window shows them.
+    noteShownDecks();
+    // An unplayable item is logged and passed over; the next deck follows in the same switch.
+    bool fade = QuickFade;
+    QString source = Source;
+    bool failed = false;
+    while (broadcastOnce(fade, source) == SwitchResult::Failed) {
+        failed = true;
+        DecksUP();
+        fade = true;
+        source = QString::fromLatin1(kFileNotFoundRoutine);
+    }
+    if (failed) timers.tmrSequenceMusic.setEnabled(true);
+    m_switching = false;
+    scheduleEdits();
+}
+
+StudioEngine::SwitchResult StudioEngine::broadcastOnce(bool QuickFade, const QString& Source) {
+    QString playResult;
+    // Every other failure is reported with the last answer of Play and the switch goes on.
+    auto step = [&](auto&& body) {
+        try {
+            body();
+        } catch (const VbError& e) {
+            ReportError(QStringLiteral("ERROR:BROADCAST:SOURCE %1, No:%2:%3\r\n%4")
+                            .arg(e.source)
+                            .arg(e.number)
+                            .arg(e.description, playResult));
+        } catch (const std::exception& e) {
+            ReportError(QStringLiteral("ERROR:BROADCAST:SOURCE frmStudio, No:0:%1\r\n%2")
+                            .arg(QString::fromUtf8(e.what()), playResult));
+        }
+    };
+    auto& services = onAirServices();
+
+    timers.tmrSequenceMusic.setEnabled(false);
+    if (lstDebugEnabled)
+        PrintDebug(QStringLiteral("Broadcast: ") + boolText(QuickFade) + QStringLiteral(" From ") +
+                   Source);
+    SaveDEBUG(QStringLiteral("Broadcast Command: QuickFade ") + boolText(QuickFade) +
+              QStringLiteral(" @ ") + Decks.text(File, 0) + QStringLiteral(" # Under ") +
+              QString::number(StudioMode) + QStringLiteral(" From ") + Source);
+    ProgressBar1.max = 100;
+    ProgressBar1.value = 0;
+    ProgressBar1.IntroValue = 0;
+    progressBarChanged();
+    OnAirPaused = false;
+
+    const bool relayMode = StudioMode == kRebroadcastMode || StudioMode == kAutoRebroadcastMode;
+    step([&] {
+        if (rebroadcastActive() == 0 && relayMode && Decks.isEmpty(0)) {
+            if (services.rebroadcast.StartRebroadcast)
+                services.rebroadcast.StartRebroadcast(StudioProperties.AutoRebroadcastEntry(),
+                                                      StudioProperties.RebroadcastSourceIndex);
+            else
+                noteAbsent(kRebroadcast);
+        }
+    });
+    if (Decks.isEmpty(0)) {
+        step([&] {
+            OnAirSince = OleDate();
+            tellNothingPlays(4, relayMode ? 6 : 0);
+        });
+    }
+    if (MotherStationState) {
+        step([&] {
+            if (services.events.CheckForSpotNetSync)
+                services.events.CheckForSpotNetSync();
+            else
+                noteAbsent(kEventScheduler);
+        });
+    }
+    if (StudioMode == kLiveAssist && Decks.isEmpty(0)) {
+        showDecks(true);
+        if (!QuickFade) return SwitchResult::Done;
+    }
+    showDecks(true);
+    if (Decks.isEmpty(0)) {
+        PleaseFadePlayer(ActivePlayer, -1);
+        return SwitchResult::Done;
+    }
+    if (QuickFade) PleaseFadePlayer(ActivePlayer, -1);
+    step([&] { updateProgressBarValues(); });
+
+    bool stitching = false;
+    if (Decks.text(CodeString, 0) == QLatin1String("SONGSTITCHER")) {
+        stitching = true;
+        step([&] {
+            const bool ready = stitcher.start && stitcher.start(CurrentStitcherSongList());
+            if (ready) {
+                view().showStitcherWindow();
+                if (stitcher.play) stitcher.play();
+                StitcherActive = true;
+            } else {
+                AddProblem(QStringLiteral("Stitcher could not play"),
+                           QStringLiteral("The bed for the stitcher could not fit at least 3 "
+                                          "dynamic vocals so Brivon aborted the song stitcher "
+                                          "playback"),
+                           0);
+            }
+        });
+    }
+
+    if (!stitching) {
+        ActivePlayer = qint16(ActivePlayer + 1 > 3 ? 1 : ActivePlayer + 1);
+        bnStudioPlayer* player = StudioPlayer(ActivePlayer);
+        QString mapped = ServerFile(Decks.cell(File, 0));
+        // Events went into the decks after the armed start fired, in its item's place: the item
+        // that sounds is on air and stays there, and the new items follow it.
+        if (m_armedPlayer == ActivePlayer && player->PlayState() == 2 && !player->isArmed() &&
+            player->filename() != mapped && !player->filename().isEmpty() &&
+            player->filename() == ServerFile(m_armedRow[File])) {
+            step([&] {
+                if (!MoveBoxesDown(1, 1)) return;
+                Decks.copy(0, 1);
+                Decks.setRow(0, m_armedRow);
+                mapped = ServerFile(Decks.cell(File, 0));
+                SaveDEBUG(QStringLiteral("Armed start kept on air ahead of the inserted items: ") +
+                          Decks.text(File, 0));
+                showDecks(true);
+                updateProgressBarValues();
+            });
+        }
+        // A pre-armed start has fired: the item plays from its start cue already.
+        const bool started = m_armedPlayer == ActivePlayer && player->PlayState() == 2 &&
+                             player->filename() == mapped;
+        if (m_armedPlayer == ActivePlayer) m_armedPlayer = 0;
+        if (!started) disarmNextDeck();
+        bool loadFailed = false;
+        if (!started)
+            step([&] {
+                // A file preloaded into this player is not loaded again.
+                const bool preloaded =
+                    player->pendingFile().toUpper() == mapped.toUpper() && !mapped.isEmpty();
+                if (!preloaded && player->filename().toUpper() != mapped.toUpper())
+                    player->setFilename(mapped);
+                if (!preloaded && player->filename() != mapped) loadFailed = true;
+            });
+        if (loadFailed) {
+            failedToPlay(mapped, playResult);
+            return SwitchResult::Failed;
+        }
+        if (!started)
+            step([&] {
+                player->setVolume(vb::CLng(Decks.cell(Volume, 0)).value_or(100));
+                if (!vb::IsNumeric(Decks.cell(StartPos, 0)))
+                    throw VbError(vb::kErrTypeMismatch, QStringLiteral("frmStudio"));
+                player->setCurrentPosition(float(Decks.number(StartPos, 0)));
+            });
+        step([&] {
+            if (Decks.whole(PlayToEnd, 0) == 1) {
+                const double a = acc();
+                Decks.set(MixPos, 0, player->Duration() - a - 0.2);
+                Decks.set(PlayLength, 0, Decks.number(MixPos, 0) - Decks.number(StartPos, 0) - 0.2);
+            }
+        });
+        playResult = player->Play();
+        ProgressBar1.visible = true;
+        progressBarChanged();
+        if (playResult != QLatin1String("OK")) {
+            failedToPlay(mapped, playResult);
+            return SwitchResult::Failed;
+        }
+        // Waiting for the player is timed: LoadTimeOut milliseconds.
+        QElapsedTimer waited;
+        waited.start();
+        while (player->PlayState() != 2) {
+            if (waited.elapsed() > LoadTimeOut) {
+                failedToPlay(mapped, playResult);
+                return SwitchResult::Failed;
+            }
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            QThread::msleep(1);
+        }
+        timers.tmrSequenceMusic.setEnabled(true);
+    }
+
+    OnAirSince = Clock::nowOle();
+    FadeStarted = false;
+    step([&] { SWStopAllSweepers(false); });
+    timers.tmrSweepers.setEnabled(false);
+    // The sweepers and voice tracks behind a song leave the running order for the sweeper list.
+    step([&] {
+        while (Decks.whole(Kind, 0) == kSong &&
+               (Decks.whole(Kind, 1) == kSweeper || Decks.whole(Kind, 1) == kVoiceTrack)) {
+            if (Decks.number(SweeperTimePos, 1) == -6) break;
+            if (SWNextSweeperDeck() == -1) {
+                AddProblem(LangText(QStringLiteral("msgTooManySweepers")),
+                           LangText(QStringLiteral("msgDescTooManySweepers")), 0);
+                break;
+            }
+            Decks.set(ClockEntry, 0, Decks.cell(ClockEntry, 1));
+            const int free = SWNextSweeperDeck();
+            MoveToSweeper(1, free);
+            if (SweeperDecks.isEmpty(free)) break;  // the move failed: leave the rest as decks
+            yieldOnce();
+        }
+    });
+    showDecks(false);
+    step([&] { SWPrepaireSweepers(); });
+    step([&] {
+        if (rebroadcastActive() > 0 && !Decks.isEmpty(0)) REB_CloseLine(0);
+    });
+    // The clock's next second, at most one second, with the window's events running.
+    {
+        const int second = Clock::now().time().second();
+        QElapsedTimer waited;
+        waited.start();
+        const int limitMs = Clock::scaledInterval(secondWaitLimitMs);
+        while (Clock::now().time().second() == second && waited.elapsed() < limitMs) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            QThread::msleep(1);
+        }
+    }
+    step([&] { PrepaireNextDeck(); });
+    step([&] { armNextDeck(); });
+    step([&] {
+        if ((StudioMode == kLiveAssist || relayMode) && !view().timeLeftText().isEmpty() &&
+            Decks.whole(Kind, 0) == kCommercial &&
+            vb::toText(Decks.cell(Kind, 1)).value_or(QString()).isEmpty() &&
+            GenProperties.CommercialEndWarning == 1) {
+            view().showSpotEnd();
+            yieldOnce();
+            yieldOnce();
+        }
+    });
+    UpdateLogs();
+    step([&] {
+        if (Decks.number(MixPos, 0) - Decks.number(StartPos, 0) > 4 && StudioMode == kAutomation)
+            AUTO_FillDecks(QStringLiteral("Called by BROADCAST"));
+    });
+    step([&] {
+        auto& r = services.rebroadcast;
+        if (relayMode && r.AudioPresent && r.Initializing && r.AudioPresent() == 0 &&
+            !r.Initializing())
+            AUTO_FillDecks(QStringLiteral("Rebroadcast Emergency REFILL by BROADCAST"));
+    });
+    return SwitchResult::Done;
+}
+
+// An item that did not load or start: logged, and for a library item the switch moves on.
+void StudioEngine::failedToPlay(const QString& mapped, const QString& playResult) {
+    bnStudioPlayer* player = StudioPlayer(ActivePlayer);
+    const QString reported = player ? player->loadedFileField() : QString();
+    SaveDEBUG(QStringLiteral("File Not Loaded : ") + Decks.text(File, 0) + QStringLiteral(" : ") +
+              Decks.text(Artist, 0) + QStringLiteral(" - ") + Decks.text(Title, 0) +
+              QStringLiteral("  ") + Decks.text(Category, 0) +
+              QStringLiteral(" The player reported: ") + reported + QStringLiteral(" PLAYRESULT:") +
+              playResult);
+    guarded("in Brivon01_Studio.frmStudio.Broadcast ", [&] {
+        AddProblem(LangText(QStringLiteral("msgFailedToPlay")) + QLatin1Char(' ') +
+                       Decks.text(Artist, 0) + QStringLiteral("  - ") + Decks.text(Title, 0),
+                   LangText(QStringLiteral("msgCouldNotLoadPlayFile")) + QLatin1Char(' ') + mapped +
+                       QStringLiteral(".  Player reported: ") + reported + QLatin1Char(' ') +
+                       LangText(QStringLiteral("msgNotPlayFile2")),
+                   1);
+    });
+    const double record = Decks.number(RecordId, 0);
+    if (record != 0 && GenProperties.DisableTracks == 1 && Decks.whole(Kind, 0) == kSong) {
+        guarded("in Brivon01_Studio.frmStudio.Broadcast ", [&] {
+            db::Query q(MainConnection(), QStringLiteral("UPDATE snDatabase SET fldEnabled = 0 "
+                                                         "WHERE AUID = :id"));
+            if (!q.exec({{QStringLiteral(":id"), qint64(record)}}))
+                throw VbError(3146, QStringLiteral("DAO.Database"), q.error());
+        });
+    }
+    // The failed player is stopped; the sequencer comes back once the next deck plays.
+}
+
+// ------------------------------------------------------------------------------------- logs
+
+void StudioEngine::UpdateLogs() {
+    auto step = [](auto&& body) { reportOnError(kUpdateLogs, body); };
+    auto& services = onAirServices();
+    step([&] {
+        if (services.rds.InitilizePlRDS)
+            services.rds.InitilizePlRDS(Decks.text(RDSText, 0), Decks.whole(Kind, 0),
+                                        Decks.number(RecordId, 0), Decks.text(Artist, 0),
+                                        Decks.text(Title, 0));
+        else
+            noteAbsent(kRdsService);
+    });
+    step([&] {
+        AddHistory(CleanDisplayText(Decks.cell(Artist, 0)) + QStringLiteral(" - ") +
+                   CleanDisplayText(Decks.cell(Title, 0)));
+    });
+    yieldOnce();
+    const QVariant link = Decks.cell(EventLink, 0);
+    if (Decks.whole(Origin, 0) == kForcedClock && !vb::isEmpty(link) &&
+        vb::toNumber(link).value_or(0) != 0) {
+        step([&] {
+            db::Query q(MainConnection(),
+                        QStringLiteral("DELETE FROM tblForceClocks_InsertionInfo WHERE fldFCDate "
+                                       "< :d"));
+            if (!q.exec({{QStringLiteral(":d"), Clock::today().addDays(-2)}}))
+                throw VbError(3146, QStringLiteral("DAO.Database"), q.error());
+        });
+        step([&] {
+            db::Query q(MainConnection(),
+                        QStringLiteral("UPDATE tblForceClocks_InsertionInfo SET fldFCBroadcasted "
+                                       "= -1 WHERE ID = :id"));
+            if (!q.exec({{QStringLiteral(":id"), qint64(vb::toNumber(link).value_or(0))}}))
+                throw VbError(3146, QStringLiteral("DAO.Database"), q.error());
+        });
+    }
+
+    const qint32 kind = Decks.whole(Kind, 0);
+    const QString line = logLine(Decks, 0);
+    const qint32 record = vb::CLng(Decks.number(RecordId, 0)).value_or(0);
+    auto logs = [&](const char* folder, const QString& folderText, const QString& mainText) {
+        step([&] { SaveLogToFolder(QString::fromUtf8(folder), folderText); });
+        step([&] { SaveMainLog(mainText); });
+    };
+    auto elementBroadcast = [&] {
+        step([&] {
+            if (services.scheduling.UpdateElementBroadcast)
+                services.scheduling.UpdateElementBroadcast(record);
+            else
+                noteAbsent(kMusicScheduling);
+        });
+    };
+    bool exportNow = false;
+    switch (kind) {
+        case kSong:
+            step([&] {
+                if (services.scheduling.LogSong)
+                    services.scheduling.LogSong(record, Decks.cell(RDSText, 0));
+                else
+                    noteAbsent(kMusicScheduling);
+            });
+            logs("Music", line, QStringLiteral("SONG ") + line);
+            break;
+        case kJingle:
+            elementBroadcast();
+            logs("Jingles", line, QStringLiteral("JING  ") + line);
+            exportNow = true;
+            break;
+        case kCommercial:
+            step([&] {
+                LoggingModuleStudio::SaveLogSPOT(Decks.number(RecordId, 0), Clock::nowOle(),
+                                                 Decks.text(EventLink, 0));
+            });
+            logs("Spots", line, QStringLiteral("SPOT ") + line);
+            exportNow = true;
+            break;
+        case kEvent:
+            elementBroadcast();
+            logs("Events", line, QStringLiteral("EVEN ") + line);
+            exportNow = true;
+            break;
+        case kPlainFile:
+            step([&] { SaveMainLog(QStringLiteral("AUFI ") + Decks.text(File, 0)); });
+            exportNow = true;
+            break;
+        case kSweeper:
+            elementBroadcast();
+            logs("Sweepers & VoiceTracks", QStringLiteral("TRSW ") + line,
+                 QStringLiteral("TRSW ") + line);
+            break;
+        case kVoiceTrack:
+            elementBroadcast();
+            logs("Sweepers & VoiceTracks", QStringLiteral("TRVT ") + line,
+                 QStringLiteral("TRVT ") + line);
+            break;
+        default:
+            break;
+    }
+    if (exportNow) {
+        step([&] {
+            if (services.rebroadcast.UpdateCurrentPlay)
+                services.rebroadcast.UpdateCurrentPlay(
+                    Decks.text(Artist, 0), Decks.text(Title, 0), Decks.number(PlayLength, 0), kind,
+                    0, Decks.number(RecordId, 0), 0, QString(), QString());
+            else
+                noteAbsent(kRebroadcast);
+        });
+    }
+}
+
+void StudioEngine::UpdateLogs_SWEEPERVT() {
+    auto step = [](auto&& body) { reportOnError(kUpdateLogsSweeper, body); };
+    step([&] {
+        AddHistory(CleanDisplayText(SweeperDecks.cell(Artist, 0)) + QStringLiteral(" - ") +
+                   CleanDisplayText(SweeperDecks.cell(Title, 0)));
+    });
+    yieldOnce();
+    const qint32 kind = SweeperDecks.whole(Kind, 0);
+    if (kind != kSweeper && kind != kVoiceTrack) return;
+    const QString line = (kind == kSweeper ? QStringLiteral("TRSW ") : QStringLiteral("TRVT ")) +
+                         logLine(SweeperDecks, 0);
+    step([&] {
+        auto& f = onAirServices().scheduling.UpdateElementBroadcast;
+        if (f)
+            f(vb::CLng(SweeperDecks.number(RecordId, 0)).value_or(0));
+        else
+            noteAbsent(kMusicScheduling);
+    });
+    step([&] { SaveLogToFolder(QStringLiteral("Sweepers & VoiceTracks"), line); });
+    step([&] { SaveMainLog(line); });
+}
+
+// ------------------------------------------------------------------------------------- skip
+
+void StudioEngine::setSkipButtons(bool enabled) {
+    m_skipButtonsEnabled = enabled;
+    view().setSkipButtonsEnabled(enabled);
+}
+
+void StudioEngine::SkipTrack() {
+    if (m_switching) return;
+    auto step = [](auto&& body) { guarded(kSkipTrack, body); };
+    // The sequencer is off before anything lets events run.
+    timers.tmrSequenceMusic.setEnabled(false);
+    view().setStudioEnabled(false);
+    ProgressBar1.visible = false;
+    progressBarChanged();
+    yieldOnce();
+    step([&] { LoggingModule::SaveLogERROR(QStringLiteral("Skip Track Initialized")); });
+    if (StopNext) {
+        Decks.clear(0);
+        step([&] { Broadcast(true, QStringLiteral("SkipTrack Routine")); });
+        view().UpdateDecks(true);
+        view().setStudioEnabled(true);
+        timers.tmrSequenceMusic.setEnabled(true);
+        return;
+    }
+    setSkipButtons(false);
+    AutoSequence = false;
+    step([&] {
+        DecksUP();
+        Broadcast(true, QStringLiteral("SkipTrack Routine"));
+    });
+    AutoSequence = true;
+    setSkipButtons(true);
+    if (Decks.isEmpty(0) && StudioMode == kAutomation) {
+        step([&] {
+            const QString caller = QStringLiteral("Skiptrack routine, no track in playlist");
+            AUTO_FillDecks(caller);
+            DecksUP();
+            Broadcast(true, caller);
+        });
+    }
+    timers.tmrSequenceMusic.setEnabled(true);
+    view().setStudioEnabled(true);
+}
+
+void StudioEngine::REB_CloseLine(const QVariant&) {
+    skipOnError("frmStudio.REB_CloseLine ", [&] {
+        auto& stop = onAirServices().rebroadcast.StopPlayback;
+        if (stop)
+            stop(GenProperties.RebFadeSpeed);
+        else
+            noteAbsent(kRebroadcast);
+    });
+}
+
+void StudioEngine::cmdPreviewIntro() {
+    skipOnError("frmStudio.cmdPreviewIntro_Click ", [&] {
+        MM1()->setCurrentPosition(float(Decks.number(IntroPos, SelectedDeck)));
+        MM1()->Play();
+    });
+}
+
+void StudioEngine::cmdExpandStudio() {
+    skipOnError("frmStudio.cmdExpandStudio_Click ", [&] {
+        StudioProperties.ExpandedStudio() = StudioProperties.ExpandedStudio() ? 0 : -1;
+        view().ResizeSystem(QString());
+    });
+}
+
+// ------------------------------------------------------------------- sweepers and the refill
+
+QString StudioEngine::CurrentStitcherSongList() {
+    QString result;
+    guarded("frmStudio.CurrentStitcherSongList", [&] {
+        for (int d = 1; d <= kLastWalkDeck && !Decks.isEmpty(d); ++d) {
+            if (Decks.whole(Kind, d) != kSong) continue;
+            const QString code = Decks.text(CodeString, d);
+            const qsizetype at = code.indexOf(QLatin1String("ST;"));
+            if (at < 0) continue;
+            const qsizetype end = code.indexOf(QLatin1Char('|'), at + 3);
+            if (end < 0) continue;
+            result += code.mid(at + 3, end - at - 3) + QLatin1Char('|');
+        }
+    });
+    return result;
+}
+
+}  // namespace brivon::onair

@@ -1,0 +1,308 @@
+// The display timers of the studio: the on-air countdown, the monitor player's times, the clock
+// with the mode indicators and the intelligent fader, the level bars and the debug panel with its
+// quick mode; the position bar's seek and the intro-marking buttons. The engine computes the texts
+// and states; the window shows them.
+#include <QTime>
+#include <cmath>
+
+#include "audio/bnStudioPlayer.h"
+#include "core/CRegistry.h"
+#include "core/ErrorReporter.h"
+#include "core/LanguageAndColors.h"
+#include "core/Properties.h"
+#include "core/StringManipulation.h"
+#include "onair/engine/StudioEngine.h"
+#include "platform/Clock.h"
+#include "platform/DateFormat.h"
+#include "platform/VbRuntime.h"
+#include "shell/SecurityModule.h"
+
+namespace brivon::onair {
+
+using StringManipulation::SecondsToText;
+
+namespace {
+
+constexpr qint32 kRed = 255;
+constexpr qint32 kGreen = 65280;
+constexpr qint32 kMagenta = 16711935;
+
+// The tenths digit of a non-negative number of seconds.
+QString tenthsOf(double r) {
+    const QString text = vb::Format(QVariant(std::max(0.0, r)), QStringLiteral("000.0"));
+    return text.right(1);
+}
+
+// Whole seconds, rounded as the countdown rounds them (halves to even); never below zero.
+qint64 wholeSeconds(double r) { return std::max<qint64>(0, qint64(vb::roundHalfEven(r))); }
+
+QString minutesSeconds(qint64 s) {
+    return QStringLiteral("%1:%2")
+        .arg(s / 60 % 60, 2, 10, QLatin1Char('0'))
+        .arg(s % 60, 2, 10, QLatin1Char('0'));
+}
+
+QString oneDecimal(double v) { return vb::Format(QVariant(v), QStringLiteral("0.0")); }
+
+}  // namespace
+
+void StudioEngine::wireDisplayTimers() {
+    // These run once InitializeTimers gives them their intervals; the monitor's, the meters' and
+    // the debug panel's timers run from the studio window's load (frmStudio wires them).
+    timers.Timer1.handler = [this] { Timer1_Timer(); };
+    timers.tmrTimeDisplay.handler = [this] { tmrTimeDisplay_Timer(); };
+    timers.tmrRebroadcastFader.handler = [this] { tmrRebroadcastFader_Timer(); };
+}
+
+// ------------------------------------------------------------------------------ countdown
+
+void StudioEngine::Timer1_Timer() {
+    auto step = [](auto&& body) { skipOnError("frmStudio.Timer1_Timer ", body); };
+    CountdownDisplay& c = Countdown;
+    if (StitcherActive) {
+        step([&] {
+            const StitcherFigures st = stitcher.figures ? stitcher.figures() : StitcherFigures{};
+            c.thisType = st.title;
+            c.onAirTitle = st.current;
+            c.position = SecondsToText(st.position);
+            c.introRemain = QStringLiteral("Stitcher");
+            c.timeLeft = SecondsToText(st.total - st.position);
+            c.milli.clear();
+            c.barValue = 0;
+            c.timeLeftColor = kMagenta;
+        });
+        view().countdownChanged();
+        return;
+    }
+    if (Decks.isEmpty(0)) {
+        c.timeLeft.clear();
+        c.milli.clear();
+        c.introRemain.clear();
+        c.position.clear();
+        view().countdownChanged();
+        return;
+    }
+    bnStudioPlayer* player = StudioPlayer(ActivePlayer);
+    if (!player) return;
+    const double pos = player->CurrentPosition();
+    const double intro = Decks.number(IntroPos, 0);
+    if (pos < intro) {
+        step([&] {
+            c.introRemain = QStringLiteral("Intro");
+            c.timeLeftColor = kRed;
+            const double r = intro - pos;
+            c.timeLeft = minutesSeconds(wholeSeconds(r));
+            c.milli = QLatin1Char(':') + tenthsOf(r);
+            if (!c.micVisible) {
+                c.timeRemainVisible = false;
+                c.micVisible = true;
+            }
+        });
+    } else {
+        step([&] {
+            c.introRemain = LangText(QStringLiteral("Remain"));
+            c.timeLeftColor = kGreen;
+            const double r = Decks.number(MixPos, 0) - pos;
+            const qint64 s = wholeSeconds(r);
+            if (r > 3599.5) {
+                c.timeLeft = QString::number(s / 3600) + QLatin1Char(':') + minutesSeconds(s);
+                c.milli.clear();
+            } else {
+                c.timeLeft = minutesSeconds(s);
+                c.milli = QLatin1Char(':') + tenthsOf(r);
+            }
+            if (!c.timeRemainVisible) {
+                c.timeRemainVisible = true;
+                c.micVisible = false;
+            }
+        });
+    }
+    step([&] {
+        const double e = pos - Decks.number(StartPos, 0);
+        c.position = SecondsToText(e);
+        c.barValue = e;
+    });
+    view().countdownChanged();
+}
+
+// ------------------------------------------------------------------------ monitor's times
+
+void StudioEngine::Timer4_Timer() {
+    auto step = [](auto&& body) { skipOnError("frmStudio.Timer4_Timer ", body); };
+    bnStudioPlayer* monitor = MM1();
+    step([&] {
+        const double p = monitor->CurrentPosition();
+        MonitorTimes[0] = oneDecimal(p) + QStringLiteral(" - ") + SecondsToText(p - 0.4);
+    });
+    step([&] {
+        const double length =
+            Decks.number(MixPos, SelectedDeck) - Decks.number(StartPos, SelectedDeck);
+        MonitorTimes[1] = oneDecimal(length) + QStringLiteral(" - ") + SecondsToText(length);
+    });
+    step([&] {
+        const double d = monitor->Duration();
+        MonitorTimes[2] = oneDecimal(d) + QStringLiteral(" - ") + SecondsToText(d);
+    });
+    view().monitorTimesChanged();
+}
+
+// ------------------------------------------------------------- clock, indicators, fader
+
+void StudioEngine::tmrTimeDisplay_Timer() {
+    auto step = [](auto&& body) { skipOnError("frmStudio.tmrTimeDisplay_Timer ", body); };
+    ClockDisplay& k = ClockPanel;
+    step([&] {
+        const OleDate now = Clock::nowOle();
+        k.time = DateFormat::format(now, QStringLiteral("hh:mm:ss"));
+        k.date = DateFormat::format(now, QStringLiteral("Medium Date"));
+        k.day = DateFormat::format(now, QStringLiteral("DDDD"));
+    });
+    step([&] {
+        const StudioPropertiesRecord& p = StudioProperties;
+        switch (StudioMode) {
+            case kAutomation:
+                k.satOffVisible = p.AutoRebroadcastEnabled == 0;
+                k.spotsOffVisible = p.SpotsEnabled == 0;
+                break;
+            case kLiveAssist:
+                k.spotsOffVisible = p.EventsInLive == 0;
+                break;
+            case kRebroadcastMode:
+                k.spotsOffVisible = StudioProperties.ManualRebroadcastSpotsOn() == 0;
+                break;
+            case kAutoRebroadcastMode:
+                k.spotsOffVisible = p.RebroadcastSpotsOn == 0;
+                break;
+            default:
+                break;
+        }
+    });
+    view().clockChanged();
+
+    if (Intelifader != 1) return;
+    step([&] {
+        int playing = 0;
+        for (int i = 1; i <= 3; ++i)
+            if (StudioPlayer(i)->PlayState() == 2) ++playing;
+        if (playing <= 1) {
+            m_intelifaderDone = false;
+            return;
+        }
+        bnStudioPlayer* onAir = StudioPlayer(ActivePlayer);
+        if (!onAir) return;
+        const double e = onAir->CurrentPosition() - Decks.number(StartPos, 0);
+        if (e > 5.0 && !m_intelifaderDone) {
+            // Five seconds into the new item, whatever still sounds of the previous ones goes.
+            // A pre-armed start that has fired is the next item, not a stray: it plays before
+            // the switch makes it the on-air player, while the position read is still the old
+            // item's.
+            for (int i = 1; i <= 3; ++i)
+                if (i != ActivePlayer && i != m_armedPlayer && StudioPlayer(i)->PlayState() == 2)
+                    StudioPlayer(i)->PleaseFadeOut(1);
+            m_intelifaderDone = true;
+        }
+    });
+}
+
+// ------------------------------------------------------------------------------ meters
+
+void StudioEngine::tmrVuMeters_Timer() {
+    skipOnError("frmStudio.tmrVuMeters_Timer ", [&] {
+        float left = 0, right = 0;
+        GetSoundSystem1Levels(left, right);
+        VuLevels = {int(std::lround(left)), int(std::lround(right))};
+    });
+    view().levelsChanged();
+}
+
+// ---------------------------------------------------------------------------- debug panel
+
+void StudioEngine::tmrDebug_Timer() {
+    auto step = [](auto&& body) { skipOnError("frmStudio.tmrDebug_Timer ", body); };
+    DebugDisplay& d = DebugPanel;
+    step([&] {
+        d.time = DateFormat::format(Clock::nowOle(), QStringLiteral("hh:nn:ss"));
+        d.autoSequence = AutoSequence ? QStringLiteral("True") : QStringLiteral("False");
+        d.programStatus = QString::number(StudioMode);
+        d.activePlayer = QStringLiteral("Current Player: ") + QString::number(ActivePlayer);
+        d.sequencerSwitch = QStringLiteral("Sequencer Switch On : ") +
+                            (timers.tmrSequenceMusic.isEnabled() ? QStringLiteral("True")
+                                                                 : QStringLiteral("False"));
+        d.quickMode = QStringLiteral("Quickmode:") +
+                      (QuickMode ? QStringLiteral("True") : QStringLiteral("False"));
+    });
+    view().debugPanelChanged();
+
+    if (!QuickMode || ActivePlayer == m_quickJumpPlayer || Decks.isEmpty(0)) return;
+    step([&] {
+        bnStudioPlayer* player = StudioPlayer(ActivePlayer);
+        if (!player) return;
+        if (player->CurrentPosition() <= Decks.number(StartPos, 0) + 3) return;
+        const double mix = Decks.number(MixPos, 0);
+        player->setCurrentPosition(float(mix - 0.3));
+        // The program's own clock moves on, never the computer's.
+        Clock::setOffsetMs(Clock::offsetMs() + qint64(std::llround((mix - 3.3) * 1000.0)));
+        m_quickJumpPlayer = ActivePlayer;
+    });
+}
+
+bool StudioEngine::Command5_Click() {
+    if (!GainAccess(Privilege::USR_ADMINISTRATOR)) return false;
+    QuickMode = !QuickMode;
+    DebugPanel.quickMode = QStringLiteral("Quickmode:") +
+                           (QuickMode ? QStringLiteral("True") : QStringLiteral("False"));
+    view().debugPanelChanged();
+    return true;
+}
+
+// ------------------------------------------------------------------------- position bar
+
+void StudioEngine::ProgressBar1_UserClickedPosition(float fraction) {
+    skipOnError("frmStudio.ProgressBar1_UserClickedPosition ", [&] {
+        if (Decks.isEmpty(0)) return;
+        const QVariant allowed = SettingsRegistry().GetValue(
+            RegistryRootKey() + QStringLiteral("\\General Properties"),
+            QStringLiteral("StudioUserCanSeekTrack"), QStringLiteral("1"));
+        if (vb::toNumber(allowed).value_or(1) == 0) return;
+        bnStudioPlayer* player = StudioPlayer(ActivePlayer);
+        if (!player) return;
+        const double start = Decks.number(StartPos, 0);
+        const float newPos = float(start + (Decks.number(MixPos, 0) - start) *
+                                               double(std::clamp(fraction, 0.0f, 1.0f)));
+        player->setCurrentPosition(newPos);
+        OnAirSince = Clock::nowOle().addSeconds(start - double(newPos));
+        view().UpdateDecks(false);
+    });
+}
+
+// ------------------------------------------------------------------------- intro marking
+
+void StudioEngine::markIntro(double delta, const char* where) {
+    const int deck = SelectedDeck;
+    double intro = 0;
+    guarded(where, [&] {
+        intro = vb::roundDecimal(Decks.number(IntroPos, deck) + delta, 2);
+        // The mark stays on the item: not before its start, not past its end.
+        double end = MM1()->Duration();
+        if (!(end > 0)) end = Decks.number(PlayLength, deck);
+        intro = std::max(0.0, intro);
+        if (end > 0) intro = std::min(intro, end);
+        Decks.set(IntroPos, deck, intro);
+    });
+    guarded(where, [&] {
+        IntroCaption = vb::Format(QVariant(intro), QStringLiteral("000.00"));
+        view().introCaptionChanged();
+    });
+    guarded(where, [&] { MM1()->setCurrentPosition(float(intro)); });
+    guarded(where, [&] { MM1()->Play(); });
+}
+
+void StudioEngine::smdMarkIntroBack_Click() {
+    markIntro(-0.05, "in frmStudio.smdMarkIntroBack_Click ");
+}
+
+void StudioEngine::smdMarkIntroFront_Click() {
+    markIntro(0.05, "in frmStudio.smdMarkIntroFront_Click ");
+}
+
+}  // namespace brivon::onair

@@ -1,0 +1,327 @@
+// The finders and clearing that events and live assist need, the switch into live assist, the
+// output levels, the monitor player, the updater start and the refill from the music schedule.
+#include <QCoreApplication>
+
+#include "audio/BASS_BrivonEngine.h"
+#include "audio/bnStudioPlayer.h"
+#include "core/CRegistry.h"
+#include "core/ErrorReporter.h"
+#include "core/LanguageAndColors.h"
+#include "core/LoggingModuleStudio.h"
+#include "core/Properties.h"
+#include "data/Connections.h"
+#include "onair/engine/StepGuard.h"
+#include "onair/engine/StudioEngine.h"
+#include "platform/Clock.h"
+#include "platform/VbRuntime.h"
+#include "platform/db/Query.h"
+#include "platform/sound/SoundEngine.h"
+#include "shell/Startup.h"
+
+namespace brivon::onair {
+
+namespace {
+constexpr const char* kEnableManualMode = "Brivon01_Studio.frmStudio.EnableManualMode";
+constexpr const char* kAutoFillDecks = "@AUTO_FillDecks";
+
+bool emptyCell(const QVariant& v) { return vb::toText(v).value_or(QString()).isEmpty(); }
+
+void deleteById(const QString& sql, const QVariant& id) {
+    db::Query q(MainConnection(), sql);
+    if (!q.exec({{QStringLiteral(":id"), id}}))
+        throw VbError(3146, QStringLiteral("DAO.Database"), q.error());
+}
+}  // namespace
+
+// --------------------------------------------------------------------------------- finders
+
+qint16 StudioEngine::GetFirstNonSpotDeck() const {
+    for (int d = 1; d <= kLastWalkDeck; ++d) {
+        const bool spot = Decks.whole(Kind, d) == kCommercial;
+        const bool forced = SkipForcedClockDecks == 1 && Decks.whole(Origin, d) == kForcedClock;
+        if (!spot && !forced) return qint16(d);
+    }
+    return 1000;
+}
+
+qint16 StudioEngine::GetFirstDeckToInsertEvents() const {
+    qint16 answer = 1000;
+    for (int d = 1; d <= kLastWalkDeck; ++d) {
+        const qint32 origin = Decks.whole(Origin, d);
+        const qint32 kind = Decks.whole(Kind, d);
+        const bool originEmpty = emptyCell(Decks.cell(Origin, d));
+        if ((origin == kByHand && !originEmpty && (kind == kSong || kind == kJingle)) ||
+            originEmpty || (origin != kByHand && origin != kForcedClock)) {
+            answer = qint16(d);
+            break;
+        }
+    }
+    SaveDEBUG(QStringLiteral("GetFirstDeckToInsertEvents:") + QString::number(answer));
+    return answer;
+}
+
+qint16 StudioEngine::ClearDecksForManual(const QVariant& AfterPlaylist) {
+    int last = 0;
+    for (int d = 1; d <= kLastWalkDeck; ++d) {
+        if (Decks.isEmpty(d)) break;
+        last = d;
+    }
+    const bool afterPlaylist = vb::toNumber(AfterPlaylist).value_or(0) != 0;
+    const qint16 first = afterPlaylist ? GetFirstNONPlaylistDeck() : GetFirstDeckToInsertEvents();
+    auto& scheduling = onAirServices().scheduling;
+    for (int d = last; d >= first; --d) {
+        // A failed release or delete leaves its row as it was; the deck is emptied anyway.
+        auto skip = [](auto&& body) { skipOnError("frmStudio.ClearDecksForManual ", body); };
+        const qint32 kind = Decks.whole(Kind, d);
+        skip([&] {
+            if (kind == kSong) {
+                if (scheduling.ReleaseSong)
+                    scheduling.ReleaseSong(vb::CLng(Decks.number(RecordId, d)).value_or(0),
+                                           Decks.date(AirTime, d), 0);
+                else
+                    noteAbsent(kMusicScheduling);
+            } else if (kind == kJingle || kind == kSweeper || kind == kVoiceTrack ||
+                       kind == kEvent) {
+                if (scheduling.scReleaseElement)
+                    scheduling.scReleaseElement(float(Decks.number(RecordId, d)));
+                else
+                    noteAbsent(kMusicScheduling);
+            }
+        });
+        skip([&] {
+            if (kind != kCommercial) return;
+            const QString insertion = Decks.text(EventLink, d).section(QLatin1Char('|'), 0, 0);
+            const auto id = vb::textToNumber(insertion);
+            if (insertion.isEmpty() || !id || *id == 0) return;
+            deleteById(QStringLiteral("DELETE FROM Com_BreakInsertionInfo WHERE AUID = :id"),
+                       qint64(*id));
+        });
+        skip([&] {
+            if (Decks.whole(Origin, d) != kForcedClock) return;
+            const QVariant link = Decks.cell(EventLink, d);
+            const auto id = vb::toNumber(link);
+            if (emptyCell(link) || !id || *id == 0) return;
+            deleteById(QStringLiteral("DELETE FROM tblForceClocks_InsertionInfo WHERE ID = :id"),
+                       qint64(*id));
+        });
+        Decks.clear(d);
+    }
+    return first;
+}
+
+void StudioEngine::EnableManualMode() {
+    auto step = [](auto&& body) { guarded(kEnableManualMode, body); };
+    ModeButtons.statusIconsVisible = false;
+    ModeButtons.enabled = false;
+    view().modeButtonsChanged();
+    step([&] { LoggingModule::SaveLogERROR(QStringLiteral("User Initilized LIVE")); });
+    StudioMode = kLiveAssist;
+    step([&] {
+        if (onAirServices().rebroadcast.REB_RebroadcastActive &&
+            onAirServices().rebroadcast.REB_RebroadcastActive() > 0)
+            REB_CloseLine(0);
+    });
+    step([&] { ClearDecksForManual(true); });
+    view().UpdateDecks(false);
+    ModeButtons.enabled = true;
+    ModeButtons.cmdLiveAssist = 0xFF00;
+    ModeButtons.cmdAutoPilot = 0x669966;
+    ModeButtons.cmdRebroadcast = 0x669966;
+    view().modeButtonsChanged();
+    step([&] {
+        if (!Decks.isEmpty(0)) return;
+        auto& f = onAirServices().rebroadcast.UpdateCurrentPlay;
+        if (f)
+            f(QString(), QString(), 0, 0, 0, 0, 0, QString(), QString());
+        else
+            noteAbsent(kRebroadcast);
+    });
+    step([&] {
+        auto& e = onAirServices().events;
+        if (e.CheckPendingEvent && e.RefreshEventWindow) {
+            e.CheckPendingEvent();
+            e.RefreshEventWindow();
+        } else {
+            noteAbsent(kEventScheduler);
+        }
+    });
+    step([&] {
+        auto& r = onAirServices().rebroadcast;
+        if (r.DiscoennectAndCloseDown) r.DiscoennectAndCloseDown();
+        view().showRebroadcaster(false);
+    });
+}
+
+// ----------------------------------------------------------------------------------- levels
+
+void StudioEngine::GetSoundSystem1Levels(float& left, float& right) {
+    std::uint32_t level = sound::Engine::level(MixerStream1);
+    // A failed read counts as silence, as the meters take it.
+    if (level == 0xFFFFFFFFu) level = 0;
+    const float newLevels[2] = {std::min(100.0f, float(level & 0xFFFF) / 327.68f),
+                                std::min(100.0f, float(level >> 16) / 327.68f)};
+    const float fall = LargeMeters ? 1.0f : 3.0f;
+    for (int c = 0; c < 2; ++c) {
+        float& held = HeldLevels[static_cast<std::size_t>(c)];
+        if (newLevels[c] > held)
+            held = newLevels[c];
+        else
+            held = std::max(0.0f, held - fall);
+    }
+    left = HeldLevels[0];
+    right = HeldLevels[1];
+}
+
+void StudioEngine::SetMonitorBuffers() {
+    skipOnError("frmStudio.SetMonitorBuffers ", [&] {
+        MM1()->initSound();
+        MM1()->setVolume(100);
+        MM1()->SetMonitorDefaultAutoplay();
+    });
+}
+
+void StudioEngine::DetectForInternetStartup() {
+    skipOnError("frmStudio.DetectForInternetStartup ", [&] {
+        const QVariant value = SettingsRegistry().GetValue(
+            InternetUpdaterKey(), QStringLiteral("AutoStartUp"), QStringLiteral("0"));
+        if (vb::toNumber(value).value_or(0) == 1) StartCompanion(QStringLiteral("brivonupdater"));
+    });
+}
+
+// ----------------------------------------------------------------------------------- refill
+
+void StudioEngine::AUTO_FillDecks(const QString& caller) {
+    auto& scheduling = onAirServices().scheduling;
+    if (!scheduling.scSelectClockTrack || !scheduling.scGetBlockIDFor ||
+        !scheduling.scGetClockIDFor) {
+        // Without a music scheduler nothing is filled: said once per run, no failure counted.
+        if (m_refillAbsentNoted) return;
+        m_refillAbsentNoted = true;
+        noteAbsent(kMusicScheduling);
+        guarded("in Brivon01_Studio.frmStudio.AUTO_FillDecks ",
+                [&] { AddProblem(QString::fromUtf8(kMusicScheduling), kSubsystemAbsent, 1); });
+        return;
+    }
+    auto step = [](auto&& body) { reportOnError(kAutoFillDecks, body); };
+    SaveDEBUG(QStringLiteral("AUTO_FillDecks ") + caller);
+    const bool scheduleWasOn = timers.tmrSchedule.isEnabled();
+    timers.tmrSchedule.setEnabled(false);
+    auto onAirBase = [&] {
+        if (Decks.isEmpty(0) || OnAirSince.isEmpty()) {
+            OnAirSince = Clock::nowOle();
+            view().UpdateDecks(false);
+        }
+    };
+    onAirBase();
+    if (StudioMode == kRebroadcastMode || StudioMode == kAutoRebroadcastMode) {
+        auto& r = onAirServices().rebroadcast;
+        if ((r.AudioPresent && r.AudioPresent() == 1) || (r.Initializing && r.Initializing())) {
+            SaveDEBUG(
+                QStringLiteral("No need to update playlist. Audio is present, or "
+                               "initializing."));
+            timers.tmrSchedule.setEnabled(scheduleWasOn);
+            return;
+        }
+    }
+    const OleDate now = Clock::nowOle();
+    timers.tmrSequenceMusic.setEnabled(false);
+    onAirBase();
+
+    QString blockName;
+    double block = 0, clock = 0;
+    step([&] {
+        block = scheduling.scGetBlockIDFor(now, blockName);
+        clock = scheduling.scGetClockIDFor(now);
+    });
+    const int n = std::max<int>(LastDeckBox, GenProperties.AutoPut);
+    const int lastFilled = GetFirstEmptyDeck() - 1;
+    const int target = std::max(1, lastFilled < n + 1 ? n + 1 : lastFilled);
+    int position = 1;
+    for (int d = target; d >= 1; --d) {
+        if (Decks.whole(Origin, d) == kAutoRefill) {
+            position = 1 + Decks.whole(ClockEntry, d);
+            break;
+        }
+    }
+    bool blockChanged = false;
+    int failures = 0;
+    step([&] { CalculateBroadTimes(); });
+
+    bool restart = true;
+    while (restart) {
+        restart = false;
+        for (int k = 1; k <= target; ++k) {
+            const QVariant origin = Decks.cell(Origin, k);
+            const QVariant blockCell = Decks.cell(BlockId, k);
+            const bool refillDeck = emptyCell(origin) || Decks.whole(Origin, k) == kAutoRefill;
+            const bool sameBlock = !emptyCell(blockCell) && Decks.number(BlockId, k) == block;
+            if (!refillDeck || sameBlock) continue;
+            if (!emptyCell(blockCell)) {
+                if (!blockChanged) {
+                    position = 1;
+                    blockChanged = true;
+                }
+                if (Decks.whole(Kind, k) == kSong) {
+                    SaveDEBUG(QStringLiteral("Releasing Song"));
+                    step([&] {
+                        if (scheduling.ReleaseSong)
+                            scheduling.ReleaseSong(vb::CLng(Decks.number(RecordId, k)).value_or(0),
+                                                   Decks.date(AirTime, k), 0);
+                    });
+                }
+            }
+            // The planned time the selection's rests are measured against must be the one
+            // the placement blocks from: a deck below the first free one has none until the
+            // decks above it are filled.
+            if (emptyCell(Decks.cell(AirTime, k))) step([&] { CalculateBroadTimes(); });
+            double intro = Decks.number(IntroPos, SWSongCloserToSweeper(k - 1));
+            qint32 kind = 0;
+            double id = 0;
+            QString notes;
+            qint32 found = 0;
+            step([&] {
+                found = scheduling.scSelectClockTrack(
+                    clock, qint16(position), Decks.date(AirTime, k), kind, id, notes, intro, false);
+            });
+            if (found <= 0) {
+                if (kind == kSweeper || kind == kVoiceTrack) {
+                    SaveDEBUG(QStringLiteral("CANNOT FIND SUITABLE SWEEPER OR VOICETRACK TO "
+                                             "INSERT TO PLAYLIST:") +
+                              notes);
+                } else {
+                    guarded("in Brivon01_Studio.frmStudio.AUTO_FillDecks ", [&] {
+                        AddProblem(LangText(QStringLiteral("msgTrackNotFound")), notes, 1);
+                    });
+                }
+                ++position;
+                if (++failures > 20) {
+                    EnableManualMode();
+                    // Unattended automation never waits on a box inside a timer.
+                    view().tellPresenter(LangText(QStringLiteral("msgNoSongsPlay")));
+                    timers.tmrSchedule.setEnabled(scheduleWasOn);
+                    return;
+                }
+                QCoreApplication::processEvents();
+                restart = true;
+                break;
+            }
+            PutToPlaylist(k, kind, id, intro, QString(), false);
+            if (!Decks.isEmpty(k)) {
+                Decks.set(BlockId, k, block);
+                Decks.set(ClockEntry, k, position);
+                Decks.set(InfoLine, k,
+                          LangText(QStringLiteral("lblEditScheduler")) + QLatin1Char(',') +
+                              blockName + QLatin1Char(',') + notes);
+                Decks.set(Origin, k, qint16(kAutoRefill));
+            }
+            ++position;
+            view().UpdateDecks(false);
+            QCoreApplication::processEvents();
+        }
+    }
+    view().UpdateDecks(false);
+    timers.tmrSequenceMusic.setEnabled(true);
+    timers.tmrSchedule.setEnabled(scheduleWasOn);
+}
+
+}  // namespace brivon::onair

@@ -1,0 +1,101 @@
+// The schedule tick: events whose time has come, re-timing while the air is paused, the notice of
+// waiting breaks in live assist, and the duties of each new minute.
+#include "audio/bnStudioPlayer.h"
+#include "core/ErrorReporter.h"
+#include "core/Properties.h"
+#include "onair/engine/StudioEngine.h"
+#include "platform/Clock.h"
+#include "shell/Studio_Exclusive.h"
+
+namespace brivon::onair {
+
+void StudioEngine::tmrSchedule_Timer() {
+    auto step = [](auto&& body) { skipOnError("frmStudio.tmrSchedule_Timer ", body); };
+    auto& events = onAirServices().events;
+    // A tick that comes while a switch waits for the decks to be drawn would put events into
+    // decks the switch is still moving, and hold the air for as long as the insertion takes:
+    // it waits for the next tick, the switch being done by then.
+    if (m_switching) return;
+    timers.tmrSchedule.setEnabled(false);
+
+    if (OnAirPaused) {
+        step([&] {
+            bnStudioPlayer* player = StudioPlayer(ActivePlayer);
+            const double remaining =
+                Decks.number(StartPos, 0) - (player ? player->CurrentPosition() : 0.0);
+            OnAirSince = Clock::nowOle().addSeconds(remaining);
+            CalculateBroadTimes();
+        });
+    }
+
+    // The sequencer is off while events go into the decks, and gets its own state back after:
+    // a skip or a hand play that holds it off keeps it off.
+    const bool sequencerWasOn = timers.tmrSequenceMusic.isEnabled();
+    // An armed start that has fired is on air already: the switch is made before events change
+    // the decks, so that they go in behind it and not in its place.
+    if (sequencerWasOn && m_armedPlayer != 0) {
+        bnStudioPlayer* next = StudioPlayer(m_armedPlayer);
+        if (next && !next->isArmed() && next->PlayState() == 2)
+            step([&] { tmrSequenceMusic_Timer(); });
+    }
+    timers.tmrSequenceMusic.setEnabled(false);
+    qint32 result = 0;
+    step([&] {
+        if (events.InsertEventIfNeeded)
+            result = events.InsertEventIfNeeded(Clock::nowOle(), 0);
+        else
+            noteAbsent(kEventScheduler);
+    });
+    timers.tmrSequenceMusic.setEnabled(sequencerWasOn);
+    step([&] { followArmedStart(); });
+
+    if (result == 1 && StudioMode == kAutomation) {
+        EndedRebroadcastID = 0;
+        step([&] {
+            if (events.RefreshEventWindow) events.RefreshEventWindow();
+        });
+    }
+
+    step([&] {
+        const bool splashVisible = events.SplashVisible && events.SplashVisible();
+        if (lstComWait.rowCount() > 0 && StudioMode == kLiveAssist && !splashVisible &&
+            !SplashPending) {
+            SplashPending = true;
+            if (events.NotifyEventsComing)
+                events.NotifyEventsComing();
+            else
+                noteAbsent(kEventScheduler);
+            lstComWait.clear();
+            lstComWait.setColumnCount(1);
+            if (events.RefreshEventWindow) events.RefreshEventWindow();
+        }
+    });
+
+    const QTime now = Clock::now().time();
+    const int minute = now.minute();
+    if (minute != m_lastScheduleMinute) {
+        m_lastScheduleMinute = minute;
+        if (now.hour() == 4 && minute == 0) step([&] { PurgeBroadcastHistory(); });
+        if ((RefreshClock == 1 && minute == 0) ||
+            (RefreshClock == 2 && (minute == 0 || minute == 30)))
+            step([&] { ClearDecksForManual(true); });
+        step([&] {
+            if (events.CheckPendingEvent)
+                events.CheckPendingEvent();
+            else
+                noteAbsent(kEventScheduler);
+        });
+        if (StudioMode == kAutomation) {
+            step([&] { AUTO_FillDecks(QStringLiteral("Schedule Timer")); });
+            step([&] {
+                if (events.RemoveJingleAfterCommercials)
+                    events.RemoveJingleAfterCommercials();
+                else
+                    noteAbsent(kEventScheduler);
+            });
+        }
+    }
+    timers.tmrSchedule.setEnabled(true);
+}
+
+}  // namespace brivon::onair

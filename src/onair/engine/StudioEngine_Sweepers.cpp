@@ -1,0 +1,295 @@
+// Sweepers and voice tracks over the music: the sweeper deck list, its preparation on the song's
+// time line, the start of one sweeper on the two sweeper players, the sweeper tick and the
+// lowering of the music under speech.
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+
+#include "audio/bnStudioPlayer.h"
+#include "core/ErrorReporter.h"
+#include "core/LanguageAndColors.h"
+#include "core/LoggingModuleStudio.h"
+#include "core/Properties.h"
+#include "core/ServerFile.h"
+#include "core/StringManipulation.h"
+#include "onair/engine/StepGuard.h"
+#include "onair/engine/StudioEngine.h"
+#include "platform/VbRuntime.h"
+
+namespace brivon::onair {
+
+using namespace StringManipulation;
+
+namespace {
+constexpr const char* kPrepaireSweepers = "@Sweeper Preperation System (Studio)";
+}  // namespace
+
+bnStudioPlayer* StudioEngine::SweeperPlayer(int index) const {
+    if (index < 0 || index > 1) return nullptr;
+    return m_sweeperPlayers[static_cast<std::size_t>(index)].get();
+}
+
+qint16 StudioEngine::SWNextSweeperDeck() const {
+    for (int k = 1; k <= 9; ++k)
+        if (SweeperDecks.isEmpty(k)) return qint16(k);
+    return -1;
+}
+
+void StudioEngine::SWDeleteSweeper(const QVariant& deck) {
+    int k = vb::CLng(deck).value_or(-1);
+    if (k < 0 || k > 10) return;
+    for (; k <= 9; ++k) {
+        if (SweeperDecks.isEmpty(k + 1)) break;
+        SweeperDecks.copy(k + 1, k);
+    }
+    SweeperDecks.clear(k);
+}
+
+qint16 StudioEngine::SWSongCloserToSweeper(int deck) const {
+    for (int k = std::min(deck, kDeckRows - 1); k >= 0; --k)
+        if (Decks.whole(Kind, k) == kSong) return qint16(k);
+    return 0;
+}
+
+void StudioEngine::MoveToSweeper(int deck, int sweeperDeck) {
+    // The deck stays in the running order unless the copy into the sweeper list succeeded.
+    if (!Decks.valid(deck) || !SweeperDecks.valid(sweeperDeck) || Decks.isEmpty(deck)) {
+        ReportError(
+            QStringLiteral("Subscript out of range\r\nin Brivon01_Studio.frmStudio."
+                           "MoveToSweeper "));
+        return;
+    }
+    SweeperDecks.setRow(sweeperDeck, Decks.row(deck));
+    DeleteDeck(deck);
+}
+
+void StudioEngine::SWPrepaireSweepers() {
+    auto step = [](auto&& body) { reportOnError(kPrepaireSweepers, body); };
+    const double a = acc();
+    double intro = Decks.number(IntroPos, 0);
+    double start = Decks.number(StartPos, 0);
+    double end = Decks.number(MixPos, 0) - 2 * a;
+    bool transitionPlaced = false, endPlaced = false;
+    for (int i = 1; i <= 9 && !SweeperDecks.isEmpty(i);) {
+        const double place = SweeperDecks.number(SweeperTimePos, i, -99);
+        const double mix = SweeperDecks.number(MixPos, i);
+        const double itemStart = SweeperDecks.number(StartPos, i);
+        bool removed = false;
+        step([&] {
+            if (place > -1) {
+                SweeperDecks.set(SweeperTimePos, i, place - a);
+            } else if (place == -1) {
+                SweeperDecks.set(SweeperTimePos, i, start - a);
+                start = start - a + mix - itemStart;
+            } else if (place == -2) {
+                if (intro - mix >= 0) {
+                    const double t = intro - mix + itemStart;
+                    SweeperDecks.set(SweeperTimePos, i, t);
+                    intro = t + a;
+                } else {
+                    const QString title = SweeperDecks.text(Title, i);
+                    AddProblem(LangText(QStringLiteral("msgSweeperTooBig")),
+                               title + QStringLiteral(" - ") +
+                                   LangText(QStringLiteral("msgSweepersTooBigDesc")),
+                               0);
+                    SWDeleteSweeper(i);
+                    removed = true;
+                }
+            } else if (place == -3) {
+                if (!transitionPlaced) {
+                    const double t = end - mix + itemStart + a;
+                    SweeperDecks.set(SweeperTimePos, i, t);
+                    end = t;
+                    endPlaced = true;
+                }
+            } else if (place == -4) {
+                if (!transitionPlaced && !endPlaced) {
+                    SweeperDecks.set(SweeperTimePos, i,
+                                     end - SweeperDecks.number(IntroPos, i) + itemStart + a);
+                    SweeperDecks.set(EventLink, i, QStringLiteral("TRANSITION"));
+                    transitionPlaced = true;
+                }
+            }
+        });
+        // A removed item's place is taken by the next one, examined at the same row.
+        if (!removed) ++i;
+    }
+    SWUpdateDecks();
+    if (!SweeperDecks.isEmpty(0)) {
+        timers.tmrSweepers.setEnabled(true);
+    } else {
+        SweeperPanel.position = LangText(QStringLiteral("msgSweeperWaiting"));
+        SweeperPanel.title.clear();
+        SweeperPanel.producer.clear();
+    }
+    if (!SweeperDecks.isEmpty(1)) {
+        SweeperPanel.visible = true;
+        timers.tmrSweepers.setEnabled(true);
+    }
+    view().sweeperPanelChanged();
+}
+
+void StudioEngine::SWUpdateDecks() {
+    double best = Decks.number(MixPos, 0);
+    const double songMix = best;
+    int bestIndex = 0;
+    SweeperPanel.title = SweeperDecks.text(Title, 0);
+    SweeperPanel.producer = SweeperDecks.text(Artist, 0);
+    SweeperPanel.rows.clear();
+    for (int k = 1; k <= 9; ++k) {
+        if (SweeperDecks.isEmpty(k)) break;
+        const double t = SweeperDecks.number(SweeperTimePos, k);
+        if (t < best) {
+            best = t;
+            bestIndex = k;
+        }
+    }
+    for (int r = 1; r <= 9; ++r) {
+        QString row = SweeperDecks.text(Title, r);
+        const double t = SweeperDecks.number(SweeperTimePos, r);
+        if (!SweeperDecks.isEmpty(r) && t > 0)
+            row += QLatin1Char('\t') + SecondsToCueText(t - Decks.number(StartPos, 0));
+        SweeperPanel.rows << row;
+    }
+    if (best == songMix) {
+        SweeperPanel.nextTitle = LangText(QStringLiteral("msgNoOtherSweeperScheduled"));
+        SweeperPanel.nextIndex = 0;
+    } else {
+        SweeperPanel.nextTitle = SweeperDecks.text(Title, bestIndex);
+        SweeperPanel.nextIndex = bestIndex;
+        bnStudioPlayer* idle = SweeperPlayer(1 - ActiveSweeperPlayer);
+        if (idle && idle->PlayState() != 2) {
+            idle->setFilename(ServerFile(SweeperDecks.cell(File, bestIndex)));
+            idle->setCurrentPosition(float(SweeperDecks.number(StartPos, bestIndex)));
+        }
+    }
+    view().sweeperPanelChanged();
+}
+
+void StudioEngine::SWBroadcast(int deck) {
+    if (m_sweeperSwitching || deck < 1 || deck > 9 || SweeperDecks.isEmpty(deck)) return;
+    m_sweeperSwitching = true;
+    timers.tmrSweepers.setEnabled(false);
+    SweeperDecks.copy(deck, 0);
+    SWDeleteSweeper(deck);
+    ActiveSweeperPlayer = qint16(ActiveSweeperPlayer == 0 ? 1 : 0);
+    bnStudioPlayer* other = SweeperPlayer(1 - ActiveSweeperPlayer);
+    if (other->PlayState() == 2) other->PleaseFadeOut(10);
+    bnStudioPlayer* player = SweeperPlayer(ActiveSweeperPlayer);
+    const QString file = ServerFile(SweeperDecks.cell(File, 0));
+    const qint32 volume = vb::CLng(SweeperDecks.cell(Volume, 0)).value_or(100);
+    QString answer;
+    if (player->filename() == file && !file.isEmpty()) {
+        player->setVolume(volume);
+        answer = player->Play();
+    } else {
+        player->setFilename(file);
+        player->setCurrentPosition(float(SweeperDecks.number(StartPos, 0)));
+        player->setVolume(volume);
+        answer = player->Play();
+    }
+    SWUpdateDecks();
+    // The wait for the player is timed, as the main switch's.
+    QElapsedTimer waited;
+    waited.start();
+    while (answer == QLatin1String("OK") && player->PlayState() != 2 &&
+           waited.elapsed() <= LoadTimeOut) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(1);
+    }
+    QCoreApplication::processEvents();
+    if (player->PlayState() != 2) {
+        const QString failed = SweeperDecks.text(File, 0);
+        guarded("in Brivon01_Studio.frmStudio.SWBroadcast ", [&] {
+            AddProblem(
+                LangText(QStringLiteral("msgCouldNotLoadSweeper")),
+                LangText(QStringLiteral("msgCouldNotLoadSweeperDesc")) + QLatin1Char(' ') + failed,
+                1);
+        });
+        SWStopAllSweepers(true);
+        DuckingSources[1] = false;
+    } else {
+        DuckingSources[1] = true;
+        CheckToLowerVolume();
+        UpdateLogs_SWEEPERVT();
+    }
+    timers.tmrSweepers.setEnabled(true);
+    m_sweeperSwitching = false;
+}
+
+void StudioEngine::tmrSweepers_Timer() {
+    // A failure ends this tick only; the next tick tries again.
+    skipOnError("frmStudio.tmrSweepers_Timer ", [&] {
+        bnStudioPlayer* onAir = StudioPlayer(ActivePlayer);
+        const double a = acc();
+        for (int k = 1; k <= 9; ++k) {
+            const double pos = onAir ? onAir->CurrentPosition() : -1.0;
+            if (pos > SweeperDecks.number(SweeperTimePos, k) && !SweeperDecks.isEmpty(k)) {
+                if (m_sweeperSwitching) break;
+                SWBroadcast(k);
+                // The list moved up: the deck now in this row is looked at next.
+                --k;
+            }
+            QCoreApplication::processEvents();
+        }
+        bnStudioPlayer* sweeper = SweeperPlayer(ActiveSweeperPlayer);
+        const double swPos = sweeper->CurrentPosition();
+        if (sweeper->PlayState() == 2 && swPos <= SweeperDecks.number(MixPos, 0) - a) {
+            SweeperPanel.position = SecondsToCueText(swPos) + QStringLiteral(" sec");
+        } else {
+            const double onAirPos = onAir ? onAir->CurrentPosition() : 0.0;
+            SweeperPanel.position =
+                LangText(QStringLiteral("msgSweeperWaiting")) + QLatin1Char('@') +
+                SecondsToCueText(SweeperDecks.number(SweeperTimePos, SweeperPanel.nextIndex) -
+                                 onAirPos);
+            SweeperPanel.title.clear();
+            SweeperPanel.producer.clear();
+            if (DuckingSources[1]) {
+                SweeperDecks.clear(0);
+                DuckingSources[1] = false;
+                CheckToLowerVolume();
+                SWUpdateDecks();
+            }
+        }
+        if (swPos >= SweeperDecks.number(MixPos, 0) - a && SweeperDecks.isEmpty(1)) {
+            SweeperPanel.visible = false;
+            timers.tmrSweepers.setEnabled(false);
+            CheckToLowerVolume();
+        }
+        view().sweeperPanelChanged();
+    });
+}
+
+void StudioEngine::SWStopAllSweepers(bool fade) {
+    guarded("in frmStudio.SWStopAllSweepers ", [&] {
+        if (!SweeperDecks.isEmpty(0))
+            for (int k = 1; k <= 10; ++k) SweeperDecks.clear(k);
+        if (!fade) return;
+        SweeperPanel.visible = false;
+        view().sweeperPanelChanged();
+        for (int i = 0; i <= 1; ++i) SweeperPlayer(i)->PleaseFadeOut(15);
+        for (int k = 0; k <= 10; ++k) {
+            if (vb::isEmpty(SweeperDecks.cell(RecordId, k))) continue;
+            auto& release = onAirServices().scheduling.scReleaseElement;
+            if (release)
+                release(float(SweeperDecks.number(RecordId, k)));
+            else
+                noteAbsent(kMusicScheduling);
+        }
+        for (int k = 0; k <= 10; ++k) SweeperDecks.clear(k);
+        DuckingSources[1] = false;
+    });
+}
+
+void StudioEngine::CheckToLowerVolume() {
+    bool lower = false;
+    for (bool request : DuckingSources)
+        if (request) {
+            lower = true;
+            break;
+        }
+    for (int i = 1; i <= 3; ++i)
+        skipOnError("frmStudio.CheckToLowerVolume ", [&] { StudioPlayer(i)->setBedVolume(lower); });
+}
+
+}  // namespace brivon::onair

@@ -1,0 +1,185 @@
+#include "onair/panels/frmStudio_SongAnalysis.h"
+
+#include <QWidget>
+
+#include "core/ErrorReporter.h"
+#include "core/LanguageAndColors.h"
+#include "core/WindowGeometry.h"
+#include "data/DatabaseRetrieval.h"
+#include "platform/VbRuntime.h"
+
+namespace brivon::onair {
+
+namespace {
+
+constexpr const char* kQuiet = "frmStudio.ShowAnalysisOf ";
+
+// Inside frSongAnalysis: captions on the left, values beside them, the text box below.
+constexpr ControlPlace kAnalysisPlaces[] = {
+    {"lblSongAnalysis", {120, 60, 6000, 300}},
+    {"lblName", {120, 420, 1800, 255}},
+    {"lblInfoName", {1980, 420, 4500, 255}},
+    {"lblTitle", {120, 705, 1800, 255}},
+    {"lblInfoTitle", {1980, 705, 4500, 255}},
+    {"lblAlbum", {120, 990, 1800, 255}},
+    {"lblInfoAlbum", {1980, 990, 4500, 255}},
+    {"lblComposer", {120, 1275, 1800, 255}},
+    {"lblInfoComposer", {1980, 1275, 4500, 255}},
+    {"lblSongWriter", {120, 1560, 1800, 255}},
+    {"lblInfoSongwriter", {1980, 1560, 4500, 255}},
+    {"lblCategory", {120, 1845, 1800, 255}},
+    {"lblInfoCategory", {1980, 1845, 4500, 255}},
+    {"lblAlt1", {120, 2130, 1800, 255}},
+    {"lblInfoAltCat1", {1980, 2130, 4500, 255}},
+    {"lblAlt2", {120, 2415, 1800, 255}},
+    {"lblInfoAltCat2", {1980, 2415, 4500, 255}},
+    {"lblSubCategory", {120, 2700, 1800, 255}},
+    {"lblInfoCategory2", {1980, 2700, 4500, 255}},
+    {"lblCategory3", {120, 2985, 1800, 255}},
+    {"lblInfoCategory3", {1980, 2985, 4500, 255}},
+    {"lblYear", {120, 3270, 1800, 255}},
+    {"lblInfoYear", {1980, 3270, 4500, 255}},
+    {"lblPriority", {120, 3555, 1800, 255}},
+    {"lblInfoPriority", {1980, 3555, 4500, 255}},
+    {"lblVocalPresence", {120, 3840, 1800, 255}},
+    {"lblInfoVocalPresence", {1980, 3840, 4500, 255}},
+    {"txtSongInformation", {120, 4200, 6360, 1500}},
+};
+
+QString textOf(const QVariant& v) { return vb::toText(v).value_or(QString()); }
+
+// The year with four digits; an empty year stays empty.
+QString yearText(const QVariant& v) {
+    if (vb::isNull(v) || textOf(v).isEmpty()) return QString();
+    return vb::Format(v, QStringLiteral("0000"));
+}
+
+constexpr std::array<std::pair<const char*, const char*>, 5> kCategories{{
+    {"fldCat1a", "snCat1"},
+    {"fldCat1b", "snCat1"},
+    {"fldCat1c", "snCat1"},
+    {"fldCat2", "snCat2"},
+    {"fldCat3", "snCat3"},
+}};
+
+// One column of a record; Empty for a column the row lacks.
+QVariant column(const Recordset& rs, const char* name) {
+    const QString n = QString::fromLatin1(name);
+    return rs.hasField(n) ? rs.value(n) : QVariant();
+}
+
+// The five category names of a song row; a key without a row names nothing.
+std::array<QString, 5> categoryNames(const Recordset& song) {
+    std::array<QString, 5> names;
+    for (std::size_t i = 0; i < kCategories.size(); ++i)
+        skipOnError(kQuiet, [&] {
+            names[i] = GetMusicTypeName(column(song, kCategories[i].first),
+                                        QString::fromLatin1(kCategories[i].second));
+        });
+    return names;
+}
+
+}  // namespace
+
+QString analysisSummaryLine(const std::array<QString, 5>& categoryNames, const QVariant& year,
+                            const QString& album) {
+    QString line;
+    for (const QString& name : categoryNames) line += name + QStringLiteral(" | ");
+    if (vb::toNumber(year).value_or(0) > 0)
+        line += vb::Format(year, QStringLiteral("0000")) + QStringLiteral(" | ");
+    if (!album.isEmpty())
+        line += LangText(QStringLiteral("lblAlbum")) + QStringLiteral(": ") + album;
+    // "Not Entered" names each category table's default row: unset categories vanish.
+    line.remove(QStringLiteral("Not Entered | "));
+    return line;
+}
+
+frmStudio_SongAnalysis::frmStudio_SongAnalysis(QWidget* panel) : frSongAnalysis(panel) {
+    auto lbl = [&](const char* name, const QString& caption = QString()) {
+        auto* l = new QLabel(caption, panel);
+        l->setObjectName(QString::fromLatin1(name));
+        return l;
+    };
+    panel->setAttribute(Qt::WA_StyledBackground);
+    panel->setStyleSheet(
+        QStringLiteral("QWidget#frSongAnalysis { background-color: #1c2a1c; "
+                       "border: 1px solid #3c6c3c; }"));
+    lblSongAnalysis = lbl("lblSongAnalysis", QStringLiteral("Song Analysis"));
+    lblSongAnalysis->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    lblName = lbl("lblName", QStringLiteral("Artist"));
+    lblTitle = lbl("lblTitle", QStringLiteral("Title"));
+    lblAlbum = lbl("lblAlbum", QStringLiteral("Album"));
+    lblComposer = lbl("lblComposer", QStringLiteral("Composer"));
+    lblSongWriter = lbl("lblSongWriter", QStringLiteral("Songwriter"));
+    lblCategory = lbl("lblCategory", QStringLiteral("Category"));
+    lblAlt1 = lbl("lblAlt1", QStringLiteral("Category 1 (B)"));
+    lblAlt2 = lbl("lblAlt2", QStringLiteral("Category 1 (C)"));
+    lblSubCategory = lbl("lblSubCategory", QStringLiteral("Category 2"));
+    lblCategory3 = lbl("lblCategory3", QStringLiteral("Category 3"));
+    lblYear = lbl("lblYear", QStringLiteral("Year"));
+    lblPriority = lbl("lblPriority", QStringLiteral("Priority"));
+    lblVocalPresence = lbl("lblVocalPresence", QStringLiteral("Vocal Presence"));
+    lblInfoName = lbl("lblInfoName");
+    lblInfoTitle = lbl("lblInfoTitle");
+    lblInfoAlbum = lbl("lblInfoAlbum");
+    lblInfoComposer = lbl("lblInfoComposer");
+    lblInfoSongwriter = lbl("lblInfoSongwriter");
+    lblInfoCategory = lbl("lblInfoCategory");
+    lblInfoAltCat1 = lbl("lblInfoAltCat1");
+    lblInfoAltCat2 = lbl("lblInfoAltCat2");
+    lblInfoCategory2 = lbl("lblInfoCategory2");
+    lblInfoCategory3 = lbl("lblInfoCategory3");
+    lblInfoYear = lbl("lblInfoYear");
+    lblInfoPriority = lbl("lblInfoPriority");
+    lblInfoVocalPresence = lbl("lblInfoVocalPresence");
+    for (QLabel* l : {lblInfoName, lblInfoTitle, lblInfoAlbum, lblInfoComposer, lblInfoSongwriter,
+                      lblInfoCategory, lblInfoAltCat1, lblInfoAltCat2, lblInfoCategory2,
+                      lblInfoCategory3, lblInfoYear, lblInfoPriority, lblInfoVocalPresence})
+        l->setStyleSheet(QStringLiteral("color: #ffd060;"));
+    txtSongInformation = new QPlainTextEdit(panel);
+    txtSongInformation->setObjectName(QStringLiteral("txtSongInformation"));
+    txtSongInformation->setReadOnly(true);
+    txtSongInformation->setStyleSheet(
+        QStringLiteral("background-color: #101810; color: white; border: 1px solid #3c6c3c;"));
+    placeControls(panel, kAnalysisPlaces);
+}
+
+void frmStudio_SongAnalysis::fill(double songId) {
+    // Each step on its own: a row that cannot be read leaves what the panel showed.
+    const Recordset song = GetSongRecord(qint32(songId));
+    if (!song.isOpen() || song.eof()) return;
+    auto col = [&](const char* name) { return column(song, name); };
+    skipOnError(kQuiet, [&] {
+        lblInfoName->setText(textOf(col("fldARTISTNAME")));
+        lblInfoTitle->setText(textOf(col("fldTitle")));
+        lblInfoAlbum->setText(textOf(col("fldAlbum")));
+        lblInfoComposer->setText(textOf(col("fldComposer")));
+        lblInfoSongwriter->setText(textOf(col("fldSongWriter")));
+    });
+    const std::array<QLabel*, 5> categoryLabels{lblInfoCategory, lblInfoAltCat1, lblInfoAltCat2,
+                                                lblInfoCategory2, lblInfoCategory3};
+    const std::array<QString, 5> names = categoryNames(song);
+    for (std::size_t i = 0; i < names.size(); ++i) categoryLabels[i]->setText(names[i]);
+    skipOnError(kQuiet, [&] { lblInfoYear->setText(yearText(col("fldYear"))); });
+    skipOnError(kQuiet, [&] { lblInfoPriority->setText(textOf(col("fldPriority"))); });
+    skipOnError(kQuiet, [&] {
+        lblInfoVocalPresence->setText(GetVocalPresentName(col("fldVocalPresent")));
+    });
+    const qint32 artistId = qint32(vb::toNumber(col("fldArtistCode")).value_or(0));
+    const Recordset artist = GetArtistRecord(artistId);
+    if (!artist.isOpen() || artist.eof()) return;
+    auto artistCol = [&](const char* name) { return textOf(column(artist, name)); };
+    txtSongInformation->setPlainText(textOf(col("fldComments")) + QStringLiteral("\r\n") +
+                                     LangText(QStringLiteral("Artist")) + QStringLiteral(" : ") +
+                                     artistCol("fldHistory") + QStringLiteral("\r\n") +
+                                     artistCol("fldComments"));
+}
+
+QString frmStudio_SongAnalysis::summaryOf(double songId) {
+    const Recordset song = GetSongRecord(qint32(songId));
+    if (!song.isOpen() || song.eof()) return QString();
+    return analysisSummaryLine(categoryNames(song), column(song, "fldYear"),
+                               textOf(column(song, "fldAlbum")));
+}
+
+}  // namespace brivon::onair

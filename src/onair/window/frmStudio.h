@@ -1,0 +1,466 @@
+#pragma once
+// The on-air screen: the top bar with the item on air and the transport buttons, the column of
+// deck boxes, the centre panels, the side and list buttons, the hot-instant column. It is the
+// engine's view: the engine changes the running order and calls back here to redraw; the window
+// reads the engine's tables and flags and calls its operations for the presenter's buttons.
+// UI thread only.
+
+#include <QDialog>
+#include <QImage>
+#include <QLabel>
+#include <QListView>
+#include <QListWidget>
+#include <QPointer>
+#include <QVariant>
+#include <QWidget>
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "instants/PalettesModule.h"
+#include "onair/engine/StudioView.h"
+#include "onair/panels/frmWait_Studio.h"
+
+namespace brivon {
+class CKeyboardEvents;
+class InstantPalette;
+class bnProgressBar;
+class ctlGraphBars;
+namespace ui {
+class DataGrid;
+class EnhancedButton;
+}
+}  // namespace brivon
+
+namespace brivon::onair {
+
+class StudioEngine;
+class ctlExtraStudio;
+
+// The choice window of AUTO PILOT: its two options and the answer in Tag ("1" start, "2" cancel).
+class frmStudio_AutoPilotChoice : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmStudio_AutoPilotChoice(QWidget* parent = nullptr);
+    static frmStudio_AutoPilotChoice* instance();
+    ui::EnhancedButton* cmdPlayProgrammedSpots;
+    ui::EnhancedButton* cmdEnableAutoRebroadcast;
+    ui::EnhancedButton* cmdAutoPilotStart;
+    ui::EnhancedButton* cmdCancel;
+    QString Tag;
+};
+
+// The choice window of LIVE ASSIST.
+class frmStudio_LiveChoice : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmStudio_LiveChoice(QWidget* parent = nullptr);
+    static frmStudio_LiveChoice* instance();
+    ui::EnhancedButton* cmdPlayProgrammedSpots;
+    ui::EnhancedButton* cmdStartLiveNow;
+    ui::EnhancedButton* cmdCancel;
+    QString Tag;
+};
+
+class frmStudio_SongAnalysis;
+
+class frmStudio : public QWidget, public StudioView {
+    Q_OBJECT
+public:
+    explicit frmStudio(StudioEngine& engine, QWidget* parent = nullptr);
+    ~frmStudio() override;
+
+    // The program's one studio window, on the program's engine.
+    static frmStudio* instance();
+    static bool loaded();
+    // StudioLoaded: true from the load to the unload.
+    static bool StudioLoaded();
+
+    StudioEngine& engine() { return m_engine; }
+
+    // ---- StudioView ---------------------------------------------------------------------------
+    void UpdateDecks(bool refreshAll) override;
+    void showTotalTime(const QString& text) override;
+    void hideProgressBar() override;
+    void progressBarChanged() override;
+    void hideMonitorPanel() override;
+    void UpdateMonitorPositionInScreen() override;
+    bool findFrameVisible() const override;
+    void focusSkipButton() override;
+    void tellPresenter(const QString& text) override;
+    void setStudioEnabled(bool enabled) override;
+    void showSpotEnd() override;
+    void setSkipButtonsEnabled(bool enabled) override;
+    QString timeLeftText() const override;
+    void clearTimeLeft() override;
+    void sweeperPanelChanged() override;
+    void modeButtonsChanged() override;
+    void showRebroadcaster(bool visible) override;
+    void ResizeSystem(const QString& text) override;
+    void countdownChanged() override;
+    void monitorTimesChanged() override;
+    void clockChanged() override;
+    void levelsChanged() override;
+    void debugPanelChanged() override;
+    void introCaptionChanged() override;
+    QString onAirNameText() const override;
+
+    // ---- Station logo and the synchronised break's indicator -----------------------------------
+    void showLogo(const QImage& logo);
+    void showSynchro(bool visible, const QString& countText);
+
+    // ---- Loading at each connection ---------------------------------------------------------
+    void LoadFile();
+    // The wait window's progress values of the last LoadFile, in order.
+    const QList<double>& loadProgress() const { return m_loadProgress; }
+
+    // ---- Panels -------------------------------------------------------------------------------
+    void ShowFrame(QWidget* panel);
+    void HideFrame(QWidget* panel);
+    void UpdateSongInfoPositionInScreen();
+    void HOT_RefreshHotInstants();
+    QString ShownFrameName() const { return m_shownFrameName; }
+    void HOT_LoadPalletteData();
+    void HOT_DisplayActivePallete();
+    // A front hot-instant button: general button i of the studio's palette.
+    void cmdHotInstant_Click(int index);
+    // The hot-instant table: record i is the row of palette 0 at button position i (0-19).
+    const PalettesModule::PaletteButtons& hotInstantTable() const { return m_hotTable; }
+
+    // ---- Studio keys (from any window of the program) ----------------------------------------
+    void oKeyboard_KeyDown(int& KeyCode, int& Shift);
+
+    // ---- Buttons ------------------------------------------------------------------------------
+    void cmdAutoPilot_Click();
+    void cmdLiveAssist_Click();
+    void cmdPause_Click();
+    void cmdStopNext_Click();
+    void cmdLoop_Click();
+    void cmdSkipTrack_Click();
+    void cmdFadeNext_Click();
+    void cmdPlaySweeperNow_Click();
+    void cmdChange_Click();
+    void cmdExpandStudio_Click();
+    void cmdControlPanel_Click();
+    // Restart: the on-air item from its cue-in again.
+    void cmdRestart_Click();
+
+    // ---- The extra panel and the items it hands over -------------------------------------------
+    ::brivon::onair::ctlExtraStudio* extraPanel() const;
+    // ---- Commands, hot instants, palettes, blinking, debug panel (StudioCommands.cpp) ------
+    // The command buttons' one dispatcher: the button's right first, then its handler.
+    void runCommand(const QString& buttonName);
+    void cmdHotInstant_MouseUp(int index, Qt::MouseButton mouseButton);
+    void cmdPlaylists_Click();
+    void cmdPackets_Click();
+    void cmdProblems_Click();
+    void cmdRDS_Click();
+    void cmdSendRDSMessage_Click();
+    void cmdRebroadcast_Click();
+    void cmdMinimize_Click();
+    // The side panel's minimise button (it asks the same right as the studio's own).
+    void ctlExtraStudio_MinimizeClicked();
+    void cmdLogOff_Click();
+    void cmdBrowser_Click();
+    void cmdMinMaxBrowser_Click();
+    void cmdInstantJingles_Click();
+    void imgBrivonLogo_Click();
+    void lblNextEvents_Click();
+    void lstNextEvents_DblClick(int row);
+    void lstProblems_DblClick(const QString& line);
+    void REB_BindLineMixer();
+    // The palette's and the extra panel's events.
+    void ctlInstantJingles_ProgrBarValueChange(qint32 value, const QString& text);
+    void ctlInstantJingles_ProgrBarMaxChange(qint32 maximum);
+    void ctlInstantJingles_ButtonUpdated(qint32 paletteId);
+    void ctlExtraStudio_PaletteEdited(qint32 paletteId);
+    void instantsPlayStateChange(int entry, bool playing);
+    void ctlInstantJingles_UserClickedExit();
+    // The side panel reassigned a preset: the studio palette rereads the presets file.
+    void ctlExtraStudio_InstantPresetsUpdated();
+    // Routes a palette's events to the handlers above.
+    void wirePaletteEvents(InstantPalette* palette);
+    // The sweeper grid's row values: title and position from the on-air item's start.
+    QStringList grdSweepers_UnboundReadData(int row) const;
+    void refreshSweeperGrid();
+    void BlinkTimer_Timer();
+    void IntroBlinker_Timer();
+    void Command1_Click();
+    void Command2_Click();
+    void Command3_Click();
+    void Command4_Click();
+    void cmdSetTrue_Click();
+    void cmdSetFalse_Click();
+    void cmdHideDebug_Click();
+    // The test-file utility: administrators only; false when nothing was changed.
+    bool cmdChangeToDebugFiles_Click();
+    bool BrowserReady = false;
+    bool BrowserMaximised = false;
+    ui::EnhancedButton* Command1 = nullptr;
+    ui::EnhancedButton* Command2 = nullptr;
+    ui::EnhancedButton* Command3 = nullptr;
+    ui::EnhancedButton* Command4 = nullptr;
+    ui::EnhancedButton* cmdSetTrue = nullptr;
+    ui::EnhancedButton* cmdSetFalse = nullptr;
+    ui::EnhancedButton* cmdChangeToDebugFiles = nullptr;
+    ui::EnhancedButton* cmdSendRDSMessage = nullptr;
+    QWidget* txtRDSImmediate = nullptr;  // QLineEdit
+    QLabel* lblNextEvents = nullptr;
+    QListView* lstNextEvents = nullptr;
+    QLabel* lblSweeperWarning = nullptr;
+    ui::DataGrid* grdSweepers = nullptr;
+
+    // Rebroadcast mode as the start-up sets it: mode 3 and the rebroadcast button green.
+    void enterRebroadcastMode();
+    // The problems indicator's colour and list.
+    void showProblemsColor(quint32 oleColor);
+    void showProblemsList(const QStringList& entries);
+
+    // ---- Deck list, running-order actions and the database browser's events ------------------
+    // Selects the deck shown in deck row `index` and shows it in the current panel.
+    void pic_Click(int index) override;
+    // A click on a deck row's control other than the picture (lblDeckName, lblDeckTitle,
+    // lblNextTimeBig, lblDeckDuration, lblDeckType, lblDuration, lblNextTime, lblStis,
+    // DeckRoundColor).
+    void deckRowControl_Click(const QString& control, int index);
+    void cmdUp_Click();
+    void cmdDown_Click();
+    void cmdHome_Click();
+    void cmdEnd_Click();
+    void MouseWheel(int button, int direction, int x, int y);
+    void cmdMoveUp_Click();
+    void cmdMoveDown_Click();
+    void cmdHotPlay_Click(int index);
+    void cmdDelete_Click();
+    void cmdDoNotPlayAgain_Click();
+    void cmdCancelSweeper_Click();
+    // What the browser keeps for the entered item: its sweeper position and its plain file.
+    struct BrowserChoice {
+        double sweeperPosition = 0;
+        QString fileName;
+    } browserChoice;
+    // mode 0 append, 1 replace the selected deck, 2 insert before it.
+    void bnPlaylistEditor_EnterClicked(qint32 mode, qint32 kind, const QVariant& item);
+    void bnTrackBrowser1_DeleteClicked();
+    void bnTrackBrowser1_ClearClicked();
+    void bnPlaylistEditor_Exit();
+    void FilterList_Click();
+    // The side panel's EnterClicked, forwarded to the browser's handler.
+    void ctlExtraStudio_EnterClicked(qint32 mode, qint32 kind, const QVariant& value);
+
+    // ---- Tabs, monitor panel and cue editing -------------------------------------------------
+    void cmdMonitor_Click();
+    void cmdInfo_Click();
+    void cmdExitPlaylist_Click();
+    void imgOnAirClick_Click();
+    void cmdPlay_Click();
+    void cmdPreview_Click();
+    void cmdPreviewMixTime_Click();
+    void cmdIntroSet_Click();
+    void cmdMixTime_Click();
+    void cmdCutIn_Click();
+    void cmdLitleBack_Click();
+    void cmdLittleFront_Click();
+    void cmdMixLittleBack_Click();
+    void cmdMixLittleFront_Click();
+    void cmdFadeOutMonitor_Click();
+    void cmdSTOP_Click();
+    void cmdMonitorOut_Click();
+
+    // ---- Song analysis -----------------------------------------------------------------------
+    void ShowAnalysisOf(double songId);
+    void ShowAnalysisOfTop();
+    void ShowInFilterList(const QString& text);
+    frmStudio_SongAnalysis* songAnalysis() const { return m_analysis; }
+
+    // Layout and deck display state.
+    int DeckRowCount() const { return m_deckRowCount; }
+    int DeckScrollMax() const { return m_deckScrollMax; }
+    qint16 SidePanelMode() const;
+
+    // Deck rows: element 0 is the template; the children carry their array names.
+    struct DeckRow {
+        QWidget* frDecksContainer = nullptr;
+        QWidget* shDeckBack = nullptr;
+        QWidget* shDeckColor = nullptr;
+        ui::EnhancedButton* DeckRoundColor = nullptr;
+        ui::EnhancedButton* cmdHotPlay = nullptr;
+        QLabel* lblArtistSuperbig = nullptr;
+        QLabel* lblDeckName = nullptr;
+        QLabel* lblDeckTitle = nullptr;
+        QLabel* lblDeckType = nullptr;
+        QLabel* lblDeckDuration = nullptr;
+        QLabel* lblDeckIntro = nullptr;
+        QLabel* lblStis = nullptr;
+        QLabel* lblNextTime = nullptr;
+        QLabel* lblNextTimeBig = nullptr;
+        QLabel* lblType = nullptr;
+        QLabel* imgDeckSong = nullptr;
+        QLabel* imgAds = nullptr;
+        QLabel* imgDeckPlaylist = nullptr;
+        QWidget* pic = nullptr;
+    };
+    const std::vector<DeckRow>& deckRows() const { return m_rows; }
+    const std::vector<ui::EnhancedButton*>& hotInstants() const { return m_hotInstants; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void Form_Load();
+    void Form_Activate();
+    void Form_Unload();
+    void buildControls();
+    DeckRow makeRow(QWidget* container);
+    ui::EnhancedButton* button(const char* name, const QString& caption, QWidget* parent);
+    QLabel* label(const char* name, const QString& caption, QWidget* parent);
+    void applyModeButtons();
+    void buildOnAirExtras();
+    void rebroadcastFromKeyboard();
+    void buildDeckListControls();
+    void buildMonitorControls();
+    void wireDeckRow(DeckRow& row, int index);
+    bool selectionShown() const;
+    void paintTabs(ui::EnhancedButton* active);
+    void loadMonitor();
+    void nudge(int column, double delta, ui::EnhancedButton* caption);
+    void setPoint(int column, ui::EnhancedButton* caption);
+    qint16 appendDeck() const;
+    frmStudio_SongAnalysis* m_analysis = nullptr;
+    void buildStudioCommands();
+    bool m_introHalfRate = false;
+    PalettesModule::PaletteButtons m_hotTable{};
+    void connectExtraPanel();
+
+    StudioEngine& m_engine;
+    bool m_ending = false;
+    bool m_activated = false;
+    int m_deckRowCount = 0;
+    int m_deckScrollMax = 0;
+    QString m_shownFrameName;
+    std::vector<DeckRow> m_rows;
+    std::vector<ui::EnhancedButton*> m_hotInstants;
+    std::unique_ptr<frmWait_Studio> m_wait;  // shown while the layout is built
+    void setLoadProgress(double value);
+    QList<double> m_loadProgress;
+
+public:
+    // Controls other Parts and the tests reach by name.
+    QWidget* frStudioHost;
+    QWidget* frMainOnAir;
+    QWidget* frMain;
+    QWidget* FindFrame;
+    QWidget* MMP;
+    QWidget* frSongAnalysis;
+    QWidget* ctlExtraStudio;
+    QWidget* ctlInstantJingles;
+    QWidget* frNNPR;
+    QWidget* frSweeper;
+    QWidget* frTrackCountDown;
+    QWidget* frDateTime;
+    QWidget* SmallVULeft;
+    QWidget* SmallVURight;
+    QWidget* bigVULeft;
+    QWidget* BigVURight;
+    bnProgressBar* ProgressBar1;
+    bnProgressBar* PBar;
+    ctlGraphBars* graphBars;  // ctlGraphBars
+    QLabel* lblMainWindow;
+    QLabel* lblStationName;
+    QLabel* lblOnAirName;
+    QLabel* lblOnAirTitle;
+    QLabel* lblThisType;
+    QLabel* lblThisDuration;
+    QLabel* lblAllTime;
+    QLabel* lblTimeLeft;
+    QLabel* blmetaval;
+    QLabel* lblNextSweeperTitle;
+    QListView* lstHistory;
+    ui::EnhancedButton* cmdAutoPilot;
+    ui::EnhancedButton* cmdLiveAssist;
+    ui::EnhancedButton* cmdRebroadcast;
+    ui::EnhancedButton* cmdRestart;
+    ui::EnhancedButton* cmdPause;
+    ui::EnhancedButton* cmdStopNext;
+    ui::EnhancedButton* cmdLoop;
+    ui::EnhancedButton* cmdSkipTrack;
+    ui::EnhancedButton* cmdFadeNext;
+    ui::EnhancedButton* cmdPlaySweeperNow;
+    ui::EnhancedButton* cmdChange;
+    ui::EnhancedButton* cmdMonitor;
+    ui::EnhancedButton* cmdInfo;
+    ui::EnhancedButton* cmdPackets;
+    ui::EnhancedButton* cmdPlaylists;
+    ui::EnhancedButton* cmdInstantJingles;
+    ui::EnhancedButton* cmdBrowser;
+    ui::EnhancedButton* cmdControlPanel;
+    ui::EnhancedButton* cmdExpandStudio;
+    ui::EnhancedButton* cmdUp;
+    ui::EnhancedButton* cmdDown;
+    ui::EnhancedButton* cmdHome;
+    ui::EnhancedButton* cmdEnd;
+    ui::EnhancedButton* cmdMoveUp;
+    ui::EnhancedButton* cmdMoveDown;
+    ui::EnhancedButton* cmdDoNotPlayAgain;
+    ui::EnhancedButton* cmdLogOff;
+    ui::EnhancedButton* cmdMinimize0;
+    ui::EnhancedButton* cmdMinimize1;
+    ui::EnhancedButton* cmdMinMaxBrowser;
+    ui::EnhancedButton* cmdProblems;
+    // The countdown, clock, indicator, monitor and debug controls.
+    CKeyboardEvents* oKeyboard;
+    QLabel* lblMilli;
+    QLabel* lblIntro_Remain;
+    QLabel* lblPosition;
+    QLabel* imgMic;
+    QLabel* imgTimeRemain;
+    QLabel* Timet;
+    QLabel* lblDate;
+    QLabel* lblDayDisplay;
+    QLabel* imgSatOff;
+    QLabel* imgSpotsOff;
+    QLabel* imgLogo;
+    QWidget* picSynchro;
+    QLabel* lblSynchroCount;
+    std::array<QLabel*, 3> lblMonitorTime{};
+    ui::EnhancedButton* smdMarkIntroBack;
+    ui::EnhancedButton* smdMarkIntroFront;
+    ui::EnhancedButton* cmdIntro;
+    QWidget* frDebug;
+    QLabel* lblDebugTimeCaption;
+    QLabel* lblDebugMonAutosequence;
+    QLabel* lblDebugMonProgStatus;
+    QLabel* lblActivePlayer;
+    QLabel* lblSequencerSwitch;
+    QListView* lstDebug;
+    ui::EnhancedButton* Command5;
+    ui::EnhancedButton* cmdCloseDebug;
+    // The change panel (the database browser's place) and the running-order buttons.
+    QLabel* lblBrowserAbsent;
+    QListWidget* FilterList;
+    ui::EnhancedButton* cmdDelete;
+    ui::EnhancedButton* cmdClearDecks;
+    ui::EnhancedButton* cmdExitBrowser;
+    ui::EnhancedButton* cmdCancelSweeper;
+    // The monitor panel's player, title and cue buttons.
+    QLabel* lblMonitorEditTitle;
+    ui::EnhancedButton* cmdCutIn;
+    ui::EnhancedButton* cmdMixTime;
+    ui::EnhancedButton* cmdLitleBack;
+    ui::EnhancedButton* cmdLittleFront;
+    ui::EnhancedButton* cmdMixLittleBack;
+    ui::EnhancedButton* cmdMixLittleFront;
+    ui::EnhancedButton* cmdPreview;
+    ui::EnhancedButton* cmdPreviewMixTime;
+    ui::EnhancedButton* cmdPlay;
+    ui::EnhancedButton* cmdFadeOutMonitor;
+    ui::EnhancedButton* cmdSTOP;
+    ui::EnhancedButton* cmdMonitorOut;
+    ui::EnhancedButton* cmdExitPlaylist;
+    QLabel* imgOnAirClick;
+};
+
+}  // namespace brivon::onair
