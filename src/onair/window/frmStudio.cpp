@@ -386,22 +386,7 @@ void frmStudio::buildControls() {
     cmdMinMaxBrowser = button("cmdMinMaxBrowser", QStringLiteral(">"), frStudioHost);
     cmdMinMaxBrowser->hide();
 
-    // Buttons and their handlers: none of them asks for a right.
-    const std::pair<EnhancedButton*, void (frmStudio::*)()> handlers[] = {
-        {cmdAutoPilot, &frmStudio::cmdAutoPilot_Click},
-        {cmdLiveAssist, &frmStudio::cmdLiveAssist_Click},
-        {cmdPause, &frmStudio::cmdPause_Click},
-        {cmdStopNext, &frmStudio::cmdStopNext_Click},
-        {cmdLoop, &frmStudio::cmdLoop_Click},
-        {cmdSkipTrack, &frmStudio::cmdSkipTrack_Click},
-        {cmdFadeNext, &frmStudio::cmdFadeNext_Click},
-        {cmdPlaySweeperNow, &frmStudio::cmdPlaySweeperNow_Click},
-        {cmdChange, &frmStudio::cmdChange_Click},
-        {cmdExpandStudio, &frmStudio::cmdExpandStudio_Click},
-        {cmdRestart, &frmStudio::cmdRestart_Click},
-    };
-    for (const auto& [b, handler] : handlers)
-        connect(b, &QAbstractButton::clicked, this, [this, h = handler] { (this->*h)(); });
+    // The buttons are wired with the others, through the command table (frmStudio_Commands).
 }
 
 frmStudio::DeckRow frmStudio::makeRow(QWidget* container) {

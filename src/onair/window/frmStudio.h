@@ -331,6 +331,16 @@ private:
     qint16 appendDeck() const;
     frmStudio_SongAnalysis* m_analysis = nullptr;
     void buildStudioCommands();
+    // The window's buttons in one table (frmStudio_Commands.cpp): the name, the member holding
+    // the button (nullptr: found by its name), the right asked first (nullptr: none) and the
+    // handler; runCommand is their one dispatcher.
+    struct Command {
+        const char* button;
+        ui::EnhancedButton* frmStudio::*member;
+        const QString* right;
+        void (*handler)(frmStudio&);
+    };
+    static const std::vector<Command>& commands();
     bool m_introHalfRate = false;
     PalettesModule::PaletteButtons m_hotTable{};
     void connectExtraPanel();

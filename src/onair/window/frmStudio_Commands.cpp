@@ -43,39 +43,6 @@ namespace {
 
 constexpr const char* kQuiet = "frmStudio.commands ";
 
-// A command of the studio window: its button, the right it asks (none: nullptr) and its handler.
-struct StudioCommand {
-    const char* button;
-    const QString* right;
-    void (frmStudio::*handler)();
-};
-
-// The control panel's handler asks its own right (it is also reached from the keyboard).
-const StudioCommand kCommands[] = {
-    {"cmdControlPanel", nullptr, &frmStudio::cmdControlPanel_Click},
-    {"cmdPlaylists", nullptr, &frmStudio::cmdPlaylists_Click},
-    {"cmdPackets", nullptr, &frmStudio::cmdPackets_Click},
-    {"cmdProblems", nullptr, &frmStudio::cmdProblems_Click},
-    {"cmdRDS", &Privilege::STD_RDS, &frmStudio::cmdRDS_Click},
-    {"cmdSendRDSMessage", &Privilege::STD_RDS, &frmStudio::cmdSendRDSMessage_Click},
-    {"cmdRebroadcast", nullptr, &frmStudio::cmdRebroadcast_Click},
-    {"cmdMinimize0", &Privilege::STD_MINIMIZESTUDIO, &frmStudio::cmdMinimize_Click},
-    {"cmdMinimize1", &Privilege::STD_MINIMIZESTUDIO, &frmStudio::cmdMinimize_Click},
-    {"cmdLogOff", nullptr, &frmStudio::cmdLogOff_Click},
-    {"cmdBrowser", nullptr, &frmStudio::cmdBrowser_Click},
-    {"cmdMinMaxBrowser", nullptr, &frmStudio::cmdMinMaxBrowser_Click},
-    {"cmdInstantJingles", nullptr, &frmStudio::cmdInstantJingles_Click},
-    {"imgBrivonLogo", nullptr, &frmStudio::imgBrivonLogo_Click},
-    // The debug panel: no right, no log line.
-    {"Command1", nullptr, &frmStudio::Command1_Click},
-    {"Command2", nullptr, &frmStudio::Command2_Click},
-    {"Command3", nullptr, &frmStudio::Command3_Click},
-    {"Command4", nullptr, &frmStudio::Command4_Click},
-    {"cmdSetTrue", nullptr, &frmStudio::cmdSetTrue_Click},
-    {"cmdSetFalse", nullptr, &frmStudio::cmdSetFalse_Click},
-    {"cmdHideDebug", nullptr, &frmStudio::cmdHideDebug_Click},
-};
-
 // The debug panel's switches, beside its labels and list.
 constexpr ControlPlace kDebugPlaces[] = {
     {"Command1", {6800, 120, 2200, 480}},
@@ -98,6 +65,108 @@ QString boolText(bool value) { return value ? QStringLiteral("True") : QStringLi
 void pump() { QCoreApplication::processEvents(); }
 
 }  // namespace
+
+// ------------------------------------------------------------------------- the button table
+
+// Every button of the window: its name, the member holding it (nullptr: found by its name), the
+// right it asks (nullptr: none, or its handler asks it because the keyboard reaches it too) and
+// its handler. The running order's buttons reach the engine's edits only.
+const std::vector<frmStudio::Command>& frmStudio::commands() {
+    using W = frmStudio;
+    static const std::vector<Command> table = {
+        // The transport and the modes.
+        {"cmdAutoPilot", &W::cmdAutoPilot, nullptr, [](W& w) { w.cmdAutoPilot_Click(); }},
+        {"cmdLiveAssist", &W::cmdLiveAssist, nullptr, [](W& w) { w.cmdLiveAssist_Click(); }},
+        {"cmdPause", &W::cmdPause, nullptr, [](W& w) { w.cmdPause_Click(); }},
+        {"cmdStopNext", &W::cmdStopNext, nullptr, [](W& w) { w.cmdStopNext_Click(); }},
+        {"cmdLoop", &W::cmdLoop, nullptr, [](W& w) { w.cmdLoop_Click(); }},
+        {"cmdSkipTrack", &W::cmdSkipTrack, nullptr, [](W& w) { w.cmdSkipTrack_Click(); }},
+        {"cmdFadeNext", &W::cmdFadeNext, nullptr, [](W& w) { w.cmdFadeNext_Click(); }},
+        {"cmdPlaySweeperNow", &W::cmdPlaySweeperNow, nullptr,
+         [](W& w) { w.cmdPlaySweeperNow_Click(); }},
+        {"cmdChange", &W::cmdChange, nullptr, [](W& w) { w.cmdChange_Click(); }},
+        {"cmdExpandStudio", &W::cmdExpandStudio, nullptr, [](W& w) { w.cmdExpandStudio_Click(); }},
+        {"cmdRestart", &W::cmdRestart, nullptr, [](W& w) { w.cmdRestart_Click(); }},
+        // The running order: scrolling, the edits (delete and enter ask their right themselves:
+        // the database browser reaches them too), the freeze and the sweepers.
+        {"cmdUp", &W::cmdUp, nullptr, [](W& w) { w.cmdUp_Click(); }},
+        {"cmdDown", &W::cmdDown, nullptr, [](W& w) { w.cmdDown_Click(); }},
+        {"cmdHome", &W::cmdHome, nullptr, [](W& w) { w.cmdHome_Click(); }},
+        {"cmdEnd", &W::cmdEnd, nullptr, [](W& w) { w.cmdEnd_Click(); }},
+        {"cmdMoveUp", &W::cmdMoveUp, nullptr, [](W& w) { w.cmdMoveUp_Click(); }},
+        {"cmdMoveDown", &W::cmdMoveDown, nullptr, [](W& w) { w.cmdMoveDown_Click(); }},
+        {"cmdDelete", &W::cmdDelete, nullptr, [](W& w) { w.cmdDelete_Click(); }},
+        {"cmdClearDecks", &W::cmdClearDecks, nullptr,
+         [](W& w) { w.bnTrackBrowser1_ClearClicked(); }},
+        {"cmdExitBrowser", &W::cmdExitBrowser, nullptr, [](W& w) { w.bnPlaylistEditor_Exit(); }},
+        {"cmdDoNotPlayAgain", &W::cmdDoNotPlayAgain, nullptr,
+         [](W& w) { w.cmdDoNotPlayAgain_Click(); }},
+        {"cmdCancelSweeper", &W::cmdCancelSweeper, nullptr,
+         [](W& w) { w.cmdCancelSweeper_Click(); }},
+        // The monitor player and its cue editing.
+        {"cmdMonitor", &W::cmdMonitor, nullptr, [](W& w) { w.cmdMonitor_Click(); }},
+        {"cmdInfo", &W::cmdInfo, nullptr, [](W& w) { w.cmdInfo_Click(); }},
+        {"cmdExitPlaylist", &W::cmdExitPlaylist, nullptr, [](W& w) { w.cmdExitPlaylist_Click(); }},
+        {"cmdPlay", &W::cmdPlay, nullptr, [](W& w) { w.cmdPlay_Click(); }},
+        {"cmdPreview", &W::cmdPreview, nullptr, [](W& w) { w.cmdPreview_Click(); }},
+        {"cmdPreviewMixTime", &W::cmdPreviewMixTime, nullptr,
+         [](W& w) { w.cmdPreviewMixTime_Click(); }},
+        {"cmdIntro", &W::cmdIntro, nullptr, [](W& w) { w.cmdIntroSet_Click(); }},
+        {"cmdMixTime", &W::cmdMixTime, nullptr, [](W& w) { w.cmdMixTime_Click(); }},
+        {"cmdCutIn", &W::cmdCutIn, nullptr, [](W& w) { w.cmdCutIn_Click(); }},
+        {"cmdLitleBack", &W::cmdLitleBack, nullptr, [](W& w) { w.cmdLitleBack_Click(); }},
+        {"cmdLittleFront", &W::cmdLittleFront, nullptr, [](W& w) { w.cmdLittleFront_Click(); }},
+        {"cmdMixLittleBack", &W::cmdMixLittleBack, nullptr,
+         [](W& w) { w.cmdMixLittleBack_Click(); }},
+        {"cmdMixLittleFront", &W::cmdMixLittleFront, nullptr,
+         [](W& w) { w.cmdMixLittleFront_Click(); }},
+        {"cmdFadeOutMonitor", &W::cmdFadeOutMonitor, nullptr,
+         [](W& w) { w.cmdFadeOutMonitor_Click(); }},
+        {"cmdSTOP", &W::cmdSTOP, nullptr, [](W& w) { w.cmdSTOP_Click(); }},
+        {"cmdMonitorOut", &W::cmdMonitorOut, nullptr, [](W& w) { w.cmdMonitorOut_Click(); }},
+        // The side and list buttons. The control panel's handler asks its own right (it is also
+        // reached from the keyboard).
+        {"cmdControlPanel", nullptr, nullptr, [](W& w) { w.cmdControlPanel_Click(); }},
+        {"cmdPlaylists", nullptr, nullptr, [](W& w) { w.cmdPlaylists_Click(); }},
+        {"cmdPackets", nullptr, nullptr, [](W& w) { w.cmdPackets_Click(); }},
+        {"cmdProblems", nullptr, nullptr, [](W& w) { w.cmdProblems_Click(); }},
+        {"cmdRDS", nullptr, &Privilege::STD_RDS, [](W& w) { w.cmdRDS_Click(); }},
+        {"cmdSendRDSMessage", nullptr, &Privilege::STD_RDS,
+         [](W& w) { w.cmdSendRDSMessage_Click(); }},
+        {"cmdRebroadcast", nullptr, nullptr, [](W& w) { w.cmdRebroadcast_Click(); }},
+        {"cmdMinimize0", nullptr, &Privilege::STD_MINIMIZESTUDIO,
+         [](W& w) { w.cmdMinimize_Click(); }},
+        {"cmdMinimize1", nullptr, &Privilege::STD_MINIMIZESTUDIO,
+         [](W& w) { w.cmdMinimize_Click(); }},
+        {"cmdLogOff", nullptr, nullptr, [](W& w) { w.cmdLogOff_Click(); }},
+        {"cmdBrowser", nullptr, nullptr, [](W& w) { w.cmdBrowser_Click(); }},
+        {"cmdMinMaxBrowser", nullptr, nullptr, [](W& w) { w.cmdMinMaxBrowser_Click(); }},
+        {"cmdInstantJingles", nullptr, nullptr, [](W& w) { w.cmdInstantJingles_Click(); }},
+        {"imgBrivonLogo", nullptr, nullptr, [](W& w) { w.imgBrivonLogo_Click(); }},
+        // The debug panel and the intro marks: no right, no log line. The test-file utility
+        // asks for the administrator itself.
+        {"Command1", nullptr, nullptr, [](W& w) { w.Command1_Click(); }},
+        {"Command2", nullptr, nullptr, [](W& w) { w.Command2_Click(); }},
+        {"Command3", nullptr, nullptr, [](W& w) { w.Command3_Click(); }},
+        {"Command4", nullptr, nullptr, [](W& w) { w.Command4_Click(); }},
+        {"cmdSetTrue", nullptr, nullptr, [](W& w) { w.cmdSetTrue_Click(); }},
+        {"cmdSetFalse", nullptr, nullptr, [](W& w) { w.cmdSetFalse_Click(); }},
+        {"cmdHideDebug", nullptr, nullptr, [](W& w) { w.cmdHideDebug_Click(); }},
+        {"cmdChangeToDebugFiles", &W::cmdChangeToDebugFiles, nullptr,
+         [](W& w) { w.cmdChangeToDebugFiles_Click(); }},
+        {"Command5", &W::Command5, nullptr, [](W& w) { w.m_engine.Command5_Click(); }},
+        {"cmdCloseDebug", &W::cmdCloseDebug, nullptr,
+         [](W& w) {
+             w.HideFrame(w.frDebug);
+             w.ShowFrame(w.frMain);
+         }},
+        {"smdMarkIntroBack", &W::smdMarkIntroBack, nullptr,
+         [](W& w) { w.m_engine.smdMarkIntroBack_Click(); }},
+        {"smdMarkIntroFront", &W::smdMarkIntroFront, nullptr,
+         [](W& w) { w.m_engine.smdMarkIntroFront_Click(); }},
+    };
+    return table;
+}
 
 void frmStudio::buildStudioCommands() {
     auto make = [&](ui::EnhancedButton*& slot, const char* name, const char* caption) {
@@ -156,14 +225,12 @@ void frmStudio::buildStudioCommands() {
     grdSweepers->setRowCount(kSweeperRows - 2);
     lblSweeperWarning->setStyleSheet(QStringLiteral("color: #ff4040; font-weight: bold;"));
 
-    for (const StudioCommand& c : kCommands) {
+    for (const Command& c : commands()) {
         const QString name = QString::fromLatin1(c.button);
-        auto* b = findChild<ui::EnhancedButton*>(name);
+        ui::EnhancedButton* b = c.member ? this->*c.member : findChild<ui::EnhancedButton*>(name);
         if (!b) continue;  // a control this layout does not carry
         connect(b, &QAbstractButton::clicked, this, [this, name] { runCommand(name); });
     }
-    connect(cmdChangeToDebugFiles, &QAbstractButton::clicked, this,
-            [this] { cmdChangeToDebugFiles_Click(); });
 
     skipOnError(kQuiet, [&] {
         const auto& create = studioCommandServices().createPalette;
@@ -185,11 +252,11 @@ void frmStudio::buildStudioCommands() {
 }
 
 void frmStudio::runCommand(const QString& buttonName) {
-    for (const StudioCommand& c : kCommands) {
+    for (const Command& c : commands()) {
         if (buttonName != QLatin1String(c.button)) continue;
         // A refused right ends the command without a message of its own.
         if (c.right && !GainAccess(*c.right)) return;
-        (this->*c.handler)();
+        c.handler(*this);
         return;
     }
 }

@@ -78,21 +78,6 @@ void frmStudio::buildDeckListControls() {
     cmdCancelSweeper->setGeometry(400, 40, 100, 30);
     cmdDoNotPlayAgain->setCaption(QStringLiteral("Freeze this track and go to next."));
 
-    const std::pair<EnhancedButton*, void (frmStudio::*)()> handlers[] = {
-        {cmdUp, &frmStudio::cmdUp_Click},
-        {cmdDown, &frmStudio::cmdDown_Click},
-        {cmdHome, &frmStudio::cmdHome_Click},
-        {cmdEnd, &frmStudio::cmdEnd_Click},
-        {cmdMoveUp, &frmStudio::cmdMoveUp_Click},
-        {cmdMoveDown, &frmStudio::cmdMoveDown_Click},
-        {cmdDelete, &frmStudio::cmdDelete_Click},
-        {cmdClearDecks, &frmStudio::bnTrackBrowser1_ClearClicked},
-        {cmdExitBrowser, &frmStudio::bnPlaylistEditor_Exit},
-        {cmdDoNotPlayAgain, &frmStudio::cmdDoNotPlayAgain_Click},
-        {cmdCancelSweeper, &frmStudio::cmdCancelSweeper_Click},
-    };
-    for (const auto& [b, handler] : handlers)
-        connect(b, &QAbstractButton::clicked, this, [this, h = handler] { (this->*h)(); });
     connect(FilterList, &QListWidget::itemClicked, this, [this] { FilterList_Click(); });
 }
 

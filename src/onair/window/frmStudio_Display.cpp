@@ -121,15 +121,6 @@ void frmStudio::buildOnAirExtras() {
         w->setProperty("Value", 0);
     }
 
-    connect(Command5, &QAbstractButton::clicked, this, [this] { m_engine.Command5_Click(); });
-    connect(cmdCloseDebug, &QAbstractButton::clicked, this, [this] {
-        HideFrame(frDebug);
-        ShowFrame(frMain);
-    });
-    connect(smdMarkIntroBack, &QAbstractButton::clicked, this,
-            [this] { m_engine.smdMarkIntroBack_Click(); });
-    connect(smdMarkIntroFront, &QAbstractButton::clicked, this,
-            [this] { m_engine.smdMarkIntroFront_Click(); });
     connect(ProgressBar1, &bnProgressBar::UserClickedPosition, this,
             [this](float f) { m_engine.ProgressBar1_UserClickedPosition(f); });
 

@@ -96,26 +96,6 @@ void frmStudio::buildMonitorControls() {
     resizeToTwips(frSongAnalysis, 6600, 5820);
     placeControls(this, kMonitorPlaces);
 
-    const std::pair<EnhancedButton*, void (frmStudio::*)()> handlers[] = {
-        {cmdMonitor, &frmStudio::cmdMonitor_Click},
-        {cmdInfo, &frmStudio::cmdInfo_Click},
-        {cmdExitPlaylist, &frmStudio::cmdExitPlaylist_Click},
-        {cmdPlay, &frmStudio::cmdPlay_Click},
-        {cmdPreview, &frmStudio::cmdPreview_Click},
-        {cmdPreviewMixTime, &frmStudio::cmdPreviewMixTime_Click},
-        {cmdIntro, &frmStudio::cmdIntroSet_Click},
-        {cmdMixTime, &frmStudio::cmdMixTime_Click},
-        {cmdCutIn, &frmStudio::cmdCutIn_Click},
-        {cmdLitleBack, &frmStudio::cmdLitleBack_Click},
-        {cmdLittleFront, &frmStudio::cmdLittleFront_Click},
-        {cmdMixLittleBack, &frmStudio::cmdMixLittleBack_Click},
-        {cmdMixLittleFront, &frmStudio::cmdMixLittleFront_Click},
-        {cmdFadeOutMonitor, &frmStudio::cmdFadeOutMonitor_Click},
-        {cmdSTOP, &frmStudio::cmdSTOP_Click},
-        {cmdMonitorOut, &frmStudio::cmdMonitorOut_Click},
-    };
-    for (const auto& [b, handler] : handlers)
-        connect(b, &QAbstractButton::clicked, this, [this, h = handler] { (this->*h)(); });
 }
 
 // ------------------------------------------------------------------------------------- tabs
