@@ -5,9 +5,20 @@
 // its state through StudioView and its lists through the models below. Subsystems built apart
 // are reached through OnAirServices.
 //
-// Thread rules: everything here runs on the UI thread (timers and handlers); the deck tables
-// have no lock. Deck moves are atomic: no procedure that moves or clears decks lets window
-// events run in the middle; callers redraw when they have finished.
+// Thread rules
+// - Everything here runs on the UI thread (timers and handlers); the deck tables have no lock.
+//   Each engine owns its tables, timers and players: two engines run side by side.
+// - Deck moves are atomic: no procedure that moves or clears decks lets events run in the
+//   middle; callers redraw when they have finished.
+// - The switch (Broadcast, and SWBroadcast for the sweepers) still yields: while the view
+//   redraws the decks, while it waits up to LoadTimeOut for the player to report that it plays,
+//   between the moves of the sweepers behind a song into the sweeper list, in the wait for the
+//   clock's next second, for the end-of-break warning and once in the as-played logs. It lets
+//   timers, sockets and the players' notifications run there, never the presenter's input
+//   (QEventLoop::ExcludeUserInputEvents). The guards that make it safe: switching() is true
+//   throughout; a second Broadcast is refused; the sequencer, sweeper and schedule ticks and
+//   the skip return at once; and every edit of the running order (moveUp ... insertAt below)
+//   waits in order until the switch has ended, then runs on the item the window showed.
 //
 // Names. The deck engine's fields are named once; other names for the same things:
 //   Decks                  = Playlist

@@ -36,8 +36,15 @@ constexpr const char* kFileNotFoundRoutine = "BROADCAST (FILE NOT FOUND ROUTINE)
 
 QString boolText(bool v) { return v ? QStringLiteral("True") : QStringLiteral("False"); }
 
-// Lets pending window events run once.
+// Lets pending events run once. Inside a switch the presenter's input waits for its end (see
+// the thread rules in StudioEngine.h); timers, sockets and the players' notifications run.
 void yieldOnce() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+void yieldInSwitch(int maxMs = 0) {
+    if (maxMs > 0)
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, maxMs);
+    else
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
 
 // The log line of an item: artist - title ( category ).
 QString logLine(const DeckTable& t, int deck) {
@@ -573,7 +580,7 @@ StudioEngine::SwitchResult StudioEngine::broadcastOnce(bool QuickFade, const QSt
                 failedToPlay(mapped, playResult);
                 return SwitchResult::Failed;
             }
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            yieldInSwitch(5);
             QThread::msleep(1);
         }
         timers.tmrSequenceMusic.setEnabled(true);
@@ -597,7 +604,7 @@ StudioEngine::SwitchResult StudioEngine::broadcastOnce(bool QuickFade, const QSt
             const int free = SWNextSweeperDeck();
             MoveToSweeper(1, free);
             if (SweeperDecks.isEmpty(free)) break;  // the move failed: leave the rest as decks
-            yieldOnce();
+            yieldInSwitch();
         }
     });
     showDecks(false);
@@ -612,7 +619,7 @@ StudioEngine::SwitchResult StudioEngine::broadcastOnce(bool QuickFade, const QSt
         waited.start();
         const int limitMs = Clock::scaledInterval(secondWaitLimitMs);
         while (Clock::now().time().second() == second && waited.elapsed() < limitMs) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            yieldInSwitch(5);
             QThread::msleep(1);
         }
     }
@@ -624,8 +631,8 @@ StudioEngine::SwitchResult StudioEngine::broadcastOnce(bool QuickFade, const QSt
             vb::toText(Decks.cell(Kind, 1)).value_or(QString()).isEmpty() &&
             GenProperties.CommercialEndWarning == 1) {
             view().showSpotEnd();
-            yieldOnce();
-            yieldOnce();
+            yieldInSwitch();
+            yieldInSwitch();
         }
     });
     UpdateLogs();
@@ -688,7 +695,7 @@ void StudioEngine::UpdateLogs() {
         AddHistory(CleanDisplayText(Decks.cell(Artist, 0)) + QStringLiteral(" - ") +
                    CleanDisplayText(Decks.cell(Title, 0)));
     });
-    yieldOnce();
+    yieldInSwitch();
     const QVariant link = Decks.cell(EventLink, 0);
     if (Decks.whole(Origin, 0) == kForcedClock && !vb::isEmpty(link) &&
         vb::toNumber(link).value_or(0) != 0) {
@@ -787,7 +794,7 @@ void StudioEngine::UpdateLogs_SWEEPERVT() {
         AddHistory(CleanDisplayText(SweeperDecks.cell(Artist, 0)) + QStringLiteral(" - ") +
                    CleanDisplayText(SweeperDecks.cell(Title, 0)));
     });
-    yieldOnce();
+    yieldInSwitch();
     const qint32 kind = SweeperDecks.whole(Kind, 0);
     if (kind != kSweeper && kind != kVoiceTrack) return;
     const QString line = (kind == kSweeper ? QStringLiteral("TRSW ") : QStringLiteral("TRVT ")) +

@@ -194,10 +194,10 @@ void StudioEngine::SWBroadcast(int deck) {
     waited.start();
     while (answer == QLatin1String("OK") && player->PlayState() != 2 &&
            waited.elapsed() <= LoadTimeOut) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 5);
         QThread::msleep(1);
     }
-    QCoreApplication::processEvents();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     if (player->PlayState() != 2) {
         const QString failed = SweeperDecks.text(File, 0);
         guarded("in Brivon01_Studio.frmStudio.SWBroadcast ", [&] {
@@ -218,6 +218,8 @@ void StudioEngine::SWBroadcast(int deck) {
 }
 
 void StudioEngine::tmrSweepers_Timer() {
+    // The main switch moves sweepers into the list and restarts this tick when it has done.
+    if (m_switching) return;
     // A failure ends this tick only; the next tick tries again.
     skipOnError("frmStudio.tmrSweepers_Timer ", [&] {
         bnStudioPlayer* onAir = StudioPlayer(ActivePlayer);

@@ -1016,7 +1016,11 @@ void frmStudio::UpdateDecks(bool full) {
             lblOnAirName->setText(LangText(QStringLiteral("Rebroadcast")));
         }
     });
-    pumpEvents();
+    // Inside a switch the presenter's input waits for its end.
+    if (m_engine.switching())
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    else
+        pumpEvents();
     quiet([&] {
         const int sel = m_engine.SelectedDeckBox;
         if (sel >= 0 && sel < rows) {
