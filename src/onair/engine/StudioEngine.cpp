@@ -104,17 +104,17 @@ bnStudioPlayer* StudioEngine::StudioPlayer(int index) const {
     return m_players[static_cast<std::size_t>(index - 1)].get();
 }
 
-void StudioEngine::InitPlayers() {
+void StudioEngine::InitPlayers(qint16 outputGroup) {
     for (int i = 1; i <= 3; ++i) {
         guarded(kFormLoad, [&] {
-            StudioPlayer(i)->initSound(GenProperties.MainSoundCard, 3,
+            StudioPlayer(i)->initSound(GenProperties.MainSoundCard, outputGroup,
                                        QStringLiteral("Main studio player %1").arg(i));
         });
     }
     // Both sweeper players carry the same name.
     for (int i = 0; i <= 1; ++i) {
         guarded(kFormLoad, [&] {
-            SweeperPlayer(i)->initSound(GenProperties.MainSoundCard, 3,
+            SweeperPlayer(i)->initSound(GenProperties.MainSoundCard, outputGroup,
                                         QStringLiteral("Main studio sweeper player 1"));
         });
     }

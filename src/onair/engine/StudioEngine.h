@@ -116,9 +116,14 @@ public:
     // StudioPlayer(1..3); nullptr outside that range.
     bnStudioPlayer* StudioPlayer(int index) const;
     bnStudioPlayer* MM1() const { return m_monitor.get(); }
-    // Binds the studio players to output group 3 of the main sound card; a refusal is reported
-    // and the next player is bound.
-    void InitPlayers();
+    // Binds the studio players to an output group of the main sound card (3, the air; 2, the
+    // preview); a refusal is reported and the next player is bound.
+    void InitPlayers(qint16 outputGroup = 3);
+    // An engine that previews (a playlist editor's, the preview studio's) plays its decks on its
+    // own players as the air would, but tells the station nothing: no as-played logs, no RDS,
+    // no now-on-air export, no scheduler logs, no refill from the schedule, no relay control.
+    void setPreview(bool preview) { m_preview = preview; }
+    bool preview() const { return m_preview; }
 
     // ---- Lists as models --------------------------------------------------------------------
     QStringListModel lstHistory;
@@ -396,6 +401,7 @@ private:
     void setSkipButtons(bool enabled);
     void progressBarChanged() { view().progressBarChanged(); }
     bool m_switching = false;
+    bool m_preview = false;
     bool m_skipButtonsEnabled = true;
     bool m_refillAbsentNoted = false;
     bool m_sweeperSwitching = false;

@@ -459,7 +459,7 @@ StudioEngine::SwitchResult StudioEngine::broadcastOnce(bool QuickFade, const QSt
 
     const bool relayMode = StudioMode == kRebroadcastMode || StudioMode == kAutoRebroadcastMode;
     step([&] {
-        if (rebroadcastActive() == 0 && relayMode && Decks.isEmpty(0)) {
+        if (!m_preview && rebroadcastActive() == 0 && relayMode && Decks.isEmpty(0)) {
             if (services.rebroadcast.StartRebroadcast)
                 services.rebroadcast.StartRebroadcast(StudioProperties.AutoRebroadcastEntry(),
                                                       StudioProperties.RebroadcastSourceIndex);
@@ -470,10 +470,10 @@ StudioEngine::SwitchResult StudioEngine::broadcastOnce(bool QuickFade, const QSt
     if (Decks.isEmpty(0)) {
         step([&] {
             OnAirSince = OleDate();
-            tellNothingPlays(4, relayMode ? 6 : 0);
+            if (!m_preview) tellNothingPlays(4, relayMode ? 6 : 0);
         });
     }
-    if (MotherStationState) {
+    if (MotherStationState && !m_preview) {
         step([&] {
             if (services.events.CheckForSpotNetSync)
                 services.events.CheckForSpotNetSync();
@@ -636,6 +636,7 @@ StudioEngine::SwitchResult StudioEngine::broadcastOnce(bool QuickFade, const QSt
         }
     });
     UpdateLogs();
+    if (m_preview) return SwitchResult::Done;  // the schedule refills the air's decks only
     step([&] {
         if (Decks.number(MixPos, 0) - Decks.number(StartPos, 0) > 4 && StudioMode == kAutomation)
             AUTO_FillDecks(QStringLiteral("Called by BROADCAST"));
@@ -683,6 +684,14 @@ void StudioEngine::failedToPlay(const QString& mapped, const QString& playResult
 void StudioEngine::UpdateLogs() {
     auto step = [](auto&& body) { reportOnError(kUpdateLogs, body); };
     auto& services = onAirServices();
+    if (m_preview) {
+        // A preview keeps its own history and tells the station nothing.
+        step([&] {
+            AddHistory(CleanDisplayText(Decks.cell(Artist, 0)) + QStringLiteral(" - ") +
+                       CleanDisplayText(Decks.cell(Title, 0)));
+        });
+        return;
+    }
     step([&] {
         if (services.rds.InitilizePlRDS)
             services.rds.InitilizePlRDS(Decks.text(RDSText, 0), Decks.whole(Kind, 0),
@@ -796,7 +805,7 @@ void StudioEngine::UpdateLogs_SWEEPERVT() {
     });
     yieldInSwitch();
     const qint32 kind = SweeperDecks.whole(Kind, 0);
-    if (kind != kSweeper && kind != kVoiceTrack) return;
+    if (m_preview || (kind != kSweeper && kind != kVoiceTrack)) return;
     const QString line = (kind == kSweeper ? QStringLiteral("TRSW ") : QStringLiteral("TRVT ")) +
                          logLine(SweeperDecks, 0);
     step([&] {
@@ -856,6 +865,7 @@ void StudioEngine::SkipTrack() {
 }
 
 void StudioEngine::REB_CloseLine(const QVariant&) {
+    if (m_preview) return;
     skipOnError("frmStudio.REB_CloseLine ", [&] {
         auto& stop = onAirServices().rebroadcast.StopPlayback;
         if (stop)
