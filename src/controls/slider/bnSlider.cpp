@@ -5,6 +5,7 @@
 #include <QPixmap>
 #include <cmath>
 
+#include "controls/MouseArgs.h"
 #include "core/VbError.h"
 #include "platform/ui/Conversions.h"
 
@@ -13,29 +14,6 @@ namespace brivon::controls {
 namespace {
 
 constexpr char kLibrary[] = "Brivon09_Slider";
-
-int vbButton(Qt::MouseButton b) {
-    switch (b) {
-        case Qt::LeftButton:
-            return 1;
-        case Qt::RightButton:
-            return 2;
-        case Qt::MiddleButton:
-            return 4;
-        default:
-            return 0;
-    }
-}
-
-int vbButtons(Qt::MouseButtons b) {
-    return (b & Qt::LeftButton ? 1 : 0) | (b & Qt::RightButton ? 2 : 0) |
-           (b & Qt::MiddleButton ? 4 : 0);
-}
-
-int vbShift(Qt::KeyboardModifiers m) {
-    return (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) |
-           (m & Qt::AltModifier ? 4 : 0);
-}
 
 double number(const QVariant& v) {
     if (!isNumber(v)) throw VbError(vb::kErrTypeMismatch, QLatin1String(kLibrary));
@@ -68,22 +46,23 @@ public:
 protected:
     void mousePressEvent(QMouseEvent* e) override {
         if (e->button() == Qt::LeftButton) m_leftPressed = true;
-        m_slider->mouseAreaDown(vbButton(e->button()), vbShift(e->modifiers()), x(e), y(e));
+        const MouseArgs a(e, e->button());
+        m_slider->mouseAreaDown(a.button, a.shift, a.x, a.y);
     }
     void mouseMoveEvent(QMouseEvent* e) override {
-        m_slider->mouseAreaMove(vbButtons(e->buttons()), vbShift(e->modifiers()), x(e), y(e));
+        const MouseArgs a(e, e->buttons());
+        m_slider->mouseAreaMove(a.button, a.shift, a.x, a.y);
     }
     void mouseReleaseEvent(QMouseEvent* e) override {
         const bool click = e->button() == Qt::LeftButton && m_leftPressed &&
                            rect().contains(e->position().toPoint());
         if (e->button() == Qt::LeftButton) m_leftPressed = false;
-        m_slider->mouseAreaUp(vbButton(e->button()), vbShift(e->modifiers()), x(e), y(e));
+        const MouseArgs a(e, e->button());
+        m_slider->mouseAreaUp(a.button, a.shift, a.x, a.y);
         if (click) m_slider->mouseAreaClick();
     }
 
 private:
-    static float x(QMouseEvent* e) { return float(e->position().x() * ui::kTwipsPerPixel); }
-    static float y(QMouseEvent* e) { return float(e->position().y() * ui::kTwipsPerPixel); }
     bnSlider* m_slider;
     bool m_leftPressed = false;
 };
