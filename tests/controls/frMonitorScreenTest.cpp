@@ -150,7 +150,8 @@ TEST_F(MonitorHostTest, PlayStopAndSeekWithTheSlider) {
     // Played to its end, the player stops by itself and starts over at the next press.
     pressPlay(m);
     pump(3.5);
-    EXPECT_FALSE(m->MM->Playing());
+    // The end notice comes from the engine's notifier thread.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !m->MM->Playing(); }, 5000));
     EXPECT_EQ(m->cmdMonPlay->text(), "Play");
     EXPECT_EQ(m->MM->Position(), 0);
     pressPlay(m);

@@ -1,10 +1,11 @@
+#include <sys/statvfs.h>
+
 #include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTest>
 #include <cmath>
-#include <sys/statvfs.h>
 
 #include "ShellFixture.h"
 #include "core/AccessHook.h"
