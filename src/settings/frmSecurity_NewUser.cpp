@@ -51,7 +51,11 @@ QLabel* label(QWidget* parent, const char* name, const char* text) {
 QLineEdit* box(QWidget* parent, const char* name, bool password) {
     auto* b = new QLineEdit(parent);
     b->setObjectName(QLatin1String(name));
-    if (password) b->setEchoMode(QLineEdit::Password);
+    if (password) {
+        b->setEchoMode(QLineEdit::Password);
+        // A "*" for every character typed, whatever the style's own mask.
+        b->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
+    }
     return b;
 }
 
