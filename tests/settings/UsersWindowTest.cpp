@@ -7,6 +7,7 @@
 #include "core/Properties.h"
 #include "settings/SecurityScreensFixture.h"
 #include "settings/frmAccRights.h"
+#include "settings/frmSecurity_LogIn_Small.h"
 #include "settings/frmSecurity_NewUser.h"
 #include "shell/frmGen_ControlPanel.h"
 #include "shell/frmSecurity_UserPrivileges.h"
@@ -353,6 +354,43 @@ TEST_F(UsersWindow, ControlPanelOpensItAndItsOkLeadsBack) {
     EXPECT_TRUE(panel->isVisible());
     EXPECT_FALSE(frmAccRights::loaded());
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join('|').toStdString();
+}
+
+// With security on, a user without the administrator right gets the log-in prompt first; the
+// administrator who logs in there opens the screen.
+TEST_F(UsersWindow, WithSecurityOnTheScreenIsUnlockedByAnAdministratorsLogIn) {
+    addUser("chief", "Boss", true);
+    addUser("dj", "pw", false, "|STD_RDS|");
+    LocalProperties.SecurityEnabled = 1;
+    CurrentUser().UserName = "dj";
+    CurrentUser().CodeString = "|STD_RDS|";
+    frmGen_ControlPanel* panel = frmGen_ControlPanel::instance();
+    panel->show();
+
+    // A wrong password keeps the screen closed.
+    actWhenSecurityWindowShows<frmSecurity_LogIn_Small>([](frmSecurity_LogIn_Small* p) {
+        p->cboUserName->setCurrentIndex(p->cboUserName->findText("chief"));
+        QTest::keyClicks(p->txtPassword, "boss?");
+        QTest::keyClick(p->txtPassword, Qt::Key_Return);
+    });
+    panel->clickLink("imgGoToSecurity");
+    QApplication::processEvents();
+    EXPECT_FALSE(frmAccRights::loaded());
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(boxes, QStringList{pack("WrongPassword")});
+
+    actWhenSecurityWindowShows<frmSecurity_LogIn_Small>([](frmSecurity_LogIn_Small* p) {
+        p->cboUserName->setCurrentIndex(p->cboUserName->findText("chief"));
+        QTest::keyClicks(p->txtPassword, "BOSS");
+        QTest::keyClick(p->txtPassword, Qt::Key_Return);
+    });
+    panel->clickLink("imgGoToSecurity");
+    QApplication::processEvents();
+    ASSERT_TRUE(frmAccRights::loaded());
+    EXPECT_TRUE(frmAccRights::instance()->isVisible());
+    EXPECT_TRUE(frmAccRights::instance()->chkSecurityON->isChecked());
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_EQ(CurrentUser().UserName, "chief");
 }
 
 }  // namespace
