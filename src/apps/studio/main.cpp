@@ -28,6 +28,7 @@
 #include "onair/frmStudioInstall.h"
 #include "onair/frmStudio_ExtraPanel.h"
 #include "scheduling/SchedulingInstall.h"
+#include "settings/SecurityScreensInstall.h"
 #include "shell/NavigationShell.h"
 #include "shell/frmGen_ControlPanel.h"
 #include "shell/SharedDialogs.h"
@@ -44,6 +45,7 @@ void WireStudioProgram() {
     InstallCommercialsScreens();
     InstallSongsScreens();
     InstallElementsScreens();
+    InstallSecurityScreens();
     onair::InstallOnAir();
     onair::InstallStudioEvents();
     onair::InstallStudioModes();
