@@ -1,12 +1,13 @@
 #include "platform/settings/UserSecret.h"
 
-#include "platform/settings/SettingsStore.h"
+#include <sodium.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <sodium.h>
+
+#include "platform/settings/SettingsStore.h"
 
 namespace brivon {
 
@@ -72,10 +73,10 @@ QString UserSecret::open(const QString& stored) {
     if (key.isEmpty() || box.size() < overhead || !sodiumReady()) return {};
     QByteArray message(box.size() - overhead, '\0');
     const auto* nonce = reinterpret_cast<const unsigned char*>(box.constData());
-    if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(message.data()),
-                                   nonce + crypto_secretbox_NONCEBYTES,
-                                   static_cast<unsigned long long>(box.size() - crypto_secretbox_NONCEBYTES),
-                                   nonce, reinterpret_cast<const unsigned char*>(key.constData())) != 0)
+    if (crypto_secretbox_open_easy(
+            reinterpret_cast<unsigned char*>(message.data()), nonce + crypto_secretbox_NONCEBYTES,
+            static_cast<unsigned long long>(box.size() - crypto_secretbox_NONCEBYTES), nonce,
+            reinterpret_cast<const unsigned char*>(key.constData())) != 0)
         return {};
     return QString::fromUtf8(message);
 }
