@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QHeaderView>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
@@ -57,9 +58,9 @@ constexpr ControlPlace kPlaces[] = {
     {"optTranslation", {2620, 540, 1500, 315}},
     {"optAdditionalHelp", {4170, 540, 1900, 315}},
     {"optControl", {6120, 540, 3500, 315}},
-    {"chkNewlyAdded", {9650, 540, 2830, 315}},
     {"lblItems", {120, 960, 2400, 285}},
-    {"lblFinding", {2620, 960, 7000, 285}},
+    {"chkNewlyAdded", {2620, 945, 3600, 315}},
+    {"lblFinding", {6400, 960, 6000, 285}},
     // The grid keeps 150 twips to the right and bottom edges.
     {"grdData", {120, 1320, kDesignWidth - 270, kDesignHeight - 1320 - 150}, kAnchorSize,
      kAnchorSize},
@@ -94,6 +95,7 @@ frmLocalizator::frmLocalizator() : QMainWindow(nullptr) {
     setWindowTitle(QStringLiteral("Localizer For Brivon Tessaron"));
     buildMenus();
     buildControls();
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this] { m_sessionEnding = true; });
     loadWindow();
 }
 
@@ -318,12 +320,12 @@ void frmLocalizator::RunSQL() {
     grdData->setAllowDelete(admin);
     for (int column = 1; column <= 5; ++column) grdData->setColumnWordWrap(column, true);
     grdData->setColumnCheckBox(6, true);
-    const int newWidth = ui::twipsToPixels(500);
-    grdData->setColumnWidth(6, newWidth);
-    // The text columns share the rest of the grid's width.
-    const int shown = admin ? 4 : 3;
-    const int rest = std::max(60, (grdData->view()->viewport()->width() - newWidth) / shown);
-    for (int column = admin ? 2 : 3; column <= 5; ++column) grdData->setColumnWidth(column, rest);
+    grdData->setColumnWidth(6, ui::twipsToPixels(500));
+    // The text columns share the grid's width, whatever the window's size.
+    QHeaderView* header = grdData->view()->header();
+    for (int column = 2; column <= 5; ++column)
+        header->setSectionResizeMode(column - 1, QHeaderView::Stretch);
+    header->setSectionResizeMode(5, QHeaderView::Fixed);
     mnSelectEncoding->setEnabled(true);
 
     const auto charset = db::scalar(
@@ -565,7 +567,7 @@ void frmLocalizator::closeEvent(QCloseEvent* event) {
         return;
     }
     // Only the close box asks; "Exit" and the end of the session do not.
-    if (event->spontaneous() && !m_exitAsked && !QApplication::closingDown()) {
+    if (!m_exitAsked && !m_sessionEnding && !QApplication::closingDown()) {
         const int answer = ShowMessageBox(QStringLiteral("Do you really want to exit localizer ?"),
                                           kBoxTitle, MsgIcon::Question, MsgButtons::YesNo);
         if (answer != kMsgYes) {

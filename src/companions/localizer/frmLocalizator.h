@@ -97,7 +97,8 @@ private:
     std::unique_ptr<CFormEx> m_formEx;
     CAnchors m_anchors;
     QStringList m_lstFiles;
-    bool m_exitAsked = false;  // "Exit" closes without the question
+    bool m_exitAsked = false;      // "Exit" closes without the question
+    bool m_sessionEnding = false;  // so does the end of the user's session
     bool m_closed = false;
 };
 

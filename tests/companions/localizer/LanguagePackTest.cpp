@@ -15,7 +15,7 @@
 namespace brivon::localizer::test {
 namespace {
 
-class PackFiles : public LocalizerFixture {
+class LocalizerPackFiles : public LocalizerFixture {
 protected:
     int columnCount(const QString& path) {
         db::Connection c(QStringLiteral("columns"));
@@ -25,7 +25,7 @@ protected:
     }
 };
 
-TEST_F(PackFiles, OpeningRemovesVoidRowsClearsBlankCommentsAndAddsTheMarksOnce) {
+TEST_F(LocalizerPackFiles, OpeningRemovesVoidRowsClearsBlankCommentsAndAddsTheMarksOnce) {
     const QString path = makePack(QStringLiteral("Greek.bnl"),
                                   {{"frmA.plusLocal", "Plus", "+"},
                                    {"frmA.minusLocal", "Minus", "-"},
@@ -60,7 +60,7 @@ TEST_F(PackFiles, OpeningRemovesVoidRowsClearsBlankCommentsAndAddsTheMarksOnce) 
     EXPECT_EQ(rowsOf(other).value(0).comment.toString(), " <>");
 }
 
-TEST_F(PackFiles, OpeningRefusesWhatIsNotAnSQLitePack) {
+TEST_F(LocalizerPackFiles, OpeningRefusesWhatIsNotAnSQLitePack) {
     struct Case {
         const char* name;
         QByteArray bytes;
@@ -90,7 +90,7 @@ TEST_F(PackFiles, OpeningRefusesWhatIsNotAnSQLitePack) {
 
 // --- Comparison ---------------------------------------------------------------------------------
 
-class Comparison : public LocalizerFixture {
+class LocalizerComparison : public LocalizerFixture {
 protected:
     // The master: 20 keys, "m05" marked new, two with comments.
     void makeMaster() {
@@ -107,7 +107,7 @@ protected:
     db::Connection m_master{QStringLiteral("master")};
 };
 
-TEST_F(Comparison, BringsAPackToExactlyTheMastersKeys) {
+TEST_F(LocalizerComparison, BringsAPackToExactlyTheMastersKeys) {
     makeMaster();
     // The pack lacks m10..m19, holds an extra key, m02 twice (in another case of letters the
     // second time), m04 not defined, and m05 translated although the master marks it new.
@@ -161,7 +161,7 @@ TEST_F(Comparison, BringsAPackToExactlyTheMastersKeys) {
     EXPECT_EQ(rowsOf(master()).value(5).isNew.toInt(), -1);
 }
 
-TEST_F(Comparison, AMasterKeyTwiceIsWorkedOnTwiceAndKeptOnce) {
+TEST_F(LocalizerComparison, AMasterKeyTwiceIsWorkedOnTwiceAndKeptOnce) {
     makePack(QStringLiteral("English.bnl"),
              {{"frmA.one", "One", "One", "first"}, {"frmA.one", "One", "One", "second"}});
     ASSERT_TRUE(OpenPack(m_master, master(), nullptr));
@@ -175,7 +175,7 @@ TEST_F(Comparison, AMasterKeyTwiceIsWorkedOnTwiceAndKeptOnce) {
     EXPECT_EQ(rows[0].comment.toString(), "second<>");
 }
 
-TEST_F(Comparison, AnUnreadablePackIsReportedOnceAndLeftAsItWas) {
+TEST_F(LocalizerComparison, AnUnreadablePackIsReportedOnceAndLeftAsItWas) {
     makeMaster();
     struct Case {
         const char* name;
@@ -225,7 +225,7 @@ TEST_F(Comparison, AnUnreadablePackIsReportedOnceAndLeftAsItWas) {
     }
 }
 
-TEST_F(Comparison, AFailureHalfWayLeavesEveryRowOfThePack) {
+TEST_F(LocalizerComparison, AFailureHalfWayLeavesEveryRowOfThePack) {
     makeMaster();
     const QString pack = makePack(QStringLiteral("Greek.bnl"), {{"frmTest.m00", "English 0", "Greek 0"},
                                                                 {"frmGone.x", "Old", "Palio"}});
@@ -249,7 +249,7 @@ TEST_F(Comparison, AFailureHalfWayLeavesEveryRowOfThePack) {
 
 // --- Compaction -------------------------------------------------------------------------------
 
-class Compaction : public LocalizerFixture {
+class LocalizerCompaction : public LocalizerFixture {
 protected:
     QByteArray bytesOf(const QString& path) {
         QFile f(path);
@@ -268,7 +268,7 @@ protected:
     }
 };
 
-TEST_F(Compaction, ReplacesThePackByItsCompactedCopy) {
+TEST_F(LocalizerCompaction, ReplacesThePackByItsCompactedCopy) {
     const QString path = bloatedPack();
     const qint64 before = QFileInfo(path).size();
     // A work file left by an earlier failed run is taken away first.
@@ -285,7 +285,7 @@ TEST_F(Compaction, ReplacesThePackByItsCompactedCopy) {
     EXPECT_EQ(db::fileKind(path), db::FileKind::SQLite);
 }
 
-TEST_F(Compaction, AFailureLeavesThePackAsItWasAndNoWorkFile) {
+TEST_F(LocalizerCompaction, AFailureLeavesThePackAsItWasAndNoWorkFile) {
     struct Case {
         const char* name;
         std::function<void(const QString& path)> arrange;
@@ -337,7 +337,7 @@ TEST_F(Compaction, AFailureLeavesThePackAsItWasAndNoWorkFile) {
     }
 }
 
-TEST_F(Compaction, AnEmptyPathChangesNothing) {
+TEST_F(LocalizerCompaction, AnEmptyPathChangesNothing) {
     const QStringList before = QDir(m_folder.file(QStringLiteral("Language Packs"))).entryList(QDir::Files);
     const DefragResult result = CompactPack(QString());
     EXPECT_EQ(result.number, kDefragNothingToDo);
@@ -346,7 +346,7 @@ TEST_F(Compaction, AnEmptyPathChangesNothing) {
     EXPECT_TRUE(m_boxes.isEmpty());
 }
 
-TEST_F(Compaction, AFailureIsShownWithThePackItsNumberAndReason) {
+TEST_F(LocalizerCompaction, AFailureIsShownWithThePackItsNumberAndReason) {
     const QString path = bloatedPack();
     db::Connection holder(QStringLiteral("holder"));
     ASSERT_TRUE(holder.open(path));

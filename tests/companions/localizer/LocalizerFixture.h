@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QPointer>
 #include <QTimer>
 #include <QVariant>
 #include <functional>
@@ -54,8 +55,11 @@ protected:
         ASSERT_TRUE(QFile::exists(master())) << "the built English pack is missing";
     }
     void TearDown() override {
-        const QWidgetList windows = QApplication::topLevelWidgets();  // a copy: deleting edits it
-        for (QWidget* w : windows) delete w;
+        // A copy, as deleting edits the list; menus are top-level too and go with their window.
+        QList<QPointer<QWidget>> windows;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (!w->parentWidget()) windows << w;
+        for (const QPointer<QWidget>& w : windows) delete w.data();
         State().pack.close();
         setMessageBoxPresenter({});
         frmLocalizator::setBeepHook({});
