@@ -43,15 +43,18 @@ bool makeMaster() {
     db::Transaction t(c);
     bool ok = true;
     // Exactly kKeys rows, however many the shipped pack holds.
-    ok = ok && run(c, QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
-                                     "WHERE i < %1) INSERT INTO tblLanguageTable (fldControlName, "
-                                     "fldEnglishDescription, fldLocalLanguage) SELECT 'frmBench.k' || i, "
-                                     "'Text ' || i, 'Text ' || i FROM n")
-                                  .arg(kKeys));
-    ok = ok && run(c, QStringLiteral("DELETE FROM tblLanguageTable WHERE rowid NOT IN (SELECT rowid "
-                                     "FROM tblLanguageTable ORDER BY rowid LIMIT %1)")
-                          .arg(kKeys));
-    ok = ok && run(c, QStringLiteral("UPDATE tblLanguageTable SET NewCaption = -1 WHERE rowid % 64 = 0"));
+    ok = ok &&
+         run(c, QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                               "WHERE i < %1) INSERT INTO tblLanguageTable (fldControlName, "
+                               "fldEnglishDescription, fldLocalLanguage) SELECT 'frmBench.k' || i, "
+                               "'Text ' || i, 'Text ' || i FROM n")
+                    .arg(kKeys));
+    ok =
+        ok && run(c, QStringLiteral("DELETE FROM tblLanguageTable WHERE rowid NOT IN (SELECT rowid "
+                                    "FROM tblLanguageTable ORDER BY rowid LIMIT %1)")
+                         .arg(kKeys));
+    ok = ok &&
+         run(c, QStringLiteral("UPDATE tblLanguageTable SET NewCaption = -1 WHERE rowid % 64 = 0"));
     return ok && t.commit();
 }
 
@@ -84,7 +87,7 @@ bool makePacks() {
 
 void BM_CompareAllLanguageFiles(benchmark::State& state) {
     localizer::SaveLocalizerSetting(localizer::kSectionLoadSettings, QStringLiteral("1"),
-                         packs() + QStringLiteral("English.bnl"));
+                                    packs() + QStringLiteral("English.bnl"));
     for (auto _ : state) {
         state.PauseTiming();
         if (!makePacks()) {

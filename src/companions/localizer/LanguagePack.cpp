@@ -20,7 +20,8 @@ namespace brivon::localizer {
 namespace {
 
 bool hasColumn(db::Connection& connection, const QString& column) {
-    db::Query q(connection, QStringLiteral("SELECT name FROM pragma_table_info('tblLanguageTable')"));
+    db::Query q(connection,
+                QStringLiteral("SELECT name FROM pragma_table_info('tblLanguageTable')"));
     if (!q.exec()) return false;
     while (q.next()) {
         if (q.text(QStringLiteral("name")).compare(column, Qt::CaseInsensitive) == 0) return true;
@@ -119,7 +120,8 @@ DefragResult CompactPack(const QString& path) {
     if (FileIsOpenAnywhere(path))
         return fail(SQLITE_BUSY, QStringLiteral("The file is in use by another program"));
     if (QFileInfo::exists(work))
-        return fail(SQLITE_CANTOPEN, QStringLiteral("The work file %1 cannot be removed").arg(work));
+        return fail(SQLITE_CANTOPEN,
+                    QStringLiteral("The work file %1 cannot be removed").arg(work));
     {
         db::Connection source(QStringLiteral("localizer-compact"));
         db::Connection::Options options;
@@ -136,8 +138,12 @@ DefragResult CompactPack(const QString& path) {
     }
     if (!QFileInfo::exists(work))
         return fail(SQLITE_CANTOPEN, QStringLiteral("The compacted copy was not written"));
+    // The copy keeps who may read and write the pack (a station's shared folder), less a
+    // read-only mark.
+    QFile::setPermissions(work, QFile::permissions(path) | QFileDevice::WriteOwner);
     // rename() replaces the pack in one step: readers see either the old pack or the new one.
-    if (std::rename(QFile::encodeName(work).constData(), QFile::encodeName(path).constData()) != 0) {
+    if (std::rename(QFile::encodeName(work).constData(), QFile::encodeName(path).constData()) !=
+        0) {
         const int err = errno;
         return fail(err, QString::fromLocal8Bit(std::strerror(err)));
     }

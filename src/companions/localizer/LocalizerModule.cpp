@@ -7,9 +7,9 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include "companions/localizer/LanguagePack.h"
 #include "companions/localizer/frmLocalizator.h"
 #include "companions/localizer/frmLocalizatorInstructions.h"
-#include "companions/localizer/LanguagePack.h"
 #include "core/CRegistry.h"
 #include "core/EnvironmentChecks.h"
 #include "core/MessageBoxes.h"
@@ -104,10 +104,9 @@ bool SetAdministrationCode(const QString& code, QString* error) {
     }
     QByteArray input = code.toUtf8();
     char out[crypto_pwhash_STRBYTES];
-    const int rc = crypto_pwhash_str(out, input.constData(),
-                                     static_cast<unsigned long long>(input.size()),
-                                     crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                                     crypto_pwhash_MEMLIMIT_INTERACTIVE);
+    const int rc =
+        crypto_pwhash_str(out, input.constData(), static_cast<unsigned long long>(input.size()),
+                          crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE);
     sodium_memzero(input.data(), static_cast<size_t>(input.size()));
     if (rc != 0) {
         if (error) *error = QStringLiteral("The administration code could not be hashed");

@@ -53,10 +53,9 @@ ComparisonResult ComparePack(db::Connection& master, const QString& packPath,
 
         QVector<PackRow> masterRows;
         {
-            db::Query q(master,
-                        QStringLiteral("SELECT fldControlName, fldEnglishDescription, "
-                                       "fldAdditionalDescription, NewCaption FROM "
-                                       "tblLanguageTable ORDER BY rowid"));
+            db::Query q(master, QStringLiteral("SELECT fldControlName, fldEnglishDescription, "
+                                               "fldAdditionalDescription, NewCaption FROM "
+                                               "tblLanguageTable ORDER BY rowid"));
             if (!q.exec()) throw Failure{q.error()};
             while (q.next()) {
                 PackRow row;
@@ -92,16 +91,16 @@ ComparisonResult ComparePack(db::Connection& master, const QString& packPath,
             }
         }
 
-        db::Query update(pack, QStringLiteral(
-                                   "UPDATE tblLanguageTable SET fldControlName = :key, "
-                                   "fldEnglishDescription = :english, fldLocalLanguage = :local, "
-                                   "fldAdditionalDescription = :comment, NewCaption = :new, "
-                                   "CheckTwo = -1 WHERE rowid = :rowid"));
-        db::Query insert(pack, QStringLiteral(
-                                   "INSERT INTO tblLanguageTable (fldControlName, "
-                                   "fldEnglishDescription, fldLocalLanguage, "
-                                   "fldAdditionalDescription, NewCaption, CheckTwo) VALUES (:key, "
-                                   ":english, :local, :comment, -1, -1)"));
+        db::Query update(
+            pack, QStringLiteral("UPDATE tblLanguageTable SET fldControlName = :key, "
+                                 "fldEnglishDescription = :english, fldLocalLanguage = :local, "
+                                 "fldAdditionalDescription = :comment, NewCaption = :new, "
+                                 "CheckTwo = -1 WHERE rowid = :rowid"));
+        db::Query insert(
+            pack, QStringLiteral("INSERT INTO tblLanguageTable (fldControlName, "
+                                 "fldEnglishDescription, fldLocalLanguage, "
+                                 "fldAdditionalDescription, NewCaption, CheckTwo) VALUES (:key, "
+                                 ":english, :local, :comment, -1, -1)"));
         if (!update.ok()) throw Failure{update.error()};
         if (!insert.ok()) throw Failure{insert.error()};
 
@@ -120,8 +119,8 @@ ComparisonResult ComparePack(db::Connection& master, const QString& packPath,
                     row.isNew = db::toJetBool(true);
                     ++counts.changed;
                 }
-                row.comment = textOrEmpty(m.comment).remove(QStringLiteral("<>")) +
-                              QStringLiteral("<>");
+                row.comment =
+                    textOrEmpty(m.comment).remove(QStringLiteral("<>")) + QStringLiteral("<>");
                 if (!update.exec({{QStringLiteral(":key"), row.key},
                                   {QStringLiteral(":english"), row.english},
                                   {QStringLiteral(":local"), row.local},
@@ -149,8 +148,9 @@ ComparisonResult ComparePack(db::Connection& master, const QString& packPath,
             ++counts.processed;
             if (progress) progress(counts);
         }
-        for (const char* statement : {"DELETE FROM tblLanguageTable WHERE COALESCE(CheckTwo, 0) = 0",
-                                      "UPDATE tblLanguageTable SET CheckTwo = 0"}) {
+        for (const char* statement :
+             {"DELETE FROM tblLanguageTable WHERE COALESCE(CheckTwo, 0) = 0",
+              "UPDATE tblLanguageTable SET CheckTwo = 0"}) {
             db::Query q(pack, QString::fromLatin1(statement));
             if (!q.exec()) throw Failure{q.error()};
         }

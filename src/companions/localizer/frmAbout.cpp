@@ -13,12 +13,9 @@ namespace brivon::localizer {
 namespace {
 
 constexpr ControlPlace kPlaces[] = {
-    {"shpDecoration", {120, 120, 6240, 60}},
-    {"Label1", {120, 300, 6240, 420}},
-    {"lblInstructions", {120, 840, 6240, 540}},
-    {"lblMaker", {120, 1500, 6240, 285}},
-    {"lblLegal", {120, 1860, 6240, 540}},
-    {"cmdOK", {5160, 2580, 1200, 405}},
+    {"shpDecoration", {120, 120, 6240, 60}},    {"Label1", {120, 300, 6240, 420}},
+    {"lblInstructions", {120, 840, 6240, 540}}, {"lblMaker", {120, 1500, 6240, 285}},
+    {"lblLegal", {120, 1860, 6240, 540}},       {"cmdOK", {5160, 2580, 1200, 405}},
 };
 
 }  // namespace
@@ -42,9 +39,9 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent) {
         "lblInstructions",
         QStringLiteral("Special Localization Utility For Brivon Tessaron One versions and higher"));
     lblMaker = label("lblMaker", QStringLiteral("Made for the stations of Brivon Tessaron."));
-    lblLegal = label("lblLegal",
-                     QStringLiteral("The language packs you translate may be shared freely "
-                                    "between stations."));
+    lblLegal =
+        label("lblLegal", QStringLiteral("The language packs you translate may be shared freely "
+                                         "between stations."));
     cmdOK = new QPushButton(QStringLiteral("Ok"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
@@ -53,7 +50,8 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent) {
 }
 
 void frmAbout::showEvent(QShowEvent* event) {
-    Label1->setText(QStringLiteral("Brivon Localizer %1.%2").arg(App::major()).arg(App::revision()));
+    Label1->setText(
+        QStringLiteral("Brivon Localizer %1.%2").arg(App::major()).arg(App::revision()));
     QDialog::showEvent(event);
 }
 

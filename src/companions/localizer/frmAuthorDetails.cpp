@@ -12,18 +12,12 @@ namespace brivon::localizer {
 namespace {
 
 constexpr ControlPlace kPlaces[] = {
-    {"lblExplanation", {120, 120, 6960, 660}},
-    {"lblAuthorName", {120, 900, 1900, 285}},
-    {"txtAuthorName", {2100, 870, 4980, 345}},
-    {"lblAuthorEmail", {120, 1320, 1900, 285}},
-    {"txtAuthorEmail", {2100, 1290, 4980, 345}},
-    {"lblPhoneNumber", {120, 1740, 1900, 285}},
-    {"txtPhoneNumber", {2100, 1710, 4980, 345}},
-    {"lblMobilePhone", {120, 2160, 1900, 285}},
-    {"txtMobilePhone", {2100, 2130, 4980, 345}},
-    {"lblComments", {120, 2580, 1900, 285}},
-    {"txtComments", {2100, 2550, 4980, 1400}},
-    {"cmdOK", {5880, 4080, 1200, 405}},
+    {"lblExplanation", {120, 120, 6960, 660}},   {"lblAuthorName", {120, 900, 1900, 285}},
+    {"txtAuthorName", {2100, 870, 4980, 345}},   {"lblAuthorEmail", {120, 1320, 1900, 285}},
+    {"txtAuthorEmail", {2100, 1290, 4980, 345}}, {"lblPhoneNumber", {120, 1740, 1900, 285}},
+    {"txtPhoneNumber", {2100, 1710, 4980, 345}}, {"lblMobilePhone", {120, 2160, 1900, 285}},
+    {"txtMobilePhone", {2100, 2130, 4980, 345}}, {"lblComments", {120, 2580, 1900, 285}},
+    {"txtComments", {2100, 2550, 4980, 1400}},   {"cmdOK", {5880, 4080, 1200, 405}},
 };
 
 }  // namespace

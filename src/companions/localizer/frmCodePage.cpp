@@ -22,24 +22,34 @@ struct CharsetEntry {
     int value;
 };
 constexpr CharsetEntry kCharsets[] = {
-    {"ANSI", 0},          {"DEFAULT", 1},       {"SYMBOL", 2},        {"MAC", 77},
-    {"SHIFTJI", 128},     {"HANGEU", 129},      {"HANGUL", 129},      {"JOHAB", 130},
-    {"GB2312", 134},      {"CHINESE BIGS", 136}, {"GREEK", 161},      {"TURKISH", 162},
-    {"VIETNAMESE", 163},  {"HEBREW", 177},      {"ARABIC", 178},      {"BALTIC", 186},
-    {"RUSSIAN", 204},     {"THAI", 222},        {"EASTERN EUROPEAN", 238}, {"OEM", 255},
+    {"ANSI", 0},
+    {"DEFAULT", 1},
+    {"SYMBOL", 2},
+    {"MAC", 77},
+    {"SHIFTJI", 128},
+    {"HANGEU", 129},
+    {"HANGUL", 129},
+    {"JOHAB", 130},
+    {"GB2312", 134},
+    {"CHINESE BIGS", 136},
+    {"GREEK", 161},
+    {"TURKISH", 162},
+    {"VIETNAMESE", 163},
+    {"HEBREW", 177},
+    {"ARABIC", 178},
+    {"BALTIC", 186},
+    {"RUSSIAN", 204},
+    {"THAI", 222},
+    {"EASTERN EUROPEAN", 238},
+    {"OEM", 255},
 };
 
 constexpr ControlPlace kPlaces[] = {
-    {"Frame1", {120, 120, 6960, 2400}},
-    {"lblExplanation", {120, 300, 6720, 840}},
-    {"cboCharset", {120, 1200, 3600, 345}},
-    {"lblDefault", {120, 1620, 6720, 660}},
-    {"frStudioFonts", {120, 2640, 6960, 1800}},
-    {"lblFontName", {120, 360, 4800, 345}},
-    {"cmdBrowseFont", {5640, 330, 1200, 405}},
-    {"cmdAutoPilot", {120, 960, 2100, 660}},
-    {"cmdStopNext", {2400, 960, 2100, 660}},
-    {"cmdSkipTrack", {4680, 960, 2100, 660}},
+    {"Frame1", {120, 120, 6960, 2400}},         {"lblExplanation", {120, 300, 6720, 840}},
+    {"cboCharset", {120, 1200, 3600, 345}},     {"lblDefault", {120, 1620, 6720, 660}},
+    {"frStudioFonts", {120, 2640, 6960, 1800}}, {"lblFontName", {120, 360, 4800, 345}},
+    {"cmdBrowseFont", {5640, 330, 1200, 405}},  {"cmdAutoPilot", {120, 960, 2100, 660}},
+    {"cmdStopNext", {2400, 960, 2100, 660}},    {"cmdSkipTrack", {4680, 960, 2100, 660}},
     {"cmdOK", {5880, 4560, 1200, 405}},
 };
 
@@ -99,7 +109,8 @@ frmCodePage::frmCodePage(QWidget* parent) : QDialog(parent) {
 
 void frmCodePage::FillCharset() {
     cboCharset->clear();
-    for (const CharsetEntry& e : kCharsets) cboCharset->addItem(QString::fromLatin1(e.name), e.value);
+    for (const CharsetEntry& e : kCharsets)
+        cboCharset->addItem(QString::fromLatin1(e.name), e.value);
 }
 
 void frmCodePage::SelectCharset(int Charset) {

@@ -62,27 +62,42 @@ constexpr ControlPlace kPlaces[] = {
     {"chkNewlyAdded", {2620, 945, 3600, 315}},
     {"lblFinding", {6400, 960, 6000, 285}},
     // The grid keeps 150 twips to the right and bottom edges.
-    {"grdData", {120, 1320, kDesignWidth - 270, kDesignHeight - 1320 - 150}, kAnchorSize,
+    {"grdData",
+     {120, 1320, kDesignWidth - 270, kDesignHeight - 1320 - 150},
+     kAnchorSize,
      kAnchorSize},
 };
 
 // The writing system a pack's character-set number names.
 QFontDatabase::WritingSystem writingSystemOf(int charset) {
     switch (charset) {
-        case 2: return QFontDatabase::Symbol;
-        case 128: return QFontDatabase::Japanese;
+        case 2:
+            return QFontDatabase::Symbol;
+        case 128:
+            return QFontDatabase::Japanese;
         case 129:
-        case 130: return QFontDatabase::Korean;
-        case 134: return QFontDatabase::SimplifiedChinese;
-        case 136: return QFontDatabase::TraditionalChinese;
-        case 161: return QFontDatabase::Greek;
-        case 163: return QFontDatabase::Vietnamese;
-        case 177: return QFontDatabase::Hebrew;
-        case 178: return QFontDatabase::Arabic;
-        case 204: return QFontDatabase::Cyrillic;
-        case 222: return QFontDatabase::Thai;
-        case 1: return QFontDatabase::Any;
-        default: return QFontDatabase::Latin;
+        case 130:
+            return QFontDatabase::Korean;
+        case 134:
+            return QFontDatabase::SimplifiedChinese;
+        case 136:
+            return QFontDatabase::TraditionalChinese;
+        case 161:
+            return QFontDatabase::Greek;
+        case 163:
+            return QFontDatabase::Vietnamese;
+        case 177:
+            return QFontDatabase::Hebrew;
+        case 178:
+            return QFontDatabase::Arabic;
+        case 204:
+            return QFontDatabase::Cyrillic;
+        case 222:
+            return QFontDatabase::Thai;
+        case 1:
+            return QFontDatabase::Any;
+        default:
+            return QFontDatabase::Latin;
     }
 }
 
@@ -234,9 +249,8 @@ void frmLocalizator::loadWindow() {
         m_formEx->Init(this);
     });
     mnSelectEncoding->setEnabled(false);
-    skipOnError("frmLocalizator.Form_Load instance", [] {
-        State().instance = PreviousInstanceRunning() ? 2 : 1;
-    });
+    skipOnError("frmLocalizator.Form_Load instance",
+                [] { State().instance = PreviousInstanceRunning() ? 2 : 1; });
     skipOnError("frmLocalizator.Form_Load ConnectLocal", [this] {
         ConnectLocal(GetLocalizerSetting(kSectionLoadSettings, QString::number(State().instance),
                                          QString()));
@@ -281,8 +295,9 @@ void frmLocalizator::RunSQL() {
         "Caption], fldLocalLanguage as [Translation], fldAdditionalDescription as [Help "
         "Comments], NewCaption as [New] FROM tblLanguageTable ");
     sql += chkNewlyAdded->isChecked() ? QStringLiteral(" WHERE [NewCaption] = -1")
-                                      : QStringLiteral(" WHERE ( [NewCaption] = 0 OR "
-                                                       "[NewCaption] = -1 ) ");
+                                      : QStringLiteral(
+                                            " WHERE ( [NewCaption] = 0 OR "
+                                            "[NewCaption] = -1 ) ");
     QVariantMap binds;
     if (!txtControlName->text().isEmpty()) {
         const char* column = optEnglish->isChecked()          ? "fldEnglishDescription"
@@ -408,10 +423,11 @@ void frmLocalizator::AuthorDetails() {
             kBoxTitle, MsgIcon::Information);
     };
     if (!State().pack.isOpen()) return olderVersion();
-    db::Query read(State().pack,
-                   QStringLiteral("SELECT rowid, \"Author Name\", \"Author E-Mail\", \"Author Phone "
-                                  "Number\", \"Author Mobile Number\", Comments FROM tblAuthor "
-                                  "ORDER BY rowid LIMIT 1"));
+    db::Query read(
+        State().pack,
+        QStringLiteral("SELECT rowid, \"Author Name\", \"Author E-Mail\", \"Author Phone "
+                       "Number\", \"Author Mobile Number\", Comments FROM tblAuthor "
+                       "ORDER BY rowid LIMIT 1"));
     if (!read.exec() || !read.next()) return olderVersion();
     const qint64 rowid = read.value(0).toLongLong();
     QStringList texts;
@@ -473,8 +489,8 @@ void frmLocalizator::CompareAll() {
         if (name == kMasterName) continue;
         MakeCompare(folder + name);
     }
-    ShowMessageBox(QStringLiteral("All %1 languages checked").arg(m_lstFiles.size() - 1),
-                   kBoxTitle, MsgIcon::Information);
+    ShowMessageBox(QStringLiteral("All %1 languages checked").arg(m_lstFiles.size() - 1), kBoxTitle,
+                   MsgIcon::Information);
 }
 
 void frmLocalizator::MakeCompare(const QString& NewFilename) {

@@ -19,8 +19,8 @@
 #include "core/EnvironmentChecks.h"
 #include "core/LanguageAndColors.h"
 #include "platform/db/Jet.h"
-#include "platform/ui/DataGrid.h"
 #include "platform/settings/SettingsStore.h"
+#include "platform/ui/DataGrid.h"
 
 namespace brivon::localizer::test {
 namespace {
@@ -79,14 +79,14 @@ TEST_F(LocalizerEditor, FirstRunShowsNoPackAndBeepsOnce) {
 TEST_F(LocalizerEditor, OpensTheRememberedPackWithItsCaptionRowsAndStyles) {
     remember(greekPack());
     auto w = openEditor();
-    EXPECT_EQ(w->windowTitle(), QStringLiteral("Brivon TN Localizer %1.%2 - Greek")
-                                    .arg(App::major())
-                                    .arg(App::revision()));
+    EXPECT_EQ(
+        w->windowTitle(),
+        QStringLiteral("Brivon TN Localizer %1.%2 - Greek").arg(App::major()).arg(App::revision()));
     EXPECT_EQ(m_beeps, 0);
     EXPECT_TRUE(w->mnSelectEncoding->isEnabled());
     EXPECT_EQ(w->lblItems->text(), "Items: 4");
-    const QStringList headers = {"AUID", "Control Name", "English Caption", "Translation",
-                                 "Help Comments", "New"};
+    const QStringList headers = {"AUID",        "Control Name",  "English Caption",
+                                 "Translation", "Help Comments", "New"};
     for (int c = 1; c <= 6; ++c) EXPECT_EQ(w->grdData->columnCaption(c), headers[c - 1]);
     // Every row is 1000 twips high, however short its texts.
     QTreeView* view = w->grdData->view();
@@ -109,12 +109,24 @@ TEST_F(LocalizerEditor, TheGridQueryFollowsFilterSearchFieldAndText) {
         QSet<QString> keys;
     };
     const Case cases[] = {
-        {"", &frmLocalizator::optEnglish, false, {"frmA.cmdOK", "frmA.lblName", "frmB.lbl100", "msgHello"}},
+        {"",
+         &frmLocalizator::optEnglish,
+         false,
+         {"frmA.cmdOK", "frmA.lblName", "frmB.lbl100", "msgHello"}},
         {"", &frmLocalizator::optEnglish, true, {"frmA.lblName", "msgHello"}},
-        {"  ", &frmLocalizator::optEnglish, false, {"frmA.cmdOK", "frmA.lblName", "frmB.lbl100", "msgHello"}},
+        {"  ",
+         &frmLocalizator::optEnglish,
+         false,
+         {"frmA.cmdOK", "frmA.lblName", "frmB.lbl100", "msgHello"}},
         // Blanks only keep the rows whose column is not empty: NULLs drop out.
-        {"  ", &frmLocalizator::optAdditionalHelp, false, {"frmA.cmdOK", "frmB.lbl100", "msgHello"}},
-        {"  ", &frmLocalizator::optTranslation, false, {"frmA.cmdOK", "frmA.lblName", "frmB.lbl100"}},
+        {"  ",
+         &frmLocalizator::optAdditionalHelp,
+         false,
+         {"frmA.cmdOK", "frmB.lbl100", "msgHello"}},
+        {"  ",
+         &frmLocalizator::optTranslation,
+         false,
+         {"frmA.cmdOK", "frmA.lblName", "frmB.lbl100"}},
         {"'s", &frmLocalizator::optEnglish, false, {"frmA.lblName"}},
         {"\"; DROP TABLE tblLanguageTable; --", &frmLocalizator::optEnglish, false, {}},
         {"%", &frmLocalizator::optEnglish, false, {"frmB.lbl100"}},
@@ -127,7 +139,8 @@ TEST_F(LocalizerEditor, TheGridQueryFollowsFilterSearchFieldAndText) {
         {"ok", &frmLocalizator::optEnglish, true, {}},
     };
     for (const Case& k : cases) {
-        const QString label = QStringLiteral("'%1' new=%2").arg(QLatin1String(k.text)).arg(k.newOnly);
+        const QString label =
+            QStringLiteral("'%1' new=%2").arg(QLatin1String(k.text)).arg(k.newOnly);
         (w.get()->*k.field)->setChecked(true);
         w->txtControlName->setText(QString::fromUtf8(k.text));
         if (w->chkNewlyAdded->isChecked() != k.newOnly)
@@ -248,10 +261,11 @@ TEST_F(LocalizerEditor, AdministratorLogInNeedsTheStoredCodeInItsExactCase) {
     EXPECT_FALSE(State().administration);
 
     QString error;
-    ASSERT_TRUE(SetAdministrationCode(QStringLiteral("Open Sesame"), &error)) << error.toStdString();
-    const auto stored = SettingsStore::value(QStringLiteral("HKEY_CURRENT_USER"),
-                                             AdministrationCodeKey(),
-                                             QString::fromLatin1(kAdministrationCodeValue));
+    ASSERT_TRUE(SetAdministrationCode(QStringLiteral("Open Sesame"), &error))
+        << error.toStdString();
+    const auto stored =
+        SettingsStore::value(QStringLiteral("HKEY_CURRENT_USER"), AdministrationCodeKey(),
+                             QString::fromLatin1(kAdministrationCodeValue));
     ASSERT_TRUE(stored.has_value());
     EXPECT_TRUE(stored->text.startsWith(QLatin1String("$argon2id$")));
     EXPECT_FALSE(stored->text.contains(QLatin1String("Sesame")));
@@ -360,7 +374,8 @@ TEST_F(LocalizerEditor, ExitStoresWithoutAskingAndAnEmptyPathTouchesNothing) {
 
 TEST_F(LocalizerEditor, ASecondCopyTakesInstanceTwoAndItsOwnPack) {
     const QString first = greekPack();
-    const QString second = makePack(QStringLiteral("Italian.bnl"), {{"frmA.cmdOK", "OK", "Va bene"}});
+    const QString second =
+        makePack(QStringLiteral("Italian.bnl"), {{"frmA.cmdOK", "OK", "Va bene"}});
     remember(first, 1);
     remember(second, 2);
     {
@@ -416,7 +431,8 @@ TEST_F(LocalizerEditorComparison, AllPacksAreBroughtIntoLineWithTheMaster) {
     makeMasterAndPacks(3);
     remember(master());
     auto w = openEditor();
-    EXPECT_EQ(w->languageFiles(), (QStringList{"English.bnl", "Greek.bnl", "Italian.bnl", "Spanish.bnl"}));
+    EXPECT_EQ(w->languageFiles(),
+              (QStringList{"English.bnl", "Greek.bnl", "Italian.bnl", "Spanish.bnl"}));
     w->mnCompareAll->trigger();
     EXPECT_EQ(boxTexts(), QStringList{"All 3 languages checked"});
     EXPECT_EQ(w->lblFinding->text(), "Spanish.bnl - 20/20 Found:8");

@@ -8,8 +8,8 @@
 #include <QSet>
 
 #include "companions/localizer/LanguagePack.h"
-#include "companions/localizer/PackComparison.h"
 #include "companions/localizer/LocalizerFixture.h"
+#include "companions/localizer/PackComparison.h"
 #include "platform/db/Transaction.h"
 
 namespace brivon::localizer::test {
@@ -83,7 +83,8 @@ TEST_F(LocalizerPackFiles, OpeningRefusesWhatIsNotAnSQLitePack) {
         db::Connection c(QStringLiteral("refused"));
         QString reason;
         EXPECT_FALSE(OpenPack(c, path, &reason)) << k.name;
-        EXPECT_TRUE(reason.contains(QLatin1String(k.reason))) << k.name << ": " << reason.toStdString();
+        EXPECT_TRUE(reason.contains(QLatin1String(k.reason)))
+            << k.name << ": " << reason.toStdString();
         EXPECT_EQ(QFileInfo::exists(path), !k.bytes.isEmpty()) << k.name << " made or removed";
     }
 }
@@ -97,8 +98,10 @@ protected:
         QList<PackRowSpec> rows;
         for (int i = 0; i < 20; ++i) {
             const QString key = QStringLiteral("frmTest.m%1").arg(i, 2, 10, QLatin1Char('0'));
-            rows.append({key, QStringLiteral("English %1").arg(i), QStringLiteral("English %1").arg(i),
-                         (i == 3 || i == 13) ? QVariant(QStringLiteral("Room for <> ten letters")) : QVariant(),
+            rows.append({key, QStringLiteral("English %1").arg(i),
+                         QStringLiteral("English %1").arg(i),
+                         (i == 3 || i == 13) ? QVariant(QStringLiteral("Room for <> ten letters"))
+                                             : QVariant(),
                          i == 5 ? -1 : 0});
         }
         makePack(QStringLiteral("English.bnl"), rows);
@@ -199,7 +202,8 @@ TEST_F(LocalizerComparison, AnUnreadablePackIsReportedOnceAndLeftAsItWas) {
          }},
         {"a key column missing",
          [this] {
-             const QString path = makePack(QStringLiteral("NoKey.bnl"), {{"frmTest.m01", "E", "G"}});
+             const QString path =
+                 makePack(QStringLiteral("NoKey.bnl"), {{"frmTest.m01", "E", "G"}});
              db::Connection c(QStringLiteral("drop"));
              c.open(path);
              c.exec(QStringLiteral("DROP INDEX idx_tblLanguageTable_fldControlName"));
@@ -227,8 +231,9 @@ TEST_F(LocalizerComparison, AnUnreadablePackIsReportedOnceAndLeftAsItWas) {
 
 TEST_F(LocalizerComparison, AFailureHalfWayLeavesEveryRowOfThePack) {
     makeMaster();
-    const QString pack = makePack(QStringLiteral("Greek.bnl"), {{"frmTest.m00", "English 0", "Greek 0"},
-                                                                {"frmGone.x", "Old", "Palio"}});
+    const QString pack =
+        makePack(QStringLiteral("Greek.bnl"),
+                 {{"frmTest.m00", "English 0", "Greek 0"}, {"frmGone.x", "Old", "Palio"}});
     {
         // A trigger refuses the tenth new row, as a full disk would.
         db::Connection c(QStringLiteral("trigger"));
@@ -259,7 +264,8 @@ protected:
     QString bloatedPack() {
         QList<PackRowSpec> rows;
         for (int i = 0; i < 3000; ++i)
-            rows.append({QStringLiteral("frmBulk.k%1").arg(i), QString(200, 'e'), QString(200, 'g')});
+            rows.append(
+                {QStringLiteral("frmBulk.k%1").arg(i), QString(200, 'e'), QString(200, 'g')});
         const QString path = makePack(QStringLiteral("Bulk.bnl"), rows);
         db::Connection c(QStringLiteral("bloat"));
         EXPECT_TRUE(c.open(path));
@@ -276,6 +282,9 @@ TEST_F(LocalizerCompaction, ReplacesThePackByItsCompactedCopy) {
     ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
     stale.write("left behind");
     stale.close();
+    // A read-only mark goes; who else may read the pack stays.
+    QFile::setPermissions(path,
+                          QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
 
     const DefragResult result = CompactPack(path);
     ASSERT_TRUE(result.ok()) << result.number << " " << result.description.toStdString();
@@ -283,6 +292,9 @@ TEST_F(LocalizerCompaction, ReplacesThePackByItsCompactedCopy) {
     EXPECT_FALSE(QFileInfo::exists(WorkFileOf(path)));
     EXPECT_EQ(rowsOf(path).size(), 300);
     EXPECT_EQ(db::fileKind(path), db::FileKind::SQLite);
+    EXPECT_EQ(QFile::permissions(path) & (QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                          QFileDevice::ReadOther | QFileDevice::WriteGroup),
+              QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
 }
 
 TEST_F(LocalizerCompaction, AFailureLeavesThePackAsItWasAndNoWorkFile) {
@@ -303,23 +315,21 @@ TEST_F(LocalizerCompaction, AFailureLeavesThePackAsItWasAndNoWorkFile) {
          },
          [&](const QString&) { holder.reset(); }, false},
         {"work file place taken by a folder",
-         [&](const QString& path) {
-             QDir().mkpath(WorkFileOf(path) + QStringLiteral("/inside"));
-         },
+         [&](const QString& path) { QDir().mkpath(WorkFileOf(path) + QStringLiteral("/inside")); },
          [&](const QString& path) { QDir(WorkFileOf(path)).removeRecursively(); }, true},
     };
     if (::geteuid() != 0) {
         // The superuser writes into read-only folders: the case means nothing there.
-        cases.append({"read-only folder",
-                      [&](const QString&) {
-                          QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-                      },
-                      [&](const QString&) {
-                          QFile::setPermissions(folder, QFileDevice::ReadOwner |
-                                                            QFileDevice::WriteOwner |
-                                                            QFileDevice::ExeOwner);
-                      },
-                      false});
+        cases.append(
+            {"read-only folder",
+             [&](const QString&) {
+                 QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+             },
+             [&](const QString&) {
+                 QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                   QFileDevice::ExeOwner);
+             },
+             false});
     }
     for (const Case& k : cases) {
         const QString path = bloatedPack();
@@ -338,7 +348,8 @@ TEST_F(LocalizerCompaction, AFailureLeavesThePackAsItWasAndNoWorkFile) {
 }
 
 TEST_F(LocalizerCompaction, AnEmptyPathChangesNothing) {
-    const QStringList before = QDir(m_folder.file(QStringLiteral("Language Packs"))).entryList(QDir::Files);
+    const QStringList before =
+        QDir(m_folder.file(QStringLiteral("Language Packs"))).entryList(QDir::Files);
     const DefragResult result = CompactPack(QString());
     EXPECT_EQ(result.number, kDefragNothingToDo);
     EXPECT_EQ(QDir(m_folder.file(QStringLiteral("Language Packs"))).entryList(QDir::Files), before);

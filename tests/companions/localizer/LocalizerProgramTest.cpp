@@ -85,10 +85,12 @@ TEST_F(LocalizerProgram, TheInstallerSetsTheCodeFromStandardInput) {
 }
 
 TEST_F(LocalizerProgram, TwoCopiesOpenThePacksTheyRememberedEach) {
-    const QString first = makePack(QStringLiteral("Greek.bnl"), {{"k1", "One", "Ena"}, {"k2", "Two", "+"}});
+    const QString first =
+        makePack(QStringLiteral("Greek.bnl"), {{"k1", "One", "Ena"}, {"k2", "Two", "+"}});
     const QString second =
         makePack(QStringLiteral("Italian.bnl"), {{"k1", "One", "Uno"}, {"k2", "Two", "+"}});
-    SaveLocalizerSetting(kSectionAdministration, QStringLiteral("DontShowIntro"), QStringLiteral("True"));
+    SaveLocalizerSetting(kSectionAdministration, QStringLiteral("DontShowIntro"),
+                         QStringLiteral("True"));
     SaveLocalizerSetting(kSectionLoadSettings, QStringLiteral("1"), first);
     SaveLocalizerSetting(kSectionLoadSettings, QStringLiteral("2"), second);
 
@@ -97,7 +99,8 @@ TEST_F(LocalizerProgram, TwoCopiesOpenThePacksTheyRememberedEach) {
     QThread::msleep(300);
     EXPECT_TRUE(hasVoidRow(second)) << "the first copy must not open the second pack";
     start();
-    EXPECT_TRUE(eventually([&] { return !hasVoidRow(second); })) << "the second copy opened Italian";
+    EXPECT_TRUE(eventually([&] { return !hasVoidRow(second); }))
+        << "the second copy opened Italian";
     for (QProcess* p : m_running) EXPECT_EQ(p->state(), QProcess::Running);
 }
 

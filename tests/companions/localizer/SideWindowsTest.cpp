@@ -18,8 +18,8 @@
 #include "companions/localizer/frmCodePage.h"
 #include "companions/localizer/frmLocalizatorInstructions.h"
 #include "core/EnvironmentChecks.h"
-#include "platform/ui/DataGrid.h"
 #include "platform/ui/Conversions.h"
+#include "platform/ui/DataGrid.h"
 #include "platform/ui/EnhancedButton.h"
 
 namespace brivon::localizer::test {
@@ -28,7 +28,8 @@ namespace {
 class LocalizerSideWindows : public LocalizerFixture {
 protected:
     QString openPack(int codePage, const QVariant& font = QStringLiteral("Zarara")) {
-        const QString path = makePack(QStringLiteral("Korean.bnl"), {{"frmA.cmdOK", "OK", "Hwag-in"}});
+        const QString path =
+            makePack(QStringLiteral("Korean.bnl"), {{"frmA.cmdOK", "OK", "Hwag-in"}});
         db::Connection c(QStringLiteral("codepage"));
         EXPECT_TRUE(c.open(path));
         db::updateRows(c, QStringLiteral("tblCodePage"),
@@ -208,7 +209,8 @@ TEST_F(LocalizerSideWindows, InstructionsShowTheShippedPageAndStoreTheTickByOkOn
         frmLocalizatorInstructions w;
         w.show();
         QApplication::processEvents();
-        EXPECT_TRUE(w.WebBrowser1->toPlainText().contains(QLatin1String("Translating a language pack")))
+        EXPECT_TRUE(
+            w.WebBrowser1->toPlainText().contains(QLatin1String("Translating a language pack")))
             << k.name;
         if (k.ok) picture(&w, "frmLocalizatorInstructions");
         w.chkDontShowAgain->setChecked(k.tick);
@@ -263,8 +265,9 @@ TEST_F(LocalizerSideWindows, OnlyExactlyFalseShowsTheInstructions) {
 TEST_F(LocalizerSideWindows, EditorPicture) {
     QList<PackRowSpec> rows;
     for (int i = 0; i < 12; ++i)
-        rows.append({QStringLiteral("frmStudio.cmd%1").arg(i), QStringLiteral("Play next song %1").arg(i),
-                     QStringLiteral("Παίξε το επόμενο %1").arg(i), QStringLiteral("Studio button")});
+        rows.append(
+            {QStringLiteral("frmStudio.cmd%1").arg(i), QStringLiteral("Play next song %1").arg(i),
+             QStringLiteral("Παίξε το επόμενο %1").arg(i), QStringLiteral("Studio button")});
     SaveLocalizerSetting(kSectionLoadSettings, QStringLiteral("1"),
                          makePack(QStringLiteral("Greek.bnl"), rows));
     frmLocalizator editor;
