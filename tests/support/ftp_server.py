@@ -15,10 +15,11 @@ authorizer.add_user("slow", "s3cret", root + "/slow", perm="elradfmwMT")
 
 class PerUserThrottle(ThrottledDTPHandler):
     def __init__(self, sock, cmd_channel):
-        super().__init__(sock, cmd_channel)
+        # Set before the handler sizes its buffers from them.
         slow = cmd_channel.username == "slow"
         self.read_limit = 20 * 1024 if slow else 0
         self.write_limit = 20 * 1024 if slow else 0
+        super().__init__(sock, cmd_channel)
 
 
 class Handler(FTPHandler):

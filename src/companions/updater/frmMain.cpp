@@ -22,6 +22,8 @@
 #include "core/Stations.h"
 #include "core/WindowGeometry.h"
 #include "core/Windows.h"
+#include "platform/Clock.h"
+#include "platform/DateFormat.h"
 #include "platform/VbRuntime.h"
 #include "platform/settings/UserSecret.h"
 #include "shell/Startup.h"
@@ -321,6 +323,10 @@ frmMain::frmMain() {
     Timer2 = new QTimer(this);
     Timer2->setObjectName(QStringLiteral("Timer2"));
     Timer2->setInterval(1000);
+    connect(Timer1, &QTimer::timeout, this, &frmMain::Timer1_Timer);
+    connect(Timer2, &QTimer::timeout, this, &frmMain::Timer2_Timer);
+    // Runs for the window's whole life: the progress bar and the studio's close request.
+    Timer2->start();
 
     placeControls(this, kPlaces);
     frConProperties->hide();
@@ -334,6 +340,9 @@ frmMain::frmMain() {
     connect(cmdStartAutoUpdate, &QPushButton::clicked, this, &frmMain::cmdStartAutoUpdate_Click);
     connect(cmdUpdateServer, &QPushButton::clicked, this, &frmMain::cmdUpdateServer_Click);
     connect(List1, &QListWidget::itemDoubleClicked, this, [this] { List1_DblClick(); });
+    for (int i = 0; i < 2; ++i)
+        connect(TestConnection[i], &QPushButton::clicked, this,
+                [this, i] { TestConnection_Click(i); });
 }
 
 frmMain::~frmMain() = default;
@@ -518,8 +527,21 @@ void frmMain::cmdStartAutoUpdate_Click() {
 
 void frmMain::cmdUpdateServer_Click() {
     static constexpr char kHere[] = "in brivonupdater.frmMain.cmdUpdateServer_Click ";
-    skipOnError(kHere, [&] { CopyFilesLocally(); });
-    skipOnError(kHere, [&] { AddLogLine(QString(kSeparatorLength, QChar('-'))); });
+    if (m_closing) return;
+    // A request made while the uploads run (a new item found meanwhile) is taken up after them.
+    if (m_uploading) {
+        m_updateQueued = true;
+        return;
+    }
+    m_uploading = true;
+    do {
+        m_updateQueued = false;
+        skipOnError(kHere, [&] { CopyFilesLocally(); });
+        skipOnError(kHere, [&] { StartUpload(0); });
+        skipOnError(kHere, [&] { StartUpload(1); });
+        skipOnError(kHere, [&] { AddLogLine(QString(kSeparatorLength, QChar('-'))); });
+    } while (m_updateQueued && !m_closing && !ProgramEnded());
+    m_uploading = false;
     skipOnError(kHere, [&] {
         if (autoUpdateOn()) Timer1->start();
     });
@@ -552,6 +574,269 @@ void frmMain::CopyFilesLocally() {
             }
         });
     }
+}
+
+// --- Upload engine ---------------------------------------------------------------------------
+
+QString frmMain::CustomFilename() {
+    const QString stored = SettingsRegistry()
+                               .GetValue(InternetUpdaterKey(), QStringLiteral("CustomFilename"),
+                                         QStringLiteral("customexportfile.htm"))
+                               .toString();
+    // A name in the export folder, never a path elsewhere.
+    return QFileInfo(stored).fileName();
+}
+
+namespace {
+
+// The ".upl" copy of an export file, renewed before each upload (the studio may rewrite the
+// export file meanwhile). A copy that cannot be made ends the upload.
+void renewUploadCopy(const QString& file) {
+    const QString copy = file + QStringLiteral(".upl");
+    if (QFileInfo::exists(copy) && !QFile::remove(copy))
+        throw VbError(75, QStringLiteral("brivonupdater.frmMain"),
+                      QStringLiteral("Path/File access error: ") + copy);
+    if (QFileInfo::exists(file) && !QFile::copy(file, copy))
+        throw VbError(75, QStringLiteral("brivonupdater.frmMain"),
+                      QStringLiteral("Path/File access error: ") + copy);
+}
+
+}  // namespace
+
+void frmMain::StartUpload(qint16 ServerIndex) {
+    static constexpr char kProc[] = "StartUpload";
+    const int i = ServerIndex;
+    if (i < 0 || i > 1) return;
+    bool serverSet = true;
+    boxOnError(kProc, 1, [&] { serverSet = !txtFtpHost[i]->text().isEmpty(); });
+    if (!serverSet) return;
+    boxOnError(kProc, 2, [&] {
+        AddLogLine(LangText(QStringLiteral("msgUploadingFile")) + ' ' + txtFilename[i]->text());
+    });
+    boxOnError(kProc, 3, [&] { cmdUpdateServer->setEnabled(false); });
+
+    try {
+        const QString address = txtFtpHost[i]->text();
+        const QString user = txtUserName[i]->text();
+        const QString password = txtPassword[i]->text();
+        const QString folder = txtRemoteDirectory[i]->text();
+        const QString exports = exportsFolder();
+        const QString local = exports + cboFileUpload[i]->currentText();
+        const QString history = exports + QStringLiteral("AirPlayHistory.xml");
+        const QString next = exports + QStringLiteral("AirPlayNext.xml");
+        renewUploadCopy(local);
+        renewUploadCopy(history);
+        renewUploadCopy(next);
+
+        FtpClient& ftp = FTPWizard1;
+        int attempt = 0;
+        for (;;) {
+            const QString remoteName = txtFilename[i]->text();
+            bool failed = false;
+            AddLogLine(QStringLiteral("-Opening Internet Connection"));
+            if (!ftp.OpenInternetConnection(FtpClient::FTP_CONNECTION_DIRECT, QString())) {
+                AddLogLine(QStringLiteral("-Internet open error: ") +
+                           ftp.GetlastErrorDescription());
+                failed = true;
+            } else {
+                AddLogLine(QStringLiteral("--Opening FTP Site ") + address);
+                if (!ftp.OpenFTPConnection(address, user, password)) {
+                    AddLogLine(QStringLiteral("--") + LangText(QStringLiteral("lsMsgConError")) +
+                               QStringLiteral(": ") + ftp.GetlastErrorDescription());
+                    failed = true;
+                } else {
+                    AddLogLine(QStringLiteral("---Connection made"));
+                    bool folderFailed = false;
+                    if (!folder.isEmpty()) {
+                        if (ftp.SetCurrentDirectory(folder)) {
+                            AddLogLine(QStringLiteral("---Changed directory to ") + folder);
+                        } else {
+                            // A folder that is not there is not retried.
+                            AddLogLine(QStringLiteral("---Change Directory Error: ") +
+                                       ftp.GetlastErrorDescription());
+                            folderFailed = true;
+                        }
+                    }
+                    if (!folderFailed) {
+                        struct Send {
+                            QString line;
+                            QString path;
+                            QString remote;
+                        };
+                        QList<Send> sends{{QStringLiteral("---Uploading file ") + remoteName,
+                                           local + QStringLiteral(".upl"), remoteName}};
+                        // The per-server boxes choose whether the two XML lists go.
+                        if (chkUploadHistory[i]->isChecked() && QFileInfo::exists(history))
+                            sends.append({QStringLiteral("---Uploading file AirPlayHistory.xml"),
+                                          history + QStringLiteral(".upl"),
+                                          QStringLiteral("AirPlayHistory.xml")});
+                        if (chkUploadNextXML[i]->isChecked() && QFileInfo::exists(next))
+                            sends.append({QStringLiteral("---Uploading file AirPlayNext.xml"),
+                                          next + QStringLiteral(".upl"),
+                                          QStringLiteral("AirPlayNext.xml")});
+                        const QString custom = CustomFilename();
+                        if (!custom.isEmpty() && QFileInfo::exists(exports + custom))
+                            sends.append({QStringLiteral("---Uploading ") + custom,
+                                          exports + custom, custom});
+                        for (const Send& send : sends) {
+                            AddLogLine(send.line);
+                            if (ftp.UploadFTPFileWithControl(send.path, send.remote, true)) {
+                                AddLogLine(QStringLiteral("---File uploaded successfully!"));
+                            } else {
+                                AddLogLine(QStringLiteral("---Upload error: ") +
+                                           ftp.GetlastErrorDescription());
+                                failed = true;
+                                break;
+                            }
+                        }
+                    }
+                }
+            }
+            if (!failed || m_closing || ProgramEnded()) break;
+            ++attempt;
+            if (attempt > 3) {
+                AddLogLine(QStringLiteral("**ABORTING UPLOAD**. Could not upload to server ") +
+                           address);
+                break;
+            }
+            AddLogLine(QStringLiteral("Retry ") + QString::number(attempt));
+            ftp.CloseInternetConnection();
+        }
+        ftp.CloseInternetConnection();
+        AddLogLine(QStringLiteral("Closed Internet Connection"));
+        const QString chosenCopy = local + QStringLiteral(".upl");
+        if (QFileInfo::exists(chosenCopy)) QFile::remove(chosenCopy);
+        cmdUpdateServer->setEnabled(true);
+    } catch (...) {
+        skipOnError("in brivonupdater.frmMain.StartUpload ", [&] {
+            AddLogLine(QStringLiteral("Cancelled Upload"));
+            cmdUpdateServer->setEnabled(true);
+        });
+    }
+}
+
+void frmMain::TestConnection_Click(int Index) {
+    static constexpr char kHere[] = "in frmMain.TestConnection_Click ";
+    const int i = Index;
+    if (i < 0 || i > 1 || m_uploading) return;  // one FTP connection at a time
+    bool success = false;
+    bool addressSet = false;
+    guarded(kHere, [&] { List1->clear(); });
+    guarded(kHere, [&] { addressSet = !txtFtpHost[i]->text().isEmpty(); });
+    if (addressSet) {
+        guarded(kHere, [&] {
+            AddLogLine(LangText(QStringLiteral("msgUploadingFile")) + ' ' + txtFilename[i]->text());
+        });
+        guarded(kHere, [&] { cmdUpdateServer->setEnabled(false); });
+        try {
+            FtpClient& ftp = FTPWizard1;
+            const QString address = txtFtpHost[i]->text();
+            const QString user = txtUserName[i]->text();
+            const QString password = txtPassword[i]->text();
+            const QString folder = txtRemoteDirectory[i]->text();
+            AddLogLine(QStringLiteral("-Opening Internet Connection"));
+            if (!ftp.OpenInternetConnection(FtpClient::FTP_CONNECTION_DIRECT, QString())) {
+                AddLogLine(QStringLiteral("-Internet open error: ") +
+                           ftp.GetlastErrorDescription());
+            } else {
+                AddLogLine(QStringLiteral("--Opening FTP Site ") + address);
+                if (!ftp.OpenFTPConnection(address, user, password)) {
+                    AddLogLine(QStringLiteral("--FTP Site connect error: ") +
+                               ftp.GetlastErrorDescription());
+                } else {
+                    AddLogLine(QStringLiteral("---Connection made"));
+                    if (folder.isEmpty()) {
+                        success = true;
+                    } else if (ftp.SetCurrentDirectory(folder)) {
+                        AddLogLine(QStringLiteral("---Changed directory to ") + folder);
+                        success = true;
+                    } else {
+                        AddLogLine(QStringLiteral("---Change Directory Error: ") +
+                                   ftp.GetlastErrorDescription());
+                    }
+                }
+            }
+            ftp.CloseInternetConnection();
+            AddLogLine(QStringLiteral("Closed Internet Connection"));
+            cmdUpdateServer->setEnabled(true);
+        } catch (...) {
+            skipOnError("in brivonupdater.frmMain.TestConnection_Click ", [&] {
+                AddLogLine(QStringLiteral("Cancelled Upload"));
+                cmdUpdateServer->setEnabled(true);
+            });
+            return;
+        }
+    }
+    if (success) {
+        ShowMessageBox(LangText(QStringLiteral("ConnectionOK")), programTitle(), MsgIcon::None);
+    } else {
+        lblIFUMessages_Click();
+        ShowMessageBox(LangText(QStringLiteral("lsMsgConError")), programTitle(), MsgIcon::None);
+    }
+}
+
+// --- Timers ----------------------------------------------------------------------------------
+
+bool frmMain::UpdaterOnline(const QString& startText, const QString& endText, const QTime& now) {
+    const std::optional<OleDate> start = DateFormat::parse(startText);
+    const std::optional<OleDate> end = DateFormat::parse(endText);
+    if (!start || !end) return true;  // no window
+    // A full date lies after every time of day.
+    if (start->datePart() != 0 || end->datePart() != 0) return false;
+    auto minuteOf = [](const OleDate& t) {
+        const QTime time = t.time();
+        return time.hour() * 60 + time.minute();
+    };
+    const int from = minuteOf(*start);
+    const int to = minuteOf(*end);
+    const int at = now.hour() * 60 + now.minute();
+    return from <= to ? (from <= at && at <= to) : (at >= from || at <= to);
+}
+
+void frmMain::Timer1_Timer() {
+    static constexpr char kHere[] = "in brivonupdater.frmMain.Timer1_Timer ";
+    if (m_closing) return;
+    bool online = true;
+    skipOnError(kHere, [&] {
+        online = UpdaterOnline(txtStartTime->text(), txtEndTime->text(), Clock::now().time());
+    });
+    if (!online) {
+        skipOnError(kHere, [&] { lblOnline->setText(QStringLiteral("Inactive")); });
+        return;
+    }
+    skipOnError(kHere, [&] { lblOnline->setText(QStringLiteral("Active")); });
+    const QString marker = exportsFolder() + QStringLiteral("NowOnAir.xml.new");
+    if (!QFileInfo::exists(marker)) return;
+    skipOnError(kHere, [&] { Timer1->stop(); });
+    skipOnError(kHere, [&] { QFile::remove(marker); });
+    skipOnError(kHere, [&] { AddLogLine(LangText(QStringLiteral("msgDetectedNewTrack"))); });
+    skipOnError(kHere, [&] { cmdUpdateServer_Click(); });
+}
+
+void frmMain::Timer2_Timer() {
+    static constexpr char kHere[] = "in brivonupdater.frmMain.Timer2_Timer ";
+    skipOnError(kHere, [&] {
+        if (Timer1->isActive()) {
+            if (ProgressBar1->value() > 9) ProgressBar1->setValue(0);
+            ProgressBar1->setValue(ProgressBar1->value() + 1);
+        } else {
+            ProgressBar1->setValue(0);
+        }
+    });
+    if (m_closing || !QFileInfo::exists(UpdaterCloseRequestFile())) return;
+    endOnCloseRequest();
+}
+
+void frmMain::endOnCloseRequest() {
+    m_closing = true;
+    skipOnError("in brivonupdater.frmMain.Timer2_Timer ",
+                [] { QFile::remove(UpdaterCloseRequestFile()); });
+    skipOnError("in brivonupdater.frmMain.Timer2_Timer ",
+                [] { QCoreApplication::processEvents(); });
+    // A running transfer stops and its thread is joined before the end.
+    FtpClient::abortAll();
+    skipOnError("in brivonupdater.frmMain.Timer2_Timer ", [&] { oSysTrayIcon.reset(); });
+    EndProgramNow(0);
 }
 
 // --- Pages ------------------------------------------------------------------------------------

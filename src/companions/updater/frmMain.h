@@ -20,6 +20,7 @@
 #include <memory>
 
 #include "companions/shared/CSysTrayIcon.h"
+#include "platform/ftp/FtpClient.h"
 
 namespace brivon {
 
@@ -53,6 +54,13 @@ public:
     static void setTrayShellFactory(std::function<std::unique_ptr<TrayShell>()> factory);
 
     void Form_Load();
+    // Sends the export files to server 0 or 1 (an empty address: nothing), with up to four
+    // attempts, every step in the log.
+    void StartUpload(qint16 ServerIndex);
+    void TestConnection_Click(int Index);
+    // Online window and new-item marker (2.5 s), progress bar and close request (1 s).
+    void Timer1_Timer();
+    void Timer2_Timer();
     void LoadLocProperties();
     void SaveLocProperties();
 
@@ -64,6 +72,14 @@ public:
     void lblIFUOptions_Click();
     void List1_DblClick();
     void oSysTrayIcon_IconEvent(qint32 SysTrayIconEvent);
+
+    // Whether automatic uploads run at `now`: start <= now <= end to the minute, a start later
+    // than the end spanning midnight; texts that are not times always, a full date never.
+    static bool UpdaterOnline(const QString& startText, const QString& endText, const QTime& now);
+    // The custom export file's name ("CustomFilename", default "customexportfile.htm").
+    static QString CustomFilename();
+    // True while Update Now runs (its uploads never overlap).
+    bool uploading() const { return m_uploading; }
 
     // On while the switch shows the "cmdStopAutoUpdate" text.
     bool autoUpdateOn() const;
@@ -102,6 +118,7 @@ public:
     QTimer* Timer1;
     QTimer* Timer2;
     std::unique_ptr<CSysTrayIcon> oSysTrayIcon;
+    FtpClient FTPWizard1;
 
 signals:
     // The window has unloaded: the program ends.
@@ -117,7 +134,12 @@ private:
     void switchPage(Page page);
     bool Form_QueryUnload();
     void Form_Unload();
+    // The close request: ends the program at once, no question, nothing saved.
+    void endOnCloseRequest();
     bool m_unloading = false;
+    bool m_uploading = false;
+    bool m_updateQueued = false;
+    bool m_closing = false;
 };
 
 }  // namespace brivon
