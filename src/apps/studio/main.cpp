@@ -28,6 +28,7 @@
 #include "onair/frmStudioInstall.h"
 #include "onair/frmStudio_ExtraPanel.h"
 #include "scheduling/SchedulingInstall.h"
+#include "settings/SettingsInstall.h"
 #include "shell/NavigationShell.h"
 #include "shell/frmGen_ControlPanel.h"
 #include "shell/SharedDialogs.h"
@@ -44,6 +45,7 @@ void WireStudioProgram() {
     InstallCommercialsScreens();
     InstallSongsScreens();
     InstallElementsScreens();
+    InstallSettingsScreens();
     onair::InstallOnAir();
     onair::InstallStudioEvents();
     onair::InstallStudioModes();
