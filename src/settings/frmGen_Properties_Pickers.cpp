@@ -244,7 +244,11 @@ void frmGen_Properties::pickPicture(QString& member, QLineEdit* box, const char*
 }
 
 void frmGen_Properties::cmdStudioLogoFile_Click() {
+    const QString before = GenProperties.StudioLogoFile;
     pickPicture(GenProperties.StudioLogoFile, txtPictureFilename, "cmdStudioLogoFile_Click");
+    // The name is stored at once, so OK sees no change: the studio shows the new logo now.
+    if (GenProperties.StudioLogoFile != before)
+        guarded(location("cmdStudioLogoFile_Click"), [&] { loadStudioLogo(); });
 }
 
 void frmGen_Properties::cmdReportsLogoFile_Click() {

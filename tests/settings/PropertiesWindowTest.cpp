@@ -562,3 +562,81 @@ TEST_F(PropertiesWindow, ShippedLanguagePackAndPictures) {
 }  // namespace
 
 }  // namespace brivon::test
+
+namespace brivon::test {
+
+namespace {
+
+class PropertiesPickers : public PropertiesFixture {};
+
+// A logo picked through its button is the record's at once (Cancel keeps it) and shows in the
+// studio at once; a name that cannot be read leaves the preview as it was.
+TEST_F(PropertiesPickers, LogoPicturesAndPreviews) {
+    const QString logo = m_folder.path() + "/logo.png";
+    QImage picture(60, 30, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(logo));
+    frmGen_Properties* w = open();
+    w->show();
+    auto fileAnswer = [](const QString& file) {
+        nextDialog<QFileDialog>([file](QFileDialog* d) {
+            if (file.isEmpty()) {
+                d->reject();
+                return;
+            }
+            d->selectFile(file);
+            QMetaObject::invokeMethod(d, "accept");
+        });
+    };
+    fileAnswer(QString());
+    w->cmdStudioLogoFile_Click();
+    EXPECT_EQ(GenProperties.StudioLogoFile, "");
+    EXPECT_EQ(m_logoLoads, 0);
+
+    fileAnswer(logo);
+    w->cmdStudioLogoFile_Click();
+    EXPECT_EQ(GenProperties.StudioLogoFile, logo);
+    EXPECT_EQ(w->txtPictureFilename->text(), logo);
+    EXPECT_EQ(m_logoLoads, 1);
+    ASSERT_FALSE(w->imgStudioPicture->pixmap().isNull());
+    const qint64 shown = w->imgStudioPicture->pixmap().cacheKey();
+    w->txtPictureFilename->setText(m_folder.path() + "/missing.png");
+    EXPECT_EQ(w->imgStudioPicture->pixmap().cacheKey(), shown);
+
+    fileAnswer(logo);
+    w->cmdReportsLogoFile_Click();
+    EXPECT_EQ(GenProperties.ReportsLogoFile, logo);
+    EXPECT_FALSE(w->imgReportsBitmap->pixmap().isNull());
+    w->cmdCancelGraphic_Click();
+    EXPECT_EQ(GenProperties.StudioLogoFile, logo);
+    EXPECT_EQ(GenProperties.ReportsLogoFile, logo);
+}
+
+// The thresholds window of the audio-file import is reached by name, with threshold set 0; a
+// build without it says so and changes nothing.
+TEST_F(PropertiesPickers, OtherWindowsOpenedFromHere) {
+    frmGen_Properties* w = open();
+    w->command("cmdAutoCueOptions");
+    EXPECT_EQ(takeMessages(),
+              QStringList{"The window frmAudioFileImport_CueThresholds is not there "
+                          "in this build of the program."});
+    QList<QVariant> opened;
+    ShellJumps::setOpener("frmAudioFileImport_CueThresholds",
+                          [&](const QVariant& set) { opened << set; });
+    w->command("cmdAutoCueOptions");
+    EXPECT_EQ(opened, QList<QVariant>{QVariant(0)});
+    EXPECT_EQ(takeMessages(), QStringList());
+
+    bool buffersShown = false;
+    whenVisible([] { return QApplication::activeModalWidget(); },
+                [&](QWidget* d) {
+                    buffersShown = d->objectName() == "frmGen_Properties_SoundBuffers";
+                    d->close();
+                });
+    w->command("cmdSetBuffers");
+    EXPECT_TRUE(buffersShown);
+}
+
+}  // namespace
+
+}  // namespace brivon::test
