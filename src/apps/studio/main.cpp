@@ -29,6 +29,7 @@
 #include "onair/frmStudio_ExtraPanel.h"
 #include "scheduling/SchedulingInstall.h"
 #include "settings/SecurityScreensInstall.h"
+#include "settings/SettingsInstall.h"
 #include "shell/NavigationShell.h"
 #include "shell/frmGen_ControlPanel.h"
 #include "shell/SharedDialogs.h"
@@ -46,6 +47,7 @@ void WireStudioProgram() {
     InstallSongsScreens();
     InstallElementsScreens();
     InstallSecurityScreens();
+    InstallSettingsScreens();
     onair::InstallOnAir();
     onair::InstallStudioEvents();
     onair::InstallStudioModes();
