@@ -470,10 +470,13 @@ void frmGen_Properties::buildGeneralPage() {
     makeLabel(general, "lblNoSettingsWorkstation", "")->hide();
     QGroupBox* autoStart = makeGroup(general, "frmAutoStart", "Auto Start");
     autoModeGroup = new QButtonGroup(this);
-    const char* const modes[] = {"Auto mode", "Rebroadcast Mode", "No Auto Start"};
+    const QByteArray modes[] = {QByteArrayLiteral("Auto mode"),
+                                QByteArrayLiteral("Rebroadcast Mode"),
+                                QByteArrayLiteral("No Auto Start")};
     for (int i = 0; i < 3; ++i) {
-        optAutoMode[size_t(i)] = makeOption(
-            autoStart, QStringLiteral("optAutoMode(%1)").arg(i).toLatin1().constData(), modes[i]);
+        optAutoMode[size_t(i)] =
+            makeOption(autoStart, QStringLiteral("optAutoMode(%1)").arg(i).toLatin1().constData(),
+                       modes[i].constData());
         autoModeGroup->addButton(optAutoMode[size_t(i)], i);
     }
     makeLabel(autoStart, "lblAutoModeInstruct",
@@ -830,8 +833,9 @@ void frmGen_Properties::SetLang() {
     BB_Group->setText(LangText(QStringLiteral("Options")));
     for (int i = 0; i < 5; ++i)
         BB_Buttons[size_t(i)]->setCaption(LangText(QLatin1String(kPages[i].captionKey)));
+    const char* const autoModes[] = {"optAutoMode(0)", "optAutoMode(1)", "optAutoMode(2)"};
     for (int i = 0; i < 3; ++i)
-        optAutoMode[size_t(i)]->setText(LangText(QStringLiteral("optAutoMode(%1)").arg(i)));
+        optAutoMode[size_t(i)]->setText(LangText(QLatin1String(autoModes[i])));
     const char* const general[] = {"General", "LanguagesAndFonts", "tabColorsAndPictures",
                                    "lblPerformance"};
     for (int i = 0; i < 4; ++i) tabGeneral->setTabText(i, LangText(QLatin1String(general[i])));
