@@ -18,6 +18,7 @@
 #include "core/frmErrorList.h"
 #include "data/Connections.h"
 #include "elements/ElementsInstall.h"
+#include "import/AudioImportInstall.h"
 #include "instants/InstantPalette.h"
 #include "instants/InstantsInstall.h"
 #include "network/frmGen_Communication.h"
@@ -44,6 +45,7 @@ void WireStudioProgram() {
     InstallCommercialsScreens();
     InstallSongsScreens();
     InstallElementsScreens();
+    InstallAudioImport();
     onair::InstallOnAir();
     onair::InstallStudioEvents();
     onair::InstallStudioModes();
