@@ -10,8 +10,8 @@
 namespace brivon {
 
 void InstallAudioImport() {
-    libraryServices().GetFileCues = [](const QString& file, float& start, float& mix,
-                                       float& length, qint16& bpm, qint16 set) -> int {
+    libraryServices().GetFileCues = [](const QString& file, float& start, float& mix, float& length,
+                                       qint16& bpm, qint16 set) -> int {
         return frmAudioFileImport_Cue::GetFileCues(file, start, mix, length, bpm, set);
     };
     auto& scanner = onair::onAirServices().cueScanner;

@@ -22,7 +22,8 @@ bool RetrieveID3Tag(const QString& fileName, QString& artist, QString& title, QS
     comment.clear();
     year.clear();
     tags::Id3Tags found;
-    guarded(kLocation, [&] { found = tags::readId3(fileName, codePageOfCharset(GenProperties.Charset)); });
+    guarded(kLocation,
+            [&] { found = tags::readId3(fileName, codePageOfCharset(GenProperties.Charset)); });
     if (found.hasV2) {
         guarded(kLocation, [&] {
             artist = found.v2.artist.trimmed();

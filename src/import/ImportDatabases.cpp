@@ -57,10 +57,10 @@ qint32 ArtistID(const QVariant& Name, const QVariant& Surname, QString& DisplayN
     }
     qint32 key = 0;
     // A surname left Null by the editors counts as the empty surname it shows.
-    auto found = dbaccess::run(
-        QStringLiteral("SELECT AUID FROM snArtists WHERE fldName = :n AND IFNULL(fldSurname, '') = :s "
-                       "ORDER BY AUID"),
-        {{QStringLiteral("n"), name}, {QStringLiteral("s"), surname}});
+    auto found = dbaccess::run(QStringLiteral("SELECT AUID FROM snArtists WHERE fldName = :n AND "
+                                              "IFNULL(fldSurname, '') = :s COLLATE NOCASE "
+                                              "ORDER BY AUID"),
+                               {{QStringLiteral("n"), name}, {QStringLiteral("s"), surname}});
     if (!found->ok()) {
         ReportError(found->error() + location);
         return 0;
@@ -95,7 +95,8 @@ qint32 GetMusicCategoryID(const QString& Table, const QVariant& Name) {
     if (found->next()) return qint32(found->integer(QStringLiteral("AUID")));
     found->finish();
     db::Fields columns{{QStringLiteral("n"), stored}};
-    QString sql = QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (fldMusicType) VALUES (:n)");
+    QString sql =
+        QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (fldMusicType) VALUES (:n)");
     if (table == QLatin1String("snCat1")) {
         const int index = QRandomGenerator::global()->bounded(6);  // the seventh is never drawn
         columns.append({QStringLiteral("c"), qint64(kCategoryColors[index])});
@@ -124,9 +125,9 @@ void GetSweeperCategoryID(const QVariant& Name) {
 
 qint32 RetrieveNoArtistID() {
     const QString prefix = QStringLiteral("RetrieveNoArtistID Error: ");
-    auto found = dbaccess::run(
-        QStringLiteral("SELECT AUID FROM snArtists WHERE fldName = :n ORDER BY AUID"),
-        {{QStringLiteral("n"), kNoArtist}});
+    auto found =
+        dbaccess::run(QStringLiteral("SELECT AUID FROM snArtists WHERE fldName = :n ORDER BY AUID"),
+                      {{QStringLiteral("n"), kNoArtist}});
     if (!found->ok()) {
         ReportError(prefix + found->error());
         return 0;

@@ -115,8 +115,8 @@ QPixmap scalePicture() {
     p.setPen(QColor(40, 40, 40));
     p.drawLine(0, int(h * 0.75), area.width(), int(h * 0.75));
     for (int v = kLowest; v <= kHighest; ++v) {
-        const double x =
-            (frmAudioFileImport_CueThresholds::arrowTwips(v) - originTwips) / double(ui::kTwipsPerPixel);
+        const double x = (frmAudioFileImport_CueThresholds::arrowTwips(v) - originTwips) /
+                         double(ui::kTwipsPerPixel);
         const double top = h * ((v % 2 == 0) ? 0.62 : 0.68);
         p.drawLine(QPointF(x, top), QPointF(x, h * 0.75));
     }
@@ -140,8 +140,8 @@ frmAudioFileImport_CueThresholds::frmAudioFileImport_CueThresholds() {
     setWindowTitle(QStringLiteral("Auto Cue Adjustments"));
     setModal(true);
 
-    lblAutoCueAdjustments = makeLabel(this, "lblAutoCueAdjustments",
-                                      QStringLiteral("Auto Cue Adjustments"));
+    lblAutoCueAdjustments =
+        makeLabel(this, "lblAutoCueAdjustments", QStringLiteral("Auto Cue Adjustments"));
     QFont heading = lblAutoCueAdjustments->font();
     heading.setBold(true);
     lblAutoCueAdjustments->setFont(heading);
@@ -194,16 +194,17 @@ void frmAudioFileImport_CueThresholds::LoadValues(qint16 thresholdSet) {
     int start = 27;
     int mix = 16;
     skipOnError(kSkip, [&] {
-        start = limited(vb::Val(
-            SettingsRegistry()
-                .GetValue(general(), QStringLiteral("AutoCue StartTimeVol") + set, QStringLiteral("27"))
-                .toString()));
+        start =
+            limited(vb::Val(SettingsRegistry()
+                                .GetValue(general(), QStringLiteral("AutoCue StartTimeVol") + set,
+                                          QStringLiteral("27"))
+                                .toString()));
     });
     skipOnError(kSkip, [&] {
-        mix = limited(vb::Val(
-            SettingsRegistry()
-                .GetValue(general(), QStringLiteral("AutoCue MixTimeVol") + set, QStringLiteral("16"))
-                .toString()));
+        mix = limited(vb::Val(SettingsRegistry()
+                                  .GetValue(general(), QStringLiteral("AutoCue MixTimeVol") + set,
+                                            QStringLiteral("16"))
+                                  .toString()));
     });
     // A slider set to the value it shows raises no change: take the values in directly.
     slStartDB->setValue(start);
@@ -226,7 +227,8 @@ void frmAudioFileImport_CueThresholds::SaveValues() {
 void frmAudioFileImport_CueThresholds::UpdateLabels() {
     StartLevel = float(slStartDB->value());
     MixLevel = float(slMixDB->value());
-    skipOnError(kSkip, [&] { lblStartDB->setText(levelText(slStartDB->value(), "lblFirstNonZero")); });
+    skipOnError(kSkip,
+                [&] { lblStartDB->setText(levelText(slStartDB->value(), "lblFirstNonZero")); });
     skipOnError(kSkip, [&] { lblMixDB->setText(levelText(slMixDB->value(), "lblLastNonZero")); });
     m_startArrow = arrowTwips(slStartDB->value());
     m_mixArrow = arrowTwips(slMixDB->value());

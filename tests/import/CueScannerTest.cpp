@@ -173,8 +173,12 @@ TEST_F(CueScannerTest, FilesThatCannotBeScannedGiveTheirCodeAndKeepTheOutputs) {
     const struct {
         QString path;
         bool missingCode;  // 1, or else an engine code
-    } cases[] = {{audioPath("missing.wav"), true}, {hidden, true}, {QString(), true},
-                 {folder, true}, {empty, false}, {text, false}};
+    } cases[] = {{audioPath("missing.wav"), true},
+                 {hidden, true},
+                 {QString(), true},
+                 {folder, true},
+                 {empty, false},
+                 {text, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path.toStdString());
         float start = -7, mix = -7, length = -7;
@@ -217,7 +221,8 @@ TEST_F(CueScannerTest, FilesThatCannotBeScannedGiveTheirCodeAndKeepTheOutputs) {
     frmAudioFileImport_Cue::GetFileCues(tone, start, mix, length, bpm, 1);
     const sound::Handle last = openedAndFreed(tone);
     ASSERT_GT(last, first + 1);
-    for (sound::Handle h = first + 1; h < last; ++h) EXPECT_FALSE(sound::Engine::freeSource(h)) << h;
+    for (sound::Handle h = first + 1; h < last; ++h)
+        EXPECT_FALSE(sound::Engine::freeSource(h)) << h;
 }
 
 TEST_F(CueScannerTest, TheStandardMixLiesBeforeTheEnd) {
@@ -235,12 +240,8 @@ TEST_F(CueScannerTest, TheStandardMixLiesBeforeTheEnd) {
         qint16 code;
         float mix;
     } cases[] = {
-        {longFile, {}, 0, 185.46f},
-        {longFile, " 2", 0, 185.46f},
-        {longFile, "x", 0, 187.46f},
-        {longFile, "10.5", 0, 176.96f},
-        {shortFile, {}, 2, -7},
-        {exactFile, {}, 2, -7},
+        {longFile, {}, 0, 185.46f},     {longFile, " 2", 0, 185.46f}, {longFile, "x", 0, 187.46f},
+        {longFile, "10.5", 0, 176.96f}, {shortFile, {}, 2, -7},       {exactFile, {}, 2, -7},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.setting.value_or("(none)").toStdString());

@@ -49,8 +49,8 @@ protected:
         QProcess p;
         p.start(program, arguments);
         ASSERT_TRUE(p.waitForFinished(60000)) << program.toStdString();
-        ASSERT_EQ(p.exitCode(), 0) << program.toStdString() << ": "
-                                   << p.readAllStandardError().toStdString();
+        ASSERT_EQ(p.exitCode(), 0)
+            << program.toStdString() << ": " << p.readAllStandardError().toStdString();
     }
 
     QTemporaryDir m_audio;
