@@ -2,6 +2,7 @@
 
 #include "audio/frmVoiceRecorder.h"
 #include "commercials/frmSpots_SpotCard.h"
+#include "import/frmAudioFileImport_4_Importer.h"
 #include "import/frmAudioFileImport_Cue.h"
 #include "import/frmAudioFileImport_CueThresholds.h"
 #include "onair/OnAirServices.h"
@@ -34,6 +35,9 @@ void InstallAudioImport() {
         }
         return code;
     });
+    libraryServices().StartSongImport = [](int section, QWidget* caller) {
+        frmAudioFileImport_4_Importer::StartSongImport(section, caller);
+    };
     frmVoiceRecorder::setCueThresholdsOpener(
         [](int set) { frmAudioFileImport_CueThresholds::openForSet(qint16(set)); });
 }

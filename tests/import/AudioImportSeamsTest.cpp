@@ -13,6 +13,7 @@
 #include "core/Windows.h"
 #include "import/AudioImportInstall.h"
 #include "import/ImportFixture.h"
+#include "import/frmAudioFileImport_1_Finder.h"
 #include "import/frmAudioFileImport_CueThresholds.h"
 #include "onair/OnAirServices.h"
 #include "shell/LibraryServices.h"
@@ -102,6 +103,31 @@ TEST_F(AudioImportSeamsTest, TheServicesOfTheOtherAreasScanThroughTheScanner) {
     EXPECT_FLOAT_EQ(start, 0.0f);
     EXPECT_NEAR(mix, 2.0, 0.001);
     EXPECT_EQ(scanner.GetFileCues(audioPath("gone.wav"), start, mix, length, bpm, 1), 1);
+}
+
+TEST_F(AudioImportSeamsTest, TheSongsIndexStartsTheWizardAtTheFinder) {
+    ASSERT_TRUE(libraryServices().StartSongImport);
+    QWidget caller;
+    int shown = 0;
+    QTimer::singleShot(0, [&] {
+        auto* poll = new QTimer;
+        poll->setInterval(5);
+        QObject::connect(poll, &QTimer::timeout, [&, poll] {
+            auto* finder = frmAudioFileImport_1_Finder::instance();
+            if (!finder->isVisible()) return;
+            poll->stop();
+            poll->deleteLater();
+            ++shown;
+            EXPECT_EQ(finder->section(), 1);
+            finder->cmdCancel->click();
+        });
+        poll->start();
+    });
+    libraryServices().StartSongImport(1, &caller);
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(caller.isVisible());
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(frmAudioFileImport_1_Finder::loaded());
 }
 
 TEST_F(AudioImportSeamsTest, TheVoiceRecorderOpensTheThresholdsOfVoiceTracks) {
