@@ -177,6 +177,14 @@ void frmAudioFileImport_3_Settings::FillCombos() {
                  {cboCat2, 8},           {cboCat3, 9},  {cboDating, 10},
                  {cboVocalPresence, 13}, {cboBPM, 12},  {cboVotes, 11}};
     for (const auto& l : lists) skipOnError(kSkip, [&] { FillCombo(l.list, l.kind, 2, false); });
+    // The dating list's second row is "Unspecified" (year 0); stored positions count it, the
+    // list filler adds it only to lists that lead with their heading.
+    skipOnError(kSkip, [&] {
+        const QString unspecified = LangText(QStringLiteral("Unspecified"));
+        if (cboDating->count() < 2 || cboDating->itemText(1) != unspecified)
+            cboDating->insertItem(1, unspecified, 0);
+        cboDating->setCurrentIndex(0);
+    });
     skipOnError(kSkip, [&] {
         const QString name = LangText(QStringLiteral("Name"));
         const QString surname = LangText(QStringLiteral("Surname"));

@@ -74,9 +74,10 @@ protected:
     void SetUp() override {
         ImportFixture::SetUp();
         GenProperties.DefaultVolume = 77;
-        for (const char* key : {"msgProcessing", "msgFinished", "msgFilesfound", "PleaseSelect",
-                                "Priority", "Unspecified", "msgAtLeastTwoSelections",
-                                "msgGivePresetName", "ReallyDelete?", "msgPresetAlreadyExists"})
+        for (const char* key :
+             {"msgProcessing", "msgFinished", "msgFilesfound", "PleaseSelect", "Priority",
+              "Unspecified", "msgAtLeastTwoSelections", "msgGivePresetName", "ReallyDelete?",
+              "msgPresetAlreadyExists", "msgThereAreNoFilesToDelete", "msgAboutToDelete"})
             LanguageDictionary::instance().add(key, bracket(key));
         setMessageBoxPresenter([this](const MessageBoxRequest& r) {
             boxes << r.text;
@@ -391,6 +392,8 @@ TEST_F(SongImportTest, TheSettingsStartFromThePartsDefaultsAndNextHandsThemOver)
     EXPECT_EQ(w->cboVotes->currentIndex(), 3);
     EXPECT_EQ(w->cboCat1->currentIndex(), 0);
     EXPECT_EQ(w->cboBPM->itemText(5), "44");  // position p is 39 + p
+    EXPECT_EQ(w->cboDating->itemText(1), "<Unspecified>");
+    EXPECT_EQ(w->cboDating->itemText(2), QString::number(QDate::currentDate().year()));
     // Next without a category asks for one and stores nothing.
     w->show();
     QTest::mouseClick(w->CMDQANEXT1, Qt::LeftButton);
@@ -462,6 +465,46 @@ TEST_F(SongImportTest, CancelInTheWaitWindowStopsTheImportAfterTheFileBeingScann
     EXPECT_TRUE(stage->isEnabled());
     EXPECT_EQ(generalValue("AutoCue OrStandard").toString(), "0");
     EXPECT_EQ(generalValue("AutoCue StandardMix").toString(), "2");
+    // Both lists can be kept in a text file.
+    const QString results = audioPath("results.txt");
+    ASSERT_TRUE(stage->saveResults(results));
+    QFile f(results);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(f.readAll());
+    EXPECT_TRUE(text.contains("File 1\r\nFile 2\r\n"));
+    EXPECT_TRUE(text.contains("USER ABORTED FURTHER ADDITIONS\r\n"));
+}
+
+TEST_F(SongImportTest, TheChosenFilesCanBeDeletedFromTheDisk) {
+    const QString folder = m_audio.path() + "/delete";
+    const QString a = tone(folder, "Ελένη - Τραγούδι.wav", test::AudioFormat::Wav);
+    const QString b = tone(folder, "Keep 'Me'.wav", test::AudioFormat::Wav);
+    QFile::setPermissions(a, QFileDevice::ReadOwner);  // read-only: deleted all the same
+    frmAudioFileImport_1_Finder::instance()->txtSearchFolder->setText(folder);
+    frmAudioFileImport_1_Finder::instance()->chkSearchSubfolders->setChecked(false);
+    frmAudioFileImport_2_FileSelector* selector = frmAudioFileImport_2_FileSelector::instance();
+    selector->SearchForNewFiles(folder, false, 1);
+    ASSERT_EQ(ImportFileList().size(), 2);
+    selector->cmdSelectAll_Click(false);
+    selector->CMDQANEXT1DEL_Click();
+    EXPECT_EQ(boxes, QStringList{"<msgThereAreNoFilesToDelete>"});
+    EXPECT_TRUE(QFile::exists(a) && QFile::exists(b));
+    for (ImportFileRow& row : ImportFileList())
+        if (row.displayName.startsWith(QString::fromUtf8("Ελένη"))) row.chosen = "-1";
+    boxes.clear();
+    selector->CMDQANEXT1DEL_Click();
+    ASSERT_EQ(boxes.size(), 1);  // the question, answered Yes
+    EXPECT_FALSE(QFile::exists(a));
+    EXPECT_TRUE(QFile::exists(b));
+    ASSERT_EQ(ImportFileList().size(), 1);
+    EXPECT_EQ(ImportFileList()[0].displayName, "Keep 'Me'");
+    EXPECT_EQ(ImportFileList()[0].chosen, "True");
+    // The names import unchanged.
+    ImportSettings().extractNames = false;
+    RecordedView view;
+    ImportSelectedFiles(view);
+    EXPECT_EQ(lastSong().value("fldARTISTNAME").toString(), "Keep 'Me'");
+    EXPECT_EQ(lastSong().value("fldFilename").toString(), ServerFile(b));
 }
 
 TEST_F(SongImportTest, PresetsAreAddedRemovedAndKeptPerSection) {
