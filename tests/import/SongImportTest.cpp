@@ -306,6 +306,22 @@ TEST_F(SongImportTest, FilesThatCannotBeImportedAreListedWithTheirReason) {
     EXPECT_EQ(view.caption, "<msgFinished> 0\\0");
 }
 
+TEST_F(SongImportTest, FortyThousandFilesAreCountedLikeFour) {
+    // More rows than a 16-bit counter holds: every one is counted and reached.
+    for (int i = 0; i < 39999; ++i)
+        ImportFileList().append(
+            {"True", "gone", ServerFile(audioPath(QString("gone%1.wav").arg(i)))});
+    choose({tone(m_audio.path(), "Last One.wav", test::AudioFormat::Wav)});
+    ImportSettings().extractNames = false;
+    RecordedView view;
+    ImportSelectedFiles(view);
+    EXPECT_EQ(view.maximum, 40000);
+    EXPECT_EQ(view.progress, 40000);
+    EXPECT_EQ(view.caption, "<msgFinished> 40000\\40000");
+    EXPECT_EQ(view.corrupt.size(), 39999);
+    EXPECT_EQ(view.ok, QStringList{"Last One"});
+}
+
 TEST_F(SongImportTest, TheTempoIsTakenOnlyWhenMeasuredAndTheSettingsHaveNone) {
     test::AudioSpec clicks;
     clicks.seconds = 40;
