@@ -398,7 +398,7 @@ TEST_F(SongImportTest, TheSearchFindsNewAudioFilesInsideTheRoot) {
     EXPECT_TRUE(debugLog().contains("cannot read the folder"));
 }
 
-TEST_F(SongImportTest, TheSettingsStartFromThePartsDefaultsAndNextHandsThemOver) {
+TEST_F(SongImportTest, TheSettingsStartFromTheirDefaultsAndNextHandsThemOver) {
     frmAudioFileImport_3_Settings* w = frmAudioFileImport_3_Settings::instance();
     EXPECT_TRUE(w->chkEnabled->isChecked());
     EXPECT_TRUE(w->chkAutomatic->isChecked());
