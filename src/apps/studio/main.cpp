@@ -18,6 +18,7 @@
 #include "core/frmErrorList.h"
 #include "data/Connections.h"
 #include "elements/ElementsInstall.h"
+#include "import/AudioImportInstall.h"
 #include "instants/InstantPalette.h"
 #include "instants/InstantsInstall.h"
 #include "network/frmGen_Communication.h"
@@ -48,6 +49,7 @@ void WireStudioProgram() {
     InstallElementsScreens();
     InstallSecurityScreens();
     InstallSettingsScreens();
+    InstallAudioImport();
     onair::InstallOnAir();
     onair::InstallStudioEvents();
     onair::InstallStudioModes();
