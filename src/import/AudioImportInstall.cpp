@@ -5,7 +5,7 @@
 #include "import/frmAudioFileImport_4_Importer.h"
 #include "import/frmAudioFileImport_Cue.h"
 #include "import/frmAudioFileImport_CueThresholds.h"
-#include "onair/OnAirServices.h"
+#include "onair/engine/OnAirServices.h"
 #include "shell/LibraryServices.h"
 #include "shell/ShellJumps.h"
 

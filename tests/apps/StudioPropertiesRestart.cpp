@@ -19,7 +19,7 @@
 #include "core/StepLine.h"
 #include "core/Windows.h"
 #include "data/Connections.h"
-#include "onair/frmGen_Properties_FunctionKeys.h"
+#include "onair/panels/frmGen_Properties_FunctionKeys.h"
 #include "platform/settings/SettingsStore.h"
 #include "settings/frmGen_Properties.h"
 #include "shell/Startup.h"

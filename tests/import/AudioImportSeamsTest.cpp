@@ -15,7 +15,7 @@
 #include "import/ImportFixture.h"
 #include "import/frmAudioFileImport_1_Finder.h"
 #include "import/frmAudioFileImport_CueThresholds.h"
-#include "onair/OnAirServices.h"
+#include "onair/engine/OnAirServices.h"
 #include "shell/LibraryServices.h"
 #include "shell/ShellJumps.h"
 #include "songs/frmSongs_SongCard.h"

@@ -8,7 +8,7 @@
 #include "audio/BASS_BrivonEngine.h"
 #include "core/LanguageAndColors.h"
 #include "data/DatabaseRetrieval.h"
-#include "onair/frmGen_Properties_FunctionKeys.h"
+#include "onair/panels/frmGen_Properties_FunctionKeys.h"
 #include "platform/sound/SoundEngine.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/EnhancedButton.h"
