@@ -4,18 +4,18 @@
 
 namespace brivon {
 
-qint64 ElementsGrid::elementId(int row) const {
+ElementId ElementsGrid::elementId(int row) const {
     if (row < 1 || row > m_grid->rowCount()) return 0;
     bool ok = false;
-    const qint64 id = m_grid->value(row, kKeyColumn).toLongLong(&ok);
+    const ElementId id = m_grid->value(row, kKeyColumn).toInt(&ok);
     return ok ? id : 0;
 }
 
-int ElementsGrid::rowOfElement(qint64 element) const {
+int ElementsGrid::rowOfElement(ElementId element) const {
     return element == 0 ? 0 : m_grid->findRow(kKeyColumn, element);
 }
 
-void ElementsGrid::refreshElement(qint64 element) {
+void ElementsGrid::refreshElement(ElementId element) {
     const int row = rowOfElement(element);
     if (row > 0) m_grid->refreshRow(row);
 }
@@ -24,8 +24,8 @@ QString ElementsGrid::storedFile(int row) const {
     return elementId(row) == 0 ? QString() : m_grid->value(row, kFileColumn).toString();
 }
 
-QList<qint64> ElementsGrid::selectedElements() const {
-    QList<qint64> ids;
+QList<ElementId> ElementsGrid::selectedElements() const {
+    QList<ElementId> ids;
     for (int row : selectedElementRows()) ids << elementId(row);
     return ids;
 }
@@ -37,6 +37,6 @@ QList<int> ElementsGrid::selectedElementRows() const {
     return rows;
 }
 
-qint64 ElementsGrid::currentElement() const { return elementId(m_grid->currentPosition()); }
+ElementId ElementsGrid::currentElement() const { return elementId(m_grid->currentPosition()); }
 
 }  // namespace brivon

@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+#include "core/RecordIds.h"
+
 namespace brivon {
 
 namespace ui {
@@ -19,18 +21,18 @@ public:
     explicit ElementsGrid(ui::DataGrid* grid) : m_grid(grid) {}
 
     // The element of a row (from 1); 0 when the row holds none (a group row, no row).
-    qint64 elementId(int row) const;
+    ElementId elementId(int row) const;
     // The row of an element; 0 when the list does not hold it.
-    int rowOfElement(qint64 element) const;
+    int rowOfElement(ElementId element) const;
     // Re-reads the element's row from the database and redraws it.
-    void refreshElement(qint64 element);
+    void refreshElement(ElementId element);
     // The file of a row as stored (before ServerFile).
     QString storedFile(int row) const;
     // The selected elements, group rows left out, in selection order.
-    QList<qint64> selectedElements() const;
+    QList<ElementId> selectedElements() const;
     // The rows of the selected elements, in selection order.
     QList<int> selectedElementRows() const;
-    qint64 currentElement() const;
+    ElementId currentElement() const;
 
 private:
     ui::DataGrid* m_grid;

@@ -61,10 +61,10 @@ qint64 elementsWithCategory(qint32 type, qint64 categoryId, const QString& name,
                      error);
 }
 
-int editProperties(const QList<qint64>& elements, PropertyEdit edit, const QString& name,
+int editProperties(const QList<ElementId>& elements, PropertyEdit edit, const QString& name,
                    QString* error) {
     int changed = 0;
-    for (qint64 id : elements) {
+    for (ElementId id : elements) {
         const std::optional<QVariant> old =
             db::scalar(MainConnection(),
                        QStringLiteral("SELECT fldProperties FROM Elements_List WHERE AUID = :id"),
@@ -94,14 +94,14 @@ int editProperties(const QList<qint64>& elements, PropertyEdit edit, const QStri
     return changed;
 }
 
-int setElementsColumn(const QList<qint64>& elements, const QString& column, qint32 value,
+int setElementsColumn(const QList<ElementId>& elements, const QString& column, qint32 value,
                       QString* error) {
     if (column != QLatin1String("fldStatus") && column != QLatin1String("fldElementType")) {
         if (error) *error = QStringLiteral("Not a column of the grid commands: ") + column;
         return -1;
     }
     int changed = 0;
-    for (qint64 id : elements) {
+    for (ElementId id : elements) {
         const int n = db::updateRows(MainConnection(), QStringLiteral("Elements_List"),
                                      {{column, value}}, QStringLiteral("AUID = :id"),
                                      {{QStringLiteral(":id"), id}}, error);

@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <optional>
 
+#include "core/RecordIds.h"
+
 namespace brivon {
 
 struct ElementKind {
@@ -46,10 +48,10 @@ qint64 elementsWithCategory(qint32 type, qint64 categoryId, const QString& name,
 // at once, so the rows before a failure keep their change. The number of rows changed, or -1
 // (with the reason in *error) when a row could not be read or stored.
 enum class PropertyEdit { Add, Remove, Clear };
-int editProperties(const QList<qint64>& elements, PropertyEdit edit, const QString& name,
+int editProperties(const QList<ElementId>& elements, PropertyEdit edit, const QString& name,
                    QString* error = nullptr);
 // fldStatus (1 Enable, 0 Disable) or fldElementType (10 Send To Events, 2 Send To Jingles).
-int setElementsColumn(const QList<qint64>& elements, const QString& column, qint32 value,
+int setElementsColumn(const QList<ElementId>& elements, const QString& column, qint32 value,
                       QString* error = nullptr);
 
 // Whether a voice name can be a voice-track folder: not empty after ValidFileName, not "." or

@@ -585,20 +585,20 @@ void frmElements_Index::setSelectionColumn(const QString& column, qint32 value) 
 }
 
 void frmElements_Index::AddPropertyToSelection(const QString& name) {
-    const QList<qint64> ids = elements.selectedElements();
+    const QList<ElementId> ids = elements.selectedElements();
     QString error;
     const int n =
         ElementsModule::editProperties(ids, ElementsModule::PropertyEdit::Add, name, &error);
-    for (qint64 id : ids) elements.refreshElement(id);
+    for (ElementId id : ids) elements.refreshElement(id);
     if (n < 0) Message(error);
 }
 
 void frmElements_Index::RemovePropertyFromSelection(const QString& name) {
-    const QList<qint64> ids = elements.selectedElements();
+    const QList<ElementId> ids = elements.selectedElements();
     QString error;
     const int n =
         ElementsModule::editProperties(ids, ElementsModule::PropertyEdit::Remove, name, &error);
-    for (qint64 id : ids) elements.refreshElement(id);
+    for (ElementId id : ids) elements.refreshElement(id);
     if (n < 0)
         ReportError(error + QStringLiteral("\r\nin frmElements_Index.mnRemoveProperty_Click "));
 }
@@ -622,11 +622,11 @@ void frmElements_Index::mnRemoveProperty_Click() {
 }
 
 void frmElements_Index::mnClearProperties_Click() {
-    const QList<qint64> ids = elements.selectedElements();
+    const QList<ElementId> ids = elements.selectedElements();
     QString error;
     const int n =
         ElementsModule::editProperties(ids, ElementsModule::PropertyEdit::Clear, QString(), &error);
-    for (qint64 id : ids) elements.refreshElement(id);
+    for (ElementId id : ids) elements.refreshElement(id);
     if (n < 0) Message(error);
 }
 

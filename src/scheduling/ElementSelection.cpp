@@ -218,14 +218,14 @@ double scSelectAutoEVENT(OleDate playTime, const QString& rule, qint32& itemKind
     return static_cast<double>(ids.front());
 }
 
-void UpdateElementBroadcast(qint32 element) {
+void UpdateElementBroadcast(ElementId element) {
     change(QStringLiteral("UPDATE Elements_List SET fldLastBroadcast = :now, fldAlreadySelected = "
                           "0 WHERE AUID = :id"),
            {{QStringLiteral("now"), Clock::nowOle()}, {QStringLiteral("id"), element}},
            Report{QStringLiteral("\r\nin LoggingModule.UpdateElementBroadcast ")});
 }
 
-void scReleaseElement(double element) {
+void scReleaseElement(ElementId element) {
     change(QStringLiteral("UPDATE Elements_List SET fldAlreadySelected = 0 WHERE AUID = :id"),
            {{QStringLiteral("id"), element}},
            Report{QStringLiteral("\r\nin Scheduler.scReleaseElement ")});

@@ -23,6 +23,7 @@
 #include <functional>
 
 #include "platform/OleDate.h"
+#include "core/RecordIds.h"
 
 namespace brivon::Scheduler {
 
@@ -65,9 +66,9 @@ void scRefreshClockDescriptions();
 // ---- Songs.
 double scSelectAutoSong(OleDate playTime, const QString& rule, qint32& itemKind,
                         QString& description, qint16& foundCode, bool forPlaylist);
-void scUpdateNextAvailable(double song, OleDate playTime, bool forPlaylist);
+void scUpdateNextAvailable(SongId song, OleDate playTime, bool forPlaylist);
 // A play time of 0 means now.
-void ReleaseSong(qint32 song, OleDate playTime, bool forPlaylist);
+void ReleaseSong(SongId song, OleDate playTime, bool forPlaylist);
 void ReleaseOneSong(qint32 song, OleDate playTime, bool forPlaylist);
 
 // ---- Elements.
@@ -81,9 +82,9 @@ double scSelectAutoSpot(OleDate playTime, const QString& rule, qint32& itemKind,
 double scSelectAutoEVENT(OleDate playTime, const QString& rule, qint32& itemKind,
                          QString& description, qint16& foundCode);
 // The element went on air: broadcast stamp now, selected flag off.
-void UpdateElementBroadcast(qint32 element);
+void UpdateElementBroadcast(ElementId element);
 // A deck holding the element was dropped: selected flag off.
-void scReleaseElement(double element);
+void scReleaseElement(ElementId element);
 // Automation starts: every sweeper's selected flag off.
 void scRemoveSweeperWaits();
 // The program starts: every selected flag off.
@@ -92,7 +93,7 @@ void RemoveWaits();
 // ---- Song broadcast log.
 // One broadcast row, the song's last-broadcast stamp, the now-on-air export (when the marker is
 // 0 or empty), the custom song logs and the browser's re-read of the song.
-void LogSong(qint32 song, const QVariant& exportMarker);
+void LogSong(SongId song, const QVariant& noRds);
 
 // ---- Voice tracks.
 // Runs the voice recorder and files the recording as <voice folder>/<title>-NNNN.wav.

@@ -28,10 +28,10 @@ void InstallSchedulingIntoOnAir(std::function<onair::StudioEngine&()> engine) {
     // The playout engine calls the scheduler through its own interface; the few argument types
     // that differ are converted here.
     onair::SchedulingServices& air = onair::onAirServices().scheduling;
-    air.ReleaseSong = [](qint32 song, OleDate t, qint32 zero) {
+    air.ReleaseSong = [](SongId song, OleDate t, qint32 zero) {
         Scheduler::ReleaseSong(song, t, zero != 0);
     };
-    air.scReleaseElement = [](float element) { Scheduler::scReleaseElement(double(element)); };
+    air.scReleaseElement = Scheduler::scReleaseElement;
     air.scRemoveSweeperWaits = Scheduler::scRemoveSweeperWaits;
     air.scUpdateNextAvailable = Scheduler::scUpdateNextAvailable;
     air.LogSong = Scheduler::LogSong;

@@ -44,7 +44,7 @@ QStringList splitList(const QString& text, QChar separator) {
 
 }  // namespace
 
-void scUpdateNextAvailable(double song, OleDate playTime, bool forPlaylist) {
+void scUpdateNextAvailable(SongId song, OleDate playTime, bool forPlaylist) {
     SaveDEBUG(QStringLiteral("Update Next Available Called for song ") + numberText(song) +
               QStringLiteral(" that will play at ") + generalDate(playTime));
     const RotationColumns cols = rotationColumns(forPlaylist);
@@ -107,7 +107,7 @@ void scUpdateNextAvailable(double song, OleDate playTime, bool forPlaylist) {
     if (writes.isActive() && !writes.commit()) report(writes.error(), kBlockReport);
 }
 
-void ReleaseSong(qint32 song, OleDate playTime, bool forPlaylist) {
+void ReleaseSong(SongId song, OleDate playTime, bool forPlaylist) {
     SaveDEBUG(QStringLiteral("Releasing song proccess started for song: ") + QString::number(song));
     if (playTime.isEmpty()) playTime = Clock::nowOle();
     Recordset row = GetSongRecord(song);

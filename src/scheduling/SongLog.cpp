@@ -32,7 +32,7 @@ bool exportWanted(const QVariant& marker) {
 
 }  // namespace
 
-void LogSong(qint32 song, const QVariant& exportMarker) {
+void LogSong(SongId song, const QVariant& noRds) {
     const OleDate now = Clock::nowOle();
     QString error;
     // The broadcast row and the song's stamp in one write.
@@ -54,7 +54,7 @@ void LogSong(qint32 song, const QVariant& exportMarker) {
     record.setValue(QStringLiteral("fldLastBroadcast"), now.value());
 
     const Services& s = services();
-    if (exportWanted(exportMarker) && s.updateCurrentPlay) {
+    if (exportWanted(noRds) && s.updateCurrentPlay) {
         guarded(kLogReport.suffix.mid(2), [&] {
             s.updateCurrentPlay(song, row.value(QStringLiteral("fldArtistCode")),
                                 row.text(QStringLiteral("fldDiduzudovoCode")));

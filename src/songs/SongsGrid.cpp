@@ -4,21 +4,21 @@
 
 namespace brivon {
 
-qint32 SongsGrid::songId(int row) const {
+SongId SongsGrid::songId(int row) const {
     if (row < 1 || row > m_grid->rowCount()) return 0;
     bool ok = false;
-    const qint32 id = m_grid->value(row, kKeyColumn).toInt(&ok);
+    const SongId id = m_grid->value(row, kKeyColumn).toInt(&ok);
     return ok ? id : 0;
 }
 
-int SongsGrid::rowOfSong(qint32 song) const { return m_grid->findRow(kKeyColumn, song); }
+int SongsGrid::rowOfSong(SongId song) const { return m_grid->findRow(kKeyColumn, song); }
 
-void SongsGrid::refreshSong(qint32 song) {
+void SongsGrid::refreshSong(SongId song) {
     const QVariant bookmark = m_grid->bookmark(rowOfSong(song));
     if (bookmark.isValid()) m_grid->refreshBookmark(bookmark);
 }
 
-bool SongsGrid::writeSongField(qint32 song, const QString& field, const QVariant& value, QString* error) {
+bool SongsGrid::writeSongField(SongId song, const QString& field, const QVariant& value, QString* error) {
     const int row = rowOfSong(song);
     if (row < 1) {
         if (error) *error = QStringLiteral("The song %1 is not in the list.").arg(song);
@@ -42,15 +42,15 @@ QList<int> SongsGrid::selectedSongRows() const {
     return rows;
 }
 
-QList<qint32> SongsGrid::selectedSongs() const {
-    QList<qint32> songs;
+QList<SongId> SongsGrid::selectedSongs() const {
+    QList<SongId> songs;
     for (const ui::GridSelectedRow& row : m_grid->selectedRows()) {
         if (row.isGroupRow) continue;
-        if (const qint32 id = songId(row.position)) songs << id;
+        if (const SongId id = songId(row.position)) songs << id;
     }
     return songs;
 }
 
-qint32 SongsGrid::currentSong() const { return songId(m_grid->currentPosition()); }
+SongId SongsGrid::currentSong() const { return songId(m_grid->currentPosition()); }
 
 }  // namespace brivon

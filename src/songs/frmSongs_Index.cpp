@@ -790,7 +790,7 @@ void frmSongs_Index::UpdateRecordCount() {
     });
 }
 
-void frmSongs_Index::RefreshMSH(double song) {
+void frmSongs_Index::RefreshMSH(SongId song) {
     skipOnError(kSkip, [&] {
         if (song == 0) {
             // The current row's song, found by its key as a number.

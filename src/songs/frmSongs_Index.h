@@ -18,6 +18,7 @@
 #include <memory>
 
 #include "core/CAnchors.h"
+#include "core/RecordIds.h"
 #include "data/Recordset.h"
 #include "songs/SongsGrid.h"
 
@@ -63,7 +64,7 @@ public:
     // --- Counts and refresh -----------------------------------------------------------------
     void GetAllSongs();
     void UpdateRecordCount();
-    void RefreshMSH(double song);
+    void RefreshMSH(SongId song);
     qint64 TotalSongsCount = -1;
 
     // --- Window -------------------------------------------------------------------------------

@@ -987,7 +987,7 @@ void frmSongs_SongCard::cmdOK_Click() {
     }
     setProperty("Tag", QStringLiteral("1"));
     guarded(kOkLocation, [&] {
-        if (g_host.refreshMSH) g_host.refreshMSH(IsNewSong ? double(CurrentSongID) : 0.0);
+        if (g_host.refreshMSH) g_host.refreshMSH(IsNewSong ? CurrentSongID : 0);
     });
     guarded(kOkLocation, [&] { MM->setFilename(QString()); });
     guarded(kOkLocation, [&] {

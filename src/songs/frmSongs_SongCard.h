@@ -17,6 +17,7 @@
 #include <functional>
 
 #include "core/CAnchors.h"
+#include "core/RecordIds.h"
 
 class QChartView;
 
@@ -32,7 +33,7 @@ class UpDown;
 // What the card asks of the songs index; set by the index when it loads. Until then OK and
 // Cancel bring back the control panel.
 struct SongCardHost {
-    std::function<void(double song)> refreshMSH;  // 0: refresh the current row only
+    std::function<void(SongId song)> refreshMSH;  // 0: refresh the current row only
     std::function<void()> show;
 };
 

@@ -513,7 +513,7 @@ TEST_F(ElementsIndexTest, GridCommandsChangeTheSelection) {
     index()->grpStrip->groupBy(5);
     EXPECT_GT(index()->grdIndex->groupCount(), 0);
     select({"J2"});
-    EXPECT_EQ(index()->elements.selectedElements(), QList<qint64>({j2}));
+    EXPECT_EQ(index()->elements.selectedElements(), QList<ElementId>({ElementId(j2)}));
     index()->menuItem("mnDisable")->trigger();
     EXPECT_EQ(titles(), QStringList({"J3"}));
     EXPECT_EQ(index()->grdIndex->groupColumn(), 5);

@@ -118,10 +118,10 @@ TEST_F(ElementsLibraryTest, PropertyListEdits) {
 }
 
 TEST_F(ElementsLibraryTest, TheGridCommandsChangeTheListedElements) {
-    const qint64 a = addElement(2, "|A|B|C|");
-    const qint64 b = addElement(2, "|A|");
-    const qint64 c = addElement(2, QVariant());
-    const qint64 d = addElement(2, "|a|");
+    const ElementId a = addElement(2, "|A|B|C|");
+    const ElementId b = addElement(2, "|A|");
+    const ElementId c = addElement(2, QVariant());
+    const ElementId d = addElement(2, "|a|");
     auto props = [&](qint64 id) {
         return db::scalar(db(), "SELECT fldProperties FROM Elements_List WHERE AUID = :a",
                           {{":a", id}})

@@ -15,6 +15,7 @@
 #include <functional>
 
 #include "platform/OleDate.h"
+#include "core/RecordIds.h"
 #include "shell/StartupServices.h"
 
 namespace brivon::onair {
@@ -22,18 +23,18 @@ namespace brivon::onair {
 // Music scheduling (src/scheduling).
 struct SchedulingServices {
     // Undoes the selection of a song (blocking and next-available marks); the last argument is 0.
-    std::function<void(qint32 songId, OleDate playTime, qint32 zero)> ReleaseSong;
+    std::function<void(SongId song, OleDate playTime, qint32 zero)> ReleaseSong;
     // Clears an element's already-selected flag.
-    std::function<void(float elementId)> scReleaseElement;
+    std::function<void(ElementId element)> scReleaseElement;
     // Clears the selected flags of all sweepers.
     std::function<void()> scRemoveSweeperWaits;
     // Blocks the song's artist and linked songs from the planned air time on (diduzudovo False:
     // the normal availability columns).
-    std::function<void(double songId, OleDate airTime, bool diduzudovo)> scUpdateNextAvailable;
+    std::function<void(SongId song, OleDate airTime, bool diduzudovo)> scUpdateNextAvailable;
     // The song's broadcast records: history, last broadcast, custom song logs, export.
-    std::function<void(qint32 songId, const QVariant& noRdsFlag)> LogSong;
+    std::function<void(SongId song, const QVariant& noRds)> LogSong;
     // Stamps the element's broadcast time and clears its selected flag.
-    std::function<void(qint32 elementId)> UpdateElementBroadcast;
+    std::function<void(ElementId element)> UpdateElementBroadcast;
     // The day-plan block at a moment (its name through blockName).
     std::function<double(OleDate moment, QString& blockName)> scGetBlockIDFor;
     // The hourly clock at a moment.

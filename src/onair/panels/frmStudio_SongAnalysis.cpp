@@ -144,7 +144,7 @@ frmStudio_SongAnalysis::frmStudio_SongAnalysis(QWidget* panel) : frSongAnalysis(
     placeControls(panel, kAnalysisPlaces);
 }
 
-void frmStudio_SongAnalysis::fill(double songId) {
+void frmStudio_SongAnalysis::fill(SongId songId) {
     // Each step on its own: a row that cannot be read leaves what the panel showed.
     const Recordset song = GetSongRecord(qint32(songId));
     if (!song.isOpen() || song.eof()) return;
@@ -175,7 +175,7 @@ void frmStudio_SongAnalysis::fill(double songId) {
                                      artistCol("fldComments"));
 }
 
-QString frmStudio_SongAnalysis::summaryOf(double songId) {
+QString frmStudio_SongAnalysis::summaryOf(SongId songId) {
     const Recordset song = GetSongRecord(qint32(songId));
     if (!song.isOpen() || song.eof()) return QString();
     return analysisSummaryLine(categoryNames(song), column(song, "fldYear"),

@@ -9,6 +9,8 @@
 #include <QVariant>
 #include <array>
 
+#include "core/RecordIds.h"
+
 class QWidget;
 
 namespace brivon::onair {
@@ -26,9 +28,9 @@ public:
 
     // Fills the panel from the song's row and its artist's row. A missing song row leaves all
     // as it was; a missing artist row leaves the text box as it was.
-    void fill(double songId);
+    void fill(SongId songId);
     // The summary line of a song, or the empty text when its row is missing.
-    static QString summaryOf(double songId);
+    static QString summaryOf(SongId songId);
 
     QWidget* frSongAnalysis;
     QLabel* lblSongAnalysis;

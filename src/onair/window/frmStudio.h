@@ -17,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/RecordIds.h"
 #include "instants/PalettesModule.h"
 #include "onair/engine/StudioView.h"
 #include "onair/panels/frmWait_Studio.h"
@@ -268,7 +269,7 @@ public:
     void cmdMonitorOut_Click();
 
     // ---- Song analysis -----------------------------------------------------------------------
-    void ShowAnalysisOf(double songId);
+    void ShowAnalysisOf(SongId song);
     void ShowAnalysisOfTop();
     void ShowInFilterList(const QString& text);
     frmStudio_SongAnalysis* songAnalysis() const { return m_analysis; }

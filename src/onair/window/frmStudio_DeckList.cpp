@@ -166,7 +166,7 @@ void frmStudio::pic_Click(int index) {
             quiet([&] {
                 const qint32 kind = d.whole(Kind, deck);
                 if (kind == kSong || kind == 3)
-                    ShowAnalysisOf(d.number(RecordId, deck));
+                    ShowAnalysisOf(SongId(d.number(RecordId, deck)));
                 else if (frSongAnalysis->isVisible())
                     HideFrame(frSongAnalysis);
             });

@@ -175,7 +175,7 @@ void frmStudio::imgOnAirClick_Click() {
     guarded(kOnAirPicture, [&] {
         const qint32 kind = d.whole(Kind, 0);
         if (kind == kSong || (kind == 3 && !ctlInstantJingles->isVisible()))
-            ShowAnalysisOf(d.number(RecordId, 0));
+            ShowAnalysisOf(SongId(d.number(RecordId, 0)));
     });
     guarded(kOnAirPicture, [&] {
         if (frSongAnalysis->isVisible()) {
@@ -312,7 +312,7 @@ void frmStudio::cmdMonitorOut_Click() {
 
 // ------------------------------------------------------------------------------ song analysis
 
-void frmStudio::ShowAnalysisOf(double songId) {
+void frmStudio::ShowAnalysisOf(SongId songId) {
     guarded(kAnalysis, [&] {
         UpdateSongInfoPositionInScreen();
         frSongAnalysis->show();
@@ -326,7 +326,7 @@ void frmStudio::ShowAnalysisOfTop() {
     if (d.whole(Kind, 0) != kSong) return;
     skipOnError(kQuiet, [&] {
         lblThisType->clear();
-        lblThisType->setText(frmStudio_SongAnalysis::summaryOf(d.number(RecordId, 0)));
+        lblThisType->setText(frmStudio_SongAnalysis::summaryOf(SongId(d.number(RecordId, 0))));
     });
 }
 

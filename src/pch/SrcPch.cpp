@@ -1,0 +1,1 @@
+// Holds the area libraries' precompiled header of Qt; no code of its own.
