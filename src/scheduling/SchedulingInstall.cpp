@@ -5,7 +5,9 @@
 #include "onair/OnAirServices.h"
 #include "onair/StudioEngine.h"
 #include "scheduling/Scheduler.h"
+#include "scheduling/frmBlocks.h"
 #include "shell/LibraryServices.h"
+#include "shell/ShellJumps.h"
 #include "shell/StartupServices.h"
 
 namespace brivon {
@@ -22,6 +24,16 @@ void InstallScheduling() {
         return Scheduler::RecordNewVT(file, voice, title, length);
     };
     InstallSchedulingIntoOnAir([]() -> onair::StudioEngine& { return onair::studioEngine(); });
+    InstallSchedulingScreens();
+}
+
+void InstallSchedulingScreens() {
+    // The day-plan editor: the AUTO jumps and the control panel's scheduler link.
+    ShellJumps::setOpener(QStringLiteral("frmBlocks"), [](const QVariant&) {
+        frmBlocks* editor = frmBlocks::instance();
+        editor->show();
+        editor->raise();
+    });
 }
 
 void InstallSchedulingIntoOnAir(std::function<onair::StudioEngine&()> engine) {
