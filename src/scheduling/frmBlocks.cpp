@@ -226,6 +226,7 @@ void frmBlocks::buildControls() {
     grdSchedule->addColumn(QString(), QStringLiteral("title"), 300);
     grdSchedule->addColumn(QString(), QStringLiteral("type"), 40);
     grdSchedule->setEditable(false);
+    grdSchedule->installEventFilter(this);
     grdSchedule->setRowHeight(ui::twipsToPixels(600));
     grdSchedule->setRowValues([this](int position, ui::GridRowValues& v) {
         if (position < 1 || position > zoneRowCount()) return;
@@ -949,6 +950,16 @@ void frmBlocks::resizeEvent(QResizeEvent* event) {
         gr_Clocks->update();
         cboDays->update();
     });
+}
+
+bool frmBlocks::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == grdSchedule && event->type() == QEvent::Resize) {
+        // The title column takes the width the grid gains.
+        const int others = grdSchedule->columnWidth(1) + grdSchedule->columnWidth(2) +
+                           grdSchedule->columnWidth(4) + 24;
+        grdSchedule->setColumnWidth(3, qMax(200, grdSchedule->width() - others));
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void frmBlocks::JumpTo(const QString& key) {

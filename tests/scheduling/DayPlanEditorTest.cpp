@@ -75,6 +75,8 @@ protected:
              {"chkAutoProgramScheduler", "TimeSlot", "Weekly", "SpecificDay", "msgAlreadyThisDate",
               "GiveNameOfNewClock", "msgCannotDeleteBecauseFC", "msgCannotDeleteBecauseBC"})
             LanguageDictionary::instance().add(key, bracket(key));
+        setGeneralDefaults(GenProperties);  // the skin of a new installation
+        GenProperties.SuppressErrors = 0;
         LocalProperties.SecurityEnabled = 0;
         ShellJumps::clear();
         frmBlocks::services() = {};
