@@ -6,6 +6,7 @@
 #include "onair/StudioEngine.h"
 #include "scheduling/Scheduler.h"
 #include "scheduling/frmBlocks.h"
+#include "scheduling/frmBlocks_Clocks.h"
 #include "shell/LibraryServices.h"
 #include "shell/ShellJumps.h"
 #include "shell/StartupServices.h"
@@ -34,6 +35,15 @@ void InstallSchedulingScreens() {
         editor->show();
         editor->raise();
     });
+    // The clock editor: loaded hidden with the day-plan editor, shown (not modal) on a clock.
+    BlocksServices& blocks = frmBlocks::services();
+    blocks.loadClockEditor = [] { frmBlocks_Clocks::instance(); };
+    blocks.openClockEditor = [](qint32 clockId) {
+        frmBlocks_Clocks* clocks = frmBlocks_Clocks::instance();
+        clocks->show();
+        clocks->raise();
+        clocks->GetClock(clockId);
+    };
 }
 
 void InstallSchedulingIntoOnAir(std::function<onair::StudioEngine&()> engine) {

@@ -17,6 +17,7 @@
 #include "scheduling/Scheduler.h"
 #include "scheduling/SchedulingInstall.h"
 #include "scheduling/frmBlocks.h"
+#include "scheduling/frmBlocks_Clocks.h"
 #include "scheduling/frmBlocks_DeleteZoneChoice.h"
 #include "scheduling/frmBlocks_StartEndTimes.h"
 #include "shell/BrivonTaskBar.h"
@@ -85,6 +86,7 @@ protected:
     void TearDown() override {
         for (int i = 0; i < 3; ++i) QApplication::processEvents();
         if (frmBlocks::loaded()) delete frmBlocks::instance();
+        if (frmBlocks_Clocks::loaded()) delete frmBlocks_Clocks::instance();
         if (frmBlocks_StartEndTimes::loaded()) delete frmBlocks_StartEndTimes::instance();
         if (frmBlocks_DeleteZoneChoice::loaded()) delete frmBlocks_DeleteZoneChoice::instance();
         if (frmGen_ControlPanel::loaded()) delete frmGen_ControlPanel::instance();
@@ -731,6 +733,7 @@ TEST_F(DayPlanEditorTest, AFailingSaveKeepsTheOldPlanForEveryReader) {
 
 TEST_F(DayPlanEditorTest, JumpsSaveFirstAndTheClockEditorIsReachedThroughItsService) {
     InstallSchedulingScreens();
+    frmBlocks::services() = {};  // a build without the clock editor
     // The AUTO jump of another screen's task bar opens the editor.
     QWidget other;
     other.show();
