@@ -7,6 +7,7 @@
 #include "scheduling/Scheduler.h"
 #include "scheduling/frmBlocks.h"
 #include "scheduling/frmBlocks_Clocks.h"
+#include "scheduling/frmBlocks_ForceClocks_Index.h"
 #include "shell/LibraryServices.h"
 #include "shell/ShellJumps.h"
 #include "shell/StartupServices.h"
@@ -44,6 +45,12 @@ void InstallSchedulingScreens() {
         clocks->raise();
         clocks->GetClock(clockId);
     };
+    // The force-clock list: the FORCECLOCKS jumps and the control panel's link.
+    ShellJumps::setOpener(QStringLiteral("frmBlocks_ForceClocks_Index"), [](const QVariant&) {
+        frmBlocks_ForceClocks_Index* list = frmBlocks_ForceClocks_Index::instance();
+        list->show();
+        list->raise();
+    });
 }
 
 void InstallSchedulingIntoOnAir(std::function<onair::StudioEngine&()> engine) {

@@ -1,6 +1,7 @@
 #include "shell/DialogRoutines.h"
 
 #include "core/LanguageAndColors.h"
+#include "core/Windows.h"
 #include "platform/DateFormat.h"
 #include "platform/VbRuntime.h"
 #include "shell/frmGen_InputSmall.h"
@@ -23,8 +24,10 @@ QString hoursAndMinutes(OleDate moment) {
 // Shows the input window with a prompt and a default; answers the typed text, or nullopt when
 // cancelled. The box is emptied and unmasked again afterwards: it also takes passwords.
 std::optional<QString> runInput(const QString& prompt, const QString& defaultText,
-                                const QString& passwordChar) {
+                                const QString& passwordChar, const QString& title = QString()) {
     frmGen_InputSmall* w = frmGen_InputSmall::instance();
+    const QString designTitle = w->windowTitle();
+    if (!title.isEmpty()) w->setWindowTitle(title);
     w->setProperty("Tag", QString());
     w->lblInputText->setText(prompt);
     w->txtInput->setEchoMode(passwordChar.isEmpty() ? QLineEdit::Normal : QLineEdit::Password);
@@ -35,6 +38,7 @@ std::optional<QString> runInput(const QString& prompt, const QString& defaultTex
     const QString text = w->txtInput->text();
     w->txtInput->clear();
     w->txtInput->setEchoMode(QLineEdit::Normal);
+    if (!title.isEmpty() && !IsUnloaded(w)) w->setWindowTitle(designTitle);
     if (wasCancelled) return std::nullopt;
     return text;
 }
@@ -51,9 +55,10 @@ QString AskInput(const QVariant& prompt, const QVariant& defaultText, const QStr
     }
 }
 
-qint16 AskInputWithCancel(const QString& defaultText, const QString& prompt, QString& answer) {
+qint16 AskInputWithCancel(const QString& defaultText, const QString& prompt, QString& answer,
+                          const QString& title) {
     try {
-        const auto text = runInput(prompt, defaultText, QString());
+        const auto text = runInput(prompt, defaultText, QString(), title);
         if (!text) return 2;
         answer = *text;
         return 0;
