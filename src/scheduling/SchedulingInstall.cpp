@@ -8,6 +8,7 @@
 #include "scheduling/frmBlocks.h"
 #include "scheduling/frmBlocks_Clocks.h"
 #include "scheduling/frmBlocks_ForceClocks_Index.h"
+#include "scheduling/frmSongs_RotationRules.h"
 #include "shell/LibraryServices.h"
 #include "shell/ShellJumps.h"
 #include "shell/StartupServices.h"
@@ -50,6 +51,12 @@ void InstallSchedulingScreens() {
         frmBlocks_ForceClocks_Index* list = frmBlocks_ForceClocks_Index::instance();
         list->show();
         list->raise();
+    });
+    // The rotation settings: the control panel's general rules link.
+    ShellJumps::setOpener(QStringLiteral("frmSongs_RotationRules"), [](const QVariant&) {
+        frmSongs_RotationRules* rules = frmSongs_RotationRules::instance();
+        rules->show();
+        rules->raise();
     });
 }
 

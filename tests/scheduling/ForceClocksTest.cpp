@@ -18,6 +18,7 @@
 #include "scheduling/SchedulingInstall.h"
 #include "scheduling/frmBlocks_ForceClocks_Analysis.h"
 #include "scheduling/frmBlocks_ForceClocks_Index.h"
+#include "scheduling/frmSongs_RotationRules.h"
 #include "shell/ShellJumps.h"
 #include "shell/frmGen_ControlPanel.h"
 #include "shell/frmGen_InputSmall.h"
@@ -633,6 +634,33 @@ TEST_F(ForceClocksTest, WindowsFitTheirControls) {
     QApplication::processEvents();
     fits(editor());
     if (!dir.isEmpty()) editor()->grab().save(dir + "/frmBlocks_ForceClocks_Analysis.png");
+}
+
+TEST_F(ForceClocksTest, TheControlPanelOpensTheForceClocksAndTheRotationRules) {
+    InstallSchedulingScreens();
+    LocalProperties.SecurityEnabled = 0;
+    forceClock("Listed");
+    struct Case {
+        const char* link;
+        std::function<QWidget*()> window;
+    };
+    const Case cases[] = {
+        {"imgGotoForceClocks", [] { return frmBlocks_ForceClocks_Index::instance(); }},
+        {"imgGoToGeneralRules", [] { return frmSongs_RotationRules::instance(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.link);
+        frmGen_ControlPanel* panel = frmGen_ControlPanel::instance();
+        panel->show();
+        panel->clickLink(c.link);
+        QApplication::processEvents();
+        EXPECT_TRUE(c.window()->isVisible());
+        EXPECT_FALSE(panel->isVisible());
+        c.window()->hide();
+    }
+    EXPECT_EQ(listed(), QStringList{"Listed"});
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join("; ").toStdString();
+    delete frmSongs_RotationRules::instance();
 }
 
 }  // namespace
