@@ -557,13 +557,23 @@ bool frmBlocks_Clocks::bindPicker(ui::DataGrid* grid, const QString& sql,
 
 void frmBlocks_Clocks::RunSQL_SpecificSong() {
     const QString text = txtFindSpecificSong->text().replace(QLatin1Char('*'), QLatin1Char('%'));
+    // Read in the artists' name order from their index, page by page, so that a large library
+    // is never sorted whole; an empty search text needs no title match at all.
+    QVariantMap binds;
+    QString where;
+    if (!text.isEmpty()) {
+        where = QStringLiteral(" WHERE s.fldTitle LIKE :pattern");
+        binds.insert(QStringLiteral(":pattern"), QStringLiteral("%") + text + QStringLiteral("%"));
+    }
     if (!bindPicker(
             gridSongs,
-            QStringLiteral("SELECT trim(COALESCE(fldName, '') || ' ' || COALESCE(fldSurname, "
-                           "'')) AS FullName, fldTitle AS Title, CAST(fldDuration AS "
-                           "INTEGER) AS Sec, AUID FROM AllSongs WHERE fldTitle LIKE "
-                           ":pattern ORDER BY fldName"),
-            {{QStringLiteral(":pattern"), QStringLiteral("%") + text + QStringLiteral("%")}}))
+            QStringLiteral("SELECT FullName, Title, Sec, AUID FROM (SELECT trim(COALESCE(a.fldName, "
+                           "'') || ' ' || COALESCE(a.fldSurname, '')) AS FullName, s.fldTitle AS "
+                           "Title, CAST(s.fldDuration AS INTEGER) AS Sec, s.AUID AS AUID, "
+                           "a.fldName AS fldName FROM snArtists a JOIN snDatabase s ON "
+                           "s.fldArtistCode = a.AUID%1) ORDER BY fldName")
+                .arg(where),
+            binds))
         return;
     gridSongs->setColumnCaption(1, LangText(QStringLiteral("FullName")));
     gridSongs->setColumnCaption(2, LangText(QStringLiteral("Title")));
