@@ -101,6 +101,14 @@ enum class SongQueryKind : qint32 {
 // Failures are reported ("Error in module 'GetSongResults' In DatabaseRetrieval ", CR LF, the
 // description) and give a recordset that is not open.
 Recordset GetSongResults(SongQueryKind kind, const SongFilter& filter);
+// The song search's own statement and bound values, for a list that binds it (a grid reads its
+// rows page by page instead of copying them); nullopt with the reason for an unreadable filter.
+struct SongSearchStatement {
+    QString sql;
+    QVariantMap binds;  // ":name" -> value
+};
+std::optional<SongSearchStatement> SongSearchQuery(SongQueryKind kind, const SongFilter& filter,
+                                                  QString* error = nullptr);
 // The sixteen-argument form of the callers that pass the clock editor's values one by one.
 Recordset GetSongResults(qint32 kind, const QVariant& category1, const QVariant& category2,
                          const QVariant& category3, const QVariant& yearFrom,

@@ -149,6 +149,23 @@ Recordset GetSongResults(SongQueryKind kind, const SongFilter& filter) {
     return rs;
 }
 
+std::optional<SongSearchStatement> SongSearchQuery(SongQueryKind kind, const SongFilter& filter,
+                                                  QString* error) {
+    const Condition c = buildCondition(filter);
+    const QString sql = statementFor(kind, c.where);
+    if (!c.error.isEmpty() || sql.isEmpty()) {
+        if (error)
+            *error = c.error.isEmpty() ? vb::errorDescription(vb::kErrInvalidCall) : c.error;
+        return std::nullopt;
+    }
+    SongSearchStatement statement{sql, {}};
+    for (const db::Field& f : c.values) {
+        const QString name = f.name.startsWith(QLatin1Char(':')) ? f.name : QLatin1Char(':') + f.name;
+        statement.binds.insert(name, db::toStored(f.value));
+    }
+    return statement;
+}
+
 Recordset GetSongResults(qint32 kind, const QVariant& category1, const QVariant& category2,
                          const QVariant& category3, const QVariant& yearFrom,
                          const QVariant& yearTo, const QVariant& priorityFrom,

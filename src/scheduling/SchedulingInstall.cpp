@@ -5,7 +5,12 @@
 #include "onair/engine/OnAirServices.h"
 #include "onair/engine/StudioEngine.h"
 #include "scheduling/Scheduler.h"
+#include "scheduling/frmBlocks.h"
+#include "scheduling/frmBlocks_Clocks.h"
+#include "scheduling/frmBlocks_ForceClocks_Index.h"
+#include "scheduling/frmSongs_RotationRules.h"
 #include "shell/LibraryServices.h"
+#include "shell/ShellJumps.h"
 #include "shell/StartupServices.h"
 
 namespace brivon {
@@ -22,6 +27,37 @@ void InstallScheduling() {
         return Scheduler::RecordNewVT(file, voice, title, length);
     };
     InstallSchedulingIntoOnAir([]() -> onair::StudioEngine& { return onair::studioEngine(); });
+    InstallSchedulingScreens();
+}
+
+void InstallSchedulingScreens() {
+    // The day-plan editor: the AUTO jumps and the control panel's scheduler link.
+    ShellJumps::setOpener(QStringLiteral("frmBlocks"), [](const QVariant&) {
+        frmBlocks* editor = frmBlocks::instance();
+        editor->show();
+        editor->raise();
+    });
+    // The clock editor: loaded hidden with the day-plan editor, shown (not modal) on a clock.
+    BlocksServices& blocks = frmBlocks::services();
+    blocks.loadClockEditor = [] { frmBlocks_Clocks::instance(); };
+    blocks.openClockEditor = [](qint32 clockId) {
+        frmBlocks_Clocks* clocks = frmBlocks_Clocks::instance();
+        clocks->show();
+        clocks->raise();
+        clocks->GetClock(clockId);
+    };
+    // The force-clock list: the FORCECLOCKS jumps and the control panel's link.
+    ShellJumps::setOpener(QStringLiteral("frmBlocks_ForceClocks_Index"), [](const QVariant&) {
+        frmBlocks_ForceClocks_Index* list = frmBlocks_ForceClocks_Index::instance();
+        list->show();
+        list->raise();
+    });
+    // The rotation settings: the control panel's general rules link.
+    ShellJumps::setOpener(QStringLiteral("frmSongs_RotationRules"), [](const QVariant&) {
+        frmSongs_RotationRules* rules = frmSongs_RotationRules::instance();
+        rules->show();
+        rules->raise();
+    });
 }
 
 void InstallSchedulingIntoOnAir(std::function<onair::StudioEngine&()> engine) {

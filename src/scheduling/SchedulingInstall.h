@@ -12,6 +12,8 @@ namespace brivon {
 // The start-up's and the station connection's scheduler steps (selected flags cleared at start,
 // the voices' folders made on connecting).
 void InstallScheduling();
+// The scheduling screens' openers (part of InstallScheduling).
+void InstallSchedulingScreens();
 // The playout engine's scheduling interface and the scheduler's now-on-air export, which reads
 // the texts of the given engine's on-air deck.
 void InstallSchedulingIntoOnAir(std::function<onair::StudioEngine&()> engine);

@@ -2,6 +2,7 @@
 
 #include "core/ErrorReporter.h"
 #include "core/LanguageAndColors.h"
+#include "core/Windows.h"
 #include "platform/DateFormat.h"
 #include "platform/VbRuntime.h"
 #include "shell/frmGen_InputSmall.h"
@@ -24,8 +25,10 @@ QString hoursAndMinutes(OleDate moment) {
 // Shows the input window with a prompt and a default; answers the typed text, or nullopt when
 // cancelled. The box is emptied and unmasked again afterwards: it also takes passwords.
 std::optional<QString> runInput(const QString& prompt, const QString& defaultText,
-                                const QString& passwordChar) {
+                                const QString& passwordChar, const QString& title = QString()) {
     frmGen_InputSmall* w = frmGen_InputSmall::instance();
+    const QString designTitle = w->windowTitle();
+    if (!title.isEmpty()) w->setWindowTitle(title);
     w->setProperty("Tag", QString());
     w->lblInputText->setText(prompt);
     w->txtInput->setEchoMode(passwordChar.isEmpty() ? QLineEdit::Normal : QLineEdit::Password);
@@ -36,6 +39,7 @@ std::optional<QString> runInput(const QString& prompt, const QString& defaultTex
     const QString text = w->txtInput->text();
     w->txtInput->clear();
     w->txtInput->setEchoMode(QLineEdit::Normal);
+    if (!title.isEmpty() && !IsUnloaded(w)) w->setWindowTitle(designTitle);
     if (wasCancelled) return std::nullopt;
     return text;
 }
@@ -53,11 +57,12 @@ QString AskInput(const QVariant& prompt, const QVariant& defaultText, const QStr
         detail::noteSkipped);
 }
 
-qint16 AskInputWithCancel(const QString& defaultText, const QString& prompt, QString& answer) {
+qint16 AskInputWithCancel(const QString& defaultText, const QString& prompt, QString& answer,
+                          const QString& title) {
     return runStepOr(
         u"AskInputWithCancel ", qint16(0),
         [&]() -> qint16 {
-            const auto text = runInput(prompt, defaultText, QString());
+            const auto text = runInput(prompt, defaultText, QString(), title);
             if (!text) return 2;
             answer = *text;
             return 0;

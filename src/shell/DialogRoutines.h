@@ -14,7 +14,9 @@ namespace brivon {
 QString AskInput(const QVariant& prompt, const QVariant& defaultText,
                  const QString& passwordChar = QString());
 // 2 when cancelled (answer unchanged), 0 when confirmed (answer = the typed text).
-qint16 AskInputWithCancel(const QString& defaultText, const QString& prompt, QString& answer);
+// A non-empty title captions the input window for this question only.
+qint16 AskInputWithCancel(const QString& defaultText, const QString& prompt, QString& answer,
+                          const QString& title = QString());
 
 // mode 0: Today only; 1: Today and In One Month, the day ends at 23:59; 2: also Never.
 // The chosen moment, or 0 when cancelled.
