@@ -37,6 +37,11 @@ function(brivon_test name)
   add_executable(${name} ${T_SOURCES})
   set_target_properties(${name} PROPERTIES AUTOMOC ON RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/bin)
   target_link_libraries(${name} PRIVATE brivon_testsupport ${T_DEPENDS})
+  # Qt and GoogleTest parsed once, by the fixtures' library, for every test program.
+  target_precompile_headers(${name} REUSE_FROM brivon_test_pch)
+  if(TARGET brivon_databases)
+    add_dependencies(${name} brivon_databases)
+  endif()
   set(_leaks)
   if(T_LEAK_CHECK)
     set(_leaks ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=set:detect_leaks=1:abort_on_error=1")
@@ -69,17 +74,18 @@ function(brivon_glob_area name)
   brivon_area(${name} SOURCES ${_sources} DEPENDS ${A_DEPENDS} PRIVATE_DEPENDS ${A_PRIVATE_DEPENDS})
 endfunction()
 
-# brivon_glob_tests(DEPENDS ... [LABELS ...] [LEAK_CHECK]): one test program for each *Test.cpp in
-# the current folder.
+# brivon_glob_tests(PREFIX <area>_ DEPENDS ... [LABELS ...] [LEAK_CHECK]): one test program,
+# <area>_tests, of every *Test.cpp in the current folder (one link per area, not one per file);
+# ctest still runs each case on its own. Does nothing in a folder without tests.
 function(brivon_glob_tests)
   cmake_parse_arguments(G "LEAK_CHECK" "PREFIX" "DEPENDS;LABELS" ${ARGN})
   file(GLOB _tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*Test.cpp)
+  if(NOT _tests)
+    return()
+  endif()
   set(_leaks)
   if(G_LEAK_CHECK)
     set(_leaks LEAK_CHECK)
   endif()
-  foreach(src IN LISTS _tests)
-    get_filename_component(_name ${src} NAME_WE)
-    brivon_test(${G_PREFIX}${_name} SOURCES ${src} DEPENDS ${G_DEPENDS} LABELS ${G_LABELS} ${_leaks})
-  endforeach()
+  brivon_test(${G_PREFIX}tests SOURCES ${_tests} DEPENDS ${G_DEPENDS} LABELS ${G_LABELS} ${_leaks})
 endfunction()

@@ -121,19 +121,18 @@ void ListRecordInputs(QComboBox* list, qint32 device) {
 void SetEngineBuffers() {
     int buffer = 107;
     int update = 20;
-    try {
-        const QString key = RegistryRootKey() + "\\General Properties";
-        buffer =
-            wholeNumber(SettingsRegistry().GetValue(key, "PlayBackEngineBufferTimeMS", "107"), 107);
-        update =
-            wholeNumber(SettingsRegistry().GetValue(key, "PlayBackEngineUpdateThreadMS", "20"), 20);
-    } catch (const VbError& e) {
-        ShowMessageBox(e.description + "\r\nin BASS_BrivonEngine.SetEngineBuffers", QString(),
-                       MsgIcon::None);
-    } catch (...) {
-        ShowMessageBox("Unknown error\r\nin BASS_BrivonEngine.SetEngineBuffers", QString(),
-                       MsgIcon::None);
-    }
+    runStep(
+        u"in BASS_BrivonEngine.SetEngineBuffers",
+        [&] {
+            const QString key = RegistryRootKey() + "\\General Properties";
+            buffer = wholeNumber(
+                SettingsRegistry().GetValue(key, "PlayBackEngineBufferTimeMS", "107"), 107);
+            update = wholeNumber(
+                SettingsRegistry().GetValue(key, "PlayBackEngineUpdateThreadMS", "20"), 20);
+        },
+        [](const QString& description, QAnyStringView where) {
+            ShowMessageBox(description + "\r\n" + where.toString(), QString(), MsgIcon::None);
+        });
     Engine::setConfig(sound::kConfigBuffer, buffer);
     Engine::setConfig(sound::kConfigUpdatePeriod, update);
     Engine::setConfig(sound::kConfigVerifyBytes, 20000);

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QLinearGradient>
+#include <QPointer>
 #include <QResizeEvent>
 #include <algorithm>
 
@@ -93,7 +94,10 @@ void ctlGraphBars::UpdateVumeters() {
     GetSoundSystem2Levels(left, right);
     PB[0]->setValue(int(left));
     PB[1]->setValue(int(right));
+    // The events let through here may close the window that holds the meters (a restart).
+    const QPointer<ctlGraphBars> alive(this);
     QCoreApplication::processEvents();
+    if (!alive) return;
     GetSoundSystem3Levels(left, right);
     PB[2]->setValue(int(left));
     PB[3]->setValue(int(right));

@@ -29,17 +29,12 @@ QString stored(int value) {
     return value >= 0 ? " " + QString::number(value) : QString::number(value);
 }
 
+// The window's boundary: the failure in a box, then on.
 template <class F>
 void withMessage(const char* location, F&& body) {
-    try {
-        body();
-    } catch (const VbError& e) {
-        ShowMessageBox(e.description + "\r\n" + location, QString(), MsgIcon::None);
-    } catch (const std::exception& e) {
-        ShowMessageBox(QString::fromUtf8(e.what()) + "\r\n" + location, QString(), MsgIcon::None);
-    } catch (...) {
-        ShowMessageBox(QString("Unknown error\r\n") + location, QString(), MsgIcon::None);
-    }
+    runStep(location, std::forward<F>(body), [](const QString& description, QAnyStringView where) {
+        ShowMessageBox(description + "\r\n" + where.toString(), QString(), MsgIcon::None);
+    });
 }
 
 QLabel* label(QWidget* parent, const char* name, const QString& text, bool wrap = false) {

@@ -38,16 +38,10 @@ QString pluginFolder() { return App::path() + "/Plugins/"; }
 // The boundary of the window's list and chain operations: the failure in a box, then on.
 template <class F>
 void withMessage(const char* operation, F&& body) {
-    const QString where = QStringLiteral("\r\nin frmStudio_Compressor.") + operation;
-    try {
-        body();
-    } catch (const VbError& e) {
-        ShowMessageBox(e.description + where, QString(), MsgIcon::None);
-    } catch (const std::exception& e) {
-        ShowMessageBox(QString::fromUtf8(e.what()) + where, QString(), MsgIcon::None);
-    } catch (...) {
-        ShowMessageBox("Unknown error" + where, QString(), MsgIcon::None);
-    }
+    const QString where = QStringLiteral("in frmStudio_Compressor.") + operation;
+    runStep(where, std::forward<F>(body), [](const QString& description, QAnyStringView at) {
+        ShowMessageBox(description + "\r\n" + at.toString(), QString(), MsgIcon::None);
+    });
 }
 
 QString num(double value) { return vb::numberText(value); }

@@ -204,11 +204,9 @@ void frmSpots_SpotCard::AddFile() {
     if (path.isEmpty()) return;
     const QString location = QStringLiteral("@ AddFile Routine");
     auto step = [&](auto&& body) {
-        try {
-            body();
-        } catch (const std::exception& e) {
-            ReportError(QString::fromUtf8(e.what()) + location);
-        }
+        runStep(location, body, [](const QString& description, QAnyStringView where) {
+            ReportError(description + where.toString());
+        });
     };
     qint64 id = 0;
     step([&] {

@@ -57,11 +57,9 @@ void frmSpots_SpotCard::LoadProgram(bool LayoutOnly) {
     if (begins.isEmpty() || ends.isEmpty() || ProgrammingBasis == kBasisDiduzudovo) return;
     const bool weekly = ProgrammingBasis == kBasisWeekly;
     auto step = [&](auto&& body) {
-        try {
-            body();
-        } catch (const std::exception& e) {
-            ReportError(QString::fromUtf8(e.what()) + kLoadLocation);
-        }
+        runStep(kLoadLocation, body, [](const QString& description, QAnyStringView where) {
+            ReportError(description + where.toString());
+        });
     };
     frmGen_PleaseWait* wait = frmGen_PleaseWait::instance();
     DayCount = weekly || isNeverExpiry(ends.value()) ? 7 : int(dayOf(ends) - dayOf(begins));

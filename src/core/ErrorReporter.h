@@ -17,6 +17,7 @@
 #include <functional>
 #include <utility>
 
+#include "core/StepGuard.h"
 #include "core/VbError.h"
 
 namespace brivon {
@@ -58,39 +59,20 @@ Q_DECLARE_LOGGING_CATEGORY(lcSkipped)
 namespace detail {
 void reportFailure(const QString& description, QAnyStringView location) noexcept;
 void noteSkipped(const QString& description, QAnyStringView location) noexcept;
-}
+}  // namespace detail
 
 // The error boundary of a procedure: runs `body`; a failure (VbError, std::exception, anything
 // else) is reported as its description, "\r\n" and `location`, and the result is false.
 //   guarded("in Brivon01_Studio.frmRDS.AddInsert ", [&] { ... });
 template <class F>
 bool guarded(QAnyStringView location, F&& body) noexcept {
-    try {
-        std::forward<F>(body)();
-        return true;
-    } catch (const VbError& e) {
-        detail::reportFailure(e.description, location);
-    } catch (const std::exception& e) {
-        detail::reportFailure(QString::fromUtf8(e.what()), location);
-    } catch (...) {
-        detail::reportFailure(QStringLiteral("Unknown error"), location);
-    }
-    return false;
+    return runStep(location, std::forward<F>(body), detail::reportFailure);
 }
 
 // As guarded, for a body with a result: `fallback` when it failed.
 template <class T, class F>
 T guardedOr(QAnyStringView location, T fallback, F&& body) noexcept {
-    try {
-        return std::forward<F>(body)();
-    } catch (const VbError& e) {
-        detail::reportFailure(e.description, location);
-    } catch (const std::exception& e) {
-        detail::reportFailure(QString::fromUtf8(e.what()), location);
-    } catch (...) {
-        detail::reportFailure(QStringLiteral("Unknown error"), location);
-    }
-    return fallback;
+    return runStepOr(location, std::move(fallback), std::forward<F>(body), detail::reportFailure);
 }
 
 // Skip and go on: runs `body`; a failure ends the body only, is written with `location` to the
@@ -99,17 +81,7 @@ T guardedOr(QAnyStringView location, T fallback, F&& body) noexcept {
 //   skipOnError("frmLogIn.GetStations ", [&] { cboServers->clear(); });
 template <class F>
 bool skipOnError(QAnyStringView location, F&& body) noexcept {
-    try {
-        std::forward<F>(body)();
-        return true;
-    } catch (const VbError& e) {
-        detail::noteSkipped(e.description, location);
-    } catch (const std::exception& e) {
-        detail::noteSkipped(QString::fromUtf8(e.what()), location);
-    } catch (...) {
-        detail::noteSkipped(QStringLiteral("Unknown error"), location);
-    }
-    return false;
+    return runStep(location, std::forward<F>(body), detail::noteSkipped);
 }
 
 }  // namespace brivon

@@ -57,9 +57,20 @@ QString TempRecordingFile() {
     return App::path() + QStringLiteral("/Temporary Files/TempRecording.wav");
 }
 
+namespace {
+// A failed step of the recorder's run is reported with the recorder's own text first.
+template <class F>
+void recorderStep(F&& body) {
+    runStep(kRecorderError, std::forward<F>(body),
+            [](const QString& description, QAnyStringView own) {
+                ReportError(own.toString() + description);
+            });
+}
+}  // namespace
+
 bool RunVTRecorder(double& voice, double& length) {
     VoiceRecorderWindow* recorder = nullptr;
-    try {
+    recorderStep([&] {
         recorder = g_recorder ? g_recorder() : nullptr;
         if (!recorder)
             throw VbError(91, QStringLiteral("Brivon01_Studio"),
@@ -75,9 +86,7 @@ bool RunVTRecorder(double& voice, double& length) {
                 }
             }
         }
-    } catch (const std::exception& e) {
-        ReportError(kRecorderError + QString::fromUtf8(e.what()));
-    }
+    });
     if (!recorder) return false;
 
     const QString file = TempRecordingFile();
@@ -85,19 +94,17 @@ bool RunVTRecorder(double& voice, double& length) {
     QFile::remove(file);
 
     bool approved = false;
-    try {
+    recorderStep([&] {
         QCoreApplication::processEvents();
         recorder->setRecordingFile(file);
         QCoreApplication::processEvents();
         recorder->showModal();
         const auto tag = vb::textToNumber(recorder->outcomeTag());
         approved = tag && *tag == 1;
-    } catch (const std::exception& e) {
-        ReportError(kRecorderError + QString::fromUtf8(e.what()));
-    }
+    });
     if (!approved) return false;
 
-    try {
+    recorderStep([&] {
         QComboBox* list = recorder->voiceList();
         bool ok = false;
         const double chosen =
@@ -106,39 +113,43 @@ bool RunVTRecorder(double& voice, double& length) {
             throw VbError(381, QStringLiteral("Brivon01_Studio"),
                           QStringLiteral("Invalid property array index"));
         voice = chosen;
-    } catch (const std::exception& e) {
-        ReportError(kRecorderError + QString::fromUtf8(e.what()));
-    }
-    try {
-        length = recorder->recordingSeconds();
-    } catch (const std::exception& e) {
-        ReportError(kRecorderError + QString::fromUtf8(e.what()));
-    }
+    });
+    recorderStep([&] { length = recorder->recordingSeconds(); });
     return true;
 }
 
 QString ResolveSweepersPath() {
     QString result;
-    try {
-        const QString configured = LocalProperties.VoiceTracksFolder;
-        if (CurrentStationComputer().isEmpty()) {
-            if (folderExists(configured)) return configured;
-            result = sweepersUnder(App::path());
-        } else {
-            const QString shared = ServerFile(configured);
-            if (folderExists(shared)) return shared;
-            ShowMessageBox(QStringLiteral("Brivon could not access the sweepers folder as you "
-                                          "have set on the studio computer.\n") +
-                               shared +
-                               QStringLiteral("\nPlease make sure this folder is properly shared "
-                                              "on your local network."),
-                           App::title(), MsgIcon::Exclamation);
-            result = sweepersUnder(CurrentStationPath());
-        }
-        makeFolder(result);
-    } catch (const std::exception& e) {
-        ReportError(kPathError + QString::fromUtf8(e.what()));
-    }
+    runStep(
+        kPathError,
+        [&] {
+            const QString configured = LocalProperties.VoiceTracksFolder;
+            if (CurrentStationComputer().isEmpty()) {
+                if (folderExists(configured)) {
+                    result = configured;
+                    return;
+                }
+                result = sweepersUnder(App::path());
+            } else {
+                const QString shared = ServerFile(configured);
+                if (folderExists(shared)) {
+                    result = shared;
+                    return;
+                }
+                ShowMessageBox(
+                    QStringLiteral("Brivon could not access the sweepers folder as you "
+                                   "have set on the studio computer.\n") +
+                        shared +
+                        QStringLiteral("\nPlease make sure this folder is properly shared "
+                                       "on your local network."),
+                    App::title(), MsgIcon::Exclamation);
+                result = sweepersUnder(CurrentStationPath());
+            }
+            makeFolder(result);
+        },
+        [](const QString& description, QAnyStringView own) {
+            ReportError(own.toString() + description);
+        });
     return result;
 }
 

@@ -42,12 +42,9 @@ namespace {
 
 // The design, in twips.
 constexpr ControlPlace kPlaces[] = {
-    {"lblErrorList", {240, 150, 9120, 450}},
-    {"grdErrors", {240, 690, 9120, 3690}},
-    {"Shape1", {240, 4530, 9120, 1680}},
-    {"lblErrorTit", {420, 4650, 8760, 330}},
-    {"lblErrorDesc", {420, 5040, 8760, 1050}},
-    {"cmdDeleteErrorList", {240, 6450, 2400, 510}},
+    {"lblErrorList", {240, 150, 9120, 450}},   {"grdErrors", {240, 690, 9120, 3690}},
+    {"Shape1", {240, 4530, 9120, 1680}},       {"lblErrorTit", {420, 4650, 8760, 330}},
+    {"lblErrorDesc", {420, 5040, 8760, 1050}}, {"cmdDeleteErrorList", {240, 6450, 2400, 510}},
     {"cmdOK", {7560, 6450, 1800, 510}},
 };
 
@@ -155,17 +152,17 @@ void frmErrorList::loadRows(db::Connection& connection) {
 }
 
 void frmErrorList::RunSQL() {
-    try {
-        db::Connection* connection = database();
-        if (!connection) throw VbError(static_cast<int>(0x80004005u), objectName(), kNotConnected);
-        loadRows(*connection);
-    } catch (const VbError& e) {
-        ReportError(e.description + QStringLiteral(" @ Problems List Loader"));
-    } catch (const std::exception& e) {
-        ReportError(QString::fromUtf8(e.what()) + QStringLiteral(" @ Problems List Loader"));
-    } catch (...) {
-        ReportError(QStringLiteral("Unknown error @ Problems List Loader"));
-    }
+    runStep(
+        u" @ Problems List Loader",
+        [&] {
+            db::Connection* connection = database();
+            if (!connection)
+                throw VbError(static_cast<int>(0x80004005u), objectName(), kNotConnected);
+            loadRows(*connection);
+        },
+        [](const QString& description, QAnyStringView where) {
+            ReportError(description + where.toString());
+        });
     grdErrors->setRowCount(m_rows->rowCount());
     grdErrors->refreshAll();
     for (int c : {colCount, colID, colErrorPriority, colErrorDescription})

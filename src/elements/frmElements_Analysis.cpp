@@ -496,13 +496,9 @@ void frmElements_Analysis::cmdRecordAudio_Click() {
     constexpr const char* kRecordError =
         "Error in Record Voice Track button in Elements Card Editor: ";
     const auto step = [&](auto&& body) {
-        try {
-            body();
-        } catch (const VbError& e) {
-            ReportError(QLatin1String(kRecordError) + e.description);
-        } catch (const std::exception& e) {
-            ReportError(QLatin1String(kRecordError) + QString::fromUtf8(e.what()));
-        }
+        runStep(kRecordError, body, [](const QString& description, QAnyStringView prefix) {
+            ReportError(prefix.toString() + description);
+        });
     };
     QString file = ServerFile(txtFilename->text());
     const qint32 voiceKey =

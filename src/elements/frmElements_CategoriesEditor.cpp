@@ -71,19 +71,16 @@ void frmElements_CategoriesEditor::LoadAndEditCategory(qint32 kind) {
     if (!k) return;
     m_kind = kind;
     auto step = [&](auto&& body) {
-        try {
-            body();
-        } catch (const VbError& e) {
-            ReportError(e.description + kLoadLocation);
-        } catch (const std::exception& e) {
-            ReportError(QString::fromUtf8(e.what()) + kLoadLocation);
-        }
+        runStep(kLoadLocation, body, [](const QString& description, QAnyStringView where) {
+            ReportError(description + where.toString());
+        });
     };
     step([&] {
         const QString name = QString::fromLatin1(k->nameColumn);
         ui::GridQuery q;
-        q.sql = QStringLiteral("SELECT AUID, %1, fldComments FROM %2 WHERE %1 <> 'Not Entered' "
-                               "ORDER BY %1")
+        q.sql = QStringLiteral(
+                    "SELECT AUID, %1, fldComments FROM %2 WHERE %1 <> 'Not Entered' "
+                    "ORDER BY %1")
                     .arg(db::quoteIdentifier(name), db::quoteIdentifier(k->table));
         q.updateTable = QString::fromLatin1(k->table);
         q.keyField = QStringLiteral("AUID");
@@ -124,10 +121,9 @@ void frmElements_CategoriesEditor::cmdNewStyle_Click() {
         return;
     }
     QString error;
-    const QVariant row =
-        MSH->addRow({{QString::fromLatin1(k->nameColumn), name},
-                     {QStringLiteral("fldComments"), QString()}},
-                    &error);
+    const QVariant row = MSH->addRow(
+        {{QString::fromLatin1(k->nameColumn), name}, {QStringLiteral("fldComments"), QString()}},
+        &error);
     if (!row.isValid()) {
         ReportError(error + " at NewStyle add");
         return;

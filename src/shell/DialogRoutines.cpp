@@ -1,5 +1,6 @@
 #include "shell/DialogRoutines.h"
 
+#include "core/ErrorReporter.h"
 #include "core/LanguageAndColors.h"
 #include "platform/DateFormat.h"
 #include "platform/VbRuntime.h"
@@ -42,24 +43,26 @@ std::optional<QString> runInput(const QString& prompt, const QString& defaultTex
 }  // namespace
 
 QString AskInput(const QVariant& prompt, const QVariant& defaultText, const QString& passwordChar) {
-    try {
-        return runInput(vb::toText(prompt).value_or(QString()),
-                        vb::toText(defaultText).value_or(QString()), passwordChar)
-            .value_or(QString());
-    } catch (...) {
-        return QString();
-    }
+    return runStepOr(
+        u"AskInput ", QString(),
+        [&] {
+            return runInput(vb::toText(prompt).value_or(QString()),
+                            vb::toText(defaultText).value_or(QString()), passwordChar)
+                .value_or(QString());
+        },
+        detail::noteSkipped);
 }
 
 qint16 AskInputWithCancel(const QString& defaultText, const QString& prompt, QString& answer) {
-    try {
-        const auto text = runInput(prompt, defaultText, QString());
-        if (!text) return 2;
-        answer = *text;
-        return 0;
-    } catch (...) {
-        return 0;
-    }
+    return runStepOr(
+        u"AskInputWithCancel ", qint16(0),
+        [&]() -> qint16 {
+            const auto text = runInput(prompt, defaultText, QString());
+            if (!text) return 2;
+            answer = *text;
+            return 0;
+        },
+        detail::noteSkipped);
 }
 
 OleDate PickDate(OleDate initial, qint32 mode, bool withTime, OleDate earliest,
@@ -121,18 +124,19 @@ QVariant PickDay(OleDate initial, OleDate earliest, bool withTime) {
 }
 
 OleDate PickTime(OleDate initial) {
-    try {
-        frmGen_SelectTime* w = frmGen_SelectTime::instance();
-        w->mskTimeBox->setText(hoursAndMinutes(initial));
-        w->setProperty("Tag", QString());
-        w->exec();
-        if (cancelled(w)) return OleDate();
-        int h = 0, n = 0;
-        if (!timeBoxValid(w->mskTimeBox, &h, &n)) return OleDate();
-        return OleDate((h * 60 + n) / 1440.0);
-    } catch (...) {
-        return OleDate();
-    }
+    return runStepOr(
+        u"PickTime ", OleDate(),
+        [&] {
+            frmGen_SelectTime* w = frmGen_SelectTime::instance();
+            w->mskTimeBox->setText(hoursAndMinutes(initial));
+            w->setProperty("Tag", QString());
+            w->exec();
+            if (cancelled(w)) return OleDate();
+            int h = 0, n = 0;
+            if (!timeBoxValid(w->mskTimeBox, &h, &n)) return OleDate();
+            return OleDate((h * 60 + n) / 1440.0);
+        },
+        detail::noteSkipped);
 }
 
 }  // namespace brivon

@@ -18,7 +18,9 @@ struct LibraryServices {
     // Music scheduling: rewrites the captions of the clock entries from their filter texts.
     std::function<void()> scRefreshClockDescriptions;
     // Audio-file import: scans a file for its start and mix points and its tempo (bpm -1 asks
-    // for detection). 1 when the file cannot be opened (values unchanged), 0 when scanned.
+    // for detection). 0 when scanned; 2 when no usable cue was found (start 0, mix the file's
+    // end); 1 for a missing file and the sound engine's code for one it cannot open (values
+    // unchanged).
     std::function<int(const QString& file, float& start, float& mix, float& length, qint16& bpm,
                       qint16 mode)>
         GetFileCues;

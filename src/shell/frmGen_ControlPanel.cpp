@@ -6,7 +6,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
-#include <QStorageInfo>
 #include <cmath>
 
 #include "core/AppInfo.h"
@@ -22,6 +21,7 @@
 #include "core/frmMinimized.h"
 #include "data/DatabaseRetrieval.h"
 #include "platform/Clock.h"
+#include "platform/DiskInfo.h"
 #include "platform/ui/Conversions.h"
 #include "shell/BrivonTaskBar.h"
 #include "shell/SecurityModule.h"
@@ -515,7 +515,7 @@ void frmGen_ControlPanel::tmrTimeControl_Timer() {
         lblUpTime->setText(UptimeText(start, Clock::now()));
     });
     skipOnError(kHere, [&] {
-        lblSysFreeSpace->setText(FreeSpaceText(QStorageInfo(App::path()).bytesAvailable()));
+        lblSysFreeSpace->setText(FreeSpaceText(DiskInfo::totalFreeBytes(App::path())));
     });
     skipOnError(kHere, [&] {
         const qint16 minute = static_cast<qint16>(Clock::now().time().minute());

@@ -57,13 +57,9 @@ constexpr const char* kSaveError =
 // The step's failure as this window reports it: its own text first, then the description.
 template <class F>
 void reported(const char* text, F&& step) {
-    try {
-        step();
-    } catch (const std::exception& e) {
-        ReportError(QLatin1String(text) + QStringLiteral("\r\n") + QString::fromUtf8(e.what()));
-    } catch (...) {
-        ReportError(QLatin1String(text) + QStringLiteral("\r\n") + QStringLiteral("Unknown error"));
-    }
+    runStep(text, std::forward<F>(step), [](const QString& description, QAnyStringView own) {
+        ReportError(own.toString() + QStringLiteral("\r\n") + description);
+    });
 }
 
 }  // namespace

@@ -77,10 +77,12 @@ constexpr ControlPlace kPlaces[] = {
 
 // The query's columns, in the order the layout and the row styles rely on.
 constexpr const char* kColumns[22] = {
-    "fldARTISTNAME", "fldTITLE",    "fldCat1a",      "fldCat2",        "fldCat3",  "fldVocalPresent",
-    "fldDuration",   "fldIntroPOS", "fldProperties", "fldEntryDate",   "fldFILENAME", "AUID",
-    "fldENABLEDAUTO", "fldPriority", "fldYear",      "BPM",            "fldENABLED", "fldAlbum",
-    "fldCat1b",      "fldCat1c",    "fldArtistCode", "fldLeastBroadcast"};
+    "fldARTISTNAME",  "fldTITLE",         "fldCat1a",    "fldCat2",
+    "fldCat3",        "fldVocalPresent",  "fldDuration", "fldIntroPOS",
+    "fldProperties",  "fldEntryDate",     "fldFILENAME", "AUID",
+    "fldENABLEDAUTO", "fldPriority",      "fldYear",     "BPM",
+    "fldENABLED",     "fldAlbum",         "fldCat1b",    "fldCat1c",
+    "fldArtistCode",  "fldLeastBroadcast"};
 
 double leadingNumber(const QString& text) {
     const QString t = text.trimmed();
@@ -97,7 +99,8 @@ public:
         if (!value.isValid() || value.isNull()) return {};
         return StringManipulation::SecondsToText(value.toDouble());
     }
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
         const QVariant back = index.data(Qt::BackgroundRole);
         if (back.canConvert<QColor>() && !(option.state & QStyle::State_Selected))
             painter->fillRect(option.rect, back.value<QColor>());
@@ -106,7 +109,7 @@ public:
 };
 
 ui::GridStyle gridStyle(const QColor& fore, const QColor& back, std::optional<bool> bold = {},
-                    std::optional<bool> italic = {}) {
+                        std::optional<bool> italic = {}) {
     ui::GridStyle s;
     s.foreColor = fore;
     s.backColor = back;
@@ -132,7 +135,9 @@ void setBackground(QWidget* w, const QColor& color, const QColor& text = QColor(
 frmSongs_Index* frmSongs_Index::instance() { return windowInstance(g_instance); }
 bool frmSongs_Index::loaded() { return isLoaded(g_instance); }
 
-QString frmSongs_Index::layoutFile() { return App::path() + QStringLiteral("/Databases/Layout_Songs.bna"); }
+QString frmSongs_Index::layoutFile() {
+    return App::path() + QStringLiteral("/Databases/Layout_Songs.bna");
+}
 
 frmSongs_Index::frmSongs_Index() : songs(nullptr) {
     setObjectName(QStringLiteral("frmSongs_Index"));
@@ -169,7 +174,8 @@ frmSongs_Index::frmSongs_Index() : songs(nullptr) {
     guarded(kLoadLocation, [&] {
         frmSongs_SongCard::instance();
         frmSongs_SongCard::setHost({[](double song) {
-                                        if (frmSongs_Index::loaded()) frmSongs_Index::instance()->RefreshMSH(song);
+                                        if (frmSongs_Index::loaded())
+                                            frmSongs_Index::instance()->RefreshMSH(song);
                                     },
                                     [] {
                                         frmSongs_Index* index = frmSongs_Index::instance();
@@ -195,7 +201,8 @@ void frmSongs_Index::buildControls() {
     txtBaseText = make(new QLineEdit(this), "txtBaseText");
     cboSearchFields = make(new QComboBox(this), "cboSearchFields");
     cmdSearch = make(new QPushButton(QStringLiteral("Search"), this), "cmdSearch");
-    chkDisabledSongs = make(new QCheckBox(QStringLiteral("View Disabled Songs"), this), "chkDisabledSongs");
+    chkDisabledSongs =
+        make(new QCheckBox(QStringLiteral("View Disabled Songs"), this), "chkDisabledSongs");
     chkSeeFrozen = make(new QCheckBox(QStringLiteral("View Frozen Songs"), this), "chkSeeFrozen");
     cmdReset = make(new QPushButton(QStringLiteral("Reset"), this), "cmdReset");
     cboCat1 = make(new QComboBox(this), "cboCat1");
@@ -225,7 +232,8 @@ void frmSongs_Index::buildControls() {
     cmdAdd = make(new QPushButton(QStringLiteral("Add"), this), "cmdAdd");
     cmdEdit = make(new QPushButton(QStringLiteral("Edit"), this), "cmdEdit");
     cmdDelete = make(new QPushButton(QStringLiteral("Delete"), this), "cmdDelete");
-    for (QPushButton* b : {cmdSearch, cmdReset, cmdOK, cmdAdd, cmdEdit, cmdDelete}) b->setAutoDefault(false);
+    for (QPushButton* b : {cmdSearch, cmdReset, cmdOK, cmdAdd, cmdEdit, cmdDelete})
+        b->setAutoDefault(false);
     fraTasks = make(new QFrame(this), "fraTasks");
     auto link = [&](const char* name, const char* caption) {
         return make(new QLabel(QLatin1String(caption), fraTasks), name);
@@ -248,12 +256,14 @@ void frmSongs_Index::buildControls() {
         };
         skipOnError(kSkip, [&] {
             for (int column : {3, 19, 20})
-                styled(column, QStringLiteral("CL-") + QString::number(row.value(column).toLongLong()));
+                styled(column,
+                       QStringLiteral("CL-") + QString::number(row.value(column).toLongLong()));
         });
         skipOnError(kSkip, [&] {
             const qint64 priority = row.value(14).toLongLong();
             if (priority >= 1 && priority <= 2)
-                for (int column : {1, 2}) styled(column, QStringLiteral("VT-") + QString::number(priority));
+                for (int column : {1, 2})
+                    styled(column, QStringLiteral("VT-") + QString::number(priority));
         });
         skipOnError(kSkip, [&] {
             const QVariant automatic = row.value(13);
@@ -272,10 +282,13 @@ void frmSongs_Index::buildControls() {
 
     // The filter bar: every change runs the search, unless code changes the control while it
     // is disabled.
-    for (QComboBox* list : {cboCat1, cboCat2, cboCat3, cboDating, cboVote, cboVocalPresence, cboProperties})
+    for (QComboBox* list :
+         {cboCat1, cboCat2, cboCat3, cboDating, cboVote, cboVocalPresence, cboProperties})
         connect(list, &QComboBox::currentIndexChanged, this, [this, list] { listClicked(list); });
-    connect(cboBPM1, &QComboBox::currentIndexChanged, this, [this] { bpmClicked(cboBPM1, cboBPM2); });
-    connect(cboBPM2, &QComboBox::currentIndexChanged, this, [this] { bpmClicked(cboBPM2, cboBPM1); });
+    connect(cboBPM1, &QComboBox::currentIndexChanged, this,
+            [this] { bpmClicked(cboBPM1, cboBPM2); });
+    connect(cboBPM2, &QComboBox::currentIndexChanged, this,
+            [this] { bpmClicked(cboBPM2, cboBPM1); });
     for (QCheckBox* box : {chkDisabledSongs, chkSeeFrozen})
         connect(box, &QCheckBox::toggled, this, [this, box] {
             if (box->isEnabled()) ExecSQL();
@@ -296,10 +309,10 @@ void frmSongs_Index::buildControls() {
     };
     for (const Command& c : commands)
         connect(c.button, &QPushButton::clicked, this, [this, run = c.run] { (this->*run)(); });
-    connect(BrivonTaskBar1, &BrivonTaskBar::JumpToClicked, this, [this](QString& key) { JumpTo(key); });
-    connect(BrivonTaskBar1, &BrivonTaskBar::MinimizeClicked, this, [this] {
-        skipOnError(kSkip, [&] { Minimize(this); });
-    });
+    connect(BrivonTaskBar1, &BrivonTaskBar::JumpToClicked, this,
+            [this](QString& key) { JumpTo(key); });
+    connect(BrivonTaskBar1, &BrivonTaskBar::MinimizeClicked, this,
+            [this] { skipOnError(kSkip, [&] { Minimize(this); }); });
     connect(MSH, &ui::DataGrid::mouseReleased, this, [this](Qt::MouseButton button, int, int) {
         if (button == Qt::RightButton) showSongsMenu(QCursor::pos());
     });
@@ -362,9 +375,12 @@ void frmSongs_Index::buildMenu() {
         // The pack's text; the two group items take each other's, as the pack follows the
         // form's swapped captions.
         QString key = QStringLiteral("frmSongs_Index.") + name;
-        if (name == QLatin1String("mnExpandGroups")) key = QStringLiteral("frmSongs_Index.mnCollapseGroups");
-        if (name == QLatin1String("mnCollapseGroups")) key = QStringLiteral("frmSongs_Index.mnExpandGroups");
-        const QString text = LanguageDictionary::instance().find(key).value_or(QLatin1String(item.caption));
+        if (name == QLatin1String("mnExpandGroups"))
+            key = QStringLiteral("frmSongs_Index.mnCollapseGroups");
+        if (name == QLatin1String("mnCollapseGroups"))
+            key = QStringLiteral("frmSongs_Index.mnExpandGroups");
+        const QString text =
+            LanguageDictionary::instance().find(key).value_or(QLatin1String(item.caption));
         QAction* action = (item.level == 1 ? mass : mnSongs)->addAction(text);
         action->setObjectName(name);
     }
@@ -388,16 +404,20 @@ void frmSongs_Index::buildMenu() {
         {"mnMakeNiceFilename", &frmSongs_Index::mnMakeNiceFilename_Click},
     };
     for (const Entry& e : kEntries)
-        connect(menuItem(QLatin1String(e.name)), &QAction::triggered, this, [this, run = e.run] { (this->*run)(); });
-    for (const char* entry : {"mnEnableCentral", "mnDisableCentral", "mnEnableOnlyBroadcast", "mnDisableOnlyBroadcast"})
+        connect(menuItem(QLatin1String(e.name)), &QAction::triggered, this,
+                [this, run = e.run] { (this->*run)(); });
+    for (const char* entry :
+         {"mnEnableCentral", "mnDisableCentral", "mnEnableOnlyBroadcast", "mnDisableOnlyBroadcast"})
         connect(menuItem(QLatin1String(entry)), &QAction::triggered, this,
                 [this, entry] { SetSelectedFlag(QLatin1String(entry)); });
-    connect(menuItem(QStringLiteral("mnAddProperty")), &QAction::triggered, this, [this] { mnAddProperty_Click(); });
+    connect(menuItem(QStringLiteral("mnAddProperty")), &QAction::triggered, this,
+            [this] { mnAddProperty_Click(); });
     connect(menuItem(QStringLiteral("mnRemoveProperty")), &QAction::triggered, this,
             [this] { mnRemoveProperty_Click(); });
     connect(menuItem(QStringLiteral("mnClearProperties")), &QAction::triggered, this,
             [this] { mnClearProperties_Click(); });
-    connect(menuItem(QStringLiteral("mnExpandGroups")), &QAction::triggered, this, [this] { MSH->expandAllGroups(); });
+    connect(menuItem(QStringLiteral("mnExpandGroups")), &QAction::triggered, this,
+            [this] { MSH->expandAllGroups(); });
     connect(menuItem(QStringLiteral("mnCollapseGroups")), &QAction::triggered, this,
             [this] { MSH->collapseAllGroups(); });
 }
@@ -453,8 +473,9 @@ frmSongs_Index::SongsQuery frmSongs_Index::BuildQuery() const {
     }
     if (cboDating->currentIndex() > 0) {
         where << QStringLiteral("fldYear = :year");
-        q.binds.insert(QStringLiteral(":year"),
-                       cboDating->currentIndex() == 1 ? 0.0 : leadingNumber(cboDating->currentText()));
+        q.binds.insert(QStringLiteral(":year"), cboDating->currentIndex() == 1
+                                                    ? 0.0
+                                                    : leadingNumber(cboDating->currentText()));
     }
     if (cboVote->currentIndex() > 0) {
         where << QStringLiteral("fldPriority = :priority");
@@ -471,7 +492,8 @@ frmSongs_Index::SongsQuery frmSongs_Index::BuildQuery() const {
         q.binds.insert(QStringLiteral(":bpmLow"), lower);
         q.binds.insert(QStringLiteral(":bpmHigh"), upper);
     }
-    where << (chkDisabledSongs->isChecked() ? QStringLiteral("fldEnabled = 0") : QStringLiteral("fldEnabled <> 0"));
+    where << (chkDisabledSongs->isChecked() ? QStringLiteral("fldEnabled = 0")
+                                            : QStringLiteral("fldEnabled <> 0"));
     if (chkSeeFrozen->isChecked()) where << QStringLiteral("fldEnabledAuto = 0");
     if (cboProperties->currentIndex() > 0) {
         where << QStringLiteral("fldProperties LIKE :property");
@@ -506,13 +528,7 @@ void frmSongs_Index::runSearch() {
         if (frmWait_Alone::loaded()) frmWait_Alone::instance()->hide();
     };
     auto step = [&](auto&& body) {
-        try {
-            body();
-        } catch (const VbError& e) {
-            failed(e.description);
-        } catch (const std::exception& e) {
-            failed(QString::fromUtf8(e.what()));
-        }
+        runStep({}, body, [&](const QString& description, QAnyStringView) { failed(description); });
     };
     MSH->hide();
     yield();
@@ -565,13 +581,14 @@ void frmSongs_Index::FillCombos() {
         bool leaveOutDefault;
     };
     const List lists[] = {
-        {cboVote, 11, 0, false},       {cboDating, 10, 0, true}, {cboCat1, 5, 0, true},
-        {cboCat2, 8, 0, true},         {cboCat3, 9, 0, true},    {cboVocalPresence, 13, 0, true},
-        {cboProperties, 14, 0, false}, {cboBPM1, 12, 0, false},  {cboBPM2, 12, 0, false},
+        {cboVote, 11, 0, false},         {cboDating, 10, 0, true}, {cboCat1, 5, 0, true},
+        {cboCat2, 8, 0, true},           {cboCat3, 9, 0, true},    {cboVocalPresence, 13, 0, true},
+        {cboProperties, 14, 0, false},   {cboBPM1, 12, 0, false},  {cboBPM2, 12, 0, false},
         {cboSearchFields, 18, 3, false},
     };
     for (const List& l : lists)
-        guarded("in frmSongs_Index.FillCombos", [&] { FillCombo(l.list, l.kind, l.leading, false, l.leaveOutDefault); });
+        guarded("in frmSongs_Index.FillCombos",
+                [&] { FillCombo(l.list, l.kind, l.leading, false, l.leaveOutDefault); });
     chkDisabledSongs->setEnabled(true);
 }
 
@@ -594,9 +611,10 @@ void frmSongs_Index::FillDropDowns() {
         const QString name = LangText(QLatin1String(d.captionKey));
         const QString comments = LangText(QStringLiteral("Comments"));
         ui::GridQuery q;
-        q.sql = QStringLiteral("SELECT AUID, %1, fldComments%2 FROM %3 ORDER BY %1")
-                    .arg(QLatin1String(d.nameField), d.color ? QStringLiteral(", fldColor") : QString(),
-                         QLatin1String(d.table));
+        q.sql =
+            QStringLiteral("SELECT AUID, %1, fldComments%2 FROM %3 ORDER BY %1")
+                .arg(QLatin1String(d.nameField), d.color ? QStringLiteral(", fldColor") : QString(),
+                     QLatin1String(d.table));
         q.keyField = QStringLiteral("AUID");
         QString error;
         if (!d.grid->bind(MainConnection().database(), q, &error))
@@ -611,11 +629,9 @@ void frmSongs_Index::FillDropDowns() {
 
 void frmSongs_Index::BindValueList() {
     auto step = [](auto&& body) {
-        try {
-            body();
-        } catch (const VbError& e) {
-            ReportError(e.description + QStringLiteral(" @ BindValueList"));
-        }
+        runStep(u" @ BindValueList", body, [](const QString& description, QAnyStringView where) {
+            ReportError(description + where.toString());
+        });
     };
     step([&] { MSH->setColumnDropDown(6, grVocalPres, 1, 2); });
     step([&] {
@@ -625,7 +641,8 @@ void frmSongs_Index::BindValueList() {
     });
     step([&] {
         QVector<ui::GridValueItem> items{{0, LangText(QStringLiteral("Unspecified"))}};
-        for (int year = Clock::today().year(); year >= 1955; --year) items.append({year, QString::number(year)});
+        for (int year = Clock::today().year(); year >= 1955; --year)
+            items.append({year, QString::number(year)});
         MSH->setColumnValueList(15, items);
     });
     step([&] {
@@ -643,18 +660,19 @@ void frmSongs_Index::LoadSongsLayout() {
         BrivonTaskBar1->setTitleText(LangText(QStringLiteral("SongsDatabase")));
         const QString category = LangText(QStringLiteral("Category"));
         const QString captions[20] = {
-            LangText(QStringLiteral("FullName")),       LangText(QStringLiteral("Title")),
-            category + QStringLiteral(" 1a"),           category + QStringLiteral(" 2"),
-            category + QStringLiteral(" 3"),            LangText(QStringLiteral("lblVocalPresence")),
-            LangText(QStringLiteral("Duration")),       LangText(QStringLiteral("lblIntro")),
-            LangText(QStringLiteral("lblProperties")),  LangText(QStringLiteral("lblIEntryDate")),
-            LangText(QStringLiteral("Filename")),       QStringLiteral("AUID"),
-            LangText(QStringLiteral("lblAutoSelect")),  LangText(QStringLiteral("Priority")),
-            LangText(QStringLiteral("lblYear")),        QStringLiteral("BPM"),
-            LangText(QStringLiteral("Enabled")),        LangText(QStringLiteral("lblAlbum")),
-            category + QStringLiteral(" 1b"),           category + QStringLiteral(" 1c"),
+            LangText(QStringLiteral("FullName")),      LangText(QStringLiteral("Title")),
+            category + QStringLiteral(" 1a"),          category + QStringLiteral(" 2"),
+            category + QStringLiteral(" 3"),           LangText(QStringLiteral("lblVocalPresence")),
+            LangText(QStringLiteral("Duration")),      LangText(QStringLiteral("lblIntro")),
+            LangText(QStringLiteral("lblProperties")), LangText(QStringLiteral("lblIEntryDate")),
+            LangText(QStringLiteral("Filename")),      QStringLiteral("AUID"),
+            LangText(QStringLiteral("lblAutoSelect")), LangText(QStringLiteral("Priority")),
+            LangText(QStringLiteral("lblYear")),       QStringLiteral("BPM"),
+            LangText(QStringLiteral("Enabled")),       LangText(QStringLiteral("lblAlbum")),
+            category + QStringLiteral(" 1b"),          category + QStringLiteral(" 1c"),
         };
-        for (int c = 1; c <= 20 && c <= MSH->columnCount(); ++c) MSH->setColumnCaption(c, captions[c - 1]);
+        for (int c = 1; c <= 20 && c <= MSH->columnCount(); ++c)
+            MSH->setColumnCaption(c, captions[c - 1]);
         for (int c : {1, 7, 8, 9, 10, 11}) MSH->setColumnEditable(c, false);
         MSH->setColumnVisible(19, true);
         MSH->setColumnVisible(20, true);
@@ -678,7 +696,9 @@ void frmSongs_Index::EnableQuickEdit() {
 }
 
 void frmSongs_Index::MakeColors() {
-    skipOnError(kSkip, [&] { MSH->setHeaderColor(ui::colorFromOle(quint32(GenProperties.ClrStudioMainButtons))); });
+    skipOnError(kSkip, [&] {
+        MSH->setHeaderColor(ui::colorFromOle(quint32(GenProperties.ClrStudioMainButtons)));
+    });
     MSH->clearStyles();
     grCat1->clearStyles();
     MSH->addStyle(QStringLiteral("FROZEN"), gridStyle(QColor(0, 0, 200), QColor(0, 255, 255)));
@@ -688,12 +708,15 @@ void frmSongs_Index::MakeColors() {
         {
             db::Query q(MainConnection(), QStringLiteral("SELECT AUID, fldColor FROM snCat1"));
             if (!q.exec()) return;
-            while (q.next()) rows.append({q.integer(QStringLiteral("AUID")), q.value(QStringLiteral("fldColor"))});
+            while (q.next())
+                rows.append(
+                    {q.integer(QStringLiteral("AUID")), q.value(QStringLiteral("fldColor"))});
         }
         for (const auto& [id, color] : rows) {
             // Null keeps the grid's text colour; text that is no number reads as 0 (black).
-            const QColor fore = color.isValid() ? ui::colorFromOle(quint32(leadingNumber(color.toString())))
-                                                : QColor();
+            const QColor fore = color.isValid()
+                                    ? ui::colorFromOle(quint32(leadingNumber(color.toString())))
+                                    : QColor();
             const ui::GridStyle s = gridStyle(fore, QColor(255, 255, 255), true);
             MSH->addStyle(QStringLiteral("CL-") + QString::number(id), s);
             grCat1->addStyle(QStringLiteral("CL-") + QString::number(id), s);
@@ -708,7 +731,8 @@ void frmSongs_Index::MakeColors() {
 }
 
 void frmSongs_Index::FillPropertyWindow() {
-    skipOnError(kSkip, [&] { FillCombo(frmGen_AddProperty::instance()->lstProperties, 14, 2, false); });
+    skipOnError(kSkip,
+                [&] { FillCombo(frmGen_AddProperty::instance()->lstProperties, 14, 2, false); });
 }
 
 // --- Filter bar -----------------------------------------------------------------------------
@@ -718,7 +742,9 @@ void frmSongs_Index::listClicked(QComboBox* list) {
     if (list->isEnabled()) ExecSQL();
 }
 
-int frmSongs_Index::bpmState(const QComboBox* list) const { return list->property("bpmState").toInt(); }
+int frmSongs_Index::bpmState(const QComboBox* list) const {
+    return list->property("bpmState").toInt();
+}
 
 void frmSongs_Index::setBpmState(QComboBox* list, int state) {
     static const QColor colors[] = {QColor(0, 0, 0), QColor(255, 0, 0), QColor(0, 150, 0)};
@@ -744,8 +770,11 @@ void frmSongs_Index::bpmClicked(QComboBox* list, QComboBox* other) {
 void frmSongs_Index::GetAllSongs() {
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     guarded("in frmSongs_Index.GetAllSongs ", [&] {
-        const qint64 n = db::count(MainConnection(), QStringLiteral("SELECT COUNT(*) FROM snDatabase"));
-        if (n < 0) throw VbError(static_cast<int>(0x80004005u), objectName(), MainConnection().lastError());
+        const qint64 n =
+            db::count(MainConnection(), QStringLiteral("SELECT COUNT(*) FROM snDatabase"));
+        if (n < 0)
+            throw VbError(static_cast<int>(0x80004005u), objectName(),
+                          MainConnection().lastError());
         TotalSongsCount = n;
     });
 }
@@ -753,9 +782,10 @@ void frmSongs_Index::GetAllSongs() {
 void frmSongs_Index::UpdateRecordCount() {
     skipOnError(kSkip, [&] {
         GetAllSongs();
-        BrivonTaskBar1->setTitleText(LangText(QStringLiteral("SongsDatabase")) + QStringLiteral(" - ") +
-                                     QString::number(MSH->rowCount()) + QStringLiteral(" / ") +
-                                     QString::number(TotalSongsCount) + QStringLiteral(" ") +
+        BrivonTaskBar1->setTitleText(LangText(QStringLiteral("SongsDatabase")) +
+                                     QStringLiteral(" - ") + QString::number(MSH->rowCount()) +
+                                     QStringLiteral(" / ") + QString::number(TotalSongsCount) +
+                                     QStringLiteral(" ") +
                                      LangText(QStringLiteral("lblSongCountTitle")));
     });
 }
@@ -890,14 +920,16 @@ void frmSongs_Index::SetSelectedFlag(const QString& entry) {
         // The search that follows shows every written row anew, so the rows are written with one
         // statement and not re-read one by one; after a failure the written ones are.
         QList<int> written;
-        db::Query update(MainConnection(), QStringLiteral("UPDATE snDatabase SET %1 = :value WHERE AUID = :song")
-                                               .arg(QLatin1String(flag->field)));
+        db::Query update(MainConnection(),
+                         QStringLiteral("UPDATE snDatabase SET %1 = :value WHERE AUID = :song")
+                             .arg(QLatin1String(flag->field)));
         ok = writeSelection(
             [&](int row) {
                 if (!update.exec({{QStringLiteral(":value"), db::toJetBool(flag->value)},
                                   {QStringLiteral(":song"), songs.songId(row)}}))
                     return update.error();
-                if (update.rowsAffected() < 1) return QStringLiteral("The row is no longer in the database.");
+                if (update.rowsAffected() < 1)
+                    return QStringLiteral("The row is no longer in the database.");
                 written << row;
                 return QString();
             },
@@ -908,7 +940,8 @@ void frmSongs_Index::SetSelectedFlag(const QString& entry) {
         ok = writeSelection(
             [&](int row) {
                 QString e;
-                songs.writeRowField(row, QLatin1String(flag->field), db::toJetBool(flag->value), &e);
+                songs.writeRowField(row, QLatin1String(flag->field), db::toJetBool(flag->value),
+                                    &e);
                 return e;
             },
             &error);
@@ -919,7 +952,8 @@ void frmSongs_Index::SetSelectedFlag(const QString& entry) {
         if (flag->message) {
             Message(error);
         } else {
-            ReportError(error + QStringLiteral("\r\nin frmSongs_Index.") + entry + QStringLiteral("_Click "));
+            ReportError(error + QStringLiteral("\r\nin frmSongs_Index.") + entry +
+                        QStringLiteral("_Click "));
         }
         return;
     }
@@ -932,7 +966,8 @@ bool frmSongs_Index::AddPropertyToSelection(const QString& name) {
         [&](int row) {
             QString e;
             const QString list = MSH->value(row, 9).toString();
-            songs.writeRowField(row, QStringLiteral("fldProperties"), songs::PropertyListWith(list, name), &e);
+            songs.writeRowField(row, QStringLiteral("fldProperties"),
+                                songs::PropertyListWith(list, name), &e);
             return e;
         },
         &error);
@@ -947,7 +982,8 @@ bool frmSongs_Index::RemovePropertyFromSelection(const QString& name) {
             QString e;
             const QString list = MSH->value(row, 9).toString();
             const QString changed = songs::PropertyListWithout(list, name);
-            if (changed != list) songs.writeRowField(row, QStringLiteral("fldProperties"), changed, &e);
+            if (changed != list)
+                songs.writeRowField(row, QStringLiteral("fldProperties"), changed, &e);
             return e;
         },
         &error);
@@ -1000,7 +1036,9 @@ void frmSongs_Index::mnClearProperties_Click() {
 }
 
 void frmSongs_Index::updateMenuState() {
-    skipOnError(kSkip, [&] { menuItem(QStringLiteral("mnAnalyse"))->setEnabled(MSH->selectedRows().size() == 1); });
+    skipOnError(kSkip, [&] {
+        menuItem(QStringLiteral("mnAnalyse"))->setEnabled(MSH->selectedRows().size() == 1);
+    });
     skipOnError(kSkip, [&] {
         const bool grouped = MSH->groupCount() > 0;
         menuItem(QStringLiteral("mnCollapseGroups"))->setEnabled(grouped);

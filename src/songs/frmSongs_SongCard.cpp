@@ -1059,13 +1059,17 @@ void frmSongs_SongCard::LoadChosenFile(const QString& path) {
             if (const auto& cues = libraryServices().GetFileCues) {
                 float start = 0, mix = 0, length = 0;
                 qint16 bpm = -1;
-                cues(MM->filename(), start, mix, length, bpm, 0);
-                MM->setSelStart(double(start));
-                MM->setSelMixtime(double(mix));
-                const int index = cboBPM->findText(QString::number(bpm));
-                if (index > 0) {
-                    cboBPM->setCurrentIndex(index);
-                    m_keptValues.remove(cboBPM);
+                // 0 scanned, 2 no usable cue (start 0, mix at the end); any other code opened
+                // nothing and must not move the points.
+                const int code = cues(MM->filename(), start, mix, length, bpm, 0);
+                if (code == 0 || code == 2) {
+                    MM->setSelStart(double(start));
+                    MM->setSelMixtime(double(mix));
+                    const int index = cboBPM->findText(QString::number(bpm));
+                    if (index > 0) {
+                        cboBPM->setCurrentIndex(index);
+                        m_keptValues.remove(cboBPM);
+                    }
                 }
             } else if (!g_toldNoAutoCue) {
                 g_toldNoAutoCue = true;

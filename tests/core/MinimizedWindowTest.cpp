@@ -17,6 +17,7 @@
 #include "platform/Clock.h"
 #include "support/CoreGlobals.h"
 #include "support/TestEnvironment.h"
+#include "support/TopWindows.h"
 
 using namespace brivon;
 
@@ -43,7 +44,7 @@ protected:
         });
     }
     void TearDown() override {
-        for (QWidget* w : QApplication::topLevelWidgets()) delete w;
+        test::deleteTopLevelWindows();
 
     }
     test::TempProgramFolder m_folder;

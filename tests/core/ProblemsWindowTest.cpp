@@ -18,6 +18,7 @@
 #include "platform/db/Query.h"
 #include "support/CoreGlobals.h"
 #include "support/TestEnvironment.h"
+#include "support/TopWindows.h"
 
 using namespace brivon;
 
@@ -66,7 +67,7 @@ protected:
         d.add("DERROR1", "DATABASE ACCESS ERROR");
     }
     void TearDown() override {
-        for (QWidget* w : QApplication::topLevelWidgets()) delete w;
+        test::deleteTopLevelWindows();
         m_db.close();
     }
 

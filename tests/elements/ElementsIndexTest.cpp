@@ -30,29 +30,13 @@
 #include "shell/frmGen_ControlPanel.h"
 #include "shell/frmGen_InputSmall.h"
 #include "support/GeneratedAudio.h"
+#include "support/TopWindows.h"
 
 using namespace brivon;
 
 namespace {
 
-// Runs `act` on the first visible top-level window of type W, from inside the modal call that
-// follows.
-template <class W>
-void whenShown(std::function<void(W*)> act) {
-    auto* poll = new QTimer;
-    poll->setInterval(5);
-    QObject::connect(poll, &QTimer::timeout, [poll, act] {
-        for (QWidget* top : QApplication::topLevelWidgets()) {
-            auto* w = qobject_cast<W*>(top);
-            if (!w || !w->isVisible()) continue;
-            poll->stop();
-            poll->deleteLater();
-            act(w);
-            return;
-        }
-    });
-    poll->start();
-}
+using test::whenShown;
 
 class ElementsIndexTest : public test::RetrievalFixture {
 protected:

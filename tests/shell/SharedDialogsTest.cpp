@@ -16,28 +16,13 @@
 #include "shell/frmGen_SelectTime.h"
 #include "shell/frmWait_Prog2.h"
 #include "support/TestEnvironment.h"
+#include "support/TopWindows.h"
 
 using namespace brivon;
 
 namespace {
 
-// Runs `act` on the dialog of type W once it is up inside the modal call that follows.
-template <class W>
-void whenShown(std::function<void(W*)> act) {
-    auto* poll = new QTimer;
-    poll->setInterval(5);
-    QObject::connect(poll, &QTimer::timeout, [poll, act] {
-        for (QWidget* top : QApplication::topLevelWidgets()) {
-            auto* w = qobject_cast<W*>(top);
-            if (!w || !w->isVisible()) continue;
-            poll->stop();
-            poll->deleteLater();
-            act(w);
-            return;
-        }
-    });
-    poll->start();
-}
+using test::whenShown;
 
 class DialogsTest : public ::testing::Test {
 protected:

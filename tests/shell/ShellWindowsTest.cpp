@@ -1,11 +1,15 @@
+#include <sys/statvfs.h>
+
 #include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTest>
+#include <cmath>
 
 #include "ShellFixture.h"
 #include "core/AccessHook.h"
+#include "core/AppInfo.h"
 #include "core/ErrorReporter.h"
 #include "core/LoggingModuleStudio.h"
 #include "core/StepLine.h"
@@ -355,6 +359,26 @@ TEST_F(ShellWindowsTest, ControlPanelPagesAndStatus) {
     EXPECT_FALSE(w->isVisible());
     EXPECT_TRUE(frmLogIn::instance()->isVisible());
     EXPECT_TRUE(frmGen_ControlPanel::loaded());
+}
+
+TEST_F(ShellWindowsTest, ControlPanelShowsAllFreeBytesOfTheProgramFolderDisk) {
+    // All free bytes (f_bfree), not only those open to this user (f_bavail): ext4 keeps blocks
+    // back for the administrator, so the two differ by far more than other writers move them.
+    const auto freeMb = [] {
+        struct statvfs v {};
+        EXPECT_EQ(::statvfs(QFile::encodeName(App::path()).constData(), &v), 0);
+        return std::llround(double(v.f_bfree) * double(v.f_frsize) / 1024000.0);
+    };
+    frmGen_ControlPanel* w = frmGen_ControlPanel::instance();
+    const long long before = freeMb();
+    w->tmrTimeControl_Timer();
+    const long long after = freeMb();
+    const QString text = w->lblSysFreeSpace->text();
+    ASSERT_TRUE(text.endsWith(" MB")) << text.toStdString();
+    const long long shown = text.section(' ', -2, -2).toLongLong();
+    EXPECT_GE(shown, std::min(before, after) - 2) << text.toStdString();
+    EXPECT_LE(shown, std::max(before, after) + 2) << text.toStdString();
+    EXPECT_EQ(text, frmGen_ControlPanel::FreeSpaceText(shown * 1024000));
 }
 
 TEST_F(ShellWindowsTest, MinutePingOfABusyDatabaseShowsTheWatcherWithoutFreezing) {

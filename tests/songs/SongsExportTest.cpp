@@ -30,8 +30,7 @@ protected:
         frmSongs_ExportDiduzudovo::setAfterSong({});
         SettingsRegistry().DeleteValue(RegistryRootKey() + "\\General Properties",
                                        "CustomizedSongsExportFormat");
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->objectName().startsWith("frm")) delete w;
+        test::deleteTopLevelWindows(test::isProgramWindow);
         SongsFixture::TearDown();
     }
     qint64 song(const QString& artist, const QString& title, double lastBroadcast) {

@@ -9,27 +9,9 @@
 
 #include "core/MessageBoxes.h"
 #include "data/RetrievalFixture.h"
+#include "support/TopWindows.h"
 
 namespace brivon::test {
-
-// Runs `act` on the first visible top-level window of type W, from inside the modal call that
-// follows.
-template <class W>
-void whenShown(std::function<void(W*)> act) {
-    auto* poll = new QTimer;
-    poll->setInterval(5);
-    QObject::connect(poll, &QTimer::timeout, [poll, act] {
-        for (QWidget* top : QApplication::topLevelWidgets()) {
-            auto* w = qobject_cast<W*>(top);
-            if (!w || !w->isVisible()) continue;
-            poll->stop();
-            poll->deleteLater();
-            act(w);
-            return;
-        }
-    });
-    poll->start();
-}
 
 class SongsFixture : public RetrievalFixture {
 protected:

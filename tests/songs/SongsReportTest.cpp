@@ -29,8 +29,7 @@ protected:
         songs::songTools() = {};
     }
     void TearDown() override {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->objectName().startsWith("frm")) delete w;
+        test::deleteTopLevelWindows(test::isProgramWindow);
         frmSongs_SongCard::setHost({});
         delete rpt_SongsIndex::instance();
         songs::songTools() = {};

@@ -35,8 +35,7 @@ protected:
     }
     void TearDown() override {
         for (int i = 0; i < 3; ++i) QApplication::processEvents();
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->objectName().startsWith("frm")) delete w;
+        test::deleteTopLevelWindows(test::isProgramWindow);
         frmSongs_SongCard::setHost({});
         frmSongs_Statistics::setDayPicker({});
         frmSongs_Statistics::setSavePicker({});

@@ -86,6 +86,14 @@ long long GeneratedAudio::frames(const AudioSpec& spec) {
     return std::llround(spec.seconds * spec.sampleRate);
 }
 
+long long GeneratedAudio::soundBegins(const AudioSpec& spec) {
+    return std::llround(spec.leadSilence * spec.sampleRate);
+}
+
+long long GeneratedAudio::soundEnds(const AudioSpec& spec) {
+    return frames(spec) - std::llround(spec.tailSilence * spec.sampleRate);
+}
+
 bool GeneratedAudio::write(const QString& path, AudioFormat format, const AudioSpec& spec,
                            QString* error) {
     auto failed = [&](const QString& why) {
@@ -137,9 +145,14 @@ bool GeneratedAudio::write(const QString& path, AudioFormat format, const AudioS
     const double amp = std::pow(10.0, spec.dbfs / 20.0);
     while (at < total) {
         const int n = static_cast<int>(std::min<long long>(frameSize, total - at));
+        const long long begins = soundBegins(spec);
+        const long long ends = soundEnds(spec);
         for (int i = 0; i < n; ++i) {
-            const float v =
-                spec.pinkNoise && !spec.silence ? noise.next(amp) : sampleAt(spec, at + i);
+            const long long frame = at + i;
+            float v = 0.0f;
+            if (frame >= begins && frame < ends)
+                v = spec.pinkNoise && !spec.silence ? noise.next(amp)
+                                                    : sampleAt(spec, frame - begins);
             for (int c = 0; c < spec.channels; ++c)
                 interleaved[std::size_t(i * spec.channels + c)] = v;
         }

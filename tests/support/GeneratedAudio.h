@@ -18,6 +18,10 @@ struct AudioSpec {
     int sampleRate = 44100;
     int channels = 2;
     int bitrateKbps = 192;  // MP3 only
+    // Silence before and after the sound, in whole frames of sampleRate (seconds rounded to the
+    // nearest frame): the sound fills frames [lead, total - tail) and starts at phase 0.
+    double leadSilence = 0;
+    double tailSilence = 0;
 };
 
 class GeneratedAudio {
@@ -30,6 +34,9 @@ public:
                         const AudioSpec& spec);
     // The number of frames these settings give at their own sample rate.
     static long long frames(const AudioSpec& spec);
+    // The first frame of the sound and the frame after its last one.
+    static long long soundBegins(const AudioSpec& spec);
+    static long long soundEnds(const AudioSpec& spec);
 };
 
 }  // namespace brivon::test

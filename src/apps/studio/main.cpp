@@ -18,6 +18,7 @@
 #include "core/frmErrorList.h"
 #include "data/Connections.h"
 #include "elements/ElementsInstall.h"
+#include "import/AudioImportInstall.h"
 #include "instants/InstantPalette.h"
 #include "instants/InstantsInstall.h"
 #include "network/frmGen_Communication.h"
@@ -28,6 +29,8 @@
 #include "onair/window/frmStudio_Install.h"
 #include "onair/panels/frmStudio_ExtraPanel.h"
 #include "scheduling/SchedulingInstall.h"
+#include "settings/SecurityScreensInstall.h"
+#include "settings/SettingsInstall.h"
 #include "shell/NavigationShell.h"
 #include "shell/frmGen_ControlPanel.h"
 #include "shell/SharedDialogs.h"
@@ -44,6 +47,9 @@ void WireStudioProgram() {
     InstallCommercialsScreens();
     InstallSongsScreens();
     InstallElementsScreens();
+    InstallSecurityScreens();
+    InstallSettingsScreens();
+    InstallAudioImport();
     onair::InstallOnAir();
     onair::InstallStudioEvents();
     onair::InstallStudioModes();

@@ -1,0 +1,152 @@
+// Figures of the imports. cue_scan: the auto-cue scan of a 5-minute 192 kbit/s MP3 (pink noise,
+// which decodes like music, after a second of silence and before two): the first scan of a file
+// (its exact length measured too), a second scan of the same file, and a scan with the tempo
+// measurement. file_search: the import's search of 5,000 files in 50 folders, each looked up
+// among 100,000 songs.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdio>
+
+#include "BenchSongs.h"
+#include "core/AppInfo.h"
+#include "core/ErrorReporter.h"
+#include "core/MessageBoxes.h"
+#include "core/Properties.h"
+#include "core/ServerFile.h"
+#include "core/Windows.h"
+#include "data/Connections.h"
+#include "import/frmAudioFileImport_2_FileSelector.h"
+#include "import/frmAudioFileImport_4_Importer.h"
+#include "import/frmAudioFileImport_Cue.h"
+#include "platform/db/Query.h"
+#include "platform/sound/SoundEngine.h"
+#include "support/GeneratedAudio.h"
+
+using namespace brivon;
+
+namespace {
+
+QTemporaryDir& folder() {
+    static QTemporaryDir dir;
+    return dir;
+}
+
+const QString& longFile() {
+    static const QString path = [] {
+        test::AudioSpec spec;
+        spec.seconds = 300;
+        spec.pinkNoise = true;
+        spec.leadSilence = 1;
+        spec.tailSilence = 2;
+        spec.bitrateKbps = 192;
+        return test::GeneratedAudio::make(folder().path(), "long.mp3", test::AudioFormat::Mp3,
+                                          spec);
+    }();
+    return path;
+}
+
+void scan(benchmark::State& state, const QString& file, qint16 bpmIn) {
+    float start = 0, mix = 0, length = 0;
+    qint16 bpm = bpmIn;
+    const qint16 code = frmAudioFileImport_Cue::GetFileCues(file, start, mix, length, bpm, 1);
+    if (code != 0) state.SkipWithError("the scan failed");
+    state.counters["start_s"] = start;
+    state.counters["mix_s"] = mix;
+    if (bpmIn == -1) state.counters["bpm"] = bpm;
+}
+
+// Each round scans a copy the engine has not seen, so that its exact length is measured again.
+void BM_CueScanFirstTime(benchmark::State& state) {
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString copy = folder().filePath(QStringLiteral("first%1.mp3").arg(++round));
+        QFile::copy(longFile(), copy);
+        state.ResumeTiming();
+        scan(state, copy, 0);
+    }
+}
+
+void BM_CueScanAgain(benchmark::State& state) {
+    scan(state, longFile(), 0);  // the length is known from here on
+    for (auto _ : state) scan(state, longFile(), 0);
+}
+
+void BM_CueScanWithTempo(benchmark::State& state) {
+    for (auto _ : state) scan(state, longFile(), -1);
+}
+
+// The station: 100,000 songs, of which 500 are files of the searched tree (so they are left
+// out), and 5,000 files in 50 folders.
+QString searchRoot() {
+    static const QString root = []() -> QString {
+        App::setPath(folder().path());
+        setGeneralDefaults(GenProperties);
+        GenProperties.SuppressErrors = 1;
+        setErrorWindowHandler([](const QString&) {});
+        setMessageBoxPresenter([](const MessageBoxRequest&) { return kMsgOk; });
+        const QString db = bench::CopyShippedMainDatabase(folder(), true);
+        if (db.isEmpty() || !MainConnection().open(db)) return {};
+        if (!bench::FillBenchSongs(MainConnection())) return {};
+        const QString tree = folder().filePath(QStringLiteral("library"));
+        for (int f = 0; f < 50; ++f) {
+            const QString sub = tree + QStringLiteral("/Folder %1").arg(f);
+            QDir().mkpath(sub);
+            for (int i = 0; i < 100; ++i) {
+                const QString path = sub + QStringLiteral("/Artist %1 - Song %2.mp3").arg(f).arg(i);
+                QFile file(path);
+                if (!file.open(QIODevice::WriteOnly)) return {};
+                if (i % 10 == 0) {
+                    db::Query q(
+                        MainConnection(),
+                        QStringLiteral("UPDATE snDatabase SET fldFilename = :f WHERE AUID = :a"));
+                    q.exec({{QStringLiteral(":f"), ServerFile(path)},
+                            {QStringLiteral(":a"), f * 100 + i + 1}});
+                }
+            }
+        }
+        return tree;
+    }();
+    return root;
+}
+
+void BM_FileSearch(benchmark::State& state) {
+    const QString root = searchRoot();
+    if (root.isEmpty()) {
+        state.SkipWithError("the station could not be made");
+        return;
+    }
+    frmAudioFileImport_2_FileSelector* selector = frmAudioFileImport_2_FileSelector::instance();
+    for (auto _ : state) selector->SearchForNewFiles(root, true, 1);
+    state.counters["new_files"] = double(frmAudioFileImport_4_Importer::ImportFileList().size());
+}
+
+BENCHMARK(BM_FileSearch)->Name("file_search")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CueScanFirstTime)
+    ->Name("cue_scan/first")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK(BM_CueScanAgain)->Name("cue_scan/again")->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_CueScanWithTempo)
+    ->Name("cue_scan/tempo")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    if (longFile().isEmpty()) {
+        std::fprintf(stderr, "the bench file could not be written\n");
+        return 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    sound::Engine::shutdownAll();
+    return 0;
+}

@@ -1,0 +1,39 @@
+#pragma once
+// A real FTP server on 127.0.0.1 for the tests: Debian's interpreter (/usr/bin/python3, which has
+// pyftpdlib) runs ftp_server.py on a free port, with a temporary home per user: "station" (with a
+// "live" folder) and "slow" (uploads throttled to about 20 KB/s), both "s3cret". The server is
+// killed when the object goes.
+
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+
+namespace brivon::test {
+
+class FtpServer {
+public:
+    static constexpr const char* kUser = "station";
+    static constexpr const char* kSlowUser = "slow";
+    static constexpr const char* kPassword = "s3cret";
+
+    FtpServer();
+    ~FtpServer();
+    FtpServer(const FtpServer&) = delete;
+    FtpServer& operator=(const FtpServer&) = delete;
+
+    bool isRunning() const { return m_port > 0; }
+    QString error() const { return m_error; }
+    int port() const { return m_port; }
+    // "127.0.0.1:<port>", as the updater's address box takes it.
+    QString address() const;
+    // The folder a user logs in to.
+    QString home(const QString& user) const;
+
+private:
+    QTemporaryDir m_root;
+    QProcess m_process;
+    int m_port = 0;
+    QString m_error;
+};
+
+}  // namespace brivon::test
