@@ -1,9 +1,10 @@
 #pragma once
 // The on-air playout engine: the running order (Decks), the sweeper list (SweeperDecks), the
-// studio's shared state, the three studio players and the monitor player, and the procedures
-// that load, move, time and log the decks. It is no widget: the studio window owns one, shows
-// its state through StudioView and its lists through the models below. Subsystems built apart
-// are reached through OnAirServices.
+// studio's shared state, the three studio players and the monitor player (behind
+// StudioPlayerPort), and the procedures that load, move, time and log the decks. It is no widget
+// and shows nothing itself: the studio window shows its state through StudioView (and answers
+// its questions there) and its lists through the models below. Subsystems built apart are
+// reached through OnAirServices. An engine may preview instead of airing (setPreview).
 //
 // Thread rules
 // - Everything here runs on the UI thread (timers and handlers); the deck tables have no lock.
