@@ -27,6 +27,7 @@
 #include "core/Properties.h"
 #include "data/Connections.h"
 #include "onair/engine/StudioEngine.h"
+#include "onair/window/StudioPlayerWidget.h"
 #include "platform/sound/SoundEngine.h"
 
 namespace {
@@ -104,6 +105,7 @@ Figures run(const QString& folder, int transitions, bool preArmed, bool stalls) 
     sound::Engine::play(MixerStream1);
     MixerStream2 = MixerStream3 = MixerStream1;
 
+    InstallStudioPlayers();
     auto engine = std::make_unique<StudioEngine>();
     engine->InitPlayers();
     if (!preArmed) engine->preArm = {};

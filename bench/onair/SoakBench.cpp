@@ -197,13 +197,13 @@ private:
             ++switchesByKind[decks.whole(Kind, 0)];
         }
         for (int i = 0; i < 2; ++i) {
-            bnStudioPlayer* p = m_engine.SweeperPlayer(i);
+            StudioPlayerPort* p = m_engine.SweeperPlayer(i);
             const bool playing = p && p->PlayState() == 2;
             if (playing && !m_sweeperPlaying[std::size_t(i)]) ++sweeperStarts;
             m_sweeperPlaying[std::size_t(i)] = playing;
         }
         for (int i = 1; i <= 3; ++i) {
-            bnStudioPlayer* p = m_engine.StudioPlayer(i);
+            StudioPlayerPort* p = m_engine.StudioPlayer(i);
             const bool playing = p && p->PlayState() == 2;
             if (playing && !m_playerPlaying[std::size_t(i - 1)]) ++playerStarts;
             m_playerPlaying[std::size_t(i - 1)] = playing;

@@ -120,7 +120,7 @@ TEST_F(AirTest, PlayersRotateAndTheNextDeckStartsAtTheMixPoint) {
     QList<double> switchedAt;
     for (int i = 0; i < 4; ++i) {
         const int before = engine->ActivePlayer;
-        bnStudioPlayer* p = engine->StudioPlayer(before);
+        StudioPlayerPort* p = engine->StudioPlayer(before);
         double pos = 0;
         run(5, [&] {
             if (engine->ActivePlayer == before) pos = p->CurrentPosition();
@@ -155,10 +155,10 @@ TEST_F(AirTest, FadeModes) {
         putTone(0, "a.wav", 12, 10, 440, kSong, c.fadePos, c.fadeDur);
         putTone(1, "b.wav", 12, 10, 660);
         engine->Broadcast(false, "test");
-        bnStudioPlayer* p = engine->StudioPlayer(1);
+        StudioPlayerPort* p = engine->StudioPlayer(1);
         double fadeAt = -1, switchAt = -1, last = -1;
         run(12, [&] {
-            if (fadeAt < 0 && p->FadingOut) fadeAt = p->CurrentPosition();
+            if (fadeAt < 0 && p->fadingOut()) fadeAt = p->CurrentPosition();
             if (engine->ActivePlayer == 2) {
                 switchAt = last;
                 return true;
@@ -183,7 +183,7 @@ TEST_F(AirTest, PlayToEndTakesTheFilesOwnLength) {
     putTone(1, "next.wav", 4, 3, 660);
     engine->Broadcast(false, "test");
     EXPECT_NEAR(engine->Decks.number(MixPos, 0), 4 - 0.3 - 0.2, 0.01);
-    bnStudioPlayer* p = engine->StudioPlayer(1);
+    StudioPlayerPort* p = engine->StudioPlayer(1);
     double at = 0;
     run(6, [&] {
         if (engine->ActivePlayer == 1) at = p->CurrentPosition();
@@ -203,7 +203,7 @@ TEST_F(AirTest, StopNextEmptiesTheOnAirDeckAndLoopRepeatsIt) {
     EXPECT_TRUE(engine->Decks.isEmpty(0));
     EXPECT_EQ(engine->Decks.text(Title, 1), "Title b.wav");
     EXPECT_EQ(engine->ActivePlayer, 1);
-    EXPECT_TRUE(engine->StudioPlayer(1)->FadingOut);
+    EXPECT_TRUE(engine->StudioPlayer(1)->fadingOut());
     EXPECT_TRUE(debugLines().contains("Cleared Upper Deck Due To StopNext Activation"));
     run(1);
     EXPECT_EQ(engine->ActivePlayer, 1);  // nothing follows
@@ -409,16 +409,16 @@ TEST_F(AirTest, Skip) {
 // playing and leaves it where it is.
 TEST_F(AirTest, PreArmedStartIsNotSoughtBack) {
     struct Arm {
-        bnStudioPlayer* next = nullptr;
-        const bnStudioPlayer* onAir = nullptr;
+        StudioPlayerPort* next = nullptr;
+        const StudioPlayerPort* onAir = nullptr;
         qint64 bytes = -1;
     } armed;
     int disarms = 0;
-    engine->preArm.arm = [&](bnStudioPlayer* next, const bnStudioPlayer* onAir, qint64 bytes) {
+    engine->preArm.arm = [&](StudioPlayerPort* next, const StudioPlayerPort* onAir, qint64 bytes) {
         armed = {next, onAir, bytes};
         return true;
     };
-    engine->preArm.disarm = [&](bnStudioPlayer*) { ++disarms; };
+    engine->preArm.disarm = [&](StudioPlayerPort*) { ++disarms; };
     engine->StudioMode = kAutomation;
     engine->AutoSequence = true;
     putTone(0, "a.wav", 4, 2.5, 440);
@@ -466,7 +466,7 @@ TEST_F(AirTest, AFiredArmedStartIsTheNextItemNotAStray) {
     putTone(1, "b.wav", 8, 6, 660);
     engine->Broadcast(false, "test");
     ASSERT_EQ(engine->armedPlayer(), 2);
-    bnStudioPlayer* next = engine->StudioPlayer(2);
+    StudioPlayerPort* next = engine->StudioPlayer(2);
 
     // 6.206 s: the position the sequencer reads rounds to 6.21, past the arm's point; the
     // engine has not fired it yet. The switch waits.
@@ -481,7 +481,7 @@ TEST_F(AirTest, AFiredArmedStartIsTheNextItemNotAStray) {
     pump(0.01);
     ASSERT_EQ(next->PlayState(), 2);
     engine->tmrTimeDisplay_Timer();
-    EXPECT_FALSE(next->FadingOut);
+    EXPECT_FALSE(next->fadingOut());
     pump(1.5);  // longer than the stray fade
     EXPECT_EQ(next->PlayState(), 2);
     EXPECT_GT(next->CurrentPosition(), 1.4);
@@ -575,7 +575,7 @@ TEST_F(AirTest, AFiredArmedStartStaysOnAirWhenEventsTakeItsDeck) {
     airWithArmedNext(3, 2);
     ASSERT_EQ(engine->armedPlayer(), 2);
     // The sequencer is off while the events go in; the arm fires on its own.
-    bnStudioPlayer* b = engine->StudioPlayer(2);
+    StudioPlayerPort* b = engine->StudioPlayer(2);
     for (int i = 0; i < 200 && b->PlayState() != 2; ++i) pump(0.02);
     ASSERT_EQ(b->PlayState(), 2);
     pump(0.3);

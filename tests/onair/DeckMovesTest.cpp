@@ -181,7 +181,7 @@ TEST_F(DeckMovesTest, SetProperTime) {
         engine->Decks.set(FadePos, 0, 0);
         engine->Decks.set(FadeDur, 0, 0);
         engine->ActivePlayer = 1;
-        bnStudioPlayer* p = engine->StudioPlayer(1);
+        StudioPlayerPort* p = engine->StudioPlayer(1);
         p->setFilename(file);
         p->setCurrentPosition(float(c.played));
         GenProperties.Diakopi = quint8(c.diakopi);

@@ -37,7 +37,7 @@ protected:
         OnAirFixture::TearDown();
     }
     // Deck 0 on player `player`, loaded and positioned (paused unless `play`).
-    bnStudioPlayer* onAir(int player, double start, double intro, double mix, double at,
+    StudioPlayerPort* onAir(int player, double start, double intro, double mix, double at,
                           bool play = false, double seconds = 30) {
         const QString file = tone(QString("p%1.wav").arg(player), seconds, 300.0 * player);
         engine->Decks.set(File, 0, file);
@@ -46,7 +46,7 @@ protected:
         engine->Decks.set(IntroPos, 0, intro);
         engine->Decks.set(MixPos, 0, mix);
         engine->ActivePlayer = qint16(player);
-        bnStudioPlayer* p = engine->StudioPlayer(player);
+        StudioPlayerPort* p = engine->StudioPlayer(player);
         p->setFilename(file);
         p->setCurrentPosition(float(at));
         if (play) {
@@ -155,38 +155,39 @@ TEST_F(DisplayTimersTest, MonitorTimesAndModeIndicators) {
 }
 
 TEST_F(DisplayTimersTest, TheIntelifaderFadesTheOtherPlayersOnceFiveSecondsIn) {
-    bnStudioPlayer* old1 = onAir(1, 0, 0, 25, 10, true);
-    bnStudioPlayer* old3 = onAir(3, 0, 0, 25, 12, true);
-    bnStudioPlayer* now = onAir(2, 0, 0, 25, 4.0, true);
+    StudioPlayerPort* old1 = onAir(1, 0, 0, 25, 10, true);
+    StudioPlayerPort* old3 = onAir(3, 0, 0, 25, 12, true);
+    StudioPlayerPort* now = onAir(2, 0, 0, 25, 4.0, true);
     pump(0.05);
     engine->tmrTimeDisplay_Timer();  // 4 s in: nothing yet
-    EXPECT_FALSE(old1->FadingOut);
-    EXPECT_FALSE(old3->FadingOut);
+    EXPECT_FALSE(old1->fadingOut());
+    EXPECT_FALSE(old3->fadingOut());
     now->setCurrentPosition(5.5f);
     pump(0.05);
     engine->tmrTimeDisplay_Timer();
-    EXPECT_TRUE(old1->FadingOut);
-    EXPECT_TRUE(old3->FadingOut);
-    EXPECT_FALSE(now->FadingOut);
+    EXPECT_TRUE(old1->fadingOut());
+    EXPECT_TRUE(old3->fadingOut());
+    EXPECT_FALSE(now->fadingOut());
     // Once per overlap: while they still sound, no second fade.
-    old1->FadingOut = old3->FadingOut = false;
+    StudioPlayerWidget::widgetOf(old1)->FadingOut = StudioPlayerWidget::widgetOf(old3)->FadingOut =
+        false;
     engine->tmrTimeDisplay_Timer();
-    EXPECT_FALSE(old1->FadingOut);
+    EXPECT_FALSE(old1->fadingOut());
     // The overlap ends and a new one fades again.
     old1->StopPlay();
     old3->StopPlay();
     engine->tmrTimeDisplay_Timer();
     old1->Play();
     engine->tmrTimeDisplay_Timer();
-    EXPECT_TRUE(old1->FadingOut);
+    EXPECT_TRUE(old1->fadingOut());
     // Off: nothing is faded.
-    old1->FadingOut = false;
+    StudioPlayerWidget::widgetOf(old1)->FadingOut = false;
     old1->StopPlay();
     engine->tmrTimeDisplay_Timer();
     old1->Play();
     Intelifader = 0;
     engine->tmrTimeDisplay_Timer();
-    EXPECT_FALSE(old1->FadingOut);
+    EXPECT_FALSE(old1->fadingOut());
 }
 
 TEST_F(DisplayTimersTest, PositionBarSeeksOnlyWithSomethingOnAirAndWhenAllowed) {
@@ -195,7 +196,7 @@ TEST_F(DisplayTimersTest, PositionBarSeeksOnlyWithSomethingOnAirAndWhenAllowed) 
     engine->ProgressBar1_UserClickedPosition(0.5f);
     EXPECT_TRUE(display.updates.isEmpty());
 
-    bnStudioPlayer* p = onAir(1, 2, 0, 182, 10, false, 200);
+    StudioPlayerPort* p = onAir(1, 2, 0, 182, 10, false, 200);
     engine->ProgressBar1_UserClickedPosition(0.25f);
     EXPECT_NEAR(p->CurrentPosition(), 47, 0.05);
     EXPECT_NEAR(
@@ -225,7 +226,7 @@ TEST_F(DisplayTimersTest, QuickModeMovesTheProgramsClockForAdministratorsOnly) {
     EXPECT_TRUE(engine->QuickMode);
     EXPECT_EQ(engine->DebugPanel.quickMode, "Quickmode:True");
 
-    bnStudioPlayer* p = onAir(1, 0, 0, 20, 3.5);
+    StudioPlayerPort* p = onAir(1, 0, 0, 20, 3.5);
     const qint64 before = Clock::offsetMs();
     engine->tmrDebug_Timer();
     EXPECT_NEAR(p->CurrentPosition(), 19.7, 0.05);

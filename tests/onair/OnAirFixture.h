@@ -18,6 +18,7 @@
 #include "data/RetrievalFixture.h"
 #include "onair/engine/OnAirServices.h"
 #include "onair/engine/StudioEngine.h"
+#include "onair/window/StudioPlayerWidget.h"
 #include "platform/sound/SoundEngine.h"
 #include "support/GeneratedAudio.h"
 
@@ -73,6 +74,7 @@ protected:
         ASSERT_NE(MixerStream1, 0u);
         ASSERT_TRUE(sound::Engine::play(MixerStream1));
         MixerStream2 = MixerStream3 = MixerStream1;
+        onair::InstallStudioPlayers();
         resetEngine();
         popId = insert("snCat1", {{"fldMusicType", "Pop"}});
     }

@@ -149,7 +149,7 @@ TEST_F(RefillTest, LevelsHeldAndFalling) {
     spec.seconds = 2;
     spec.dbfs = 20 * std::log10(0.5);
     const QString half = GeneratedAudio::make(m_folder.path(), "half.wav", AudioFormat::Wav, spec);
-    bnStudioPlayer* p = engine->StudioPlayer(1);
+    StudioPlayerPort* p = engine->StudioPlayer(1);
     p->setFilename(half);
     ASSERT_EQ(p->Play(), "OK");
     pump(0.2);

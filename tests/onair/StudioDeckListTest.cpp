@@ -197,7 +197,7 @@ TEST_F(StudioDeckListTest, DeleteAndClear) {
     putSongs(1, 1);
     engine->Decks.copy(1, 0);  // the air
     engine->ActivePlayer = 1;
-    bnStudioPlayer* air = engine->StudioPlayer(1);
+    StudioPlayerPort* air = engine->StudioPlayer(1);
     air->setFilename(tone("air.wav", 5));
     ASSERT_EQ(air->Play(), "OK");
     pump(0.2);
@@ -334,7 +334,7 @@ TEST_F(StudioDeckListTest, MonitorCueEditing) {
     ASSERT_TRUE(engine->PutToPlaylist(1, kSong, song("s1", 10), 0, {}, false));
     select(1);
     w.cmdMonitor_Click();
-    bnStudioPlayer* mm1 = engine->MM1();
+    StudioPlayerPort* mm1 = engine->MM1();
     EXPECT_EQ(engine->PanelMode, 2);
     EXPECT_TRUE(w.MMP->isVisible());
     EXPECT_EQ(mm1->filename(), engine->Decks.text(File, 1));

@@ -42,7 +42,7 @@ TEST_F(StudioDisplayWindowTest, CountdownClockAndSeek) {
     engine->Decks.set(IntroPos, 0, 12.3);
     engine->Decks.set(MixPos, 0, 182.0);
     engine->ActivePlayer = 1;
-    bnStudioPlayer* p = engine->StudioPlayer(1);
+    StudioPlayerPort* p = engine->StudioPlayer(1);
     p->setFilename(file);
     p->setCurrentPosition(4.0f);
     engine->Timer1_Timer();

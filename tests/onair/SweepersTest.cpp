@@ -142,7 +142,7 @@ TEST_F(SweepersTest, SweepersPlayOnAlternatePlayersAndLowerTheMusic) {
     pump(0.1);
     engine->SWBroadcast(1);
     EXPECT_NE(engine->ActiveSweeperPlayer, firstPlayer);
-    EXPECT_TRUE(engine->SweeperPlayer(firstPlayer)->FadingOut);
+    EXPECT_TRUE(engine->SweeperPlayer(firstPlayer)->fadingOut());
     EXPECT_EQ(engine->SweeperPlayer(engine->ActiveSweeperPlayer)->PlayState(), 2);
     EXPECT_EQ(engine->lstHistory.stringList().filter("first").size(), 1);
 

@@ -192,7 +192,7 @@ TEST_F(SwitchEditsTest, EditsClickedDuringASwitchWaitForItsEnd) {
 
         // The item on air sounds on the active player and is the one deck 0 and the logs name.
         const QString last = c.onAir.last();
-        bnStudioPlayer* air = engine->StudioPlayer(engine->ActivePlayer);
+        StudioPlayerPort* air = engine->StudioPlayer(engine->ActivePlayer);
         ASSERT_NE(air, nullptr);
         EXPECT_EQ(air->filename(), files[last]);
         EXPECT_EQ(air->PlayState(), 2);
@@ -219,7 +219,7 @@ TEST_F(SwitchEditsTest, EditsClickedDuringASwitchWaitForItsEnd) {
         // The other players are silent or fading out: one item is on air.
         for (int p = 1; p <= 3; ++p) {
             if (p != engine->ActivePlayer && engine->StudioPlayer(p)->PlayState() == 2) {
-                EXPECT_TRUE(engine->StudioPlayer(p)->FadingOut) << p;
+                EXPECT_TRUE(engine->StudioPlayer(p)->fadingOut()) << p;
             }
         }
     }

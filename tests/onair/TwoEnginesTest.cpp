@@ -105,8 +105,8 @@ TEST_F(TwoEnginesTest, EachItemAirsOnItsOwnEngineOnly) {
     EXPECT_EQ(previewPlayers, QList<int>({1, 2, 3}));
 
     // The last item of each plays now, on its own engine's player and output.
-    bnStudioPlayer* air = engine->StudioPlayer(engine->ActivePlayer);
-    bnStudioPlayer* pre = preview->StudioPlayer(preview->ActivePlayer);
+    StudioPlayerPort* air = engine->StudioPlayer(engine->ActivePlayer);
+    StudioPlayerPort* pre = preview->StudioPlayer(preview->ActivePlayer);
     EXPECT_EQ(air->filename(), airFiles[2]);
     EXPECT_EQ(pre->filename(), previewFiles[2]);
     EXPECT_EQ(air->PlayState(), 2);
@@ -135,7 +135,7 @@ TEST_F(TwoEnginesTest, EachItemAirsOnItsOwnEngineOnly) {
     preview->timers.tmrSequenceMusic.setEnabled(false);
     pump(0.5);
     EXPECT_EQ(air->PlayState(), 2);
-    EXPECT_TRUE(pre->FadingOut || pre->PlayState() != 2);
+    EXPECT_TRUE(pre->fadingOut() || pre->PlayState() != 2);
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "onair/engine/OnAirInstall.h"
 #include "onair/engine/StudioEvents.h"
 #include "onair/engine/StudioModes.h"
+#include "onair/window/StudioPlayerWidget.h"
 #include "onair/window/frmStudio_Install.h"
 #include "onair/panels/frmStudio_ExtraPanel.h"
 #include "scheduling/SchedulingInstall.h"
@@ -41,6 +42,8 @@
 namespace brivon {
 
 void WireStudioProgram() {
+    // The studio's players, before anything makes the program's engine.
+    onair::InstallStudioPlayers();
     InstallSharedDialogs();
     InstallNavigationShell();
     InstallScheduling();

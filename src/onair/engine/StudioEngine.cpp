@@ -3,7 +3,7 @@
 #include <QTime>
 #include <cmath>
 
-#include "audio/bnStudioPlayer.h"
+#include "onair/engine/StudioPlayerPort.h"
 #include "core/CRegistry.h"
 #include "core/ErrorReporter.h"
 #include "core/LanguageAndColors.h"
@@ -80,10 +80,18 @@ const QString kDatingNotDefined = QStringLiteral("DATING NOT DEFINED YET");
 
 }  // namespace
 
-StudioEngine::StudioEngine(QObject* parent) : QObject(parent) {
-    for (auto& p : m_players) p = std::make_unique<bnStudioPlayer>();
-    for (auto& p : m_sweeperPlayers) p = std::make_unique<bnStudioPlayer>();
-    m_monitor = std::make_unique<bnStudioPlayer>();
+StudioEngine::StudioEngine(QObject* parent) : StudioEngine(studioPlayers(), parent) {}
+
+StudioEngine::StudioEngine(StudioPlayerKind players, QObject* parent)
+    : QObject(parent), m_playerKind(std::move(players)) {
+    auto make = [this] {
+        std::unique_ptr<StudioPlayerPort> p;
+        if (m_playerKind.make) p = m_playerKind.make();
+        return p ? std::move(p) : makeSilentStudioPlayer();
+    };
+    for (auto& p : m_players) p = make();
+    for (auto& p : m_sweeperPlayers) p = make();
+    m_monitor = make();
     lstComWait.setColumnCount(1);
     // The timers run only once they have an interval and are on.
     timers.tmrSequenceMusic.handler = [this] { tmrSequenceMusic_Timer(); };
@@ -91,15 +99,15 @@ StudioEngine::StudioEngine(QObject* parent) : QObject(parent) {
     timers.tmrSchedule.handler = [this] { tmrSchedule_Timer(); };
     wireDisplayTimers();
     // Mixes start on their sample inside the engine's render pass.
-    preArm.arm = [](bnStudioPlayer* next, const bnStudioPlayer* onAir, qint64 bytePos) {
+    preArm.arm = [](StudioPlayerPort* next, const StudioPlayerPort* onAir, qint64 bytePos) {
         return next->armStartAt(onAir, bytePos);
     };
-    preArm.disarm = [](bnStudioPlayer* player) { player->disarm(); };
+    preArm.disarm = [](StudioPlayerPort* player) { player->disarm(); };
 }
 
 StudioEngine::~StudioEngine() = default;
 
-bnStudioPlayer* StudioEngine::StudioPlayer(int index) const {
+StudioPlayerPort* StudioEngine::StudioPlayer(int index) const {
     if (index < 1 || index > 3) return nullptr;
     return m_players[static_cast<std::size_t>(index - 1)].get();
 }
@@ -346,7 +354,7 @@ void StudioEngine::PrepaireNextDeck() {
     }
     if (next == 0) return;
     const int index = ActivePlayer + 1 == 4 ? 1 : ActivePlayer + 1;
-    bnStudioPlayer* player = StudioPlayer(index);
+    StudioPlayerPort* player = StudioPlayer(index);
     if (GenProperties.PreLoad != 1 || !player) return;
 
     QString mapped;
@@ -478,7 +486,7 @@ void StudioEngine::SetProperTime(const QVariant& BreakStart, const QVariant& unu
     view().UpdateDecks(false);
     if (Decks.whole(Kind, 0) != kSong) return;
 
-    bnStudioPlayer* player = StudioPlayer(ActivePlayer);
+    StudioPlayerPort* player = StudioPlayer(ActivePlayer);
     const double p = player ? player->CurrentPosition() : 0.0;
     const double start = Decks.number(StartPos, 0);
 
@@ -536,7 +544,7 @@ void StudioEngine::updateProgressBarValues() {
 }
 
 void StudioEngine::cmdFadeNext() {
-    bnStudioPlayer* player = StudioPlayer(ActivePlayer);
+    StudioPlayerPort* player = StudioPlayer(ActivePlayer);
     const double p = player ? player->CurrentPosition() : 0.0;
     Decks.set(FadeDur, 0, 4);
     Decks.set(FadePos, 0, 3);

@@ -1,9 +1,10 @@
 #pragma once
 // The on-air playout engine: the running order (Decks), the sweeper list (SweeperDecks), the
-// studio's shared state, the three studio players and the monitor player, and the procedures
-// that load, move, time and log the decks. It is no widget: the studio window owns one, shows
-// its state through StudioView and its lists through the models below. Subsystems built apart
-// are reached through OnAirServices.
+// studio's shared state, the three studio players and the monitor player (behind
+// StudioPlayerPort), and the procedures that load, move, time and log the decks. It is no widget
+// and shows nothing itself: the studio window shows its state through StudioView (and answers
+// its questions there) and its lists through the models below. Subsystems built apart are
+// reached through OnAirServices. An engine may preview instead of airing (setPreview).
 //
 // Thread rules
 // - Everything here runs on the UI thread (timers and handlers); the deck tables have no lock.
@@ -53,13 +54,10 @@
 
 #include "onair/engine/DeckTable.h"
 #include "onair/engine/OnAirServices.h"
+#include "onair/engine/StudioPlayerPort.h"
 #include "onair/engine/StudioTimers.h"
 #include "onair/engine/StudioView.h"
 #include "platform/OleDate.h"
-
-namespace brivon {
-class bnStudioPlayer;
-}
 
 namespace brivon::onair {
 
@@ -78,7 +76,9 @@ enum StudioModeCode : qint16 {
 class StudioEngine : public QObject {
     Q_OBJECT
 public:
+    // The players are of the program's kind (setStudioPlayers), or of the kind given.
     explicit StudioEngine(QObject* parent = nullptr);
+    explicit StudioEngine(StudioPlayerKind players, QObject* parent = nullptr);
     ~StudioEngine() override;
 
     // ---- Tables and shared state -----------------------------------------------------------
@@ -114,8 +114,8 @@ public:
 
     // ---- Players --------------------------------------------------------------------------
     // StudioPlayer(1..3); nullptr outside that range.
-    bnStudioPlayer* StudioPlayer(int index) const;
-    bnStudioPlayer* MM1() const { return m_monitor.get(); }
+    StudioPlayerPort* StudioPlayer(int index) const;
+    StudioPlayerPort* MM1() const { return m_monitor.get(); }
     // Binds the studio players to an output group of the main sound card (3, the air; 2, the
     // preview); a refusal is reported and the next player is bound.
     void InitPlayers(qint16 outputGroup = 3);
@@ -264,7 +264,7 @@ public:
     void DetectForInternetStartup();
 
     // ---- Sweepers and voice tracks over the music --------------------------------------------
-    bnStudioPlayer* SweeperPlayer(int index) const;  // 0 or 1
+    StudioPlayerPort* SweeperPlayer(int index) const;  // 0 or 1
     qint16 ActiveSweeperPlayer = 0;
     // The sweeper panel (frSweeper) as the window shows it.
     struct SweeperPanelState {
@@ -306,8 +306,8 @@ public:
     struct PreArm {
         // Arms `next` to start when `onAir`'s playback reaches `bytePos` (bytes of playback,
         // 176400 a second); false when the engine refused.
-        std::function<bool(bnStudioPlayer* next, const bnStudioPlayer* onAir, qint64 bytePos)> arm;
-        std::function<void(bnStudioPlayer* player)> disarm;
+        std::function<bool(StudioPlayerPort* next, const StudioPlayerPort* onAir, qint64 bytePos)> arm;
+        std::function<void(StudioPlayerPort* player)> disarm;
     } preArm;
     // Arms the player after the on-air one with deck 1 at deck 0's mix point, when the air
     // will move on by itself; otherwise cancels an arm.
@@ -413,7 +413,7 @@ private:
     QStringList m_measuredFiles;                    // what measureUpcoming() last asked for
     void disarmNextDeck();
     // Starts the armed player when the item on air ended before the arm could fire.
-    bool startArmedAtOnce(bnStudioPlayer* next);
+    bool startArmedAtOnce(StudioPlayerPort* next);
     // True while an armed start is set, has not fired, and the on-air player has not yet played
     // to its point: the switch waits for it, so that the mix stays on its sample.
     bool armedStartPending();
@@ -425,7 +425,7 @@ private:
     bool m_emergencyFill = false;
     qint64 m_silentSinceMs = -1;
     qint64 m_lastEmergencyRefillMs = -1;
-    std::array<std::unique_ptr<bnStudioPlayer>, 2> m_sweeperPlayers;
+    std::array<std::unique_ptr<StudioPlayerPort>, 2> m_sweeperPlayers;
 
     // The edits of the running order waiting for the switch to end, and the running order as
     // the window last saw it during the switch (the identity of each deck).
@@ -464,8 +464,9 @@ private:
     bool m_editsScheduled = false;
     bool m_runningEdits = false;
 
-    std::array<std::unique_ptr<bnStudioPlayer>, 3> m_players;
-    std::unique_ptr<bnStudioPlayer> m_monitor;
+    StudioPlayerKind m_playerKind;
+    std::array<std::unique_ptr<StudioPlayerPort>, 3> m_players;
+    std::unique_ptr<StudioPlayerPort> m_monitor;
     StudioView* m_view = nullptr;
     StudioView m_noView;
     int m_historySelection = -1;

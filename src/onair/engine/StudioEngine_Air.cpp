@@ -5,7 +5,7 @@
 #include <QThread>
 #include <cmath>
 
-#include "audio/bnStudioPlayer.h"
+#include "onair/engine/StudioPlayerPort.h"
 #include "core/ErrorReporter.h"
 #include "core/LanguageAndColors.h"
 #include "core/LoggingModuleStudio.h"
@@ -54,7 +54,7 @@ QString logLine(const DeckTable& t, int deck) {
 
 // The item on a player is at its end as the sequencer sees it: stopped, or within the mix's
 // accuracy of its length. The sequencer switches then, whatever the mix point says.
-bool atItsEnd(bnStudioPlayer* player, double pos, int state) {
+bool atItsEnd(StudioPlayerPort* player, double pos, int state) {
     const double duration = player ? double(player->Duration()) : 0.0;
     return duration - StudioEngine::acc() <= pos || state == 0;
 }
@@ -96,7 +96,7 @@ void StudioEngine::InitializeTimers() {
 
 void StudioEngine::PleaseFadePlayer(int player, const QVariant& fadeTime) {
     skipOnError("frmStudio.PleaseFadePlayer ", [&] {
-        if (bnStudioPlayer* p = StudioPlayer(player))
+        if (StudioPlayerPort* p = StudioPlayer(player))
             p->PleaseFadeOut(vb::toNumber(fadeTime).value_or(0));
     });
 }
@@ -123,7 +123,7 @@ void StudioEngine::armNextDeck() {
     if (!preArm.arm || GenProperties.PreLoad != 1 || !AutoSequence || StopNext || LoopMode ||
         StitcherActive)
         return;
-    bnStudioPlayer* onAir = StudioPlayer(ActivePlayer);
+    StudioPlayerPort* onAir = StudioPlayer(ActivePlayer);
     if (!onAir || onAir->PlayState() != 2 || Decks.isEmpty(0) || Decks.isEmpty(1) ||
         Decks.flag(PlayToEnd, 0))
         return;
@@ -133,7 +133,7 @@ void StudioEngine::armNextDeck() {
         Decks.text(CodeString, 1) == QLatin1String("SONGSTITCHER"))
         return;
     const int index = ActivePlayer + 1 > 3 ? 1 : ActivePlayer + 1;
-    bnStudioPlayer* next = StudioPlayer(index);
+    StudioPlayerPort* next = StudioPlayer(index);
     const QString mapped = ServerFile(Decks.cell(File, 1));
     if (next->filename() != mapped && next->pendingFile() != mapped) return;
     skipOnError("frmStudio.armNextDeck ", [&] {
@@ -159,7 +159,7 @@ void StudioEngine::followArmedStart() {
         return;
     bool cancelled = false;
     if (m_armedPlayer != 0) {
-        bnStudioPlayer* next = StudioPlayer(m_armedPlayer);
+        StudioPlayerPort* next = StudioPlayer(m_armedPlayer);
         if (!next) return;
         // A fired arm plays; one that neither plays nor waits was cancelled by a load or unload
         // of its player (an insertion preloading the new deck 1) and is made again.
@@ -181,12 +181,12 @@ void StudioEngine::followArmedStart() {
     });
 }
 
-bool StudioEngine::startArmedAtOnce(bnStudioPlayer* next) {
+bool StudioEngine::startArmedAtOnce(StudioPlayerPort* next) {
     // The item on air ended short of the arm's point: a fade that ran out lets its player go,
     // which cancels the arm, and a file shorter than its mix point never reaches it. The armed
     // item starts now, in the tick in which the sequencer switches, and not only once the switch
     // has done its work.
-    bnStudioPlayer* onAir = StudioPlayer(ActivePlayer);
+    StudioPlayerPort* onAir = StudioPlayer(ActivePlayer);
     if (!onAir || !atItsEnd(onAir, onAir->CurrentPosition(), onAir->PlayState())) return false;
     if (Decks.isEmpty(0) || Decks.flag(PlayToEnd, 0) || Decks.text(File, 1) != m_armedFile ||
         next->filename() != ServerFile(Decks.cell(File, 1)))
@@ -212,13 +212,13 @@ void StudioEngine::measureUpcoming() {
     }
     if (files == m_measuredFiles) return;
     m_measuredFiles = files;
-    bnStudioPlayer::MeasureAhead(files);
+    if (m_playerKind.measureAhead) m_playerKind.measureAhead(files);
 }
 
 bool StudioEngine::armedStartPending() {
     if (m_armedPlayer == 0) return false;
-    bnStudioPlayer* next = StudioPlayer(m_armedPlayer);
-    bnStudioPlayer* onAir = StudioPlayer(ActivePlayer);
+    StudioPlayerPort* next = StudioPlayer(m_armedPlayer);
+    StudioPlayerPort* onAir = StudioPlayer(ActivePlayer);
     if (!next || !onAir || !next->isArmed() || onAir->PlayState() != 2) return false;
     // The position the sequencer compares is rounded to hundredths; the arm fires on the exact
     // byte, up to 5 ms later.
@@ -273,7 +273,7 @@ void StudioEngine::tmrSequenceMusic_Timer() {
                            : ActivePlayer == 2 ? 1
                            : ActivePlayer == 3 ? 2
                                                : 0;
-    bnStudioPlayer* player = StudioPlayer(ActivePlayer);
+    StudioPlayerPort* player = StudioPlayer(ActivePlayer);
     auto position = [&] { return player ? double(player->CurrentPosition()) : -1.0; };
     auto duration = [&] { return player ? double(player->Duration()) : 0.0; };
     auto playState = [&] { return player ? player->PlayState() : 0; };
@@ -300,7 +300,7 @@ void StudioEngine::tmrSequenceMusic_Timer() {
                 step([&] {
                     // Kept as it always was: the previous item's fade mode (PrevFadePos, a mode
                     // 0..3) is compared with a player position here.
-                    bnStudioPlayer* prev = StudioPlayer(prevPlayer);
+                    StudioPlayerPort* prev = StudioPlayer(prevPlayer);
                     const double prevPos = prev ? prev->CurrentPosition() : -1.0;
                     if (prevPos + 0.2 + a > PrevFadePos && PrevFadePos != 0 && !FadeStarted) {
                         FadeStarted = true;
@@ -363,7 +363,7 @@ void StudioEngine::tmrSequenceMusic_Timer() {
 }
 
 void StudioEngine::stopNextBranch(double mixPoint) {
-    bnStudioPlayer* player = StudioPlayer(ActivePlayer);
+    StudioPlayerPort* player = StudioPlayer(ActivePlayer);
     const double a = acc();
     const double pos = player ? player->CurrentPosition() : -1.0;
     const double duration = player ? player->Duration() : 0.0;
@@ -514,7 +514,7 @@ StudioEngine::SwitchResult StudioEngine::broadcastOnce(bool QuickFade, const QSt
 
     if (!stitching) {
         ActivePlayer = qint16(ActivePlayer + 1 > 3 ? 1 : ActivePlayer + 1);
-        bnStudioPlayer* player = StudioPlayer(ActivePlayer);
+        StudioPlayerPort* player = StudioPlayer(ActivePlayer);
         QString mapped = ServerFile(Decks.cell(File, 0));
         // Events went into the decks after the armed start fired, in its item's place: the item
         // that sounds is on air and stays there, and the new items follow it.
@@ -652,7 +652,7 @@ StudioEngine::SwitchResult StudioEngine::broadcastOnce(bool QuickFade, const QSt
 
 // An item that did not load or start: logged, and for a library item the switch moves on.
 void StudioEngine::failedToPlay(const QString& mapped, const QString& playResult) {
-    bnStudioPlayer* player = StudioPlayer(ActivePlayer);
+    StudioPlayerPort* player = StudioPlayer(ActivePlayer);
     const QString reported = player ? player->loadedFileField() : QString();
     SaveDEBUG(QStringLiteral("File Not Loaded : ") + Decks.text(File, 0) + QStringLiteral(" : ") +
               Decks.text(Artist, 0) + QStringLiteral(" - ") + Decks.text(Title, 0) +

@@ -5,7 +5,7 @@
 #include <QTime>
 #include <cmath>
 
-#include "audio/bnStudioPlayer.h"
+#include "onair/engine/StudioPlayerPort.h"
 #include "core/CRegistry.h"
 #include "core/ErrorReporter.h"
 #include "core/LanguageAndColors.h"
@@ -82,7 +82,7 @@ void StudioEngine::Timer1_Timer() {
         view().countdownChanged();
         return;
     }
-    bnStudioPlayer* player = StudioPlayer(ActivePlayer);
+    StudioPlayerPort* player = StudioPlayer(ActivePlayer);
     if (!player) return;
     const double pos = player->CurrentPosition();
     const double intro = Decks.number(IntroPos, 0);
@@ -129,7 +129,7 @@ void StudioEngine::Timer1_Timer() {
 
 void StudioEngine::Timer4_Timer() {
     auto step = [](auto&& body) { skipOnError("frmStudio.Timer4_Timer ", body); };
-    bnStudioPlayer* monitor = MM1();
+    StudioPlayerPort* monitor = MM1();
     step([&] {
         const double p = monitor->CurrentPosition();
         MonitorTimes[0] = oneDecimal(p) + QStringLiteral(" - ") + SecondsToText(p - 0.4);
@@ -188,7 +188,7 @@ void StudioEngine::tmrTimeDisplay_Timer() {
             m_intelifaderDone = false;
             return;
         }
-        bnStudioPlayer* onAir = StudioPlayer(ActivePlayer);
+        StudioPlayerPort* onAir = StudioPlayer(ActivePlayer);
         if (!onAir) return;
         const double e = onAir->CurrentPosition() - Decks.number(StartPos, 0);
         if (e > 5.0 && !m_intelifaderDone) {
@@ -235,7 +235,7 @@ void StudioEngine::tmrDebug_Timer() {
 
     if (!QuickMode || ActivePlayer == m_quickJumpPlayer || Decks.isEmpty(0)) return;
     step([&] {
-        bnStudioPlayer* player = StudioPlayer(ActivePlayer);
+        StudioPlayerPort* player = StudioPlayer(ActivePlayer);
         if (!player) return;
         if (player->CurrentPosition() <= Decks.number(StartPos, 0) + 3) return;
         const double mix = Decks.number(MixPos, 0);
@@ -264,7 +264,7 @@ void StudioEngine::ProgressBar1_UserClickedPosition(float fraction) {
             RegistryRootKey() + QStringLiteral("\\General Properties"),
             QStringLiteral("StudioUserCanSeekTrack"), QStringLiteral("1"));
         if (vb::toNumber(allowed).value_or(1) == 0) return;
-        bnStudioPlayer* player = StudioPlayer(ActivePlayer);
+        StudioPlayerPort* player = StudioPlayer(ActivePlayer);
         if (!player) return;
         const double start = Decks.number(StartPos, 0);
         const float newPos = float(start + (Decks.number(MixPos, 0) - start) *

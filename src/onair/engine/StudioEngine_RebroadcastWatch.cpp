@@ -6,7 +6,7 @@
 #include <QCoreApplication>
 #include <algorithm>
 
-#include "audio/bnStudioPlayer.h"
+#include "onair/engine/StudioPlayerPort.h"
 #include "core/ErrorReporter.h"
 #include "core/LanguageAndColors.h"
 #include "core/LoggingModuleStudio.h"
@@ -93,7 +93,7 @@ void StudioEngine::tmrRebroadcastFader_Timer() {
             step([&] { DecksUP(); });
             yieldToEvents();
             step([&] {
-                bnStudioPlayer* player = StudioPlayer(ActivePlayer);
+                StudioPlayerPort* player = StudioPlayer(ActivePlayer);
                 if (!player || player->PlayState() != 2)
                     Broadcast(true, QStringLiteral("Rebroadcast Emergency Timer"));
             });

@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 
 #include "audio/BASS_BrivonEngine.h"
-#include "audio/bnStudioPlayer.h"
+#include "onair/engine/StudioPlayerPort.h"
 #include "core/CRegistry.h"
 #include "core/ErrorReporter.h"
 #include "core/LanguageAndColors.h"

@@ -6,7 +6,7 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 
-#include "audio/bnStudioPlayer.h"
+#include "onair/engine/StudioPlayerPort.h"
 #include "core/ErrorReporter.h"
 #include "core/LanguageAndColors.h"
 #include "core/LoggingModuleStudio.h"

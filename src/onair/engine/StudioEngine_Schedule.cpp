@@ -1,6 +1,6 @@
 // The schedule tick: events whose time has come, re-timing while the air is paused, the notice of
 // waiting breaks in live assist, and the duties of each new minute.
-#include "audio/bnStudioPlayer.h"
+#include "onair/engine/StudioPlayerPort.h"
 #include "core/ErrorReporter.h"
 #include "core/Properties.h"
 #include "onair/engine/StudioEngine.h"
@@ -20,7 +20,7 @@ void StudioEngine::tmrSchedule_Timer() {
 
     if (OnAirPaused) {
         step([&] {
-            bnStudioPlayer* player = StudioPlayer(ActivePlayer);
+            StudioPlayerPort* player = StudioPlayer(ActivePlayer);
             const double remaining =
                 Decks.number(StartPos, 0) - (player ? player->CurrentPosition() : 0.0);
             OnAirSince = Clock::nowOle().addSeconds(remaining);
@@ -34,7 +34,7 @@ void StudioEngine::tmrSchedule_Timer() {
     // An armed start that has fired is on air already: the switch is made before events change
     // the decks, so that they go in behind it and not in its place.
     if (sequencerWasOn && m_armedPlayer != 0) {
-        bnStudioPlayer* next = StudioPlayer(m_armedPlayer);
+        StudioPlayerPort* next = StudioPlayer(m_armedPlayer);
         if (next && !next->isArmed() && next->PlayState() == 2)
             step([&] { tmrSequenceMusic_Timer(); });
     }

@@ -5,7 +5,7 @@
 #include <QElapsedTimer>
 #include <QThread>
 
-#include "audio/bnStudioPlayer.h"
+#include "onair/engine/StudioPlayerPort.h"
 #include "core/ErrorReporter.h"
 #include "core/LanguageAndColors.h"
 #include "core/LoggingModuleStudio.h"
@@ -24,7 +24,7 @@ namespace {
 constexpr const char* kPrepaireSweepers = "@Sweeper Preperation System (Studio)";
 }  // namespace
 
-bnStudioPlayer* StudioEngine::SweeperPlayer(int index) const {
+StudioPlayerPort* StudioEngine::SweeperPlayer(int index) const {
     if (index < 0 || index > 1) return nullptr;
     return m_sweeperPlayers[static_cast<std::size_t>(index)].get();
 }
@@ -157,7 +157,7 @@ void StudioEngine::SWUpdateDecks() {
     } else {
         SweeperPanel.nextTitle = SweeperDecks.text(Title, bestIndex);
         SweeperPanel.nextIndex = bestIndex;
-        bnStudioPlayer* idle = SweeperPlayer(1 - ActiveSweeperPlayer);
+        StudioPlayerPort* idle = SweeperPlayer(1 - ActiveSweeperPlayer);
         if (idle && idle->PlayState() != 2) {
             idle->setFilename(ServerFile(SweeperDecks.cell(File, bestIndex)));
             idle->setCurrentPosition(float(SweeperDecks.number(StartPos, bestIndex)));
@@ -173,9 +173,9 @@ void StudioEngine::SWBroadcast(int deck) {
     SweeperDecks.copy(deck, 0);
     SWDeleteSweeper(deck);
     ActiveSweeperPlayer = qint16(ActiveSweeperPlayer == 0 ? 1 : 0);
-    bnStudioPlayer* other = SweeperPlayer(1 - ActiveSweeperPlayer);
+    StudioPlayerPort* other = SweeperPlayer(1 - ActiveSweeperPlayer);
     if (other->PlayState() == 2) other->PleaseFadeOut(10);
-    bnStudioPlayer* player = SweeperPlayer(ActiveSweeperPlayer);
+    StudioPlayerPort* player = SweeperPlayer(ActiveSweeperPlayer);
     const QString file = ServerFile(SweeperDecks.cell(File, 0));
     const qint32 volume = vb::CLng(SweeperDecks.cell(Volume, 0)).value_or(100);
     QString answer;
@@ -222,7 +222,7 @@ void StudioEngine::tmrSweepers_Timer() {
     if (m_switching) return;
     // A failure ends this tick only; the next tick tries again.
     skipOnError("frmStudio.tmrSweepers_Timer ", [&] {
-        bnStudioPlayer* onAir = StudioPlayer(ActivePlayer);
+        StudioPlayerPort* onAir = StudioPlayer(ActivePlayer);
         const double a = acc();
         for (int k = 1; k <= 9; ++k) {
             const double pos = onAir ? onAir->CurrentPosition() : -1.0;
@@ -234,7 +234,7 @@ void StudioEngine::tmrSweepers_Timer() {
             }
             QCoreApplication::processEvents();
         }
-        bnStudioPlayer* sweeper = SweeperPlayer(ActiveSweeperPlayer);
+        StudioPlayerPort* sweeper = SweeperPlayer(ActiveSweeperPlayer);
         const double swPos = sweeper->CurrentPosition();
         if (sweeper->PlayState() == 2 && swPos <= SweeperDecks.number(MixPos, 0) - a) {
             SweeperPanel.position = SecondsToCueText(swPos) + QStringLiteral(" sec");

@@ -5,7 +5,7 @@
 #include <QFileInfo>
 
 #include "audio/BASS_BrivonEngine.h"
-#include "audio/bnStudioPlayer.h"
+#include "onair/engine/StudioPlayerPort.h"
 #include "core/CRegistry.h"
 #include "core/ErrorReporter.h"
 #include "core/LoggingModuleStudio.h"
@@ -252,7 +252,7 @@ void StudioModes::StopEverything() {
     step([&] { e.SkipTrack(); });
     step([&] {
         for (int p = 1; p <= 3; ++p)
-            if (bnStudioPlayer* player = e.StudioPlayer(p)) player->PleaseFadeOut(-1);
+            if (StudioPlayerPort* player = e.StudioPlayer(p)) player->PleaseFadeOut(-1);
     });
     step([&] {
         e.timers.tmrRebroadcastFader.setEnabled(false);
@@ -383,14 +383,14 @@ void StudioModes::SetCompressorOn(bool on) {
     m_compressorOn = on;
     // The players are switched off and on again in their order; the chain itself is the mixer's.
     for (int p = 1; p <= 3; ++p)
-        if (bnStudioPlayer* player = m_engine.StudioPlayer(p)) player->SetCompressorOff();
+        if (StudioPlayerPort* player = m_engine.StudioPlayer(p)) player->SetCompressorOff();
     for (int p = 0; p <= 1; ++p)
-        if (bnStudioPlayer* player = m_engine.SweeperPlayer(p)) player->SetCompressorOff();
+        if (StudioPlayerPort* player = m_engine.SweeperPlayer(p)) player->SetCompressorOff();
     if (!on) return;
     for (int p = 1; p <= 3; ++p)
-        if (bnStudioPlayer* player = m_engine.StudioPlayer(p)) player->SetCompressorOn();
+        if (StudioPlayerPort* player = m_engine.StudioPlayer(p)) player->SetCompressorOn();
     for (int p = 0; p <= 1; ++p)
-        if (bnStudioPlayer* player = m_engine.SweeperPlayer(p)) player->SetCompressorOn();
+        if (StudioPlayerPort* player = m_engine.SweeperPlayer(p)) player->SetCompressorOn();
 }
 
 // ----------------------------------------------------------------------------------- wiring

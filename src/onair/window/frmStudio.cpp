@@ -1167,7 +1167,7 @@ void frmStudio::cmdLiveAssist_Click() {
 void frmStudio::cmdPause_Click() {
     guarded(kPause, [&] {
         if (m_engine.Decks.text(Kind, 0).isEmpty()) return;
-        bnStudioPlayer* p = m_engine.StudioPlayer(m_engine.ActivePlayer);
+        StudioPlayerPort* p = m_engine.StudioPlayer(m_engine.ActivePlayer);
         if (!p) throw VbError(9, QStringLiteral("frmStudio"), QStringLiteral("Subscript out of range"));
         if (p->PlayState() == 2) {
             p->Pause();

@@ -53,7 +53,7 @@ bool frmStudio::cmdChangeToDebugFiles_Click() {
     try {
         // The lengths first: nothing is written unless all three files can be measured.
         double lengths[3] = {};
-        bnStudioPlayer* mm1 = m_engine.MM1();
+        StudioPlayerPort* mm1 = m_engine.MM1();
         for (int k = 0; k < 3; ++k) {
             if (!mm1) throw VbError(91, QStringLiteral("frmStudio"), QStringLiteral("MM1"));
             mm1->setFilename(files[k]);

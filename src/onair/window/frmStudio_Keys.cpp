@@ -136,7 +136,7 @@ void frmStudio::rebroadcastFromKeyboard() {
 void frmStudio::cmdRestart_Click() {
     skipOnError("frmStudio.cmdRestart_Click ", [&] {
         if (m_engine.Decks.isEmpty(0)) return;
-        bnStudioPlayer* player = m_engine.StudioPlayer(m_engine.ActivePlayer);
+        StudioPlayerPort* player = m_engine.StudioPlayer(m_engine.ActivePlayer);
         if (!player) return;
         player->setCurrentPosition(float(m_engine.Decks.number(StartPos, 0)));
         m_engine.OnAirSince = Clock::nowOle();

@@ -149,7 +149,7 @@ void frmStudio::cmdInfo_Click() {
     guarded(kInfo, [&] {
         if (m_engine.PanelMode == 2 && MMP->isVisible()) {
             HideFrame(MMP);
-            if (bnStudioPlayer* mm1 = m_engine.MM1()) {
+            if (StudioPlayerPort* mm1 = m_engine.MM1()) {
                 mm1->StopPlay();
                 mm1->UnloadFile();
             }
@@ -191,7 +191,7 @@ void frmStudio::loadMonitor() {
     auto quiet = [](auto&& body) { skipOnError(kQuiet, body); };
     DeckTable& d = m_engine.Decks;
     const int deck = m_engine.SelectedDeck;
-    bnStudioPlayer* mm1 = m_engine.MM1();
+    StudioPlayerPort* mm1 = m_engine.MM1();
     if (!mm1) return;
     quiet([&] {
         if (!MMP->isVisible()) MMP->show();
@@ -220,7 +220,7 @@ void frmStudio::loadMonitor() {
 
 namespace {
 // A point of the item, kept within 0 and the item's length (the monitor's file when loaded).
-double clampToItem(double seconds, const bnStudioPlayer* mm1, const DeckTable& d, int deck) {
+double clampToItem(double seconds, const StudioPlayerPort* mm1, const DeckTable& d, int deck) {
     double end = mm1 ? double(mm1->Duration()) : 0;
     if (!(end > 0)) end = d.number(PlayLength, deck);
     seconds = std::max(0.0, seconds);
@@ -232,7 +232,7 @@ double clampToItem(double seconds, const bnStudioPlayer* mm1, const DeckTable& d
 void frmStudio::setPoint(int column, EnhancedButton* caption) {
     const int deck = m_engine.SelectedDeck;
     if (deck < 1 || m_engine.Decks.isEmpty(deck)) return;  // never the air, never a hole
-    bnStudioPlayer* mm1 = m_engine.MM1();
+    StudioPlayerPort* mm1 = m_engine.MM1();
     const double at = clampToItem(double(mm1->CurrentPosition()), mm1, m_engine.Decks, deck);
     m_engine.Decks.set(column, deck, float(at));
     caption->setCaption(cueText(at));
@@ -242,7 +242,7 @@ void frmStudio::setPoint(int column, EnhancedButton* caption) {
 void frmStudio::nudge(int column, double delta, EnhancedButton* caption) {
     const int deck = m_engine.SelectedDeck;
     if (deck < 1 || m_engine.Decks.isEmpty(deck)) return;
-    bnStudioPlayer* mm1 = m_engine.MM1();
+    StudioPlayerPort* mm1 = m_engine.MM1();
     double value = 0;
     skipOnError(kQuiet, [&] {
         value = clampToItem(m_engine.Decks.number(column, deck) + delta, mm1, m_engine.Decks, deck);
