@@ -28,6 +28,7 @@
 #include "onair/engine/StudioModes.h"
 #include "onair/window/frmStudio_Install.h"
 #include "onair/panels/frmStudio_ExtraPanel.h"
+#include "playlists/PlaylistsInstall.h"
 #include "scheduling/SchedulingInstall.h"
 #include "settings/SecurityScreensInstall.h"
 #include "settings/SettingsInstall.h"
@@ -50,6 +51,7 @@ void WireStudioProgram() {
     InstallSecurityScreens();
     InstallSettingsScreens();
     InstallAudioImport();
+    InstallPlaylists();
     onair::InstallOnAir();
     onair::InstallStudioEvents();
     onair::InstallStudioModes();
