@@ -113,6 +113,14 @@ QVariant kindBackground(qint32 kind) {
 
 void showAbsent(const QString& text) { ShowMessageBox(text, QString(), MsgIcon::Information); }
 
+// Pending window events during a long load or save: every 16th row keeps the window painted
+// while costing the loop little (the window takes no input meanwhile).
+std::function<void()> pumpEvents() {
+    return [n = 0]() mutable {
+        if (++n % 16 == 0) QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    };
+}
+
 }  // namespace
 
 // ---- grid -----------------------------------------------------------------------------------
@@ -209,8 +217,8 @@ void frmPlaylists_Editor::build() {
     grdPlaylist->verticalHeader()->setDefaultSectionSize(ui::twipsToPixels(500));
     grdPlaylist->horizontalHeader()->setStretchLastSection(false);
     grdPlaylist->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
-    grdPlaylist->setColumnWidth(0, ui::twipsToPixels(900));
-    grdPlaylist->setColumnWidth(2, ui::twipsToPixels(1000));
+    grdPlaylist->setColumnWidth(0, ui::twipsToPixels(1260));
+    grdPlaylist->setColumnWidth(2, ui::twipsToPixels(1260));
     grdPlaylist->setWordWrap(true);
     lblAllTime = new QLabel(QStringLiteral("00:00:00"), this);
     named(lblAllTime, "lblAllTime");
@@ -493,8 +501,7 @@ bool frmPlaylists_Editor::GetPlaylist(double playlistID, bool loadPlayTimes) {
         txtComments->setPlainText(title->comments);
     });
     guarded(kGetPlaylist, [&] {
-        LoadPlaylistRows(MainConnection(), title->auid, PlaylistDecks, rejected,
-                         [] { QApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
+        LoadPlaylistRows(MainConnection(), title->auid, PlaylistDecks, rejected, pumpEvents());
     });
     if (rejected != 0)
         ShowMessageBox(QStringLiteral("Brivon did not find some tracks referenced in this playlist\r"
@@ -525,8 +532,7 @@ bool frmPlaylists_Editor::SaveThePlaylist() {
         setEnabled(false);
         QString error;
         saved = SavePlaylistRows(MainConnection(), PlaylistAUID, PlaylistDecks, TotalTime,
-                                 txtComments->toPlainText(), txtAuthor->text(), &error,
-                                 [] { QApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
+                                 txtComments->toPlainText(), txtAuthor->text(), &error, pumpEvents());
         setEnabled(true);
         if (!saved) throw VbError(3146, QString(), error);
     });
