@@ -1,6 +1,9 @@
 #include "playlists/frmPlaylists_Editor.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -15,10 +18,12 @@
 #include "core/CFormSizeConstraint.h"
 #include "core/CRegistry.h"
 #include "core/ErrorReporter.h"
+#include "core/General.h"
 #include "core/LanguageAndColors.h"
 #include "core/MessageBoxes.h"
 #include "core/Properties.h"
 #include "core/ServerFile.h"
+#include "core/Stations.h"
 #include "core/StringManipulation.h"
 #include "core/VbError.h"
 #include "core/WindowGeometry.h"
@@ -26,11 +31,13 @@
 #include "data/Connections.h"
 #include "data/DatabaseRetrieval.h"
 #include "onair/engine/OnAirServices.h"
+#include "onair/panels/frmPlaylistPrint.h"
 #include "platform/DateFormat.h"
 #include "platform/VbRuntime.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Conversions.h"
 #include "platform/ui/EnhancedButton.h"
+#include "playlists/PlaylistExport.h"
 #include "playlists/PlaylistServices.h"
 #include "playlists/PlaylistStore.h"
 #include "scheduling/Scheduler.h"
@@ -92,10 +99,18 @@ constexpr ControlPlace kPlaces[] = {
     {"lblCommentsOfPlaylist", {120, 4890, 4800, 300}},
     {"txtComments", {120, 5220, 4800, 1500}},
     {"frMisc", {5190, 1830, 9690, 8850}, kAnchorSize, kAnchorSize},
-    {"lblCopyExistingPlaylist", {120, 120, 4800, 300}},
-    {"lstPlayListNames", {120, 450, 4800, 4000}},
-    {"cmdCopyGen", {120, 4560, 2340, 420}},
-    {"cboPlaylistFormat", {120, 5100, 3600, 330}},
+    {"lblPrintPlaylistTit", {120, 120, 9400, 300}},
+    {"cmdPrint", {120, 480, 2340, 420}},
+    {"lblExportPlaylistText", {120, 1080, 9400, 300}},
+    {"cboPlaylistFormat", {120, 1440, 3600, 330}},
+    {"chkContainLanPath", {120, 1860, 9400, 330}},
+    {"cmdTextExport", {120, 2280, 2340, 420}},
+    {"lblExportPlaylistFiles", {120, 2880, 9400, 300}},
+    {"chkAddIncNumber", {120, 3240, 9400, 330}},
+    {"cmdFilesExport", {120, 3660, 2340, 420}},
+    {"lblCopyExistingPlaylist", {120, 4260, 9400, 300}},
+    {"lstPlayListNames", {120, 4620, 4800, 3600}},
+    {"cmdCopyGen", {120, 8280, 2340, 420}},
 };
 
 // Style of a row kind in grid columns 2 and 3 (colours 0x00BBGGRR as elsewhere).
@@ -280,15 +295,29 @@ void frmPlaylists_Editor::build() {
 
     frMisc = new QFrame(this);
     named(frMisc, "frMisc");
+    lblPrintPlaylistTit = new QLabel(QStringLiteral("Print Playlist"), frMisc);
+    named(lblPrintPlaylistTit, "lblPrintPlaylistTit");
+    cmdPrint = button(frMisc, "cmdPrint", QStringLiteral("Print"));
+    lblExportPlaylistText = new QLabel(QStringLiteral("Export Playlist Text File"), frMisc);
+    named(lblExportPlaylistText, "lblExportPlaylistText");
+    cboPlaylistFormat = new QComboBox(frMisc);
+    named(cboPlaylistFormat, "cboPlaylistFormat");
+    cboPlaylistFormat->addItems({QStringLiteral("Filenames"), QStringLiteral("Artist - Title"),
+                                 QStringLiteral("Brivon Playlist Format!")});
+    chkContainLanPath = new QCheckBox(QStringLiteral("File paths must contain the LAN path."), frMisc);
+    named(chkContainLanPath, "chkContainLanPath");
+    cmdTextExport = button(frMisc, "cmdTextExport", QStringLiteral("Export Text File"));
+    lblExportPlaylistFiles = new QLabel(QStringLiteral("Export Playlist Audio Files"), frMisc);
+    named(lblExportPlaylistFiles, "lblExportPlaylistFiles");
+    chkAddIncNumber =
+        new QCheckBox(QStringLiteral("Add incremental number on filename to preserve order"), frMisc);
+    named(chkAddIncNumber, "chkAddIncNumber");
+    cmdFilesExport = button(frMisc, "cmdFilesExport", QStringLiteral("Export Audio Files"));
     lblCopyExistingPlaylist = new QLabel(QStringLiteral("Copy An Existing Playlist"), frMisc);
     named(lblCopyExistingPlaylist, "lblCopyExistingPlaylist");
     lstPlayListNames = new QListWidget(frMisc);
     named(lstPlayListNames, "lstPlayListNames");
     cmdCopyGen = button(frMisc, "cmdCopyGen", QStringLiteral("Copy"));
-    cboPlaylistFormat = new QComboBox(frMisc);
-    named(cboPlaylistFormat, "cboPlaylistFormat");
-    cboPlaylistFormat->addItems({QStringLiteral("M3U"), QStringLiteral("Artist - Title"),
-                                 QStringLiteral("bpl")});
 
     resizeToTwips(this, 15000, 10800);
     placeControls(this, kPlaces, &m_anchors);
@@ -304,6 +333,10 @@ void frmPlaylists_Editor::build() {
         {cmdPreviewPlaylist, &frmPlaylists_Editor::cmdPreviewPlaylist_Click},
         {mnEditPoints, &frmPlaylists_Editor::mnEditPoints_Click},
         {mnAddVoiceTrack, &frmPlaylists_Editor::mnEditPoints_Click},
+        {cmdPrint, &frmPlaylists_Editor::cmdPrint_Click},
+        {cmdTextExport, &frmPlaylists_Editor::cmdTextExport_Click},
+        {cmdFilesExport, &frmPlaylists_Editor::cmdFilesExport_Click},
+        {cmdCopyGen, &frmPlaylists_Editor::cmdCopyGen_Click},
     };
     for (const Command& c : commands)
         connect(c.button, &QAbstractButton::clicked, this, [this, h = c.handler] { (this->*h)(); });
@@ -573,10 +606,12 @@ void frmPlaylists_Editor::LoadPlaylistNames() {
     guarded("in BrivonTessaron.frmPlaylists_Editor.LoadPlaylistNames ", [&] {
         lstPlayListNames->clear();
         db::Query q(MainConnection(),
-                    QStringLiteral("SELECT AUID, fldTitle FROM Playlists_Titles ORDER BY fldTitle"));
+                    QStringLiteral("SELECT fldTitle, fldTotalTime, AUID FROM Playlists_Titles "
+                                   "ORDER BY fldTitle"));
         if (!q.exec()) throw VbError(3146, QString(), q.error());
         while (q.next()) {
-            auto* item = new QListWidgetItem(q.text(QStringLiteral("fldTitle")));
+            auto* item = new QListWidgetItem(q.text(QStringLiteral("fldTitle")) + QStringLiteral(" (") +
+                                             q.text(QStringLiteral("fldTotalTime")) + QStringLiteral(") "));
             item->setData(Qt::UserRole, q.integer(QStringLiteral("AUID")));
             lstPlayListNames->addItem(item);
         }
@@ -717,6 +752,108 @@ bool frmPlaylists_Editor::PutToPlaylist(int position, qint32 kind, const QVarian
     if (vb::Val(itemID.toString()) == -1 && !measurePlainFile(filePath, m)) return false;
     PutPlainFileRow(PlaylistDecks, position, filePath, m);
     return true;
+}
+
+// ---- print, export and copy ---------------------------------------------------------------
+
+void frmPlaylists_Editor::cmdPrint_Click() {
+    guarded("in Brivon01_Studio.frmPlaylist.cmdPrint_Click ", [&] {
+        onair::frmPlaylistPrint::clearPrintTable();
+        auto& table = onair::frmPlaylistPrint::printTable();
+        const int n = listEnd(PlaylistDecks) - 1;
+        for (int r = 1; r <= n; ++r)
+            for (int c = 0; c <= ItemAUID; ++c) table[size_t(r)][size_t(c)] = PlaylistDecks.text(c, r);
+        auto* print = new onair::frmPlaylistPrint(this);
+        print->setAttribute(Qt::WA_DeleteOnClose);
+        print->setRows(n);
+        print->ShowPreview(CurrentStationName() + QStringLiteral(" - ") + PlaylistTitle +
+                           QStringLiteral(" - ") + cboStartPlaylistSelection->currentText() +
+                           QStringLiteral(" - ") + lblAllTime->text());
+    });
+}
+
+void frmPlaylists_Editor::cmdTextExport_Click() {
+    const auto format = ExportFormat(std::clamp(cboPlaylistFormat->currentIndex(), 0, 2));
+    QString file;
+    skipOnError("frmPlaylists_Editor.cmdTextExport_Click ", [&] {
+        static const char* const kFilters[] = {"Text File (.txt) (*.txt);;Winamp Playlist (.m3u) (*.m3u)",
+                                               "Text File (.txt) (*.txt)",
+                                               "Brivon Playlist File (.bpl) (*.bpl)"};
+        QFileDialog dialog(this, QString(),
+                           ProposedExportFile(RetrieveLastDir(QStringLiteral("PlaylistTextExport")),
+                                              PlaylistTitle, format),
+                           QString::fromLatin1(kFilters[int(format)]));
+        dialog.setObjectName(QStringLiteral("CD1"));
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+            file = dialog.selectedFiles().constFirst();
+    });
+    if (file.isEmpty()) {
+        SaveDEBUG(QStringLiteral("PLAYLIST EXPORT TEXT FILE OUTPUT: "));
+        return;
+    }
+    QString error;
+    const QString text = PlaylistExportText(PlaylistDecks, format, PlaylistTitle,
+                                            chkContainLanPath->isChecked(), QDateTime::currentDateTime());
+    if (!WriteExportFile(file, text, &error)) {
+        ReportError(error + QStringLiteral("\r\nat the Brivon Playlist Text Export Module"));
+        return;
+    }
+    SaveLastDir(QStringLiteral("PlaylistTextExport"), QFileInfo(file).absolutePath());
+}
+
+void frmPlaylists_Editor::cmdFilesExport_Click() {
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    QString folder = RetrieveLastDir(QStringLiteral("PlaylistFiles"));
+    if (folder.isEmpty() || folder.size() == 3) folder = QDir::homePath();
+    folder = BrowseForFolder(0, T("msgSelectFolder"), folder);
+    if (folder.isEmpty()) return;
+    SaveLastDir(QStringLiteral("PlaylistFiles"), folder);
+    QString error;
+    const FileCopyResult result = CopyPlaylistFiles(
+        PlaylistDecks, folder, PlaylistTitle, chkAddIncNumber->isChecked(), &error,
+        [](int, const QString&) { QApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
+    if (!error.isEmpty()) {
+        ShowMessageBox(error, QString(), MsgIcon::Exclamation);
+        return;
+    }
+    ShowMessageBox(FilesCopiedMessage(result), QString(), MsgIcon::Information);
+}
+
+void frmPlaylists_Editor::cmdCopyGen_Click() {
+    skipOnError("frmPlaylists_Editor.cmdCopyGen_Click ", [&] {
+        if (breakViewOn()) {
+            ShowMessageBox(T("msgCannotEditInViewBreaksMode"), QString(), MsgIcon::Exclamation);
+            return;
+        }
+        if (itemCount() > 0 && ShowMessageBox(T("MustClearExistingPlaylist"), QString(), MsgIcon::Question,
+                                              MsgButtons::YesNo) != kMsgYes)
+            return;
+        QListWidgetItem* chosen = lstPlayListNames->currentItem();
+        if (!chosen) return;
+        // The tracks come in; the playlist being edited keeps its name, author and comments.
+        const double keep = PlaylistAUID;
+        const QString title = PlaylistTitle;
+        const QString author = txtAuthor->text();
+        const QString comments = txtComments->toPlainText();
+        const QString bar = BrivonTaskBar1->TitleText();
+        const double source = chosen->data(Qt::UserRole).toDouble();
+        if (!ReadPlaylistTitle(MainConnection(), source)) {  // deleted meanwhile: nothing to copy
+            LoadPlaylistNames();
+            return;
+        }
+        GetPlaylist(source, false);
+        PlaylistAUID = keep;
+        PlaylistTitle = title;
+        txtAuthor->setText(author);
+        {
+            const QSignalBlocker quiet(txtComments);
+            txtComments->setPlainText(comments);
+        }
+        BrivonTaskBar1->setTitleText(bar);
+        PlaylistChanged = true;
+    });
 }
 
 void frmPlaylists_Editor::closeEvent(QCloseEvent* event) {

@@ -82,6 +82,10 @@ public:
     void mnEditPoints_Click();
     void grdPlaylist_DblClick();
     void grdPlaylist_RowColChange();
+    void cmdPrint_Click();
+    void cmdTextExport_Click();
+    void cmdFilesExport_Click();
+    void cmdCopyGen_Click();
 
     // The grid's texts of a deck row (columns 1, 2 and 3 of the grid, as shown).
     QString timeText(int row) const;
@@ -130,10 +134,18 @@ public:
     QLabel* lblCommentsOfPlaylist;
     QPlainTextEdit* txtComments;
     QFrame* frMisc;
+    QLabel* lblPrintPlaylistTit;
+    ui::EnhancedButton* cmdPrint;
+    QLabel* lblExportPlaylistText;
+    QComboBox* cboPlaylistFormat;
+    QCheckBox* chkContainLanPath;
+    ui::EnhancedButton* cmdTextExport;
+    QLabel* lblExportPlaylistFiles;
+    QCheckBox* chkAddIncNumber;
+    ui::EnhancedButton* cmdFilesExport;
     QLabel* lblCopyExistingPlaylist;
     QListWidget* lstPlayListNames;
     ui::EnhancedButton* cmdCopyGen;
-    QComboBox* cboPlaylistFormat;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -25,7 +25,7 @@ protected:
         GenProperties.LogsPath = m_folder.path() + "/Logs/";
         for (const char* key : {"lblTotalTime", "lblPlaylistsTitle", "msgDirectFile", "msgSelectHourPlaylist",
                                 "IntroOfSong", "StartOfSong", "EndOfSong", "BridgeAtEnd",
-                                "msgCannotEditInViewBreaksMode", "msgQuesWannaAutoCue", "msgCueFailed", "msgFilesNotCopied", "msgFilesCopied"})
+                                "msgCannotEditInViewBreaksMode", "msgQuesWannaAutoCue", "msgCueFailed", "msgFilesNotCopied", "msgFilesCopied", "MustClearExistingPlaylist", "msgSelectFolder"})
             LanguageDictionary::instance().add(key, bracket(key));
         InstallAudioImport();
         InstallPlaylists();
