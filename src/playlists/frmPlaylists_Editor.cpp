@@ -869,7 +869,7 @@ void frmPlaylists_Editor::closeEvent(QCloseEvent* event) {
     skipOnError("frmPlaylists_Editor.Form_QueryUnload ", [&] {
         SaveThePlaylist();
         if (ShellJumps::hasOpener(QStringLiteral("frmPlaylistIndex")))
-            ShellJumps::open(QStringLiteral("frmPlaylistIndex"));
+            ShellJumps::open(QStringLiteral("frmPlaylistIndex"), PlaylistAUID);
         hide();
     });
 }
