@@ -162,17 +162,17 @@ bool frmPlaylistIndex::GetConnected(const QString& search) {
     bool ok = false;
     skipOnError("frmPlaylistIndex.GetConnected ", [&] {
         ui::GridQuery query;
+        // The captions are set on the grid: language texts never become part of the statement.
         query.sql = QStringLiteral(
-            "SELECT fldTitle AS \"%1\", fldTotalTime AS \"%2\", fldAdminName AS \"%3\", "
-            "fldComments AS \"%4\", fldAutomated, AUID, fldDescription FROM Playlists_Titles "
-            "WHERE fldTitle LIKE :pattern ORDER BY fldTitle")
-                        .arg(T("PlayListTitle").remove(QLatin1Char('"')), T("Duration").remove(QLatin1Char('"')),
-                             T("Epimeleia").remove(QLatin1Char('"')), T("Comments").remove(QLatin1Char('"')));
+            "SELECT fldTitle, fldTotalTime, fldAdminName, fldComments, fldAutomated, AUID, "
+            "fldDescription FROM Playlists_Titles WHERE fldTitle LIKE :pattern ORDER BY fldTitle");
         query.binds.insert(QStringLiteral(":pattern"),
                            QStringLiteral("%") + StringManipulation::SQLLikeText(search) + QStringLiteral("%"));
         query.keyField = QStringLiteral("AUID");
         QString error;
         if (!MSH->bind(MainConnection().database(), query, &error)) throw VbError(3146, QString(), error);
+        const char* const captions[] = {"PlayListTitle", "Duration", "Epimeleia", "Comments"};
+        for (int c = 1; c <= 4; ++c) MSH->setColumnCaption(c, T(captions[c - 1]));
         MSH->setColumnVisible(5, false);
         MSH->setColumnVisible(7, false);
         MSH->setColumnWidth(6, 60);
