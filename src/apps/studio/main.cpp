@@ -29,6 +29,7 @@
 #include "onair/window/StudioPlayerWidget.h"
 #include "onair/window/frmStudio_Install.h"
 #include "onair/panels/frmStudio_ExtraPanel.h"
+#include "playlists/PlaylistsInstall.h"
 #include "scheduling/SchedulingInstall.h"
 #include "settings/SecurityScreensInstall.h"
 #include "settings/SettingsInstall.h"
@@ -53,6 +54,7 @@ void WireStudioProgram() {
     InstallSecurityScreens();
     InstallSettingsScreens();
     InstallAudioImport();
+    InstallPlaylists();
     onair::InstallOnAir();
     onair::InstallStudioEvents();
     onair::InstallStudioModes();
