@@ -28,6 +28,7 @@
 #include "onair/engine/StudioModes.h"
 #include "onair/window/frmStudio_Install.h"
 #include "onair/panels/frmStudio_ExtraPanel.h"
+#include "rds/RdsInstall.h"
 #include "scheduling/SchedulingInstall.h"
 #include "settings/SecurityScreensInstall.h"
 #include "settings/SettingsInstall.h"
@@ -53,6 +54,7 @@ void WireStudioProgram() {
     onair::InstallOnAir();
     onair::InstallStudioEvents();
     onair::InstallStudioModes();
+    rds::InstallRds();
     InstallNetwork();
     // The listener hands a mother station's break to the studio; it knows no studio itself.
     frmGen_Communication::setBreakStartedHandler(
