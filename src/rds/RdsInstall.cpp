@@ -3,7 +3,9 @@
 #include "onair/engine/OnAirInstall.h"
 #include "onair/engine/OnAirServices.h"
 #include "onair/engine/StudioEngine.h"
+#include "rds/RdsDriverServices.h"
 #include "rds/RdsEngine.h"
+#include "rds/frmRDS_UnitProtocol.h"
 
 namespace brivon::rds {
 
@@ -23,6 +25,13 @@ void InstallRds() {
     s.Localize = [](QString& text) { return rdsEngine().Localize(text); };
     s.UpdateList = [] { rdsEngine().UpdateList(); };
     s.FindProperHour = [] { rdsEngine().FindProperHour(); };
+
+    RdsDriver& unit = rdsDriverServices().unitProtocol;
+    unit.open = [](int port) { return frmRDS_UnitProtocol::instance().OpenProtocol(port); };
+    unit.sendPS = [](const QString& ps) {
+        return frmRDS_UnitProtocol::instance().SetUnitMsg(1, ps);
+    };
+    unit.close = [] { frmRDS_UnitProtocol::instance().CloseProtocol(); };
 }
 
 }  // namespace brivon::rds

@@ -196,11 +196,11 @@ void frmStudio::buildStudioCommands() {
     if (const auto& model = studioCommandServices().eventWindowModel) lstNextEvents->setModel(model());
     auto* rdsText = new QLineEdit(frNNPR);
     rdsText->setObjectName(QStringLiteral("txtRDSImmediate"));
-    rdsText->setGeometry(4, 138, 156, 26);
+    rdsText->setGeometry(4, 138, 124, 26);
     txtRDSImmediate = rdsText;
     // The encoder's PS text in a fixed-pitch face, so that its eight characters line up.
     lblOnAirRDS = label("lblOnAirRDS", QStringLiteral("--------"), frNNPR);
-    lblOnAirRDS->setGeometry(164, 138, 76, 26);
+    lblOnAirRDS->setGeometry(132, 138, 108, 26);
     lblOnAirRDS->setAlignment(Qt::AlignCenter);
     lblOnAirRDS->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     cmdSendRDSMessage = button("cmdSendRDSMessage", QStringLiteral("SEND TEXT"), frNNPR);
