@@ -740,6 +740,17 @@ void RdsEngine::InitilizePlRDS(const QString& value, qint32 kind, double, const 
     });
 }
 
+void RdsEngine::EnableManualBroadcast(const QString& text) {
+    ConvertToRDSPS(text);
+    SpecialIndex = 0;
+    TextSource = kSourceList;
+}
+
+void RdsEngine::DisengageManualText() {
+    ProgramIndex = 0;
+    TextSource = kSourceRds;
+}
+
 void RdsEngine::cmdOnLine_Click() {
     skipOnError("frmRDS.cmdOnLine_Click ", [&] {
         tmrWord.stop();

@@ -105,6 +105,9 @@ public:
     void tmrWord_Timer();
     void InitilizePlRDS(const QString& value, qint32 kind, double unused, const QString& artist,
                         const QString& title);
+    // The presenter's message cut into the special texts and sent; back to the programme.
+    void EnableManualBroadcast(const QString& text);
+    void DisengageManualText();
     void cmdOnLine_Click();   // Disconnect
     void cmdOffLine_Click();  // Connect
     // The PS interval in steps of 200 ms (the programme window's delay); starts tmrWord.

@@ -3,8 +3,10 @@
 #include "onair/engine/OnAirInstall.h"
 #include "onair/engine/OnAirServices.h"
 #include "onair/engine/StudioEngine.h"
+#include "onair/panels/StudioCommandServices.h"
 #include "rds/RdsDriverServices.h"
 #include "rds/RdsEngine.h"
+#include "rds/frmRDS.h"
 #include "rds/frmRDS_UnitProtocol.h"
 
 namespace brivon::rds {
@@ -25,6 +27,18 @@ void InstallRds() {
     s.Localize = [](QString& text) { return rdsEngine().Localize(text); };
     s.UpdateList = [] { rdsEngine().UpdateList(); };
     s.FindProperHour = [] { rdsEngine().FindProperHour(); };
+
+    // The studio's RDS button and its hand-sent text.
+    auto& commands = onair::studioCommandServices();
+    commands.showRdsWindow = [] {
+        frmRDS* window = frmRDS::instance();
+        window->show();
+        window->raise();
+    };
+    commands.EnableManualBroadcast = [](const QString& text) {
+        frmRDS::instance()->EnableManualBroadcast(text);
+    };
+    commands.DisengageManualText = [] { frmRDS::instance()->DisengageManualText(); };
 
     RdsDriver& unit = rdsDriverServices().unitProtocol;
     unit.open = [](int port) { return frmRDS_UnitProtocol::instance().OpenProtocol(port); };

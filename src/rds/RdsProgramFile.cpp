@@ -55,6 +55,14 @@ QStringList RdsProgramFile::readHour(int day, int hour) const {
     return texts;
 }
 
+QString RdsProgramFile::readSlots(int day, int hour, int count) const {
+    QFile file(m_path);
+    openFile(file, m_path);
+    file.seek(slotOffset(day, hour, 0));
+    const QByteArray bytes = file.read(kSlotBytes * count);
+    return CodePage::toUnicode(bytes, m_codePage).leftJustified(int(kSlotBytes * count), u' ');
+}
+
 void RdsProgramFile::writeHour(int day, int hour, const QStringList& texts) const {
     QFile file(m_path);
     openFile(file, m_path);

@@ -31,6 +31,8 @@ public:
     QStringList readHour(int day, int hour) const;
     // Writes the texts into slots 0.. (cut or padded to 8) and blanks the rest of the hour.
     void writeHour(int day, int hour, const QStringList& texts) const;
+    // The first `count` slots of an hour run together, blank where the file is short.
+    QString readSlots(int day, int hour, int count) const;
     // Blanks one slot (the file grows to hold it).
     void blankSlot(int day, int hour, int slot) const;
 
