@@ -19,6 +19,7 @@
 #include "onair/window/frmStudio.h"
 #include "platform/Clock.h"
 #include "rds/RdsProgramFile.h"
+#include "rds/frmRDS_Properties.h"
 
 namespace brivon::rds {
 namespace {
@@ -412,8 +413,8 @@ void frmRDS::cmdUpdateRDS_Click() {
 
 void frmRDS::RDSAdjustment_Click() {
     guarded("in Brivon01_Studio.frmRDS.RDSAdjustment_Click ", [&] {
-        // The settings windows are not part of this build yet.
-        onair::noteAbsent("RDS settings");
+        frmRDS_Properties::instance()->show();
+        hide();
     });
 }
 
