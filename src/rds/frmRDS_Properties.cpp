@@ -18,6 +18,7 @@
 #include "rds/RdsDriverServices.h"
 #include "rds/RdsEngine.h"
 #include "rds/frmRDS.h"
+#include "rds/frmRDS_Localization.h"
 
 namespace brivon::rds {
 namespace {
@@ -303,8 +304,10 @@ void frmRDS_Properties::cmdConfigureSongText_Click() {
 
 void frmRDS_Properties::cmdRDSLocalization_Click() {
     guarded("in Brivon01_Studio.frmRDS_Properties.cmdRDSLocalization_Click ", [&] {
-        // The replacement editor is not part of this build yet.
-        onair::noteAbsent("RDS Localization");
+        auto* editor = new frmRDS_Localization;
+        editor->show();
+        QCoreApplication::processEvents();
+        hide();
     });
 }
 

@@ -2,8 +2,10 @@
 // song-text window's limits and trimming, and settings that cannot be shown.
 #include <QTest>
 
+#include "platform/ui/DataGrid.h"
 #include "rds/RdsFixture.h"
 #include "rds/frmRDS.h"
+#include "rds/frmRDS_Localization.h"
 #include "rds/frmRDS_Properties.h"
 #include "support/TopWindows.h"
 
@@ -131,6 +133,49 @@ TEST_F(RdsSettingsTest, TheSongTextWindowLimitsAndTrimsItsTexts) {
     EXPECT_EQ(engine->SongTexts[3], "With:");
     EXPECT_EQ(engine->SongTexts[4], "[Song");
     EXPECT_TRUE(frmRDS_Properties::loaded() && frmRDS_Properties::instance()->isVisible());
+    EXPECT_TRUE(takeErrors().isEmpty());
+}
+
+}  // namespace
+}  // namespace brivon::test
+
+namespace brivon::test {
+namespace {
+
+class RdsLocalizationTest : public RdsFixture {
+protected:
+    void TearDown() override {
+        deleteTopLevelWindows();
+        RdsFixture::TearDown();
+    }
+};
+
+TEST_F(RdsLocalizationTest, PairsTypedInTheEditorReachTheTextsOnlyAfterOk) {
+    LanguageDictionary::instance().add("FROMLETTER", "<FROMLETTER>");
+    insert("tblRDSReplacements", {{"FLDFROMLETTER", "x"}, {"FLDTOLETTER", "y"}});
+    insert("tblRDSReplacements", {{"FLDFROMLETTER", "b"}, {"FLDTOLETTER", "B"}});
+    rds::RdsEngine& live = rds::rdsEngine();
+    live.LoadReplacementLetters();
+    auto* editor = new rds::frmRDS_Localization;
+    editor->show();
+    ui::DataGrid* grid = editor->grdRDS;
+    ASSERT_TRUE(grid->isBound());
+    EXPECT_FALSE(grid->isColumnVisible(grid->columnOfField("AUID")));
+    EXPECT_EQ(grid->columnCaption(grid->columnOfField("FLDFROMLETTER")), "<FROMLETTER>");
+    QString error;
+    EXPECT_TRUE(grid->addRow({{"FLDFROMLETTER", "ph"}, {"FLDTOLETTER", "f"}}, &error).isValid())
+        << error.toStdString();
+    EXPECT_EQ(grid->text(1, grid->columnOfField("FLDFROMLETTER")),
+              "b");  // ordered by the from-letters
+    EXPECT_EQ(grid->text(2, grid->columnOfField("FLDFROMLETTER")), "x");
+    QString text = "phonex";
+    EXPECT_EQ(live.Localize(text), "phoney");
+    editor->cmdOK->click();
+    QCoreApplication::processEvents();
+    text = "phonex";
+    EXPECT_EQ(live.Localize(text), "foney");
+    EXPECT_TRUE(rds::frmRDS_Properties::loaded() &&
+                rds::frmRDS_Properties::instance()->isVisible());
     EXPECT_TRUE(takeErrors().isEmpty());
 }
 
