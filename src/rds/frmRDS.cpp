@@ -167,6 +167,9 @@ frmRDS::frmRDS(RdsEngine& engine, QWidget* parent) : QWidget(parent), m_engine(e
         showLink();
     });
     m_engine.linkChanged = [this] { showLink(); };
+    showStudio = [] {
+        if (onair::frmStudio::loaded()) onair::frmStudio::instance()->show();
+    };
     g_instance = this;
 }
 
@@ -451,7 +454,7 @@ void frmRDS::DisengageManualText() { m_engine.DisengageManualText(); }
 void frmRDS::closeWindow() {
     saveOrCopy();
     SaveProperties();
-    if (onair::frmStudio::loaded()) onair::frmStudio::instance()->show();
+    if (showStudio) showStudio();
     QCoreApplication::processEvents();
     hide();
 }

@@ -54,6 +54,8 @@ public:
     void EnableManualBroadcast(const QString& text);
     void DisengageManualText();
     QStringList hourClipboard() const { return m_hourClipboard; }
+    // Brings the studio window back when this window closes (the program's studio window).
+    std::function<void()> showStudio;
 
     QTableWidget* FXG;
     QGroupBox *frRDSMap, *frRDSTransitter, *frEnterMode;
