@@ -347,6 +347,24 @@ TEST_F(StudioWindowTest, ControlPanelButtonNeedsItsRightAndHidesTheStudio) {
     UnloadWindow(frmGen_ControlPanel::instance());
 }
 
+TEST_F(StudioWindowTest, TheRdsLinkLabelStandsBesideTheRdsButtonAndShowsWhatTheLinkSays) {
+    frmStudio& w = open();
+    auto* label = w.findChild<QLabel*>(QStringLiteral("lblOnAirRDS"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), "--------");
+    auto* rds = w.findChild<QWidget*>(QStringLiteral("cmdRDS"));
+    auto* text = w.findChild<QWidget*>(QStringLiteral("txtRDSImmediate"));
+    auto* send = w.findChild<QWidget*>(QStringLiteral("cmdSendRDSMessage"));
+    ASSERT_TRUE(rds && text && send);
+    EXPECT_EQ(label->geometry().top(), rds->geometry().top());
+    for (QWidget* other : {rds, text, send}) EXPECT_FALSE(label->geometry().intersects(other->geometry()));
+    for (const QString state : {"ON  LINE", "--------", "ComError", "WWWWWWWW"}) {
+        engine->view().showOnAirRDS(state);
+        EXPECT_EQ(label->text(), state);
+        EXPECT_LE(label->fontMetrics().horizontalAdvance(state), label->width());
+    }
+}
+
 TEST_F(StudioWindowTest, TheWaitNoticeCoversTheLayoutAndGoesAfterIt) {
     frmStudio& w = open();
     frmWait_Studio* wait = nullptr;

@@ -17,6 +17,12 @@ public:
     bool isOpen() const { return m_master >= 0; }
     QString slaveName() const { return m_slaveName; }
 
+    // The slave's line settings as a settings text ("19200,n,8,2").
+    QString lineSettings() const;
+    // Closes the master side: the program's end of the line fails from then on, as when a
+    // cable or a USB adapter goes away.
+    void hangUp();
+
     bool write(const QByteArray& bytes);
     // Reads what has arrived within timeoutMs (returns early once `atLeast` bytes are there).
     QByteArray read(int timeoutMs, int atLeast = 1);

@@ -30,6 +30,7 @@
 #include "onair/window/frmStudio_Install.h"
 #include "onair/panels/frmStudio_ExtraPanel.h"
 #include "playlists/PlaylistsInstall.h"
+#include "rds/RdsInstall.h"
 #include "scheduling/SchedulingInstall.h"
 #include "settings/SecurityScreensInstall.h"
 #include "settings/SettingsInstall.h"
@@ -58,6 +59,7 @@ void WireStudioProgram() {
     onair::InstallOnAir();
     onair::InstallStudioEvents();
     onair::InstallStudioModes();
+    rds::InstallRds();
     InstallNetwork();
     // The listener hands a mother station's break to the studio; it knows no studio itself.
     frmGen_Communication::setBreakStartedHandler(

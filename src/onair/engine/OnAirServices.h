@@ -71,6 +71,13 @@ struct RdsServices {
         InitilizePlRDS;
     // Loads the RDS text service for the connected station (frmRDS.LoadRDS).
     std::function<void()> LoadRDS;
+    // Takes the encoder link off line (Disconnect).
+    std::function<void()> cmdOnLine_Click;
+    // The station's letter replacements applied to a text (the variable holds the result too).
+    std::function<QString(QString& text)> Localize;
+    // After the programme file was replaced: the hour list and the hour's texts read again.
+    std::function<void()> UpdateList;
+    std::function<void()> FindProperHour;
 };
 
 // The studio's database browser panel (the playlist editor's bnPlaylistEditor).

@@ -270,7 +270,11 @@ void StudioModes::StopEverything() {
         if (closeCompressor) closeCompressor();
     });
     step([&] {
-        if (GenProperties.RDSModel == 7) noteAbsent(kRdsService);
+        if (GenProperties.RDSModel != 7) return;
+        if (onAirServices().rds.cmdOnLine_Click)
+            onAirServices().rds.cmdOnLine_Click();
+        else
+            noteAbsent(kRdsService);
     });
 }
 

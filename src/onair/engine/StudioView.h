@@ -61,6 +61,8 @@ public:
     virtual void levelsChanged() {}
     virtual void debugPanelChanged() {}
     virtual void introCaptionChanged() {}
+    // The RDS link's label (lblOnAirRDS): "ON  LINE", "--------", "ComError" or the PS text sent.
+    virtual void showOnAirRDS(const QString& text) {}
     // The caption of the on-air name label (lblOnAirName).
     virtual QString onAirNameText() const { return QString(); }
 };

@@ -105,6 +105,7 @@ public:
     void debugPanelChanged() override;
     void introCaptionChanged() override;
     QString onAirNameText() const override;
+    void showOnAirRDS(const QString& text) override;
 
     // ---- Station logo and the synchronised break's indicator -----------------------------------
     void showLogo(const QImage& logo);
@@ -206,6 +207,7 @@ public:
     ui::EnhancedButton* cmdChangeToDebugFiles = nullptr;
     ui::EnhancedButton* cmdSendRDSMessage = nullptr;
     QWidget* txtRDSImmediate = nullptr;  // QLineEdit
+    QLabel* lblOnAirRDS = nullptr;       // the RDS link's state or the PS text sent
     QLabel* lblNextEvents = nullptr;
     QListView* lstNextEvents = nullptr;
     QLabel* lblSweeperWarning = nullptr;

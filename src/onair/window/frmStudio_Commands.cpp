@@ -4,6 +4,8 @@
 #include "onair/window/frmStudio_Install.h"
 
 #include <QCoreApplication>
+#include <QFontDatabase>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QStandardItemModel>
@@ -194,8 +196,13 @@ void frmStudio::buildStudioCommands() {
     if (const auto& model = studioCommandServices().eventWindowModel) lstNextEvents->setModel(model());
     auto* rdsText = new QLineEdit(frNNPR);
     rdsText->setObjectName(QStringLiteral("txtRDSImmediate"));
-    rdsText->setGeometry(4, 138, 236, 26);
+    rdsText->setGeometry(4, 138, 124, 26);
     txtRDSImmediate = rdsText;
+    // The encoder's PS text in a fixed-pitch face, so that its eight characters line up.
+    lblOnAirRDS = label("lblOnAirRDS", QStringLiteral("--------"), frNNPR);
+    lblOnAirRDS->setGeometry(132, 138, 108, 26);
+    lblOnAirRDS->setAlignment(Qt::AlignCenter);
+    lblOnAirRDS->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     cmdSendRDSMessage = button("cmdSendRDSMessage", QStringLiteral("SEND TEXT"), frNNPR);
     cmdSendRDSMessage->setGeometry(244, 138, 76, 26);
     cmdSendRDSMessage->setKind(ui::EnhancedButton::Kind::Toggle);

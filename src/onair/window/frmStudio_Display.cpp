@@ -215,4 +215,8 @@ void frmStudio::introCaptionChanged() { cmdIntro->setCaption(m_engine.IntroCapti
 
 QString frmStudio::onAirNameText() const { return lblOnAirName->text(); }
 
+void frmStudio::showOnAirRDS(const QString& text) {
+    if (lblOnAirRDS) lblOnAirRDS->setText(text);
+}
+
 }  // namespace brivon::onair
