@@ -8,7 +8,10 @@ function(brivon_area name)
   add_library(${name} STATIC ${A_SOURCES})
   set_target_properties(${name} PROPERTIES AUTOMOC ON AUTOUIC ON AUTORCC ON)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
-  if(BRIVON_PCH AND NOT name IN_LIST BRIVON_OWN_HEADER_AREAS)
+  # The platform layers (Qt Core alone, but for the widgets layer) and the on-air engine, which must
+  # include no widget header, parse their own headers.
+  if(BRIVON_PCH AND NOT (name MATCHES "^brivon_platform" AND NOT name STREQUAL "brivon_platform_ui")
+     AND NOT name STREQUAL "brivon_onair_engine")
     target_precompile_headers(${name} REUSE_FROM brivon_src_pch)
   endif()
   target_link_libraries(${name} PUBLIC ${A_DEPENDS})
