@@ -245,6 +245,7 @@ void StudioEngine::AUTO_FillDecks(const QString& caller) {
     }
     bool blockChanged = false;
     int failures = 0;
+    m_refillWaitsForDatabase = false;
     step([&] { CalculateBroadTimes(); });
 
     bool restart = true;
@@ -279,10 +280,23 @@ void StudioEngine::AUTO_FillDecks(const QString& caller) {
             double id = 0;
             QString notes;
             qint32 found = 0;
+            const quint64 busyBefore = MainConnection().busyFailures();
             step([&] {
                 found = scheduling.scSelectClockTrack(
                     clock, qint16(position), Decks.date(AirTime, k), kind, id, notes, intro, false);
             });
+            if (found <= 0 && MainConnection().busyFailures() != busyBefore) {
+                // Another process holds the database: nothing is missing, so no failure is
+                // counted, the position is kept and the mode stays; the next tick tries again.
+                SaveDEBUG(
+                    QStringLiteral("AUTO_FillDecks: the database is busy; the refill is "
+                                   "tried again at the next tick"));
+                m_refillWaitsForDatabase = true;
+                view().UpdateDecks(false);
+                timers.tmrSequenceMusic.setEnabled(true);
+                timers.tmrSchedule.setEnabled(scheduleWasOn);
+                return;
+            }
             if (found <= 0) {
                 if (kind == kSweeper || kind == kVoiceTrack) {
                     SaveDEBUG(QStringLiteral("CANNOT FIND SUITABLE SWEEPER OR VOICETRACK TO "

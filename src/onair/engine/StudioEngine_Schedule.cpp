@@ -73,6 +73,8 @@ void StudioEngine::tmrSchedule_Timer() {
 
     const QTime now = Clock::now().time();
     const int minute = now.minute();
+    if (m_refillWaitsForDatabase && minute == m_lastScheduleMinute && StudioMode == kAutomation)
+        step([&] { AUTO_FillDecks(QStringLiteral("Schedule Timer, database free again")); });
     if (minute != m_lastScheduleMinute) {
         m_lastScheduleMinute = minute;
         if (now.hour() == 4 && minute == 0) step([&] { PurgeBroadcastHistory(); });
