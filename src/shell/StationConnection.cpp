@@ -18,6 +18,7 @@
 #include "platform/VbRuntime.h"
 #include "platform/db/Query.h"
 #include "platform/settings/SettingsStore.h"
+#include "shell/SecurityModule.h"
 #include "shell/StartupServices.h"
 
 namespace brivon {
@@ -196,6 +197,7 @@ bool ConnectRemote(const QVariant& stationKey) {
         check.finish();
     }
 
+    guarded(kConnectRemote, [&] { HashPlainTextPasswords(MainConnection()); });
     guarded(kConnectRemote,
             [&] { callService(services.clearUser, "Log-out of the current user"); });
     guarded(kConnectRemote, [&] {
