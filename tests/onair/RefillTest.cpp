@@ -239,6 +239,9 @@ TEST_F(RefillTest, SelectionsThatFindNothing) {
     EXPECT_EQ(engine->StudioMode, kLiveAssist);
     EXPECT_EQ(view.told, QStringList({"<msgNoSongsPlay>"}));
     EXPECT_EQ(problemTitles().size(), 21) << problemTitles().join("\n").toStdString();
+    // Each row names the clock and the position that found nothing.
+    EXPECT_EQ(problemTitles().first(), "<msgTrackNotFound> / nothing at 1 (clock 7, position 1)");
+    EXPECT_EQ(problemTitles().last(), "<msgTrackNotFound> / nothing at 21 (clock 7, position 21)");
     EXPECT_EQ(positions.size(), 21);
     EXPECT_TRUE(boxes.isEmpty());
 }

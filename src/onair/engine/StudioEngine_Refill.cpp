@@ -303,8 +303,14 @@ void StudioEngine::AUTO_FillDecks(const QString& caller) {
                                              "INSERT TO PLAYLIST:") +
                               notes);
                 } else {
+                    // The row names the clock and its position, so that a clock whose entries
+                    // name a category that is gone can be found and mended.
                     guarded("in Brivon01_Studio.frmStudio.AUTO_FillDecks ", [&] {
-                        AddProblem(LangText(QStringLiteral("msgTrackNotFound")), notes, 1);
+                        AddProblem(LangText(QStringLiteral("msgTrackNotFound")),
+                                   notes + QStringLiteral(" (clock %1, position %2)")
+                                               .arg(vb::numberText(clock))
+                                               .arg(position),
+                                   1);
                     });
                 }
                 ++position;
