@@ -206,8 +206,8 @@ struct FieldRange {
     qint64 low, high;
 };
 constexpr qint64 kFlagLow = -1, kFlagHigh = 1;
+// (StartMode is left to the properties window, which reports a mode it cannot show.)
 const FieldRange kFieldRanges[] = {
-    {"StartMode", 0, 2},
     {"SuppressErrors", kFlagLow, kFlagHigh},
     {"KeepBroadcastLog", kFlagLow, kFlagHigh},
     {"ComSyncEnabled", kFlagLow, kFlagHigh},

@@ -627,7 +627,6 @@ TEST_F(PropertiesTest, OutOfRangeValuesGoBackToTheLastGoodCopy) {
     ASSERT_TRUE(LoadProperties());
     LocalProperties.SecurityEnabled = 0;
     StudioProperties.SpotsEnabled = 0;
-    GenProperties.StartMode = 0;
     GenProperties.ListeningPort = 3030;
     GenProperties.MixSpeed = 777;
     ASSERT_TRUE(SaveProperties());
@@ -639,7 +638,6 @@ TEST_F(PropertiesTest, OutOfRangeValuesGoBackToTheLastGoodCopy) {
         st.SpotsEnabled = -6143;
         writeFile(StudioPropertiesFile(), recordBytes(st));
         GeneralPropertiesRecord g = GenProperties;
-        g.StartMode = 77;
         g.ListeningPort = 0;
         writeFile(GeneralPropertiesFile(), recordBytes(g));
     };
@@ -647,7 +645,6 @@ TEST_F(PropertiesTest, OutOfRangeValuesGoBackToTheLastGoodCopy) {
     ASSERT_TRUE(LoadProperties());
     EXPECT_EQ(LocalProperties.SecurityEnabled, 0);
     EXPECT_EQ(StudioProperties.SpotsEnabled, 0);
-    EXPECT_EQ(GenProperties.StartMode, 0);
     EXPECT_EQ(GenProperties.ListeningPort, 3030);
     EXPECT_EQ(GenProperties.MixSpeed, 777);  // a field in range keeps what the file holds
     QString errors = errorsFileText();
