@@ -253,6 +253,16 @@ TEST_F(RefillTest, BusyDatabaseIsRetriedNotCountedAsMissing) {
     withClock();
     // A selection that reads the station's own database, as the real scheduler does.
     auto& s = onAirServices().scheduling;
+    auto zone = s.scGetBlockIDFor;
+    // The zone is read from the database too; once, before the lock, it answers.
+    bool zoneReadsTheDatabase = false;
+    s.scGetBlockIDFor = [zone, &zoneReadsTheDatabase](OleDate t, QString& name) {
+        if (zoneReadsTheDatabase) {
+            db::Query q(MainConnection(), "SELECT COUNT(*) FROM Blocks_Schedule");
+            if (!q.exec() || !q.next()) return -1.0;
+        }
+        return zone(t, name);
+    };
     auto chooser = s.scSelectClockTrack;
     s.scSelectClockTrack = [this, chooser](double clock, qint16 position, OleDate t, qint32& kind,
                                            double& id, QString& notes, double& intro,
@@ -285,6 +295,11 @@ TEST_F(RefillTest, BusyDatabaseIsRetriedNotCountedAsMissing) {
     EXPECT_TRUE(boxes.isEmpty());
     engine->tmrSchedule_Timer();
     EXPECT_EQ(positions, QList<int>({1, 1}));
+    // A zone that cannot be read stops the refill before any selection: one wait a tick.
+    zoneReadsTheDatabase = true;
+    engine->tmrSchedule_Timer();
+    EXPECT_EQ(positions, QList<int>({1, 1}));
+    EXPECT_EQ(engine->StudioMode, kAutomation);
     ASSERT_TRUE(other.exec("COMMIT"));
 
     engine->tmrSchedule_Timer();

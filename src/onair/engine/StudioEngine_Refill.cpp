@@ -229,10 +229,20 @@ void StudioEngine::AUTO_FillDecks(const QString& caller) {
 
     QString blockName;
     double block = 0, clock = 0;
+    m_refillWaitsForDatabase = false;
+    const quint64 busyAtStart = MainConnection().busyFailures();
     step([&] {
         block = scheduling.scGetBlockIDFor(now, blockName);
         clock = scheduling.scGetClockIDFor(now);
     });
+    if (MainConnection().busyFailures() != busyAtStart) {
+        // The zone and clock could not be read while another process holds the database: the
+        // refill waits for the next tick instead of filling from a wrong clock.
+        m_refillWaitsForDatabase = true;
+        timers.tmrSequenceMusic.setEnabled(true);
+        timers.tmrSchedule.setEnabled(scheduleWasOn);
+        return;
+    }
     const int n = std::max<int>(LastDeckBox, GenProperties.AutoPut);
     const int lastFilled = GetFirstEmptyDeck() - 1;
     const int target = std::max(1, lastFilled < n + 1 ? n + 1 : lastFilled);
@@ -245,7 +255,6 @@ void StudioEngine::AUTO_FillDecks(const QString& caller) {
     }
     bool blockChanged = false;
     int failures = 0;
-    m_refillWaitsForDatabase = false;
     step([&] { CalculateBroadTimes(); });
 
     bool restart = true;
