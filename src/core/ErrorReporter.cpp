@@ -9,6 +9,7 @@
 #include <QtGlobal>
 
 #include "core/AppInfo.h"
+#include "core/LogAppend.h"
 #include "core/Properties.h"
 #include "platform/Clock.h"
 #include "platform/CodePage.h"
@@ -74,15 +75,32 @@ QString LogTimeText(const QDateTime& moment, const char* picture) {
 }
 
 bool AppendLogEntry(const QString& path, const QString& entry, QString* error) {
+    return AppendWholeLogEntry(path, entry, error, nullptr);
+}
+
+bool AppendWholeLogEntry(const QString& path, const QString& entry, QString* error, bool* opened) {
     QMutexLocker lock(&g_fileMutex);
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
+    if (opened) *opened = false;
+    // Unbuffered: what write() answers is what reached the file, so a short write can be cut
+    // back here and nothing is left in a buffer for close() to append later.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
         if (error) *error = file.errorString();
         return false;
     }
+    if (opened) *opened = true;
+    const qint64 lineStart = file.size();
     const QByteArray bytes = CodePage::toSystem(entry + "\r\n");
-    const bool written = file.write(bytes) == bytes.size() && file.flush();
-    if (!written && error) *error = file.errorString();
+    const qint64 wrote = file.write(bytes);
+    const bool written = wrote == bytes.size();
+    if (!written) {
+        if (error)
+            *error = wrote > 0
+                         ? QStringLiteral("only %1 of %2 bytes fitted").arg(wrote).arg(bytes.size())
+                         : file.errorString();
+        // A line cut at the page would have the next one appended to it: none of it stays.
+        if (file.size() != lineStart) file.resize(lineStart);
+    }
     file.close();
     return written;
 }

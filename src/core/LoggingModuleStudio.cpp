@@ -1,5 +1,6 @@
 #include "core/LoggingModuleStudio.h"
 
+#include <QHash>
 #include <QList>
 #include <QMutex>
 #include <QSet>
@@ -8,6 +9,7 @@
 #include "core/DatabaseBusy.h"
 #include "core/ErrorReporter.h"
 #include "core/LanguageAndColors.h"
+#include "core/LogAppend.h"
 #include "core/Properties.h"
 #include "core/VbError.h"
 #include "platform/Clock.h"
@@ -28,28 +30,88 @@ QSet<QString> g_failedLogs;
 ProblemsIndicatorViews g_views;
 ProblemsDatabaseProvider g_database;
 
+// Entries of a log file that was there but had no room (a full disk), oldest first: they are
+// written, in order and before any newer entry, as soon as the file takes a line again.
+// Bounded, so that a disk that never comes back cannot take the memory.
+constexpr int kMaxUnwrittenLines = 20000;
+QHash<QString, QStringList> g_unwrittenLines;
+QHash<QString, qint64> g_droppedLines;
+
+void addLogProblem(const QString& title, const QString& description) {
+    db::Connection* connection = g_database ? g_database() : nullptr;
+    if (!connection) return;
+    guarded("in Brivon01_Studio.General.SaveMainLog ",
+            [&] { LoggingModuleStudio::AddProblem(*connection, title, description, 1); });
+}
+
+// Writes the kept entries of a file, oldest first; false when one still does not fit.
+bool writeUnwritten(const QString& path, QString& error, bool& opened) {
+    QStringList& kept = g_unwrittenLines[path];
+    while (!kept.isEmpty()) {
+        if (!AppendWholeLogEntry(path, kept.first(), &error, &opened)) return false;
+        kept.removeFirst();
+    }
+    g_unwrittenLines.remove(path);
+    return true;
+}
+
 // One report per log file that cannot be written, until a write to it succeeds again.
 void appendLog(const QString& folder, const QString& text, const char* location) {
     const QDateTime now = LogMoment();
     const QString path = LoggingModuleStudio::LogFile(folder, now.date());
     const QString entry = LogTimeText(now, "hh:nn:ss") + " " + text;
     QString error;
-    const bool written = AppendLogEntry(path, entry, &error);
+    bool opened = false;
+    qint64 caughtUp = 0;
+    bool written = false;
+    {
+        QMutexLocker lock(&g_failedMutex);
+        caughtUp = g_unwrittenLines.value(path).size();
+        written = writeUnwritten(path, error, opened) &&
+                  AppendWholeLogEntry(path, entry, &error, &opened);
+        if (!written && opened) {
+            QStringList& kept = g_unwrittenLines[path];
+            kept.append(entry);
+            if (kept.size() > kMaxUnwrittenLines) {
+                kept.removeFirst();
+                ++g_droppedLines[path];
+            }
+        }
+    }
     bool report = false;
+    qint64 dropped = 0;
     {
         QMutexLocker lock(&g_failedMutex);
         if (written) {
-            g_failedLogs.remove(path);
+            if (g_failedLogs.remove(path)) dropped = g_droppedLines.take(path);
         } else if (!g_failedLogs.contains(path)) {
             g_failedLogs.insert(path);
             report = true;
         }
     }
-    if (report)
-        ReportError(QStringLiteral("The log file %1 could not be written (%2); its entries are "
-                                   "lost until the log folders are checked again.")
-                        .arg(path, error) +
+    if (written && caughtUp > 0)
+        SaveDEBUG(QStringLiteral("%1 kept entries written to %2").arg(caughtUp).arg(path));
+    if (written && dropped > 0)
+        ReportError(QStringLiteral("The log file %1 had no room for too long: %2 of its entries "
+                                   "are missing.")
+                        .arg(path)
+                        .arg(dropped) +
                     "\r\n" + location);
+    if (!report) return;
+    if (opened) {
+        const QString why =
+            QStringLiteral(
+                "The log file %1 has no room (%2); its entries are kept and written "
+                "when there is room again.")
+                .arg(path, error);
+        ReportError(why + "\r\n" + location);
+        addLogProblem(QStringLiteral("The log disk is full"), why);
+        return;
+    }
+    ReportError(QStringLiteral("The log file %1 could not be written (%2); its entries are "
+                               "lost until the log folders are checked again.")
+                    .arg(path, error) +
+                "\r\n" + location);
 }
 
 db::Connection& problemsDatabase() {

@@ -4,7 +4,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QMutex>
+#include <QSaveFile>
+#include <QStringList>
 #include <QtEndian>
 #include <cstring>
 #include <optional>
@@ -195,11 +198,115 @@ QString copyNote(const QString& copy) {
                : QStringLiteral(" A copy of it is kept as %1.").arg(QDir::toNativeSeparators(copy));
 }
 
+// The fields whose values decide whether the station airs, relays or lets its operators in, and
+// what each may hold: a value outside is damage, not a setting (random bytes read 220 as "on").
+// Flags hold -1/0/1 (a byte field's 255 is -1).
+struct FieldRange {
+    const char* name;
+    qint64 low, high;
+};
+constexpr qint64 kFlagLow = -1, kFlagHigh = 1;
+// (StartMode is left to the properties window, which reports a mode it cannot show.)
+const FieldRange kFieldRanges[] = {
+    {"SuppressErrors", kFlagLow, kFlagHigh},
+    {"KeepBroadcastLog", kFlagLow, kFlagHigh},
+    {"ComSyncEnabled", kFlagLow, kFlagHigh},
+    // Stored in 16 bits: ports above 32767 read negative and are taken as unsigned; 0 is none.
+    {"ListeningPort", -32768, 32767},
+    {"SpotsEnabled", kFlagLow, kFlagHigh},
+    {"EventsInLive", kFlagLow, kFlagHigh},
+    {"AutoRebroadcastEnabled", kFlagLow, kFlagHigh},
+    {"PlaySpotsDuringRebroadcast", kFlagLow, kFlagHigh},
+    {"SecurityEnabled", kFlagLow, kFlagHigh},
+};
+
+const FieldRange* rangeOf(const char* name) {
+    for (const FieldRange& r : kFieldRanges)
+        if (std::strcmp(r.name, name) == 0) return &r;
+    return nullptr;
+}
+
+template <class T>
+qint64 wholeValue(T value) {
+    if constexpr (std::is_same_v<T, quint8>) return qint64(static_cast<qint8>(value));
+    return qint64(value);
+}
+
+bool inRange(const FieldRange& r, qint64 value) {
+    if (std::strcmp(r.name, "ListeningPort") == 0 && value == 0) return false;
+    return value >= r.low && value <= r.high;
+}
+
+// The ranged fields' values of a record, by name.
+struct RangedValues {
+    QHash<QString, qint64>& out;
+    template <class T, class... D>
+    void operator()(const char* name, T& field, const D&...) const {
+        if constexpr (std::is_integral_v<T>)
+            if (rangeOf(name)) out.insert(QString::fromLatin1(name), wholeValue(field));
+    }
+};
+
+// Puts a ranged field that is out of range back to the last good copy's value (or, without one
+// in range, its default) and notes what it did.
+struct RangeMender {
+    const QHash<QString, qint64>& good;
+    QStringList& notes;
+    template <class T, class... D>
+    void operator()(const char* name, T& field, const D&... defaults) const {
+        if constexpr (std::is_integral_v<T>) {
+            const FieldRange* range = rangeOf(name);
+            if (!range || inRange(*range, wholeValue(field))) return;
+            const qint64 was = qint64(field);
+            const auto kept = good.constFind(QString::fromLatin1(name));
+            QString source;
+            if (kept != good.constEnd() && inRange(*range, *kept)) {
+                field = static_cast<T>(*kept);
+                source = QStringLiteral("the last good copy's");
+            } else {
+                if constexpr (sizeof...(D) == 1) field = static_cast<T>((defaults, ...));
+                source = QStringLiteral("the default");
+            }
+            notes << QStringLiteral("%1 held %2; %3 %4 is used")
+                         .arg(QLatin1String(name))
+                         .arg(was)
+                         .arg(source)
+                         .arg(qint64(field));
+        }
+    }
+};
+
+// The copy of a record file as its last clean save wrote it.
+QString goodCopyPath(const QString& path) { return path + QStringLiteral(".good"); }
+
 struct RecordFileState {
     bool existed = false;
     QByteArray bytes;
     bool reported = false;  // as damaged, with its copy beside
 };
+
+// A ranged field out of range takes the last good copy's value; said once for the file.
+template <class R>
+void mendRanges(const QString& path, R& record, void (*setDefaults)(R&)) {
+    QHash<QString, qint64> now;
+    R::visit(record, RangedValues{now});
+    bool damaged = false;
+    for (auto it = now.cbegin(); it != now.cend(); ++it)
+        if (!inRange(*rangeOf(it.key().toLatin1().constData()), *it)) damaged = true;
+    if (!damaged) return;
+    QHash<QString, qint64> good;
+    QFile copy(goodCopyPath(path));
+    if (copy.open(QIODevice::ReadOnly)) {
+        R kept = record;
+        setDefaults(kept);
+        if (readInto(copy.readAll(), kept).complete()) R::visit(kept, RangedValues{good});
+    }
+    QStringList notes;
+    R::visit(record, RangeMender{good, notes});
+    ReportError(QStringLiteral("The properties file %1 is damaged: %2.")
+                    .arg(QDir::toNativeSeparators(path), notes.join(QStringLiteral("; "))) +
+                "\r\n" + kLocation);
+}
 
 // Reads one record file over `record`. A missing file is created empty. Fields that the file no
 // longer holds take the record's defaults; an empty file is "no record" (texts empty), which
@@ -223,6 +330,7 @@ RecordFileState loadRecordFile(const QString& path, R& record, void (*setDefault
     setDefaults(filled);
     if (state.bytes.isEmpty()) clearTexts(filled);
     const RecordReadResult result = readInto(state.bytes, filled);
+    mendRanges(path, filled, setDefaults);
     record = filled;
     if (state.existed && !result.complete() && !(emptyIsNew && state.bytes.isEmpty())) {
         const QString copy = state.bytes.isEmpty() ? QString() : keepDamagedCopy(path, state.bytes);
@@ -237,7 +345,8 @@ RecordFileState loadRecordFile(const QString& path, R& record, void (*setDefault
     return state;
 }
 
-// Overwrites from offset 0 without shortening the file.
+// Overwrites from offset 0 without shortening the file; a clean save also leaves the record as
+// the last good copy beside it, which a later damaged value goes back to.
 void saveRecordFile(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     if (!file.open(QIODevice::ReadWrite))
@@ -247,6 +356,11 @@ void saveRecordFile(const QString& path, const QByteArray& bytes) {
         throw VbError(kErrFileAccess, QStringLiteral("Brivon01_Studio.General"),
                       fileError(QStringLiteral("Cannot write"), path, file));
     file.close();
+    QSaveFile good(goodCopyPath(path));
+    if (!good.open(QIODevice::WriteOnly) || good.write(bytes) != bytes.size() || !good.commit())
+        ReportError(QStringLiteral("The good copy of %1 could not be kept: %2")
+                        .arg(QDir::toNativeSeparators(path), good.errorString()) +
+                    "\r\n" + kLocation);
 }
 
 QString generalPropertiesKey() { return RegistryRootKey() + "\\General Properties"; }

@@ -6,6 +6,7 @@
 #include "data/Connections.h"
 #include "data/DatabaseRetrieval.h"
 #include "data/DbAccess.h"
+#include "data/KeptWrites.h"
 #include "platform/Clock.h"
 #include "platform/DateFormat.h"
 #include "platform/VbRuntime.h"
@@ -73,24 +74,30 @@ void SaveAEPI2(const QString& line) { appendTo("Custom2", line); }
 
 void SaveLogSPOT(double fileKey, OleDate playTime, const QString& breakText) {
     const QString location = QStringLiteral("in LoggingModuleStudio.SaveLogSPOT ");
-    QString error;
-    if (!db::insertRow(MainConnection(), QStringLiteral("Com_SpotLog"),
-                       {{QStringLiteral("fldSpotFileRef"), fileKey},
-                        {QStringLiteral("fldActualPlayTime"), playTime}},
-                       nullptr, &error))
-        dbaccess::report(error, location);
-
     const QStringList fields = breakText.split(QLatin1Char('|'));
-    if (fields.size() < 2) return;
-    const auto breakId = vb::textToNumber(fields.first());
-    if (!breakId) {
-        dbaccess::report(vb::errorDescription(vb::kErrTypeMismatch), location);
-        return;
+    std::optional<double> breakId;
+    if (fields.size() >= 2) {
+        breakId = vb::textToNumber(fields.first());
+        if (!breakId) dbaccess::report(vb::errorDescription(vb::kErrTypeMismatch), location);
     }
-    if (db::updateRows(MainConnection(), QStringLiteral("Com_BreakInsertionInfo"),
-                       {{QStringLiteral("fldComBroadcasted"), true}}, QStringLiteral("AUID = :id"),
-                       {{QStringLiteral("id"), *breakId}}, &error) < 0)
-        dbaccess::report(error, location);
+    // The airing and its break's broadcast mark: each kept while another process holds the
+    // database and written in order when it is free; a failed row does not keep the mark from
+    // being set. One statement each, so a retry never doubles a row.
+    const QString airing =
+        QStringLiteral("spot %1 at %2").arg(fileKey).arg(playTime.value(), 0, 'f', 6);
+    KeptWrites::writeOrKeep(airing, location, [fileKey, playTime](QString& error) {
+        return db::insertRow(MainConnection(), QStringLiteral("Com_SpotLog"),
+                             {{QStringLiteral("fldSpotFileRef"), fileKey},
+                              {QStringLiteral("fldActualPlayTime"), playTime}},
+                             nullptr, &error);
+    });
+    if (!breakId) return;
+    KeptWrites::writeOrKeep(airing, location, [id = *breakId](QString& error) {
+        return db::updateRows(MainConnection(), QStringLiteral("Com_BreakInsertionInfo"),
+                              {{QStringLiteral("fldComBroadcasted"), true}},
+                              QStringLiteral("AUID = :id"), {{QStringLiteral("id"), id}},
+                              &error) >= 0;
+    });
 }
 
 }  // namespace brivon::LoggingModuleStudio

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QTimer>
 
 #include "core/CRegistry.h"
 #include "core/ErrorReporter.h"
@@ -71,7 +72,13 @@ void frmGen_Communication::readPending() {
     if (m_handling) return;
     m_handling = true;
     const auto done = qScopeGuard([this] { m_handling = false; });
-    while (WS1.hasPendingDatagrams()) {
+    // A bounded batch per event-loop turn: a flood must not hold the thread the air runs on.
+    // The rest waits for the next turn.
+    for (int read = 0; WS1.hasPendingDatagrams(); ++read) {
+        if (read == kBatch) {
+            QTimer::singleShot(0, this, [this] { readPending(); });
+            return;
+        }
         QByteArray data(kMaxDatagram, Qt::Uninitialized);
         QHostAddress sender;
         const qint64 n = WS1.readDatagram(data.data(), data.size(), &sender);
@@ -117,7 +124,8 @@ bool frmGen_Communication::firstThisMinute(QHash<QString, qint64>& seen,
     const qint64 minute = Clock::msecsSinceEpoch() / 60000;
     const auto it = seen.constFind(who);
     if (it != seen.constEnd() && *it == minute) return false;
-    // The table stays small: senders of earlier minutes are forgotten.
+    // The table stays small: senders of earlier minutes are forgotten (once, when a new sender
+    // or minute comes, not at every datagram of a flood).
     for (auto i = seen.begin(); i != seen.end();) i = *i == minute ? std::next(i) : seen.erase(i);
     seen.insert(who, minute);
     return true;
@@ -145,6 +153,7 @@ void frmGen_Communication::WS1_DataArrival(const QByteArray& datagram, const QHo
                 return;
             }
             if (fields.size() < 4) {
+                if (!firstThisMinute(m_lastShortMinute, sender)) return;
                 ReportError(QStringLiteral("The message has fewer than four fields: ") +
                             shown(text) + QStringLiteral("\r\n") + QString::fromUtf8(kDataArrival));
                 return;

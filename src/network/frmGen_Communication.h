@@ -4,8 +4,9 @@
 // message of "|"-separated fields; the one command known is "BreakStarted". Every datagram is
 // outside input: it is cut to a bounded size, "BreakStarted" is accepted only from the mother
 // stations the settings name and only with well-formed fields, and whatever is refused is entered
-// in the problems list at most once a minute per sender (as is an unrecognised text). Nothing a datagram holds can stop the
-// listener or the air.
+// in the problems list at most once a minute per sender (as is an unrecognised or short text).
+// A flood is read in bounded batches, one per event-loop turn. Nothing a datagram holds can stop
+// the listener or the air.
 //
 // Thread rules: user-interface thread only; the socket's events arrive there one at a time.
 
@@ -36,6 +37,8 @@ public:
 
     // Datagrams are cut to this size before they are read as text.
     static constexpr int kMaxDatagram = 1024;
+    // Datagrams handled in one event-loop turn; more wait for the next turn.
+    static constexpr int kBatch = 64;
     // Why the fields of a "BreakStarted" are not acceptable; empty when they are.
     static QString breakFieldsProblem(const QString& time, const QString& date,
                                       const QString& length);
@@ -50,6 +53,7 @@ private:
     bool firstThisMinute(QHash<QString, qint64>& seen, const QHostAddress& sender);
     QHash<QString, qint64> m_lastRefusalMinute;
     QHash<QString, qint64> m_lastUnknownMinute;
+    QHash<QString, qint64> m_lastShortMinute;
     bool m_handling = false;
 };
 

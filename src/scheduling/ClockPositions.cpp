@@ -86,12 +86,22 @@ qint16 scSelectClockTrack(double clock, qint16 position, OleDate playTime, qint3
                           double& selectedId, QString& description, double& sweeperValue,
                           bool forPlaylist) {
     const db::Fields clockValue{{QStringLiteral("clock"), clock}};
+    bool clockRead = true;
     const qint64 entries = [&] {
         auto q = run(
             QStringLiteral("SELECT COUNT(*) FROM Clocks_Schedule WHERE fldClockRefNumber = :clock"),
             clockValue, kTrackSuffix);
-        return q->ok() && q->next() ? q->value(0).toLongLong() : 0;
+        if (q->ok() && q->next()) return q->value(0).toLongLong();
+        clockRead = false;
+        return qint64(0);
     }();
+    if (!clockRead) {
+        // A clock that could not be read (reported; a busy database, say) is not a clock without
+        // entries: nothing is selected, and the caller tries again later.
+        itemKind = kItemNone;
+        selectedId = 0;
+        return kFoundNothing;
+    }
 
     qint32 kind = kEntrySong;
     QString rule;
@@ -102,7 +112,13 @@ qint16 scSelectClockTrack(double clock, qint16 position, OleDate playTime, qint3
                                     "WHERE fldClockRefNumber = :clock AND fldPosition = :position"),
                      {{QStringLiteral("clock"), clock}, {QStringLiteral("position"), wrapped}},
                      kTrackSuffix);
-        if (!q->ok() || !q->next()) {
+        if (!q->ok()) {
+            // Reported by run(); the position is there, only unreadable for now.
+            itemKind = kItemNone;
+            selectedId = 0;
+            return kFoundNothing;
+        }
+        if (!q->next()) {
             // Unattended automation must not wait on a box: the problem is reported and listed,
             // and the caller sees nothing found.
             const QString detail = QStringLiteral("%1 (clock %2, position %3)")

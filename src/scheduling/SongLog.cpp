@@ -7,8 +7,10 @@
 #include "data/CustomSongLog.h"
 #include "data/DatabaseRetrieval.h"
 #include "data/DbAccess.h"
+#include "data/KeptWrites.h"
 #include "platform/Clock.h"
 #include "platform/VbRuntime.h"
+#include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "scheduling/Scheduler.h"
 #include "scheduling/SchedulerCommon.h"
@@ -34,21 +36,35 @@ bool exportWanted(const QVariant& marker) {
 
 void LogSong(SongId song, const QVariant& noRds) {
     const OleDate now = Clock::nowOle();
-    QString error;
-    // The broadcast row and the song's stamp in one write.
-    auto writes = std::make_unique<db::Transaction>(MainConnection());
-    if (!db::insertRow(MainConnection(), QStringLiteral("snMusicBroadcasts"),
-                       {{QStringLiteral("SongID"), song}, {QStringLiteral("fldDateTime"), now}},
-                       nullptr, &error))
-        report(error, kLogReport);
+    // The broadcast row and the song's stamp in one write; kept while another process holds the
+    // database, and written when it is free.
+    KeptWrites::writeOrKeep(
+        QStringLiteral("song %1 at %2").arg(song).arg(now.value(), 0, 'f', 6),
+        kLogReport.suffix.mid(2), [song, now](QString& error) {
+            db::Transaction writes(MainConnection());
+            if (!writes.isActive()) {
+                error = writes.error();
+                return false;
+            }
+            if (!db::insertRow(
+                    MainConnection(), QStringLiteral("snMusicBroadcasts"),
+                    {{QStringLiteral("SongID"), song}, {QStringLiteral("fldDateTime"), now}},
+                    nullptr, &error))
+                return false;
+            if (db::updateRows(MainConnection(), QStringLiteral("snDatabase"),
+                               {{QStringLiteral("fldLastBroadcast"), now}},
+                               QStringLiteral("AUID = :id"), {{QStringLiteral("id"), song}},
+                               &error) < 0)
+                return false;
+            if (!writes.commit()) {
+                error = writes.error();
+                return false;
+            }
+            return true;
+        });
 
     Recordset row = GetSongRecord(song);
     if (!row.isOpen()) report(row.error(), kLogReport);
-    if (!row.eof())
-        change(QStringLiteral("UPDATE snDatabase SET fldLastBroadcast = :now WHERE AUID = :id"),
-               {{QStringLiteral("now"), now}, {QStringLiteral("id"), song}}, kLogReport);
-    if (writes->isActive() && !writes->commit()) report(writes->error(), kLogReport);
-    writes.reset();
     if (row.eof()) return;
     QSqlRecord record = row.record();
     record.setValue(QStringLiteral("fldLastBroadcast"), now.value());

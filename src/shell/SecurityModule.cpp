@@ -174,6 +174,40 @@ UserCheck VerifyUser(db::Connection& connection, const QVariant& userKey, QStrin
     return UserCheck::Accepted;
 }
 
+int HashPlainTextPasswords(db::Connection& connection) {
+    QList<std::pair<qint64, QString>> plain;
+    {
+        db::Query q(connection);
+        if (!q.prepare(QStringLiteral("SELECT AUID, fldPassword FROM tblSecurityUsers")) ||
+            !q.exec())
+            throw std::runtime_error(q.error().toStdString());
+        while (q.next()) {
+            QString stored = q.text(QStringLiteral("fldPassword"));
+            if (!PasswordStore::IsHashedForm(stored))
+                plain.append({q.integer(QStringLiteral("AUID")), stored});
+        }
+    }
+    int changed = 0;
+    for (auto& [key, stored] : plain) {
+        // Verify compares a plain value in capitals, and the hash is of the capitals: any text
+        // that matched the plain value matches its hash.
+        const QString hashed = PasswordStore::MakeStoredPassword(stored);
+        PasswordStore::Wipe(stored);
+        QString error;
+        if (db::updateRows(connection, QStringLiteral("tblSecurityUsers"),
+                           {{QStringLiteral("fldPassword"), hashed}}, QStringLiteral("AUID = :key"),
+                           {{QStringLiteral(":key"), key}}, &error) < 0)
+            throw std::runtime_error(
+                QStringLiteral("The plain-text password of account %1 could not be replaced by "
+                               "its hash: %2")
+                    .arg(key)
+                    .arg(error)
+                    .toStdString());
+        ++changed;
+    }
+    return changed;
+}
+
 bool CheckSessionTimeOut() {
     const CurrentUserRecord& user = CurrentUser();
     if (user.MaxSessionMinutes <= 0 || user.LoginMs == 0) return false;

@@ -80,6 +80,12 @@ void setLoginPrompt(LoginPrompt prompt);
 enum class UserCheck { Accepted, NoSuchUser, WrongPassword };
 UserCheck VerifyUser(db::Connection& connection, const QVariant& userKey, QString& typedPassword);
 
+// Replaces every plain-text password of older data by its hash, so that none stays readable in
+// the database until its user logs in; a log-in checks the hash just as it checked the text. The
+// number of accounts changed; a failure is raised (std::runtime_error) and leaves the rest as
+// they were.
+int HashPlainTextPasswords(db::Connection& connection);
+
 // The session limit: true (and the user logged out) when the current log-in has lasted longer
 // than its account allows.
 bool CheckSessionTimeOut();

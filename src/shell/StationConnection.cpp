@@ -1,7 +1,10 @@
 #include "shell/StationConnection.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <stdexcept>
 
 #include "core/AppInfo.h"
 #include "core/ErrorReporter.h"
@@ -14,10 +17,13 @@
 #include "core/StepLine.h"
 #include "core/Windows.h"
 #include "data/Connections.h"
+#include "platform/Clock.h"
 #include "platform/StoredPath.h"
 #include "platform/VbRuntime.h"
 #include "platform/db/Query.h"
+#include "platform/db/SqlScript.h"
 #include "platform/settings/SettingsStore.h"
+#include "shell/SecurityModule.h"
 #include "shell/StartupServices.h"
 
 namespace brivon {
@@ -84,21 +90,66 @@ void ConnectLocal() {
     db::Connection& stations = StationsConnection();
     if (!stations.isOpen() &&
         !stations.open(stationsListPath(App::path()), uiConnectionOptions())) {
-        ShowMessageBox(
-            QStringLiteral("ATTENTION: Brivon was unable to load properly because the ADO 2.6 "
-                           "library is missing or not working!") +
-                QStringLiteral("\r\n") +
-                QStringLiteral("This could be caused because of an earlier power failure or a "
-                               "virus.") +
-                QStringLiteral("\r\n") +
-                QStringLiteral("This problem is severe and might not be recoverable unless you "
-                               "re-install windows or use system-restore.") +
-                QStringLiteral("\r\n") + stations.lastError(),
-            App::title(), MsgIcon::Critical, MsgButtons::Ok, true);
-        EndProgramNow();
-        return;
+        // A damaged or missing list of remote stations does not keep this computer's own station
+        // from the air: the damaged file is kept aside, a new empty list takes its place, and
+        // the start goes on with the local station.
+        const QString reason = stations.lastError();
+        ReportStepResult(QStringLiteral("Damaged"));
+        guarded(kConnectLocal, [&] { ReplaceStationsList(reason); });
+        ReportStep(QStringLiteral("Connecting to StationsList"));
+        if (!stations.isOpen()) {
+            ReportStepResult(QStringLiteral("Not Available"));
+            return;
+        }
     }
     ReportStepResult(QStringLiteral("Connection Established"));
+}
+
+void ReplaceStationsList(const QString& reason) {
+    const QString path = stationsListPath(App::path());
+    QString kept;
+    if (QFileInfo::exists(path)) {
+        const QFileInfo info(path);
+        kept = info.absolutePath() + QLatin1Char('/') + info.completeBaseName() +
+               QStringLiteral(".damaged-") +
+               Clock::now().toString(QStringLiteral("yyyyMMdd-HHmmss")) + QStringLiteral(".") +
+               info.suffix();
+        if (!QFile::rename(path, kept))
+            throw std::runtime_error(
+                QStringLiteral("The station list %1 cannot be opened (%2) and cannot be moved "
+                               "aside; the studio starts with this computer's station only.")
+                    .arg(QDir::toNativeSeparators(path), reason)
+                    .toStdString());
+    }
+    db::Connection::Options options = uiConnectionOptions();
+    options.createIfMissing = true;
+    db::Connection& stations = StationsConnection();
+    QString error;
+    // The shipped list's one table: an empty list, to which the properties window adds stations.
+    const bool made =
+        stations.open(path, options) &&
+        db::runScript(
+            stations,
+            QStringLiteral("CREATE TABLE STATIONSLIST (AUID INTEGER PRIMARY KEY AUTOINCREMENT, "
+                           "StationName TEXT COLLATE NOCASE, StationPath TEXT COLLATE NOCASE, "
+                           "StationComputer TEXT COLLATE NOCASE, StationComments TEXT COLLATE "
+                           "NOCASE);\nCREATE INDEX idx_STATIONSLIST_StationName ON STATIONSLIST "
+                           "(StationName);"),
+            QStringLiteral("station list"), &error);
+    if (!made && error.isEmpty()) error = stations.lastError();
+    if (!made) stations.close();
+    ReportError(
+        (kept.isEmpty()
+             ? QStringLiteral("The station list %1 is missing (%2).")
+                   .arg(QDir::toNativeSeparators(path), reason)
+             : QStringLiteral("The station list %1 is damaged (%2); it is kept as %3.")
+                   .arg(QDir::toNativeSeparators(path), reason, QDir::toNativeSeparators(kept))) +
+        (made ? QStringLiteral(" A new empty list takes its place; the studio starts with this "
+                               "computer's station, and remote stations are to be added again.")
+              : QStringLiteral(" No new list could be made (%1); the studio starts with this "
+                               "computer's station only.")
+                    .arg(error)) +
+        QStringLiteral("\r\n") + QString::fromUtf8(kConnectLocal));
 }
 
 bool ConnectRemote(const QVariant& stationKey) {
@@ -196,6 +247,7 @@ bool ConnectRemote(const QVariant& stationKey) {
         check.finish();
     }
 
+    guarded(kConnectRemote, [&] { HashPlainTextPasswords(MainConnection()); });
     guarded(kConnectRemote,
             [&] { callService(services.clearUser, "Log-out of the current user"); });
     guarded(kConnectRemote, [&] {

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
+#include <csignal>
 
 #include "core/AppInfo.h"
 #include "core/CRegistry.h"
@@ -189,6 +192,55 @@ TEST_F(LogsTest, FailedWriteIsReportedOncePerFile) {
     ASSERT_TRUE(QDir(events).removeRecursively());
     SaveLogToFolder("Events", "four");
     EXPECT_EQ(errors().count("could not be written"), 2);
+}
+
+// A log disk that fills up: the file size limit makes the kernel take only part of a line, as a
+// full disk does. Every line is written whole or not at all, the unwritten ones are kept and go
+// in, in order, when there is room again, and each episode is reported once.
+TEST_F(LogsTest, FullLogDiskKeepsEveryLineWholeAndInOrder) {
+    CheckProperLogDir();
+    const QString main = m_folder.path() + "/Logs/Main/07-12-25.txt";
+    SaveMainLog(QString(4000, 'x'));
+    const qint64 before = QFileInfo(main).size();
+    ASSERT_EQ(before, 4011);
+
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit wall{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &wall), 0);
+    auto fillTheDisk = [&] {
+        rlimit full = wall;
+        full.rlim_cur = rlim_t(QFileInfo(main).size() + 20);
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &full), 0);
+    };
+    auto freeTheDisk = [&] { ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &wall), 0); };
+    const auto restore = qScopeGuard([&] { setrlimit(RLIMIT_FSIZE, &wall); });
+
+    fillTheDisk();
+    SaveMainLog("SONG Rafe Quinn - A Title Long Enough");
+    SaveMainLog("SONG two");
+    freeTheDisk();
+    EXPECT_EQ(QFileInfo(main).size(), before) << "no part of a line stays";
+    EXPECT_EQ(errors().count("has no room"), 1);
+
+    SaveMainLog("SONG three");
+    EXPECT_TRUE(
+        fileText(main).endsWith("x\r\n14:05:09 SONG Rafe Quinn - A Title Long Enough\r\n"
+                                "14:05:09 SONG two\r\n14:05:09 SONG three\r\n"))
+        << fileText(main).right(120).toStdString();
+
+    // A second episode is reported again; a short line that would fit still waits behind the
+    // kept one, so that the order stays.
+    fillTheDisk();
+    SaveMainLog("a line much longer than the room that is left");
+    SaveMainLog("short");
+    freeTheDisk();
+    EXPECT_EQ(errors().count("has no room"), 2);
+    SaveMainLog("end");
+    EXPECT_TRUE(
+        fileText(main).endsWith("SONG three\r\n"
+                                "14:05:09 a line much longer than the room that is left\r\n"
+                                "14:05:09 short\r\n14:05:09 end\r\n"))
+        << fileText(main).right(160).toStdString();
 }
 
 TEST(CustomExportCode, HoldsTheNineteenLines) {

@@ -620,6 +620,55 @@ TEST_F(PropertiesTest, TruncatedRecordKeepsWhatItHoldsAndReportsOnce) {
     EXPECT_TRUE(errors.contains("in Brivon01_Studio.General.LoadProperties "));
 }
 
+// Values no setting can hold (random bytes, a broken write) never turn security on, spots off or
+// the listener away: each goes back to the last clean save's value, or to its default without
+// one, and the file is said to be damaged once.
+TEST_F(PropertiesTest, OutOfRangeValuesGoBackToTheLastGoodCopy) {
+    ASSERT_TRUE(LoadProperties());
+    LocalProperties.SecurityEnabled = 0;
+    StudioProperties.SpotsEnabled = 0;
+    GenProperties.ListeningPort = 3030;
+    GenProperties.MixSpeed = 777;
+    ASSERT_TRUE(SaveProperties());
+    auto damage = [&] {
+        LocalPropertiesRecord l = LocalProperties;
+        l.SecurityEnabled = 220;
+        writeFile(LocalPropertiesFile(), recordBytes(l));
+        StudioPropertiesRecord st = StudioProperties;
+        st.SpotsEnabled = -6143;
+        writeFile(StudioPropertiesFile(), recordBytes(st));
+        GeneralPropertiesRecord g = GenProperties;
+        g.ListeningPort = 0;
+        writeFile(GeneralPropertiesFile(), recordBytes(g));
+    };
+    damage();
+    ASSERT_TRUE(LoadProperties());
+    EXPECT_EQ(LocalProperties.SecurityEnabled, 0);
+    EXPECT_EQ(StudioProperties.SpotsEnabled, 0);
+    EXPECT_EQ(GenProperties.ListeningPort, 3030);
+    EXPECT_EQ(GenProperties.MixSpeed, 777);  // a field in range keeps what the file holds
+    QString errors = errorsFileText();
+    EXPECT_EQ(errors.count("is damaged"), 3) << errors.toStdString();
+    EXPECT_TRUE(errors.contains("SecurityEnabled held 220; the last good copy's 0 is used"));
+    EXPECT_TRUE(errors.contains("ListeningPort held 0; the last good copy's 3030 is used"));
+
+    // Without a good copy: the default. A flag of -1 is a value, not damage.
+    for (const QString& path :
+         {GeneralPropertiesFile(), StudioPropertiesFile(), LocalPropertiesFile()})
+        ASSERT_TRUE(QFile::remove(path + ".good"));
+    damage();
+    ASSERT_TRUE(LoadProperties());
+    EXPECT_EQ(LocalProperties.SecurityEnabled, 0);
+    EXPECT_EQ(StudioProperties.SpotsEnabled, 1);
+    EXPECT_EQ(GenProperties.ListeningPort, 2020);
+    EXPECT_TRUE(errorsFileText().contains("SpotsEnabled held -6143; the default 1 is used"));
+    StudioProperties.SpotsEnabled = -1;
+    ASSERT_TRUE(SaveProperties());
+    ASSERT_TRUE(LoadProperties());
+    EXPECT_EQ(StudioProperties.SpotsEnabled, -1);
+    EXPECT_EQ(readFile(StudioPropertiesFile() + ".good"), readFile(StudioPropertiesFile()));
+}
+
 TEST_F(PropertiesTest, MissingStudioAndLocalFilesAreCreatedEmptyWithoutAReport) {
     ASSERT_TRUE(LoadProperties());
     QFile::remove(StudioPropertiesFile());

@@ -2,6 +2,7 @@
 // reported, the sender check, the once-a-minute refusal rows and a port already taken.
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QTimer>
 
 #include "core/CRegistry.h"
 #include "core/LoggingModuleStudio.h"
@@ -155,6 +156,37 @@ TEST_F(CommandListenerTest, ABreakArrivingWhileOneIsHandledWaitsForIt) {
     send("BreakStarted|10:10|15/12/2026|30");
     EXPECT_EQ(arrived, (QList<QStringList>{{"10:00"}, {"10:05"}, {"10:10"}}));
     EXPECT_EQ(deepest, 1);
+}
+
+// A flood from the allowed mother: handled in bounded batches with the event loop turning in
+// between (a timer posted at the first arrival runs long before the last), and the report of
+// short messages is written once a minute, not once a datagram.
+TEST_F(CommandListenerTest, AFloodFromTheMotherIsReadInBatchesAndReportedOnce) {
+    constexpr int kFlood = 80;  // twice as many datagrams: what the socket buffer surely holds
+    bool turned = false;
+    int beforeTheTurn = 0;
+    frmGen_Communication::setBreakStartedHandler(
+        [&](const QString& t, const QString& d, const QString& l) {
+            if (arrived.isEmpty()) QTimer::singleShot(0, [&] { turned = true; });
+            if (!turned) ++beforeTheTurn;
+            arrived << QStringList({t, d, l});
+        });
+    FixedClock clock(2026, 12, 15, 14, 0, 0);
+    for (int i = 0; i < kFlood; ++i) {
+        ASSERT_TRUE(sender.send("BreakStarted|14:30|15/12/2026|95.4",
+                                quint16(GenProperties.ListeningPort)));
+        ASSERT_TRUE(
+            sender.send("BreakStarted|14:30|15/12/2026", quint16(GenProperties.ListeningPort)));
+    }
+    QElapsedTimer t;
+    t.start();
+    while (arrived.size() < kFlood && t.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_EQ(arrived.size(), kFlood);
+    EXPECT_GT(beforeTheTurn, 0);
+    EXPECT_LE(beforeTheTurn, frmGen_Communication::kBatch);
+    EXPECT_EQ(takeErrors().size(), 1);
+    EXPECT_TRUE(problems().isEmpty());
 }
 
 TEST_F(CommandListenerTest, APortAlreadyTakenIsAFailure) {

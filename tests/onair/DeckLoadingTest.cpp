@@ -128,6 +128,27 @@ TEST_F(DeckLoadingTest, DeckZeroFillsDeckOneAndNullCuesStayNull) {
     EXPECT_EQ(engine->Decks.text(Category, 1), "Pop ");
 }
 
+// A title of absurd length in the database (ten megabytes) is cut where the deck takes it, so
+// that the running order, the history and the logs never draw or write all of it.
+TEST_F(DeckLoadingTest, AbsurdlyLongTextsAreCutWhenTheDeckTakesThem) {
+    withScheduler();
+    const QString huge(10 * 1024 * 1024, QChar(u'T'));
+    const qint64 song = addSong({{"fldARTISTNAME", QString(5000, QChar(u'A'))},
+                                 {"fldTitle", huge},
+                                 {"fldFilename", "a.mp3"},
+                                 {"fldMixPos", 50},
+                                 {"fldCat1a", popId}});
+    EXPECT_TRUE(engine->PutToPlaylist(1, kSong, song, 0, QString(), false));
+    EXPECT_EQ(engine->Decks.text(Title, 1), huge.left(kMaxShownText));
+    EXPECT_EQ(engine->Decks.text(Artist, 1).size(), kMaxShownText);
+    EXPECT_EQ(engine->Decks.text(File, 1), "a.mp3");
+    // Texts within the bound, and other columns, are kept as they are.
+    engine->Decks.set(Title, 2, "Short");
+    engine->Decks.set(File, 2, QString(2000, QChar(u'f')));
+    EXPECT_EQ(engine->Decks.text(Title, 2), "Short");
+    EXPECT_EQ(engine->Decks.text(File, 2).size(), 2000);
+}
+
 TEST_F(DeckLoadingTest, UnknownKindLeavesTheDeckAsItWas) {
     fillDecks(1, 2);
     for (qint32 kind : {3, 5}) {

@@ -1,6 +1,9 @@
 // The finders that events and live assist need, the clearing for the presenter, the switch into
 // live assist, the level feed, and the refill from the music schedule (a scheduler double).
+#include <QScopeGuard>
+
 #include "OnAirFixture.h"
+#include "platform/Clock.h"
 
 namespace brivon::test {
 namespace {
@@ -236,8 +239,75 @@ TEST_F(RefillTest, SelectionsThatFindNothing) {
     EXPECT_EQ(engine->StudioMode, kLiveAssist);
     EXPECT_EQ(view.told, QStringList({"<msgNoSongsPlay>"}));
     EXPECT_EQ(problemTitles().size(), 21) << problemTitles().join("\n").toStdString();
+    // Each row names the clock and the position that found nothing.
+    EXPECT_EQ(problemTitles().first(), "<msgTrackNotFound> / nothing at 1 (clock 7, position 1)");
+    EXPECT_EQ(problemTitles().last(), "<msgTrackNotFound> / nothing at 21 (clock 7, position 21)");
     EXPECT_EQ(positions.size(), 21);
     EXPECT_TRUE(boxes.isEmpty());
+}
+
+// Another process holds the database across the refill: a busy database finds nothing, but it
+// is not a missing track. No failure is counted, the mode stays, and the next tick fills the
+// decks as soon as the database is free, without waiting for the next minute.
+TEST_F(RefillTest, BusyDatabaseIsRetriedNotCountedAsMissing) {
+    withClock();
+    // A selection that reads the station's own database, as the real scheduler does.
+    auto& s = onAirServices().scheduling;
+    auto zone = s.scGetBlockIDFor;
+    // The zone is read from the database too; once, before the lock, it answers.
+    bool zoneReadsTheDatabase = false;
+    s.scGetBlockIDFor = [zone, &zoneReadsTheDatabase](OleDate t, QString& name) {
+        if (zoneReadsTheDatabase) {
+            db::Query q(MainConnection(), "SELECT COUNT(*) FROM Blocks_Schedule");
+            if (!q.exec() || !q.next()) return -1.0;
+        }
+        return zone(t, name);
+    };
+    auto chooser = s.scSelectClockTrack;
+    s.scSelectClockTrack = [this, chooser](double clock, qint16 position, OleDate t, qint32& kind,
+                                           double& id, QString& notes, double& intro,
+                                           bool forPlaylist) -> qint32 {
+        db::Query q(MainConnection(), "SELECT COUNT(*) FROM snDatabase");
+        if (!q.exec() || !q.next()) {
+            positions << position;
+            kind = kSong;
+            notes = q.error();
+            return 0;
+        }
+        return chooser(clock, position, t, kind, id, notes, intro, forPlaylist);
+    };
+    // Well inside a minute, so that both ticks fall in the same one.
+    const qint64 intoMinute = QDateTime::currentMSecsSinceEpoch() % 60000;
+    Clock::setOffsetMs(20000 - intoMinute);
+    const auto backToTheWall = qScopeGuard([] { Clock::setOffsetMs(0); });
+    engine->StudioMode = kAutomation;
+    GenProperties.AutoPut = 3;
+    engine->LastDeckBox = 0;
+
+    db::Connection other("otherWorkstation");
+    ASSERT_TRUE(other.open(MainConnection().path()));
+    ASSERT_TRUE(other.exec("BEGIN EXCLUSIVE")) << other.lastError().toStdString();
+    engine->tmrSchedule_Timer();
+    EXPECT_EQ(engine->StudioMode, kAutomation);
+    EXPECT_TRUE(engine->Decks.isEmpty(1));
+    EXPECT_EQ(positions, QList<int>({1})) << "one try per tick, the position kept";
+    EXPECT_TRUE(view.told.isEmpty());
+    EXPECT_TRUE(boxes.isEmpty());
+    engine->tmrSchedule_Timer();
+    EXPECT_EQ(positions, QList<int>({1, 1}));
+    // A zone that cannot be read stops the refill before any selection: one wait a tick.
+    zoneReadsTheDatabase = true;
+    engine->tmrSchedule_Timer();
+    EXPECT_EQ(positions, QList<int>({1, 1}));
+    EXPECT_EQ(engine->StudioMode, kAutomation);
+    ASSERT_TRUE(other.exec("COMMIT"));
+
+    engine->tmrSchedule_Timer();
+    EXPECT_EQ(filledDecks(), 4);
+    EXPECT_EQ(engine->Decks.whole(ClockEntry, 1), 1);
+    EXPECT_EQ(engine->StudioMode, kAutomation);
+    EXPECT_TRUE(problemTitles().filter("<msgTrackNotFound>").isEmpty())
+        << problemTitles().join("\n").toStdString();
 }
 
 TEST_F(RefillTest, NoMusicScheduler) {

@@ -6,6 +6,7 @@
 
 #include "core/VoiceTrackHelpers.h"
 #include "data/CustomSongLog.h"
+#include "data/KeptWrites.h"
 #include "platform/Clock.h"
 #include "scheduling/SchedulerFixture.h"
 
@@ -70,6 +71,49 @@ TEST_F(SongLogAndVoiceTracksTest, LoggingASongAddsItsRowAndStamp) {
     services() = {};
     LogSong(512, QVariant(0));
     EXPECT_TRUE(takeErrors().isEmpty());
+}
+
+// Another process holds the database while a song and a spot go on air: their rows are kept and
+// written, once each and with the times they aired, as soon as the database is free.
+TEST_F(SongLogAndVoiceTracksTest, AsPlayedRowsWhileTheDatabaseIsHeldAreWrittenWhenItIsFree) {
+    KeptWrites::forget();
+    exec("INSERT INTO snDatabase (AUID, fldTitle, fldLastBroadcast) VALUES (600, 'Held', 5)");
+    const qint64 breakRow = insert("Com_BreakInsertionInfo", {{"fldComBreakID", 3}});
+    FixedClock clock(2026, 12, 17, 14, 17, 0);
+    const OleDate songAired = Clock::nowOle();
+    db::Connection other("backupTool");
+    ASSERT_TRUE(other.open(MainConnection().path()));
+    ASSERT_TRUE(other.exec("BEGIN EXCLUSIVE")) << other.lastError().toStdString();
+
+    LogSong(600, QVariant(1));
+    clock.advanceMs(5000);
+    const OleDate spotAired = Clock::nowOle();
+    LoggingModuleStudio::SaveLogSPOT(30, spotAired, QString::number(breakRow) + "|14:17|x");
+    EXPECT_EQ(KeptWrites::keptCount(), 3);
+    EXPECT_EQ(KeptWrites::writeKept(), 0);  // still held: kept, in order
+    EXPECT_EQ(KeptWrites::keptCount(), 3);
+    ASSERT_TRUE(other.exec("COMMIT"));
+
+    clock.advanceMs(60000);
+    EXPECT_EQ(KeptWrites::writeKept(), 3);
+    EXPECT_EQ(KeptWrites::writeKept(), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM snMusicBroadcasts WHERE SongID = 600"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM snMusicBroadcasts WHERE SongID = 600 AND "
+                    "fldDateTime = :t",
+                    {{"t", songAired}}),
+              1);
+    EXPECT_EQ(songColumn("fldLastBroadcast", 600).toDouble(), songAired.value());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Com_SpotLog WHERE fldSpotFileRef = 30 AND "
+                    "fldActualPlayTime = :t",
+                    {{"t", spotAired}}),
+              1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Com_BreakInsertionInfo WHERE fldComBroadcasted <> 0"), 1);
+
+    // With the database free, the next airing is written at once.
+    LogSong(600, QVariant(1));
+    EXPECT_EQ(KeptWrites::keptCount(), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM snMusicBroadcasts WHERE SongID = 600"), 2);
+    takeErrors();
 }
 
 // A recorder that approves at once with a take of the chosen voice.

@@ -160,6 +160,29 @@ TEST_F(SecurityTest, PlainTextPasswordOfOlderDataIsReplacedByItsHashAtLogIn) {
     EXPECT_EQ(storedPassword(old), stored);
 }
 
+// At start every plain-text password is replaced by its hash at once, not at its user's first
+// log-in; each still opens its account with the same words, in any letter case.
+TEST_F(SecurityTest, PlainTextPasswordsAreHashedAtStart) {
+    LocalProperties.SecurityEnabled = 1;
+    const qint64 dora = addUser("Dora", "letmein", false, "|WS_PLAYLISTS|", 0, true);
+    const qint64 emil = addUser("Emil", "", false, "|WS_PLAYLISTS|", 0, true);
+    const qint64 fay = addUser("Fay", "Hashed", false, "|WS_PLAYLISTS|");
+    const QString fayStored = storedPassword(fay);
+    ASSERT_TRUE(PasswordStore::IsHashedForm(fayStored));
+
+    EXPECT_EQ(HashPlainTextPasswords(MainConnection()), 2);
+    for (const qint64 key : {dora, emil})
+        EXPECT_TRUE(PasswordStore::IsHashedForm(storedPassword(key))) << key;
+    EXPECT_EQ(storedPassword(fay), fayStored);
+    EXPECT_EQ(PasswordStore::Verify("LetMeIn", storedPassword(dora)),
+              PasswordStore::Verdict::Match);
+    EXPECT_EQ(PasswordStore::Verify("", storedPassword(emil)), PasswordStore::Verdict::Match);
+    EXPECT_EQ(HashPlainTextPasswords(MainConnection()), 0);
+
+    answerPrompt(dora, "letmein");
+    EXPECT_TRUE(GainAccess(Privilege::WS_PLAYLISTS));
+}
+
 TEST_F(SecurityTest, SessionEndsAfterTheAccountsTimeOut) {
     LocalProperties.SecurityEnabled = 1;
     test::FixedClock clock(2026, 5, 4, 10, 0, 0);

@@ -159,6 +159,50 @@ TEST_F(StartupTest, FreshFolderComesUpStepByStep) {
               "Software\\Brivon Tessaron\\InstanceFolders\\" + GetInstanceName(folder.path()));
 }
 
+// A damaged or missing station list: the start goes on with this computer's station, a damaged
+// file is kept aside byte for byte, a new empty list takes its place, and no box waits.
+TEST_F(StartupTest, DamagedOrMissingStationListStartsTheLocalStation) {
+    const QString list = stationsListPath(folder.path());
+    for (const bool damaged : {true, false}) {
+        SCOPED_TRACE(damaged);
+        closeAllConnections();
+        ResetProgramEnded();
+        boxes.clear();
+        QFile::remove(ErrorsFile(Clock::now().date()));
+        for (const QString& f :
+             QDir(folder.file("Databases")).entryList({"STATIONSLIST.damaged-*"}))
+            QFile::remove(folder.file("Databases/" + f));
+        const QByteArray garbage(8192, '\x5a');
+        if (damaged) {
+            QFile f(list);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(garbage);
+        } else {
+            ASSERT_TRUE(QFile::remove(list));
+        }
+        Main();
+        EXPECT_EQ(ends, 0);
+        EXPECT_TRUE(boxes.isEmpty()) << boxes.join(" | ").toStdString();
+        EXPECT_TRUE(MainConnection().isOpen());
+        EXPECT_TRUE(CurrentStationComputer().isEmpty());
+        ASSERT_TRUE(StationsConnection().isOpen());
+        EXPECT_EQ(db::count(StationsConnection(), "SELECT COUNT(*) FROM STATIONSLIST"), 0);
+        const QStringList kept =
+            QDir(folder.file("Databases")).entryList({"STATIONSLIST.damaged-*.mdb"});
+        const QString errors = fileText(ErrorsFile(Clock::now().date()));
+        if (damaged) {
+            ASSERT_EQ(kept.size(), 1);
+            EXPECT_EQ(fileText(folder.file("Databases/" + kept[0])).toLatin1(), garbage);
+            EXPECT_TRUE(errors.contains("is damaged")) << errors.toStdString();
+        } else {
+            EXPECT_TRUE(kept.isEmpty());
+            EXPECT_TRUE(errors.contains("is missing")) << errors.toStdString();
+        }
+        EXPECT_TRUE(errors.contains("starts with this computer's station"));
+        EXPECT_FALSE(errors.contains("ADO"));
+    }
+}
+
 TEST_F(StartupTest, LogFolderOnAMissingDiskFallsBackBeforeTheFirstLogLine) {
     QTemporaryDir other;
     const QString unplugged = other.path() + "/unplugged-disk";

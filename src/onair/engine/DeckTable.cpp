@@ -11,9 +11,26 @@ QVariant DeckTable::cell(int column, int deck) const {
     return m_rows[static_cast<std::size_t>(deck)][static_cast<std::size_t>(column)];
 }
 
+namespace {
+// The texts of a deck that are shown (running order, history, display) and logged: a field of
+// absurd length from the database (a 10 MB title) is cut here, once, so that no list, label or
+// log line downstream has to draw or write it.
+bool shownText(int column) {
+    return column == Artist || column == Title || column == Category || column == InfoLine;
+}
+}  // namespace
+
 void DeckTable::set(int column, int deck, const QVariant& value) {
     if (!valid(deck) || column < 0 || column >= kDeckColumns) return;
-    m_rows[static_cast<std::size_t>(deck)][static_cast<std::size_t>(column)] = value;
+    auto& slot = m_rows[static_cast<std::size_t>(deck)][static_cast<std::size_t>(column)];
+    if (shownText(column) && value.metaType().id() == QMetaType::QString) {
+        const QString text = value.toString();
+        if (text.size() > kMaxShownText) {
+            slot = text.left(kMaxShownText);
+            return;
+        }
+    }
+    slot = value;
 }
 
 bool DeckTable::isEmpty(int deck) const {

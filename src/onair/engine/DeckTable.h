@@ -39,6 +39,9 @@ enum DeckColumn : int {
     EventLink = 22,
 };
 inline constexpr int kDeckColumns = 26;
+// The longest artist, title, category or info text a deck keeps (more than any list, label or
+// log line shows).
+inline constexpr int kMaxShownText = 1000;
 
 // Item kinds (column 1).
 enum ItemKind : qint32 {

@@ -141,6 +141,16 @@ void NetworkSync::idle() {
     changed();
 }
 
+void NetworkSync::cancelled(const QString& description) {
+    const qint64 minute = Clock::msecsSinceEpoch() / 60000;
+    if (minute != m_cancelledMinute) {
+        m_cancelledMinute = minute;
+        m_cancelledRows = 0;
+    }
+    if (++m_cancelledRows > kCancelledRowsPerMinute) return;
+    AddProblem(QStringLiteral("Data Arrival Cancelled"), description, 2);
+}
+
 void NetworkSync::REB_DataArrival_BreakStarted(const QString& BreakTime, const QString& BreakDate,
                                                const QString& BreakLength) {
     StudioEngine& e = m_engine;
@@ -148,12 +158,10 @@ void NetworkSync::REB_DataArrival_BreakStarted(const QString& BreakTime, const Q
     if (!relay) {
         guarded(kArrival, [&] {
             idle();
-            AddProblem(QStringLiteral("Data Arrival Cancelled"),
-                       QStringLiteral("DATA ARRIVAL FOR SPOTS BREAK OF ") + BreakTime +
-                           QStringLiteral(" , Duration: ") + BreakLength +
-                           QStringLiteral(" from the mother station was cancelled because Brivon "
-                                          "was turned to AUTO or LIVE"),
-                           2);
+            cancelled(QStringLiteral("DATA ARRIVAL FOR SPOTS BREAK OF ") + BreakTime +
+                      QStringLiteral(" , Duration: ") + BreakLength +
+                      QStringLiteral(" from the mother station was cancelled because Brivon "
+                                     "was turned to AUTO or LIVE"));
         });
         return;
     }
@@ -196,11 +204,9 @@ void NetworkSync::REB_DataArrival_BreakStarted(const QString& BreakTime, const Q
         return;
     }
     guarded(kArrival, [&] {
-        AddProblem(QStringLiteral("Data Arrival Cancelled"),
-                   QStringLiteral("DATA ARRIVAL FOR SPOTS BREAK OF ") + BreakTime +
-                       QStringLiteral(" was cancelled because this station does not have a break "
-                                      "at this time"),
-                   2);
+        cancelled(QStringLiteral("DATA ARRIVAL FOR SPOTS BREAK OF ") + BreakTime +
+                  QStringLiteral(" was cancelled because this station does not have a break "
+                                 "at this time"));
         idle();
     });
 }

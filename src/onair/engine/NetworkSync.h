@@ -72,6 +72,12 @@ private:
     void changed() {
         if (synchroChanged) synchroChanged();
     }
+    // Cancelled announcements are listed, a few a minute: a flood from the mother writes a
+    // handful of rows, not one an announcement.
+    void cancelled(const QString& description);
+    static constexpr int kCancelledRowsPerMinute = 5;
+    qint64 m_cancelledMinute = -1;
+    int m_cancelledRows = 0;
     StudioEngine& m_engine;
     StudioEvents& m_events;
 };

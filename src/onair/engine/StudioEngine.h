@@ -404,6 +404,9 @@ private:
     bool m_preview = false;
     bool m_skipButtonsEnabled = true;
     bool m_refillAbsentNoted = false;
+    // A refill that stopped because another process held the database: the schedule tick
+    // tries it again at once, not at the next minute.
+    bool m_refillWaitsForDatabase = false;
     bool m_sweeperSwitching = false;
     int m_armedPlayer = 0;
     QString m_armedFile;       // deck 1's file when an arm was last tried

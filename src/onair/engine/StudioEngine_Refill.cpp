@@ -229,10 +229,20 @@ void StudioEngine::AUTO_FillDecks(const QString& caller) {
 
     QString blockName;
     double block = 0, clock = 0;
+    m_refillWaitsForDatabase = false;
+    const quint64 busyAtStart = MainConnection().busyFailures();
     step([&] {
         block = scheduling.scGetBlockIDFor(now, blockName);
         clock = scheduling.scGetClockIDFor(now);
     });
+    if (MainConnection().busyFailures() != busyAtStart) {
+        // The zone and clock could not be read while another process holds the database: the
+        // refill waits for the next tick instead of filling from a wrong clock.
+        m_refillWaitsForDatabase = true;
+        timers.tmrSequenceMusic.setEnabled(true);
+        timers.tmrSchedule.setEnabled(scheduleWasOn);
+        return;
+    }
     const int n = std::max<int>(LastDeckBox, GenProperties.AutoPut);
     const int lastFilled = GetFirstEmptyDeck() - 1;
     const int target = std::max(1, lastFilled < n + 1 ? n + 1 : lastFilled);
@@ -279,18 +289,37 @@ void StudioEngine::AUTO_FillDecks(const QString& caller) {
             double id = 0;
             QString notes;
             qint32 found = 0;
+            const quint64 busyBefore = MainConnection().busyFailures();
             step([&] {
                 found = scheduling.scSelectClockTrack(
                     clock, qint16(position), Decks.date(AirTime, k), kind, id, notes, intro, false);
             });
+            if (found <= 0 && MainConnection().busyFailures() != busyBefore) {
+                // Another process holds the database: nothing is missing, so no failure is
+                // counted, the position is kept and the mode stays; the next tick tries again.
+                SaveDEBUG(
+                    QStringLiteral("AUTO_FillDecks: the database is busy; the refill is "
+                                   "tried again at the next tick"));
+                m_refillWaitsForDatabase = true;
+                view().UpdateDecks(false);
+                timers.tmrSequenceMusic.setEnabled(true);
+                timers.tmrSchedule.setEnabled(scheduleWasOn);
+                return;
+            }
             if (found <= 0) {
                 if (kind == kSweeper || kind == kVoiceTrack) {
                     SaveDEBUG(QStringLiteral("CANNOT FIND SUITABLE SWEEPER OR VOICETRACK TO "
                                              "INSERT TO PLAYLIST:") +
                               notes);
                 } else {
+                    // The row names the clock and its position, so that a clock whose entries
+                    // name a category that is gone can be found and mended.
                     guarded("in Brivon01_Studio.frmStudio.AUTO_FillDecks ", [&] {
-                        AddProblem(LangText(QStringLiteral("msgTrackNotFound")), notes, 1);
+                        AddProblem(LangText(QStringLiteral("msgTrackNotFound")),
+                                   notes + QStringLiteral(" (clock %1, position %2)")
+                                               .arg(vb::numberText(clock))
+                                               .arg(position),
+                                   1);
                     });
                 }
                 ++position;

@@ -3,6 +3,7 @@
 #include "onair/engine/StudioPlayerPort.h"
 #include "core/ErrorReporter.h"
 #include "core/Properties.h"
+#include "data/KeptWrites.h"
 #include "onair/engine/StudioEngine.h"
 #include "platform/Clock.h"
 #include "shell/Studio_Exclusive.h"
@@ -71,8 +72,14 @@ void StudioEngine::tmrSchedule_Timer() {
         }
     });
 
+    // As-played rows kept while another process held the database go in as soon as it is free.
+    step([&] {
+        if (KeptWrites::keptCount() > 0) KeptWrites::writeKept();
+    });
     const QTime now = Clock::now().time();
     const int minute = now.minute();
+    if (m_refillWaitsForDatabase && minute == m_lastScheduleMinute && StudioMode == kAutomation)
+        step([&] { AUTO_FillDecks(QStringLiteral("Schedule Timer, database free again")); });
     if (minute != m_lastScheduleMinute) {
         m_lastScheduleMinute = minute;
         if (now.hour() == 4 && minute == 0) step([&] { PurgeBroadcastHistory(); });

@@ -129,6 +129,7 @@ bool Connection::exec(const QString& sql) {
     char* message = nullptr;
     const int rc = sqlite3_exec(m_handle, text.constData(), nullptr, nullptr, &message);
     if (rc != SQLITE_OK) {
+        noteFailureCode(rc);
         m_error = message ? QString::fromUtf8(message) : handleError(m_handle);
         sqlite3_free(message);
         return false;

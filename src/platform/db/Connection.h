@@ -61,6 +61,15 @@ public:
 
     void setError(const QString& text) { m_error = text; }
 
+    // How many statements on this connection failed because another process held the database
+    // beyond the busy wait (SQLITE_BUSY / SQLITE_LOCKED). A caller compares the count around a
+    // piece of work to tell "busy, try later" from "not there".
+    quint64 busyFailures() const { return m_busyFailures; }
+    void noteFailureCode(int sqliteCode) {
+        const int primary = sqliteCode & 0xff;
+        if (primary == 5 || primary == 6) ++m_busyFailures;  // SQLITE_BUSY, SQLITE_LOCKED
+    }
+
 private:
     bool configure(const Options& options);
 
@@ -70,6 +79,7 @@ private:
     QString m_error;
     QSqlDatabase m_db;
     sqlite3* m_handle = nullptr;
+    quint64 m_busyFailures = 0;
 };
 
 }  // namespace brivon::db

@@ -18,6 +18,14 @@ QString errorText(const QSqlError& error) {
     return db.isEmpty() ? error.text() : db;
 }
 
+// The text of a failed statement; a busy or locked database is counted on its connection.
+QString failureText(Connection& connection, const QSqlError& error) {
+    bool numeric = false;
+    const int code = error.nativeErrorCode().toInt(&numeric);
+    if (numeric) connection.noteFailureCode(code);
+    return errorText(error);
+}
+
 QString placeholder(const QString& name) {
     return name.startsWith(QLatin1Char(':')) ? name : QStringLiteral(":") + name;
 }
@@ -90,7 +98,7 @@ bool Query::prepare(const QString& sql) {
         return false;
     }
     if (!m_query.prepare(sql)) {
-        m_error = errorText(m_query.lastError());
+        m_error = failureText(*m_connection, m_query.lastError());
         return false;
     }
     return true;
@@ -122,7 +130,7 @@ bool Query::exec() {
     const bool executed = m_query.exec();
     m_triggerChanges = sqlite3_total_changes64(m_connection->handle()) - totalBefore;
     if (!executed) {
-        m_error = errorText(m_query.lastError());
+        m_error = failureText(*m_connection, m_query.lastError());
         m_record = QSqlRecord();
         return false;
     }
@@ -148,7 +156,8 @@ void Query::setTop(int n, const QStringList& tieFields) {
 
 bool Query::stepRow() {
     if (m_query.next()) return true;
-    if (m_query.lastError().type() != QSqlError::NoError) m_error = errorText(m_query.lastError());
+    if (m_query.lastError().type() != QSqlError::NoError)
+        m_error = failureText(*m_connection, m_query.lastError());
     return false;
 }
 
