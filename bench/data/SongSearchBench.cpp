@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "BenchSongs.h"
+#include "data/SongsSearchIndex.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Jet.h"
 #include "platform/db/Query.h"
@@ -82,12 +83,46 @@ void BM_TitleOrArtistSubstringRare(benchmark::State& state) {
                        "WHERE fldTitle LIKE :p ESCAPE '\\' OR fldARTISTNAME LIKE :p ESCAPE '\\'"),
         {{"p", db::likeContains(QStringLiteral("99999"))}});
 }
+// The songs index's own search of three characters or more: candidates from the search index,
+// the same LIKE on them (the anchor is BM_TitleOrArtistAlbumSubstring, the LIKE alone over the
+// same view, in the same run).
+const QString kSearchWhere = QStringLiteral(
+    "(fldTitle LIKE :t OR fldARTISTNAME LIKE :t OR fldAlbum LIKE :t)");
+void searchAllFields(benchmark::State& state, const QString& text, bool indexed) {
+    QString sql = QStringLiteral("SELECT AUID, fldTitle, fldARTISTNAME FROM AllSongs WHERE ") +
+                  kSearchWhere;
+    db::Fields values{{"t", QStringLiteral("%") + text + QStringLiteral("%")}};
+    if (indexed) {
+        sql += QStringLiteral(" AND AUID IN (SELECT rowid FROM snDatabase_Search WHERE "
+                              "snDatabase_Search MATCH :i)");
+        values.append({"i", songsSearchPhrase(text)});
+    }
+    runQuery(state, sql + QStringLiteral(" ORDER BY fldARTISTNAME, fldTITLE"), values);
+}
+void BM_SongsSearch_Indexed(benchmark::State& state) {
+    searchAllFields(state, QStringLiteral("love"), true);
+}
+void BM_SongsSearch_LikeAlone(benchmark::State& state) {
+    searchAllFields(state, QStringLiteral("love"), false);
+}
+void BM_SongsSearchGreek_Indexed(benchmark::State& state) {
+    searchAllFields(state, QStringLiteral("ΑΓΆΠΗ"), true);
+}
+void BM_SongsSearchGreek_LikeAlone(benchmark::State& state) {
+    searchAllFields(state, QStringLiteral("ΑΓΆΠΗ"), false);
+}
+void BM_SongsSearchRare_Indexed(benchmark::State& state) {
+    searchAllFields(state, QStringLiteral("99999"), true);
+}
+void BM_SongsSearchRare_LikeAlone(benchmark::State& state) {
+    searchAllFields(state, QStringLiteral("99999"), false);
+}
 void BM_CategoryFilterFirstPage(benchmark::State& state) {
     runQuery(
         state,
         QStringLiteral("SELECT AUID, fldTitle, fldARTISTNAME FROM snDatabase WHERE fldCat1a = :c "
                        "ORDER BY fldARTISTNAME, fldTitle LIMIT 50"),
-        {{"c", 7}});
+        {{"c", 15}});  // a category one song in nine holds
 }
 void BM_OrderedFirstPage(benchmark::State& state) {
     runQuery(state,
@@ -132,6 +167,12 @@ BENCHMARK(BM_TitleSubstring)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TitleSubstringGreek)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ArtistSubstring)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TitleOrArtistSubstringRare)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SongsSearch_Indexed)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SongsSearch_LikeAlone)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SongsSearchGreek_Indexed)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SongsSearchGreek_LikeAlone)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SongsSearchRare_Indexed)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SongsSearchRare_LikeAlone)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CategoryFilterFirstPage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OrderedFirstPage)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ArtistPrefixIndexed)->Unit(benchmark::kMicrosecond);
