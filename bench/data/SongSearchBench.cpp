@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <memory>
 
@@ -99,6 +101,50 @@ void searchAllFields(benchmark::State& state, const QString& text, bool indexed)
     }
     runQuery(state, sql + QStringLiteral(" ORDER BY fldARTISTNAME, fldTITLE"), values);
 }
+// What the songs index runs for one search: the grid's count of the result and its first page
+// of 500 rows in the list's order (the rows past it are read as they come on screen).
+void searchAsTheGridDoes(benchmark::State& state, const QString& text, bool indexed) {
+    QString body = QStringLiteral("SELECT AUID, fldTitle, fldARTISTNAME FROM AllSongs WHERE ") +
+                   kSearchWhere + QStringLiteral(" AND fldEnabled <> 0");
+    db::Fields values{{"t", QStringLiteral("%") + text + QStringLiteral("%")}};
+    if (indexed) {
+        body += QStringLiteral(" AND AUID IN (SELECT rowid FROM snDatabase_Search WHERE "
+                               "snDatabase_Search MATCH :i)");
+        values.append({"i", songsSearchPhrase(text)});
+    }
+    db::Query count(*g_db, QStringLiteral("SELECT COUNT(*) FROM (") + body +
+                               QStringLiteral(") AS grid_rows"));
+    db::Query page(*g_db, QStringLiteral("SELECT * FROM (") + body +
+                              QStringLiteral(") AS grid_rows ORDER BY fldARTISTNAME, fldTITLE, "
+                                             "AUID LIMIT 500"));
+    double worst = 0;
+    qint64 rows = 0;
+    for (auto _ : state) {
+        const auto started = std::chrono::steady_clock::now();
+        if (!count.exec(values) || !count.next()) break;
+        rows = count.value(0).toLongLong();
+        if (!page.exec(values)) break;
+        while (page.next()) benchmark::DoNotOptimize(page.value(0));
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
+        worst = std::max(worst, took.count());
+    }
+    if (!count.ok() || !page.ok())
+        state.SkipWithError(qPrintable(count.ok() ? page.error() : count.error()));
+    state.counters["rows"] = static_cast<double>(rows);
+    state.counters["worst_ms"] = worst * 1000;
+}
+void BM_SongsIndexSearch_Indexed(benchmark::State& state) {
+    searchAsTheGridDoes(state, QStringLiteral("love"), true);
+}
+void BM_SongsIndexSearch_LikeAlone(benchmark::State& state) {
+    searchAsTheGridDoes(state, QStringLiteral("love"), false);
+}
+void BM_SongsIndexSearchGreek_Indexed(benchmark::State& state) {
+    searchAsTheGridDoes(state, QStringLiteral("παπαδ"), true);
+}
+void BM_SongsIndexSearchGreek_LikeAlone(benchmark::State& state) {
+    searchAsTheGridDoes(state, QStringLiteral("παπαδ"), false);
+}
 void BM_SongsSearch_Indexed(benchmark::State& state) {
     searchAllFields(state, QStringLiteral("love"), true);
 }
@@ -167,6 +213,10 @@ BENCHMARK(BM_TitleSubstring)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TitleSubstringGreek)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ArtistSubstring)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TitleOrArtistSubstringRare)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SongsIndexSearch_Indexed)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SongsIndexSearch_LikeAlone)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SongsIndexSearchGreek_Indexed)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SongsIndexSearchGreek_LikeAlone)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SongsSearch_Indexed)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SongsSearch_LikeAlone)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SongsSearchGreek_Indexed)->Unit(benchmark::kMillisecond);
