@@ -59,11 +59,12 @@ bool prepareStation(int songs) {
                "INSERT INTO snDatabase (fldArtistCode, fldTitle, fldCat1a, fldCat2, fldYear, "
                "fldPriority, fldVoteCount, fldPLVoteCount, fldFilename, fldNextAvailable, "
                "fldPLNextAvailable, fldLastBroadcast, fldLinkedSongs) VALUES (:a, :t, :c1, "
-               ":c2, :y, :p, :v, :v, :f, :n, :n, :l, :ls)"));
+               ":c2, :y, :p, :v, :pv, :f, :n, :pn, :l, :ls)"));
     for (int i = 0; i < songs; ++i) {
         const double last = g_now.value() - r.bounded(7.0);
         const double next = r.bounded(10) == 0 ? g_now.value() + r.bounded(0.1) : last + 0.08;
         const int priority = r.bounded(10) < 8 ? 1 : 1 + r.bounded(3);
+        const int votes = r.bounded(priority + 1);
         if (!insert.exec(
                 {{"a", 2 + r.bounded(songs / 20)},
                  {"t", QStringLiteral("Song %1").arg(i)},
@@ -71,9 +72,11 @@ bool prepareStation(int songs) {
                  {"c2", kCat2[r.bounded(8)]},
                  {"y", 1960 + r.bounded(65)},
                  {"p", priority},
-                 {"v", r.bounded(priority + 1)},
+                 {"v", votes},
+                 {"pv", votes},
                  {"f", QStringLiteral("/music/%1.mp3").arg(i)},
                  {"n", next},
+                 {"pn", next},
                  {"l", last},
                  {"ls", r.bounded(20) == 0 ? QStringLiteral("%1,").arg(1 + r.bounded(songs))
                                            : QString()}}))
