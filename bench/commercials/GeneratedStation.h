@@ -189,6 +189,8 @@ void timed(benchmark::State& state, const char* countName, Body&& body) {
 
 // The benches' main: the station generated once, then the registered benchmarks.
 inline int runStationBenchmarks(int argc, char** argv, GeneratedStation& station) {
+    // No display is needed: the benches open no window on screen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     setGeneralDefaults(GenProperties);
     GenProperties.LogDebugInfo = 0;

@@ -8,10 +8,13 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <memory>
 
 #include "BenchSongs.h"
+#include "data/SongsSearchIndex.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Jet.h"
 #include "platform/db/Query.h"
@@ -82,12 +85,90 @@ void BM_TitleOrArtistSubstringRare(benchmark::State& state) {
                        "WHERE fldTitle LIKE :p ESCAPE '\\' OR fldARTISTNAME LIKE :p ESCAPE '\\'"),
         {{"p", db::likeContains(QStringLiteral("99999"))}});
 }
+// The songs index's own search of three characters or more: candidates from the search index,
+// the same LIKE on them (the anchor is BM_TitleOrArtistAlbumSubstring, the LIKE alone over the
+// same view, in the same run).
+const QString kSearchWhere = QStringLiteral(
+    "(fldTitle LIKE :t OR fldARTISTNAME LIKE :t OR fldAlbum LIKE :t)");
+void searchAllFields(benchmark::State& state, const QString& text, bool indexed) {
+    QString sql = QStringLiteral("SELECT AUID, fldTitle, fldARTISTNAME FROM AllSongs WHERE ") +
+                  kSearchWhere;
+    db::Fields values{{"t", QStringLiteral("%") + text + QStringLiteral("%")}};
+    if (indexed) {
+        sql += QStringLiteral(" AND AUID IN (SELECT rowid FROM snDatabase_Search WHERE "
+                              "snDatabase_Search MATCH :i)");
+        values.append({"i", songsSearchPhrase(text)});
+    }
+    runQuery(state, sql + QStringLiteral(" ORDER BY fldARTISTNAME, fldTITLE"), values);
+}
+// What the songs index runs for one search: the grid's count of the result and its first page
+// of 500 rows in the list's order (the rows past it are read as they come on screen).
+void searchAsTheGridDoes(benchmark::State& state, const QString& text, bool indexed) {
+    QString body = QStringLiteral("SELECT AUID, fldTitle, fldARTISTNAME FROM AllSongs WHERE ") +
+                   kSearchWhere + QStringLiteral(" AND fldEnabled <> 0");
+    db::Fields values{{"t", QStringLiteral("%") + text + QStringLiteral("%")}};
+    if (indexed) {
+        body += QStringLiteral(" AND AUID IN (SELECT rowid FROM snDatabase_Search WHERE "
+                               "snDatabase_Search MATCH :i)");
+        values.append({"i", songsSearchPhrase(text)});
+    }
+    db::Query count(*g_db, QStringLiteral("SELECT COUNT(*) FROM (") + body +
+                               QStringLiteral(") AS grid_rows"));
+    db::Query page(*g_db, QStringLiteral("SELECT * FROM (") + body +
+                              QStringLiteral(") AS grid_rows ORDER BY fldARTISTNAME, fldTITLE, "
+                                             "AUID LIMIT 500"));
+    double worst = 0;
+    qint64 rows = 0;
+    for (auto _ : state) {
+        const auto started = std::chrono::steady_clock::now();
+        if (!count.exec(values) || !count.next()) break;
+        rows = count.value(0).toLongLong();
+        if (!page.exec(values)) break;
+        while (page.next()) benchmark::DoNotOptimize(page.value(0));
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
+        worst = std::max(worst, took.count());
+    }
+    if (!count.ok() || !page.ok())
+        state.SkipWithError(qPrintable(count.ok() ? page.error() : count.error()));
+    state.counters["rows"] = static_cast<double>(rows);
+    state.counters["worst_ms"] = worst * 1000;
+}
+void BM_SongsIndexSearch_Indexed(benchmark::State& state) {
+    searchAsTheGridDoes(state, QStringLiteral("love"), true);
+}
+void BM_SongsIndexSearch_LikeAlone(benchmark::State& state) {
+    searchAsTheGridDoes(state, QStringLiteral("love"), false);
+}
+void BM_SongsIndexSearchGreek_Indexed(benchmark::State& state) {
+    searchAsTheGridDoes(state, QStringLiteral("παπαδ"), true);
+}
+void BM_SongsIndexSearchGreek_LikeAlone(benchmark::State& state) {
+    searchAsTheGridDoes(state, QStringLiteral("παπαδ"), false);
+}
+void BM_SongsSearch_Indexed(benchmark::State& state) {
+    searchAllFields(state, QStringLiteral("love"), true);
+}
+void BM_SongsSearch_LikeAlone(benchmark::State& state) {
+    searchAllFields(state, QStringLiteral("love"), false);
+}
+void BM_SongsSearchGreek_Indexed(benchmark::State& state) {
+    searchAllFields(state, QStringLiteral("ΑΓΆΠΗ"), true);
+}
+void BM_SongsSearchGreek_LikeAlone(benchmark::State& state) {
+    searchAllFields(state, QStringLiteral("ΑΓΆΠΗ"), false);
+}
+void BM_SongsSearchRare_Indexed(benchmark::State& state) {
+    searchAllFields(state, QStringLiteral("99999"), true);
+}
+void BM_SongsSearchRare_LikeAlone(benchmark::State& state) {
+    searchAllFields(state, QStringLiteral("99999"), false);
+}
 void BM_CategoryFilterFirstPage(benchmark::State& state) {
     runQuery(
         state,
         QStringLiteral("SELECT AUID, fldTitle, fldARTISTNAME FROM snDatabase WHERE fldCat1a = :c "
                        "ORDER BY fldARTISTNAME, fldTitle LIMIT 50"),
-        {{"c", 7}});
+        {{"c", 15}});  // a category one song in nine holds
 }
 void BM_OrderedFirstPage(benchmark::State& state) {
     runQuery(state,
@@ -132,6 +213,16 @@ BENCHMARK(BM_TitleSubstring)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TitleSubstringGreek)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ArtistSubstring)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TitleOrArtistSubstringRare)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SongsIndexSearch_Indexed)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SongsIndexSearch_LikeAlone)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SongsIndexSearchGreek_Indexed)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SongsIndexSearchGreek_LikeAlone)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SongsSearch_Indexed)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SongsSearch_LikeAlone)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SongsSearchGreek_Indexed)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SongsSearchGreek_LikeAlone)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SongsSearchRare_Indexed)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SongsSearchRare_LikeAlone)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CategoryFilterFirstPage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OrderedFirstPage)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ArtistPrefixIndexed)->Unit(benchmark::kMicrosecond);

@@ -77,6 +77,8 @@ BENCHMARK(BM_PresetsRoundTrip)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
+    // No display is needed: the benches open no window on screen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     if (!prepareDatabase()) return 1;
     benchmark::Initialize(&argc, argv);

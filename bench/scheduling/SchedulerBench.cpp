@@ -7,8 +7,11 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 #include "core/AppInfo.h"
 #include "core/Properties.h"
@@ -56,11 +59,12 @@ bool prepareStation(int songs) {
                "INSERT INTO snDatabase (fldArtistCode, fldTitle, fldCat1a, fldCat2, fldYear, "
                "fldPriority, fldVoteCount, fldPLVoteCount, fldFilename, fldNextAvailable, "
                "fldPLNextAvailable, fldLastBroadcast, fldLinkedSongs) VALUES (:a, :t, :c1, "
-               ":c2, :y, :p, :v, :v, :f, :n, :n, :l, :ls)"));
+               ":c2, :y, :p, :v, :pv, :f, :n, :pn, :l, :ls)"));
     for (int i = 0; i < songs; ++i) {
         const double last = g_now.value() - r.bounded(7.0);
         const double next = r.bounded(10) == 0 ? g_now.value() + r.bounded(0.1) : last + 0.08;
         const int priority = r.bounded(10) < 8 ? 1 : 1 + r.bounded(3);
+        const int votes = r.bounded(priority + 1);
         if (!insert.exec(
                 {{"a", 2 + r.bounded(songs / 20)},
                  {"t", QStringLiteral("Song %1").arg(i)},
@@ -68,9 +72,11 @@ bool prepareStation(int songs) {
                  {"c2", kCat2[r.bounded(8)]},
                  {"y", 1960 + r.bounded(65)},
                  {"p", priority},
-                 {"v", r.bounded(priority + 1)},
+                 {"v", votes},
+                 {"pv", votes},
                  {"f", QStringLiteral("/music/%1.mp3").arg(i)},
                  {"n", next},
+                 {"pn", next},
                  {"l", last},
                  {"ls", r.bounded(20) == 0 ? QStringLiteral("%1,").arg(1 + r.bounded(songs))
                                            : QString()}}))
@@ -140,46 +146,69 @@ void BM_SelectAutoSong_Category(benchmark::State& state) {
     }
 }
 
-// The 12 positions of the clock chosen one after another, each chosen song blocked. Every
-// selection and blocking is its own durable write (about 20 per clock), so the figure is mostly
-// the disk's flush time; the second form leaves the flushes out and shows the scheduler's work.
-void fillClock(benchmark::State& state, bool durable) {
+// The 12 positions of the clock chosen one after another, each chosen song blocked: about 42
+// write statements per clock. The deck refill commits one fill in one transaction (one flush);
+// the anchor commits every write alone as the refill did before, and the third form leaves the
+// flushes out and shows the scheduler's own work. Each reports its slowest clock as worst_ms.
+enum class Commit { OneTransaction, EachWriteAlone, WithoutFlushes };
+
+void fillClock(benchmark::State& state, Commit commit) {
     if (!prepareStation(static_cast<int>(state.range(0)))) {
         state.SkipWithError("no station");
         return;
     }
-    MainConnection().exec(durable ? QStringLiteral("PRAGMA synchronous=FULL")
-                                  : QStringLiteral("PRAGMA synchronous=OFF"));
+    MainConnection().exec(commit == Commit::WithoutFlushes ? QStringLiteral("PRAGMA synchronous=OFF")
+                                                           : QStringLiteral("PRAGMA synchronous=FULL"));
     OleDate when = g_now;
+    double worst = 0;
     for (auto _ : state) {
-        for (qint16 p = 1; p <= 12; ++p) {
-            qint32 kind = 0;
-            double id = 0, sweeper = 15;
-            QString description;
-            Scheduler::scSelectClockTrack(g_clock, p, when, kind, id, description, sweeper, false);
-            if (kind == Scheduler::kItemSong) Scheduler::scUpdateNextAvailable(id, when, false);
-            when = when.addSeconds(210);
+        const auto started = std::chrono::steady_clock::now();
+        {
+            std::optional<db::Transaction> fill;
+            if (commit == Commit::OneTransaction) fill.emplace(MainConnection());
+            for (qint16 p = 1; p <= 12; ++p) {
+                qint32 kind = 0;
+                double id = 0, sweeper = 15;
+                QString description;
+                Scheduler::scSelectClockTrack(g_clock, p, when, kind, id, description, sweeper,
+                                              false);
+                if (kind == Scheduler::kItemSong) Scheduler::scUpdateNextAvailable(id, when, false);
+                when = when.addSeconds(210);
+            }
+            if (fill && !fill->commit()) {
+                state.SkipWithError("the fill was not committed");
+                break;
+            }
         }
-        // Sweepers and jingles free again for the next hour.
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
+        state.SetIterationTime(took.count());
+        worst = std::max(worst, took.count());
+        // Sweepers and jingles free again for the next hour (outside the timed fill).
         Scheduler::RemoveWaits();
     }
+    state.counters["worst_ms"] = worst * 1000;
     MainConnection().exec(QStringLiteral("PRAGMA synchronous=FULL"));
 }
 
-void BM_FillClock12(benchmark::State& state) { fillClock(state, true); }
-void BM_FillClock12_WithoutFlushes(benchmark::State& state) { fillClock(state, false); }
+void BM_FillClock12(benchmark::State& state) { fillClock(state, Commit::OneTransaction); }
+void BM_FillClock12_EachWriteAlone(benchmark::State& state) {
+    fillClock(state, Commit::EachWriteAlone);
+}
+void BM_FillClock12_WithoutFlushes(benchmark::State& state) {
+    fillClock(state, Commit::WithoutFlushes);
+}
 
 BENCHMARK(BM_SelectAutoSong_Category)
     ->Arg(10000)
     ->Arg(20000)
     ->Arg(100000)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FillClock12)->Arg(10000)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FillClock12_WithoutFlushes)
-    ->Arg(10000)
-    ->Arg(20000)
-    ->Arg(100000)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FillClock12)->Arg(10000)->Arg(20000)->Arg(100000)->UseManualTime()->Unit(
+    benchmark::kMillisecond);
+BENCHMARK(BM_FillClock12_EachWriteAlone)->Arg(10000)->Arg(20000)->Arg(100000)->UseManualTime()->Unit(
+    benchmark::kMillisecond);
+BENCHMARK(BM_FillClock12_WithoutFlushes)->Arg(10000)->Arg(20000)->Arg(100000)->UseManualTime()->Unit(
+    benchmark::kMillisecond);
 
 }  // namespace
 

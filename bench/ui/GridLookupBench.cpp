@@ -1,10 +1,12 @@
 // The data grid's lookups on a bound songs list of 10,000, 100,000 and 1,000,000 rows, with only
 // the first page read, as a list just opened: a find of a title (the last row's, so every row
-// before it is looked at, and a row in the middle), a refresh by key of a row on screen and of
-// one never read, the position of a key not read yet (cold: the first lookup after the query
-// ran) and of a key already met (warm): in the key's order, sorted by title (a column without
-// an index) and in the songs list's own order (artist and title, which an index serves). The
-// table has the indexes of the real songs table on its columns.
+// before it is looked at, and a row in the middle), a refresh by key of a row on screen, the
+// position of a key not read yet (cold: the first lookup after the query ran) and of a key
+// already met (warm): in the key's order, sorted by title (a column with its own index, as the
+// songs table has) and in the songs list's own order (artist and title, which an index serves). The
+// table has the indexes of the real songs table on its columns. The songs list itself reads a
+// view that joins the artists (as AllSongs does): its open (the count), a jump onto its last row
+// and the position of its last row are timed on that view too.
 
 #include <benchmark/benchmark.h>
 
@@ -36,20 +38,29 @@ bool prepareDatabase() {
     return g_db->exec(QStringLiteral(
                "CREATE TABLE snDatabase (AUID INTEGER PRIMARY KEY, fldTitle TEXT COLLATE NOCASE, "
                "fldARTISTNAME TEXT COLLATE NOCASE, fldCat1a INTEGER, fldDuration REAL, "
-               "fldFilename TEXT)")) &&
+               "fldFilename TEXT, fldArtistCode INTEGER)")) &&
            g_db->exec(QStringLiteral(
                "CREATE INDEX idx_snDatabase_fldFilename ON snDatabase (fldFilename)")) &&
            g_db->exec(QStringLiteral("CREATE INDEX idx_snDatabase_Artist_Title ON snDatabase "
                                      "(fldARTISTNAME, fldTitle)")) &&
+           g_db->exec(QStringLiteral("CREATE INDEX idx_snDatabase_Title ON snDatabase (fldTitle)")) &&
+           g_db->exec(QStringLiteral("CREATE TABLE snArtists (AUID INTEGER PRIMARY KEY, fldName "
+                                     "TEXT COLLATE NOCASE, fldSurname TEXT COLLATE NOCASE)")) &&
+           g_db->exec(QStringLiteral(
+               "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 4999) "
+               "INSERT INTO snArtists SELECT i, 'Name ' || i, 'Surname ' || i FROM n")) &&
+           g_db->exec(QStringLiteral(
+               "CREATE VIEW AllSongs AS SELECT s.*, a.fldName AS fldName, a.fldSurname AS "
+               "fldSurname FROM snDatabase s LEFT JOIN snArtists a ON a.AUID = s.fldArtistCode")) &&
            g_db->exec(
                QStringLiteral(
                    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
                    "INSERT INTO snDatabase SELECT i, 'Song ' || i, 'Artist ' || (i * 7919 % 5000), "
-                   "1 + i % 20, 120.5 + i % 240, '/music/' || i || '.mp3' FROM n")
+                   "1 + i % 20, 120.5 + i % 240, '/music/' || i || '.mp3', i * 7919 % 5000 FROM n")
                    .arg(kMostRows));
 }
 
-enum class Order { Key, Title, ArtistTitle };
+enum class Order { Key, Title, ArtistTitle, SongsList };
 
 // One bound grid per size and order, kept across benchmarks.
 std::map<std::pair<int, Order>, std::unique_ptr<ui::DataGrid>> g_grids;
@@ -60,10 +71,14 @@ ui::DataGrid& grid(int rows, Order order) {
     if (!g) {
         g = std::make_unique<ui::DataGrid>();
         ui::GridQuery q;
-        q.sql = QStringLiteral(
-            "SELECT AUID, fldTitle, fldARTISTNAME, fldCat1a, fldDuration, fldFilename "
-            "FROM snDatabase WHERE AUID <= :rows");
-        if (order == Order::ArtistTitle)
+        q.sql = order == Order::SongsList
+                    ? QStringLiteral("SELECT AUID, fldTitle, fldARTISTNAME, fldCat1a, fldDuration, "
+                                     "fldFilename, fldName, fldSurname FROM AllSongs WHERE "
+                                     "AUID <= :rows AND fldFilename IS NOT NULL")
+                    : QStringLiteral(
+                          "SELECT AUID, fldTitle, fldARTISTNAME, fldCat1a, fldDuration, "
+                          "fldFilename FROM snDatabase WHERE AUID <= :rows");
+        if (order == Order::ArtistTitle || order == Order::SongsList)
             q.sql += QStringLiteral(" ORDER BY fldARTISTNAME, fldTitle");
         q.binds.insert(QStringLiteral(":rows"), rows);
         q.updateTable = QStringLiteral("snDatabase");
@@ -139,11 +154,33 @@ void BM_RefreshBookmark_RowOnScreen(benchmark::State& state) {
     for (auto _ : state) g.refreshBookmark(qint64(rows));
 }
 
-void BM_RefreshBookmark_RowNeverRead(benchmark::State& state) {
+// The songs list opened afresh (its count over the view and its first page), then a jump onto
+// its last row as the scroll bar's end does: the page there read from the database.
+void BM_SongsList_Open(benchmark::State& state) {
+    ui::DataGrid& g = grid(int(state.range(0)), Order::SongsList);
+    for (auto _ : state) freshResult(g, Order::SongsList);
+}
+void BM_SongsList_JumpToLastRow(benchmark::State& state) {
     const int rows = int(state.range(0));
-    ui::DataGrid& g = grid(rows, Order::Key);
-    freshResult(g);
-    for (auto _ : state) g.refreshBookmark(qint64(rows - 1));
+    ui::DataGrid& g = grid(rows, Order::SongsList);
+    for (auto _ : state) {
+        state.PauseTiming();
+        freshResult(g, Order::SongsList);
+        state.ResumeTiming();
+        g.setCurrentPosition(rows);
+        benchmark::DoNotOptimize(g.value(rows, 2));
+    }
+}
+void BM_SongsList_PositionOf_Cold_LastRow(benchmark::State& state) {
+    const int rows = int(state.range(0));
+    ui::DataGrid& g = grid(rows, Order::SongsList);
+    const qint64 key = keyAt(rows, Order::ArtistTitle, rows);
+    for (auto _ : state) {
+        state.PauseTiming();
+        freshResult(g, Order::SongsList);
+        state.ResumeTiming();
+        if (g.positionOf(key) != rows) state.SkipWithError("wrong position");
+    }
 }
 
 void positionOfCold(benchmark::State& state, Order order) {
@@ -200,7 +237,9 @@ void BM_PositionOf_Warm(benchmark::State& state) {
 BENCHMARK(BM_FindRow_LastRow) SIZES;
 BENCHMARK(BM_FindRow_MiddleRow) SIZES;
 BENCHMARK(BM_RefreshBookmark_RowOnScreen) SIZES;
-BENCHMARK(BM_RefreshBookmark_RowNeverRead) SIZES;
+BENCHMARK(BM_SongsList_Open) SIZES->Iterations(5);
+BENCHMARK(BM_SongsList_JumpToLastRow) SIZES->Iterations(5);
+BENCHMARK(BM_SongsList_PositionOf_Cold_LastRow) SIZES->Iterations(5);
 BENCHMARK(BM_PositionOf_Cold_LastRow) SIZES->Iterations(10);
 BENCHMARK(BM_PositionOf_Cold_MiddleRow) SIZES->Iterations(10);
 BENCHMARK(BM_PositionOf_Warm) SIZES;

@@ -23,6 +23,7 @@
 #include "core/frmWait_Alone.h"
 #include "data/Connections.h"
 #include "data/DatabaseRetrieval.h"
+#include "data/SongsSearchIndex.h"
 #include "elements/GridGroupStrip.h"
 #include "elements/frmGen_AddProperty.h"
 #include "platform/Clock.h"
@@ -441,20 +442,33 @@ frmSongs_Index::SongsQuery frmSongs_Index::BuildQuery() const {
         q.binds.insert(QLatin1String(bind), pattern);
         return QStringLiteral("%1 LIKE %2").arg(QLatin1String(field), QLatin1String(bind));
     };
+    // Three characters or more: the candidates come from the search index, LIKE still decides.
+    const QString phrase = songsSearchPhrase(text);
+    auto fromIndex = [&](const char* column) {
+        if (phrase.isEmpty() || !hasSongsSearchIndex(MainConnection())) return;
+        where << QStringLiteral("AUID IN (SELECT rowid FROM snDatabase_Search WHERE "
+                                "snDatabase_Search MATCH :searchIndex)");
+        q.binds.insert(QStringLiteral(":searchIndex"),
+                       column ? QLatin1String(column) + QStringLiteral(" : ") + phrase : phrase);
+    };
     switch (cboSearchFields->currentIndex()) {
         case 1:
             where << textTest("fldArtistName", ":artist");
+            fromIndex("fldARTISTNAME");
             break;
         case 2:
             where << textTest("fldTitle", ":title");
+            fromIndex("fldTitle");
             break;
         case 3:
             where << textTest("fldAlbum", ":album");
+            fromIndex("fldAlbum");
             break;
         default:
             where << QStringLiteral("(%1 OR %2 OR %3)")
                          .arg(textTest("fldTitle", ":title"), textTest("fldArtistName", ":artist"),
                               textTest("fldAlbum", ":album"));
+            fromIndex(nullptr);
     }
     if (cboCat1->currentIndex() > 0) {
         const qint32 v = ItemData(cboCat1, cboCat1->currentIndex());

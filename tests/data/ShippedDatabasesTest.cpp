@@ -40,9 +40,13 @@ protected:
 TEST_F(ShippedDatabases, MainDatabaseHasTheTablesViewsAndDefaultRows) {
     db::Connection& db = MainConnection();
     EXPECT_EQ(db::fileKind(db.path()), db::FileKind::SQLite);
+    // 49 tables and the songs search index (its table and its four own tables).
     EXPECT_EQ(count("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name <> "
                     "'sqlite_sequence'"),
-              49);
+              54);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sqlite_master WHERE name LIKE 'snDatabase!_Search%' "
+                    "ESCAPE '!' AND type = 'table'"),
+              5);
     EXPECT_EQ(count("SELECT COUNT(*) FROM sqlite_master WHERE type = 'view'"), 7);
     for (const char* table : {"Rebroadcast_ScheduleV2", "snDatabase", "snArtists", "tblErrors",
                               "Com_List", "Playlists_Data", "Clocks_Schedule", "Global_Messages"}) {

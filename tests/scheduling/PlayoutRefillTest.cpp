@@ -2,8 +2,12 @@
 // fills the decks from the station's clock, the placed songs rotate, and a song on air is
 // logged and exported with the on-air deck's texts.
 
+#include <QSqlError>
+#include <QSqlQuery>
+
 #include "onair/OnAirFixture.h"
 #include "platform/Clock.h"
+#include "platform/db/Connection.h"
 #include "scheduling/Scheduler.h"
 #include "scheduling/SchedulingInstall.h"
 
@@ -105,6 +109,63 @@ TEST_F(PlayoutRefillTest, AutomationRefillsFromTheClockAndLogsTheSongOnAir) {
                   .arg(engine->Decks.text(Artist, 0), engine->Decks.text(Title, 0))
                   .arg(onAir));
 
+    EXPECT_TRUE(takeErrors().isEmpty()) << takeErrors().join("\n").toStdString();
+}
+
+// A fill is one write: another workstation reading the same file sees none of the fill while it
+// runs and all of it afterwards, and the decks' choices are made inside that one transaction.
+TEST_F(PlayoutRefillTest, OneFillIsOneWriteOtherWorkstationsSeeWholeOrNothing) {
+    FixedClock clock(2026, 12, 17, 10, 0, 0);
+    for (int i = 0; i < 8; ++i) {
+        const qint64 id =
+            addSongRow(QString("Artist %1").arg(i), QString("Song %1").arg(i), "x.wav", 0, 5, 180);
+        exec("UPDATE snDatabase SET fldArtistCode = :a, fldPriority = 1, fldVoteCount = 1, "
+             "fldNextAvailable = 0 WHERE AUID = :id",
+             {{"a", 100 + i}, {"id", id}});
+    }
+    const qint64 hour = insert("Clocks_Names", {{"ClockTitle", "Hour"}});
+    for (int p = 1; p <= 3; ++p)
+        insert("Clocks_Schedule", {{"fldClockRefNumber", hour},
+                                   {"fldPosition", p},
+                                   {"fldEntryType", 4},
+                                   {"fldFilterString", QString("TR!C1=%1").arg(popId)}});
+    insert("Blocks_Schedule", {{"title", "All day"},
+                               {"DayRef", Clock::nowOle().weekday()},
+                               {"DateRef", 0},
+                               {"TimeStart", OleDate::fromTime(QTime(0, 0))},
+                               {"TimeEnd", OleDate::fromTime(QTime(23, 59))},
+                               {"FilterString", QString("CL=%1").arg(hour)}});
+
+    db::Connection other(QStringLiteral("other workstation"));
+    ASSERT_TRUE(other.open(MainConnection().path(), {.readOnly = true}));
+    auto blockedSeenByOther = [&] {
+        QSqlQuery q(other.database());
+        EXPECT_TRUE(q.exec("SELECT COUNT(*) FROM snDatabase WHERE fldNextAvailable > 0"))
+            << q.lastError().text().toStdString();
+        return q.next() ? q.value(0).toInt() : -1;
+    };
+    auto& select = onAirServices().scheduling.scSelectClockTrack;
+    const auto chooser = select;
+    QList<int> seenDuringFill;
+    QList<bool> insideTransaction;
+    select = [&](double c, qint16 p, OleDate at, qint32& kind, double& id, QString& caption,
+                 double& intro, bool last) {
+        seenDuringFill << blockedSeenByOther();
+        insideTransaction << MainConnection().inTransaction();
+        return chooser(c, p, at, kind, id, caption, intro, last);
+    };
+
+    engine->StudioMode = kAutomation;
+    GenProperties.AutoPut = 4;
+    engine->LastDeckBox = 0;
+    engine->AUTO_FillDecks("test");
+
+    ASSERT_EQ(seenDuringFill.size(), 5);
+    EXPECT_EQ(seenDuringFill, QList<int>(5, 0));
+    EXPECT_EQ(insideTransaction, QList<bool>(5, true));
+    EXPECT_FALSE(MainConnection().inTransaction());
+    EXPECT_EQ(blockedSeenByOther(), 5);
+    for (int d = 1; d <= 5; ++d) EXPECT_EQ(engine->Decks.whole(Kind, d), kSong) << d;
     EXPECT_TRUE(takeErrors().isEmpty()) << takeErrors().join("\n").toStdString();
 }
 

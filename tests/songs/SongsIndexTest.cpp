@@ -138,6 +138,53 @@ TEST_F(SongsIndexTest, SearchCasesOverTheFilterBar) {
     EXPECT_TRUE(takeErrors().isEmpty());
 }
 
+// A search of three characters or more reads its candidates from the search index; a database
+// without the index searches with LIKE alone. Both give the same rows in the same order, over
+// Greek (final sigma, capitals), accents and case, after songs were renamed and deleted.
+TEST_F(SongsIndexTest, SearchIndexAndPlainScanGiveTheSameRowsInTheSameOrder) {
+    song("ΣΟΦΙΑΣ", "Νύχτα Στάσου", {{"fldAlbum", "Ελληνικά Τραγούδια"}});
+    song("σοφιας", "ΝΥΧΤΑ", {});
+    song("Édith", "Café Noir", {{"fldAlbum", "CAFÉ"}});
+    song("Edith", "Cafe noir", {{"fldAlbum", "Nuits"}});
+    const qint64 renamed = song("Old Name", "Old Title", {});
+    const qint64 gone = song("Gone", "Gone Café", {});
+    exec("UPDATE snDatabase SET fldARTISTNAME = 'Ménage', fldTitle = 'Ça Mamma' WHERE AUID = :id",
+         {{"id", renamed}});
+    exec("DELETE FROM snDatabase WHERE AUID = :id", {{"id", gone}});
+    const char* texts[] = {"σοφ", "ΙΑΣ", "ιας", "café", "CAFÉ", "cafe", "noir", "νύχ", "ΝΎΧΤΑ",
+                           "ελλη", "abba", "Mia", "mam", "o'b", "\"Real\"", "100% \"", "H_lp",
+                           "ab", "é", "old", "gone", "ménage", "Ça", "ça m", "zzz"};
+    auto searchAll = [&] {
+        QStringList out;
+        for (int field = 0; field <= 3; ++field)
+            for (const char* text : texts) {
+                index()->cmdReset_Click();
+                index()->txtBaseText->setText(QString::fromUtf8(text));
+                index()->cboSearchFields->setCurrentIndex(field);
+                index()->ExecSQL();
+                out << QString("%1 %2: %3").arg(field).arg(QString::fromUtf8(text), titles().join(" | "));
+            }
+        return out;
+    };
+    index()->txtBaseText->setText("café");
+    EXPECT_TRUE(index()->BuildQuery().sql.contains("snDatabase_Search"));
+    const QStringList withIndex = searchAll();
+
+    for (const char* drop : {"DROP TRIGGER snDatabase_Search_Insert", "DROP TRIGGER snDatabase_Search_Update",
+                             "DROP TRIGGER snDatabase_Search_Delete", "DROP TABLE snDatabase_Search"})
+        exec(drop);
+    index()->txtBaseText->setText("café");
+    EXPECT_FALSE(index()->BuildQuery().sql.contains("snDatabase_Search"));
+    const QStringList plainScan = searchAll();
+
+    EXPECT_EQ(withIndex, plainScan);
+    // The comparison is not between two empty lists: the folded Greek and the accents are found.
+    for (const char* line : {"0 ΙΑΣ: ΝΥΧΤΑ | Νύχτα Στάσου", "0 CAFÉ: Café Noir", "2 cafe: Cafe noir",
+                             "1 ménage: Ça Mamma", "0 old: ", "0 gone: ", "3 ελλη: Believe 100% \"Real\" O'Brien | Νύχτα Στάσου"})
+        EXPECT_TRUE(withIndex.contains(QString::fromUtf8(line))) << line;
+    EXPECT_TRUE(takeErrors().isEmpty());
+}
+
 TEST_F(SongsIndexTest, ReversedTempoBoundsKeepTheRowsAndTheColoursLead) {
     index()->cboBPM2->setCurrentIndex(index()->cboBPM2->findText("100"));
     EXPECT_EQ(index()->bpmState(index()->cboBPM2), 1);

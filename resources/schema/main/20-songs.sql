@@ -55,6 +55,8 @@ CREATE INDEX idx_snDatabase_fldArtistCode ON snDatabase (fldArtistCode);
 CREATE INDEX idx_snDatabase_fldDiduzudovoCode ON snDatabase (fldDiduzudovoCode);
 CREATE INDEX idx_snDatabase_fldFilename ON snDatabase (fldFilename);
 CREATE INDEX idx_snDatabase_Artist_Title ON snDatabase (fldARTISTNAME, fldTitle);
+-- The lists' sort by title: a page or a row's place in that order reads the index, not a sort.
+CREATE INDEX idx_snDatabase_Title ON snDatabase (fldTitle);
 
 -- fldF1 lists linked artists, each key followed by "|" ("12|7|").
 CREATE TABLE snArtists (

@@ -1,6 +1,7 @@
 // The finders and clearing that events and live assist need, the switch into live assist, the
 // output levels, the monitor player, the updater start and the refill from the music schedule.
 #include <QCoreApplication>
+#include <QScopeGuard>
 
 #include "audio/BASS_BrivonEngine.h"
 #include "onair/engine/StudioPlayerPort.h"
@@ -15,6 +16,7 @@
 #include "platform/Clock.h"
 #include "platform/VbRuntime.h"
 #include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
 #include "platform/sound/SoundEngine.h"
 #include "shell/Startup.h"
 
@@ -223,6 +225,13 @@ void StudioEngine::AUTO_FillDecks(const QString& caller) {
             return;
         }
     }
+    // One fill is one write: other workstations see the whole fill or none of it, and a dozen
+    // choices and blockings cost one flush instead of one each.
+    db::Transaction fill(MainConnection());
+    const auto commitFill = qScopeGuard([&] {
+        if (fill.isActive() && !fill.commit())
+            step([&] { throw VbError(3146, QStringLiteral("DAO.Database"), fill.error()); });
+    });
     const OleDate now = Clock::nowOle();
     timers.tmrSequenceMusic.setEnabled(false);
     onAirBase();

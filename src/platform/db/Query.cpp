@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QSqlError>
+#include <cstring>
 
 #include "platform/db/Connection.h"
 #include "platform/db/TextCompare.h"
@@ -118,6 +119,15 @@ Query& Query::bind(const Fields& values) {
     return *this;
 }
 
+namespace {
+struct RowChanges {
+    qint64 rows = 0;
+};
+void countRowChange(void* data, int, const char*, const char* table, sqlite3_int64) {
+    if (!std::strstr(table, "_Search_")) ++static_cast<RowChanges*>(data)->rows;
+}
+}  // namespace
+
 bool Query::exec() {
     if (!m_connection->isOpen()) {
         m_error = QStringLiteral("The database is not open");
@@ -126,9 +136,13 @@ bool Query::exec() {
     m_rowsRead = 0;
     m_done = false;
     m_tieValues.clear();
-    const qint64 totalBefore = sqlite3_total_changes64(m_connection->handle());
+    // The rows the statement's triggers changed, for writes through a view; the bookkeeping of
+    // a search index (tables named <table>_Search_…, kept by triggers) is not the caller's rows.
+    RowChanges changes;
+    sqlite3_update_hook(m_connection->handle(), countRowChange, &changes);
     const bool executed = m_query.exec();
-    m_triggerChanges = sqlite3_total_changes64(m_connection->handle()) - totalBefore;
+    sqlite3_update_hook(m_connection->handle(), nullptr, nullptr);
+    m_triggerChanges = changes.rows;
     if (!executed) {
         m_error = failureText(*m_connection, m_query.lastError());
         m_record = QSqlRecord();

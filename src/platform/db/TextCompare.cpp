@@ -310,7 +310,29 @@ void caseFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
     sqlite3_result_text(ctx, out.constData(), static_cast<int>(out.size()), SQLITE_TRANSIENT);
 }
 
+void foldFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const auto* t = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    const QByteArray out =
+        foldedText(QString::fromUtf8(t, sqlite3_value_bytes(argv[0]))).toUtf8();
+    sqlite3_result_text(ctx, out.constData(), static_cast<int>(out.size()), SQLITE_TRANSIENT);
+}
+
 }  // namespace
+
+QString foldedText(QStringView text) {
+    QString out;
+    out.reserve(text.size());
+    Utf16Cursor cursor{text.data(), text.data() + text.size()};
+    while (cursor.more()) {
+        const char32_t k = secondaryKey(cursor.get());
+        out += QString::fromUcs4(&k, 1);
+    }
+    return out;
+}
 
 int compareTextUtf8(const char* a, int aLength, const char* b, int bLength) {
     const auto* ua = reinterpret_cast<const unsigned char*>(a);
@@ -369,6 +391,9 @@ bool installTextFunctions(sqlite3* handle, QString* error) {
     if (rc == SQLITE_OK)
         rc = sqlite3_create_function_v2(handle, "upper", 1, flags, &upperTag, caseFunction, nullptr,
                                         nullptr, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_create_function_v2(handle, "textfold", 1, flags, nullptr, foldFunction,
+                                        nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK && error) *error = QString::fromUtf8(sqlite3_errmsg(handle));
     return rc == SQLITE_OK;
 }

@@ -7,7 +7,7 @@
 // stay valid on every other. Pure ASCII compares exactly as SQLite's own NOCASE.
 //
 // installTextFunctions() replaces NOCASE, like() (2 and 3 arguments), lower() and upper() on a
-// connection. Every connection that touches a database must have them, or its NOCASE indexes
+// connection and adds textfold(). Every connection that touches a database must have them, or its NOCASE indexes
 // would be read in a different order: open databases only through db::Connection.
 
 #include <QString>
@@ -23,6 +23,11 @@ int compareTextUtf8(const char* a, int aLength, const char* b, int bLength);
 
 // The primary keys of the order as text: folded base letters, accents and marks left out.
 QString baseLetters(QStringView text);
+
+// The text as the LIKE matcher compares it: every code point case-folded, accents kept. The songs
+// search index holds its columns in this form (SQL function textfold()), so a substring found by
+// LIKE is always a substring of the indexed text.
+QString foldedText(QStringView text);
 
 // SQL LIKE: '%' any run, '_' one character, `escape` (0 for none) makes the next character literal.
 bool likeMatch(QStringView pattern, QStringView text, char32_t escape = 0);

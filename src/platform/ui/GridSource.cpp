@@ -502,13 +502,15 @@ void SqlGridSource::setOrder(QVector<OrderTerm> terms) {
     m_orderBy = m_order.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + orderSql(false);
 }
 
-QString SqlGridSource::orderSql(bool unindexed) const {
+QString SqlGridSource::orderSql(bool unindexed, bool reversed) const {
     QStringList parts;
     for (const OrderTerm& t : m_order) {
         QString part = unindexed ? QLatin1Char('+') + t.sql : t.sql;
-        if (t.descending) part += QStringLiteral(" DESC");
-        if (t.nullsLast != t.descending)
-            part += t.nullsLast ? QStringLiteral(" NULLS LAST") : QStringLiteral(" NULLS FIRST");
+        const bool descending = t.descending != reversed;
+        const bool nullsLast = t.nullsLast != reversed;
+        if (descending) part += QStringLiteral(" DESC");
+        if (nullsLast != descending)
+            part += nullsLast ? QStringLiteral(" NULLS LAST") : QStringLiteral(" NULLS FIRST");
         parts << part;
     }
     return parts.join(QStringLiteral(", "));
@@ -613,8 +615,43 @@ bool SqlGridSource::loadPages(int firstPage, int lastPage, const std::vector<boo
     return true;
 }
 
+// A page nearer the end of the result than its start is read from the end, in the reversed
+// order: the database steps over the rows after it instead of every row before it, so a jump to
+// the last rows costs one page at any size. Only while the database holds what the reload counted
+// (no row added or removed anywhere), so that both ends name the same rows; the grid's order is
+// total (the key ends it), so the reversed order is exactly the same rows last to first.
+bool SqlGridSource::loadPageFromEnd(int start, int end) {
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    if (!q.prepare(wrapped() + QStringLiteral(" ORDER BY ") + orderSql(false, true) +
+                   QStringLiteral(" LIMIT :grid_limit OFFSET :grid_offset")))
+        return false;
+    bindAll(q);
+    q.bindValue(QStringLiteral(":grid_limit"), end - start);
+    q.bindValue(QStringLiteral(":grid_offset"), m_resultRows - end);
+    if (!q.exec()) return false;
+    const int columns = columnCount();
+    int r = end - 1;
+    while (r >= start && q.next()) {
+        if (!m_rows[size_t(r)]) {
+            QVector<QVariant> values(columns);
+            for (int c = 0; c < columns; ++c) values[c] = q.value(c);
+            setRow(r, std::move(values));
+        }
+        --r;
+    }
+    q.finish();
+    for (; r >= start; --r)
+        if (!m_rows[size_t(r)]) setRow(r, QVector<QVariant>(columns));
+    return true;
+}
+
 bool SqlGridSource::loadPage(int row) {
     const int start = row / kPageRows * kPageRows;
+    const int end = std::min(int(m_rows.size()), start + kPageRows);
+    if (m_totalOrder && !m_order.isEmpty() && end > start && m_resultRows - end < start &&
+        sameResultAsReloaded())
+        return loadPageFromEnd(start, end);
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
     if (!q.prepare(pageSql())) return false;

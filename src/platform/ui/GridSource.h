@@ -118,7 +118,9 @@ private:
     };
     void takeOverOrder();
     void setOrder(QVector<OrderTerm> terms);
-    QString orderSql(bool unindexed) const;
+    // The grid's order as ORDER BY terms; `reversed` gives the same rows last to first.
+    QString orderSql(bool unindexed, bool reversed = false) const;
+    bool loadPageFromEnd(int start, int end);
     QString rowsBefore(const QVector<QVariant>& at, bool after, QVariantMap* binds) const;
     bool sameResultAsReloaded() const;
     int countRows(const QString& where, const QVariantMap& binds, bool* failed);

@@ -282,6 +282,57 @@ TEST_F(Lookups, TheQuerysOwnOrderIsTotalAndLookupsAnswerAsAScanWould) {
 
 // A result column that shows another value under a table column's name: the query's order by
 // the table's column stays the grid's order.
+// A jump onto the last rows reads their page from the end of the result (the reversed order):
+// read from there back to the first row, every order shows the rows a full read in that order
+// gives, NULLs, ties and descending terms included; with the database changed since the count,
+// the pages are read from the start and still show what the database then holds.
+TEST_F(Lookups, PagesNearTheEndAreReadFromTheEndAndShowTheSameRows) {
+    exec("UPDATE songs SET fldTitle = NULL WHERE AUID % 97 = 0");
+    exec("UPDATE songs SET fldTitle = lower(fldTitle) WHERE AUID % 5 = 0");
+    struct Order {
+        const char* query;
+        const char* shown;
+    };
+    const Order orders[] = {
+        {"", "AUID"},
+        {"ORDER BY fldTitle", "fldTitle, AUID"},
+        {"ORDER BY fldCat DESC, fldTitle", "fldCat DESC, fldTitle, AUID"},
+        {"ORDER BY fldTitle DESC NULLS FIRST", "fldTitle DESC NULLS FIRST, AUID DESC"},
+        {"ORDER BY fldMixed NULLS LAST", "fldMixed NULLS LAST, AUID"},
+    };
+    auto keysInOrder = [&](const char* shown) {
+        QSqlQuery all(m_db.database());
+        EXPECT_TRUE(all.prepare(songs().sql + QStringLiteral(" ORDER BY ") + QString::fromUtf8(shown)));
+        all.bindValue(QStringLiteral(":cat"), -1);
+        EXPECT_TRUE(all.exec());
+        QList<qint64> keys;
+        while (all.next()) keys << all.value(0).toLongLong();
+        return keys;
+    };
+    for (const Order& order : orders) {
+        GridQuery query = songs();
+        query.sql += QLatin1Char(' ') + QString::fromUtf8(order.query);
+        DataGrid grid;
+        open(grid, query);
+        ASSERT_EQ(grid.rowCount(), kRows);
+        (void)grid.value(kRows, 1);
+        EXPECT_TRUE(read(grid, 1501)) << order.query;  // the whole last page, 1501 to 1600
+        EXPECT_FALSE(read(grid, 1500)) << order.query;
+        QList<qint64> shown;
+        for (int p = kRows; p >= 1; --p) shown.prepend(grid.value(p, 1).toLongLong());
+        EXPECT_EQ(shown, keysInOrder(order.shown)) << order.query;
+    }
+    // Changed since the count: a row added elsewhere moves the rows after it one place on.
+    db::Connection other{QStringLiteral("other")};
+    ASSERT_TRUE(other.open(m_dir.filePath(QStringLiteral("songs.db"))));
+    DataGrid grid;
+    open(grid, songs());
+    ASSERT_TRUE(other.exec(QStringLiteral("DELETE FROM songs WHERE AUID = 5")));
+    const QList<qint64> now = keysInOrder("AUID");
+    EXPECT_EQ(grid.value(kRows - 1, 1).toLongLong(), now.at(kRows - 2));
+    EXPECT_TRUE(grid.value(kRows, 1).isNull() || grid.value(kRows, 1).toString().isEmpty());
+}
+
 TEST_F(Lookups, AnOrderByATablesColumnKeepsThatColumnsOrder) {
     GridQuery query = songs();
     query.sql = QStringLiteral(

@@ -1,0 +1,26 @@
+-- The songs search index: title, artist and album of every song as trigrams of their folded text
+-- (textfold(): case-folded, accents kept, as LIKE compares), kept by the triggers below. A search
+-- of three characters or more reads the candidate rows from it and still tests them with LIKE,
+-- so the results are exactly those of the plain scan.
+CREATE VIRTUAL TABLE snDatabase_Search USING fts5(
+    fldTitle, fldARTISTNAME, fldAlbum,
+    tokenize = 'trigram case_sensitive 1', columnsize = 0);
+
+CREATE TRIGGER snDatabase_Search_Insert AFTER INSERT ON snDatabase
+BEGIN
+    INSERT INTO snDatabase_Search (rowid, fldTitle, fldARTISTNAME, fldAlbum)
+    VALUES (NEW.AUID, textfold(NEW.fldTitle), textfold(NEW.fldARTISTNAME), textfold(NEW.fldAlbum));
+END;
+
+CREATE TRIGGER snDatabase_Search_Update AFTER UPDATE OF AUID, fldTitle, fldARTISTNAME, fldAlbum
+    ON snDatabase
+BEGIN
+    DELETE FROM snDatabase_Search WHERE rowid = OLD.AUID;
+    INSERT INTO snDatabase_Search (rowid, fldTitle, fldARTISTNAME, fldAlbum)
+    VALUES (NEW.AUID, textfold(NEW.fldTitle), textfold(NEW.fldARTISTNAME), textfold(NEW.fldAlbum));
+END;
+
+CREATE TRIGGER snDatabase_Search_Delete AFTER DELETE ON snDatabase
+BEGIN
+    DELETE FROM snDatabase_Search WHERE rowid = OLD.AUID;
+END;

@@ -1,0 +1,26 @@
+#include "data/SongsSearchIndex.h"
+
+#include "platform/db/Connection.h"
+#include "platform/db/Query.h"
+#include "platform/db/TextCompare.h"
+
+namespace brivon {
+
+bool hasSongsSearchIndex(db::Connection& connection) {
+    if (!connection.isOpen()) return false;
+    db::Query q(connection, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' "
+                                           "AND name = 'snDatabase_Search'"));
+    return q.exec() && q.next();
+}
+
+QString songsSearchPhrase(const QString& text) {
+    if (text.contains(QLatin1Char('%')) || text.contains(QLatin1Char('_'))) return {};
+    const QString folded = db::foldedText(text);
+    if (folded.toUcs4().size() < 3) return {};
+    // One quoted phrase: the text's own quotes doubled, nothing in it read as query syntax.
+    QString phrase = folded;
+    phrase.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + phrase + QLatin1Char('"');
+}
+
+}  // namespace brivon
