@@ -374,6 +374,7 @@ TEST(WindowSweep, EveryWindowShowsWholeOnTheScreenUnderTheShippedPack) {
     settle();
     onair::frmStudio* studio = onair::frmStudio::instance();
     ASSERT_NE(studio, nullptr);
+    QPointer<QWidget> studioWindow = studio;
     ASSERT_TRUE(waitFor([studio] { return studio->isVisible(); }));
     settle();
     sweep.check(studio);
@@ -407,7 +408,14 @@ TEST(WindowSweep, EveryWindowShowsWholeOnTheScreenUnderTheShippedPack) {
     TerminateProgram(true, false);
     StopListeningForLaterInstances();
     closeAllConnections();
-    test::deleteTopLevelWindows();
+    // The studio unloads while the engine's players it stops still stand.
+    settle();
+    delete studioWindow.data();
+    settle();
+    // The rest, but windows that another window owns and deletes itself.
+    test::deleteTopLevelWindows([](const QWidget* w) {
+        return test::isProgramWindow(w) && !w->objectName().startsWith(QLatin1String("frmWait"));
+    });
     startupServices() = before;
     setScreenProbe({});
     setMessageBoxPresenter({});
