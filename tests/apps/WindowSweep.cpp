@@ -16,6 +16,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGroupBox>
+#include <QHash>
+#include <QImage>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPointer>
@@ -88,13 +90,21 @@ double contrast(const QColor& a, const QColor& b) {
     return la > lb ? la / lb : lb / la;
 }
 
-// The colour behind a control: the nearest ancestor (or itself) that paints its background.
-QColor backgroundOf(const QWidget* c) {
-    for (const QWidget* w = c; w; w = w->parentWidget())
-        if (w->autoFillBackground() || w->isWindow() ||
-            w->testAttribute(Qt::WA_StyledBackground))
-            return w->palette().color(w->backgroundRole());
-    return c->palette().color(QPalette::Window);
+// The colour behind a control as the window paints it: the commonest colour of its rectangle
+// in a picture of the window (text covers only a small part of it).
+QColor backgroundIn(const QImage& shot, const QRect& area) {
+    QHash<QRgb, int> counts;
+    const QRect r = area.intersected(shot.rect());
+    for (int y = r.top(); y <= r.bottom(); y += 2)
+        for (int x = r.left(); x <= r.right(); x += 2) ++counts[shot.pixel(x, y) | 0xFF000000u];
+    QRgb best = 0xFFFFFFFFu;
+    int most = -1;
+    for (auto it = counts.constBegin(); it != counts.constEnd(); ++it)
+        if (it.value() > most) {
+            most = it.value();
+            best = it.key();
+        }
+    return QColor::fromRgb(best);
 }
 
 // Whether anything listens to a signal of the object (QObject::receivers is protected; its
@@ -116,6 +126,8 @@ public:
     void check(QWidget* top) {
         if (!top->isVisible()) return;
         seenWindows << top->objectName();
+        m_shot = top->grab().toImage();
+        m_top = top;
         const QRect screen = (top->screen() ? top->screen() : QGuiApplication::primaryScreen())
                                  ->availableGeometry();
         const QRect frame = top->frameGeometry();
@@ -136,6 +148,12 @@ public:
     }
 
 private:
+    QImage m_shot;
+    QWidget* m_top = nullptr;
+    QColor backgroundOf(const QWidget* c) const {
+        return backgroundIn(m_shot, QRect(c->mapTo(m_top, QPoint(0, 0)), c->size()));
+    }
+
     void add(const QString& at, const QString& what) {
         const QString line = at + ": " + what;
         if (!defects.contains(line)) defects << line;
@@ -180,7 +198,15 @@ private:
                                        .arg(text)
                                        .arg(lines * fm.lineSpacing())
                                        .arg(b->height()));
-            checkContrast(top, b, b->palette().color(b->foregroundRole()), text);
+            // A button's text stands on its own face; a check box's on what is behind it.
+            auto* enhanced = qobject_cast<ui::EnhancedButton*>(b);
+            QColor fore = b->palette().color(b->foregroundRole());
+            QColor face = backgroundOf(b);
+            if (enhanced) {
+                if (enhanced->shownTextColor().isValid()) fore = enhanced->shownTextColor();
+                if (enhanced->backColor().isValid()) face = enhanced->backColor();
+            }
+            checkContrast(top, b, fore, text, face);
             return;
         }
         if (auto* g = qobject_cast<QGroupBox*>(c)) {
@@ -246,10 +272,14 @@ private:
     }
 
     // A disabled control's grey is the platform's own sign of it.
-    void checkContrast(QWidget* top, QWidget* c, const QColor& fore, const QString& text) {
+    void checkContrast(QWidget* top, QWidget* c, const QColor& fore, const QString& text,
+                       QColor back = QColor()) {
         if (!c->isEnabled()) return;
-        const QColor back = backgroundOf(c);
-        if (luminance(back) > 0.5 && contrast(fore, back) < 2.0)
+        // A title's drop shadow is drawn faint on purpose, under the title that reads.
+        if (c->objectName() == QLatin1String("lblShadow")) return;
+        if (!back.isValid()) back = backgroundOf(c);
+        const double ratio = contrast(fore, back);
+        if (ratio < 1.5 || (luminance(back) > 0.5 && ratio < 2.0))
             add(where(top, c), QString("\"%1\" in %2 on %3 cannot be read")
                                    .arg(text, fore.name(), back.name()));
     }
