@@ -426,8 +426,14 @@ void frmSpots_Index::RunSQL(int) {
                                ? grdIndex->view()->viewport()->width()
                                : grdIndex->width() - 20;
         grdIndex->setColumnWidth(kTitle, grdIndex->width() * 2 / 5);
-        for (int c : {kClient, kAdCompany, kStarts, kExpires, kCategory})
-            grdIndex->setColumnWidth(c, (usable - grdIndex->width() * 2 / 5) / 5);
+        // Each at least as wide as its caption.
+        const QFontMetrics header(grdIndex->view()->font());
+        for (const auto& [column, key] : captions)
+            if (column != kTitle)
+                grdIndex->setColumnWidth(
+                    column,
+                    std::max((usable - grdIndex->width() * 2 / 5) / 5,
+                             header.horizontalAdvance(LangText(QLatin1String(key))) + 12));
         TotalCount =
             db::count(MainConnection(),
                       QStringLiteral("SELECT COUNT(*) FROM CommercialIndex WHERE fldStatus = :s"),

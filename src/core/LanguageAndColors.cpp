@@ -242,8 +242,15 @@ std::optional<QString> packText(const QString& window, const QString& control) {
     return d.find(control);
 }
 
-// A translated caption keeps the designed caption's trailing colon.
+// A translated caption keeps the designed caption's trailing colon. A link keeps its markup:
+// the text goes inside its anchor, so that it is still a link that can be clicked.
 QString translatedCaption(const QString& designed, const QString& text) {
+    static const QRegularExpression anchor(
+        QStringLiteral("(<a\\b[^>]*>)(.*?)(</a>)"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    if (const QRegularExpressionMatch m = anchor.match(designed); m.hasMatch())
+        return designed.left(m.capturedStart(2)) + text.toHtmlEscaped() +
+               designed.mid(m.capturedEnd(2));
     const bool colon = designed.size() > 2 && designed.endsWith(':');
     return colon ? text + ':' : text;
 }

@@ -172,7 +172,11 @@ void frmErrorList::RunSQL() {
                           LangText(QStringLiteral("msgDescription")));
     for (int c : {colErrorTime, colErrorTitle})
         grdErrors->setColumnCaption(c + 1, m_rows->headerData(c, Qt::Horizontal).toString());
-    grdErrors->setColumnWidth(colErrorTime + 1, grdErrors->width() / 20);
+    // Narrow, the cells' whole text shows on hovering; the caption itself shows whole.
+    const QFontMetrics header(grdErrors->view()->header()->font());
+    const int captionWidth =
+        header.horizontalAdvance(m_rows->headerData(colErrorTime, Qt::Horizontal).toString()) + 12;
+    grdErrors->setColumnWidth(colErrorTime + 1, std::max(grdErrors->width() / 20, captionWidth));
     if (m_rows->rowCount() > 0) grdErrors->setCurrentPosition(1, colErrorTime + 1);
 }
 

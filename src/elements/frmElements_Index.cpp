@@ -353,7 +353,7 @@ bool frmElements_Index::RunSQL() {
     const int width = grdIndex->width();
     grdIndex->setColumnWidth(2, width / 10);
     grdIndex->setColumnWidth(3, width * 4 / 10);
-    grdIndex->setColumnWidth(4, ui::twipsToPixels(700));
+    grdIndex->setColumnWidth(4, ui::twipsToPixels(930));  // "Duration" in DejaVu
     grpStrip->refresh();
     setBackground(txtSearch, QColor(255, 255, 255));
     return true;

@@ -59,13 +59,14 @@ constexpr TwipsRect kPageRect{1830, 960, 9960, 6420};
 // Every control of the design, containers before their contents; tab pages' controls are
 // relative to the tab page.
 constexpr ControlPlace kPlaces[] = {
-    {"BB", {120, 120, 1590, 7260}},
-    {"BB_Group", {0, 0, 1590, 390}},
-    {"BB_1", {60, 480, 1470, 840}},
-    {"BB_2", {60, 1380, 1470, 840}},
-    {"BB_3", {60, 2280, 1470, 840}},
-    {"BB_4", {60, 3180, 1470, 840}},
-    {"BB_5", {60, 4080, 1470, 840}},
+    // The bar is as wide as "Brivon Behaviour" in DejaVu needs, up to the pages' edge.
+    {"BB", {120, 120, 1680, 7260}},
+    {"BB_Group", {0, 0, 1680, 390}},
+    {"BB_1", {30, 480, 1620, 840}},
+    {"BB_2", {30, 1380, 1620, 840}},
+    {"BB_3", {30, 2280, 1620, 840}},
+    {"BB_4", {30, 3180, 1620, 840}},
+    {"BB_5", {30, 4080, 1620, 840}},
     {"cmdRestoreDefault", {1830, 7500, 3300, 450}},
     {"cmdOK", {7680, 7500, 1980, 450}},
     {"cmdCancelGraphic", {9780, 7500, 1980, 450}},

@@ -195,6 +195,10 @@ void BrivonTaskBar::resizeEvent(QResizeEvent* event) {
         Line2->setGeometry(0, Line2->y(), w, 1);
         lblTitleBarBack->resize(std::max(0, w - lblTitleBarBack->x()), lblTitleBarBack->height());
         cmdSelectScreen->move(w - cmdSelectScreen->width() - px(200), cmdSelectScreen->y());
+        // A long title (a count in it) takes the bar's width up to the date and time.
+        const int titleWidth = std::max(px(7000), lblDate->x() - lblTitle->x());
+        lblTitle->resize(titleWidth, lblTitle->height());
+        lblShadow->resize(titleWidth, lblShadow->height());
     });
 }
 

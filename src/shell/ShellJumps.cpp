@@ -28,6 +28,12 @@ void setOpener(const QString& window, Opener opener) {
 
 bool hasOpener(const QString& window) { return openers().contains(window); }
 
+QStringList windows() {
+    QStringList names = openers().keys();
+    names.sort();
+    return names;
+}
+
 bool open(const QString& window, const QVariant& argument) {
     const auto it = openers().constFind(window);
     if (it == openers().constEnd()) {

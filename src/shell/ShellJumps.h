@@ -6,6 +6,7 @@
 // asked stays where it is. UI thread only.
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <functional>
 
@@ -22,6 +23,8 @@ namespace ShellJumps {
 using Opener = std::function<void(const QVariant& argument)>;
 void setOpener(const QString& window, Opener opener);
 bool hasOpener(const QString& window);
+// The windows that have an opener, by name (a window joins this list by being given an opener).
+QStringList windows();
 // False, after the message that the window is not there, when it has no opener.
 bool open(const QString& window, const QVariant& argument = QVariant());
 // The commercials' follow-up: frmSpots_ExpiredSpots.ShowExpiredSpots, its modal showing and

@@ -54,7 +54,7 @@ constexpr ControlPlace kPlaces[] = {
     {"cboSearchFields", {3900, 1140, 1800, 345}},
     {"cmdSearch", {5760, 1140, 1080, 345}},
     {"chkDisabledSongs", {7020, 1162, 2400, 300}},
-    {"chkSeeFrozen", {9480, 1162, 1920, 300}},
+    {"chkSeeFrozen", {9480, 1162, 2040, 300}},
     {"cmdReset", {11520, 1140, 1080, 345}},
     {"cboCat1", {240, 1560, 1800, 345}},
     {"cboCat2", {2100, 1560, 1800, 345}},
@@ -84,6 +84,25 @@ constexpr const char* kColumns[22] = {
     "fldENABLEDAUTO", "fldPriority",      "fldYear",     "BPM",
     "fldENABLED",     "fldAlbum",         "fldCat1b",    "fldCat1c",
     "fldArtistCode",  "fldLeastBroadcast"};
+
+// The columns' captions from the language pack (the query's field names are no captions).
+void setColumnCaptions(ui::DataGrid* grid) {
+    const QString category = LangText(QStringLiteral("Category"));
+    const QString captions[20] = {
+        LangText(QStringLiteral("FullName")),      LangText(QStringLiteral("Title")),
+        category + QStringLiteral(" 1a"),          category + QStringLiteral(" 2"),
+        category + QStringLiteral(" 3"),           LangText(QStringLiteral("lblVocalPresence")),
+        LangText(QStringLiteral("Duration")),      LangText(QStringLiteral("lblIntro")),
+        LangText(QStringLiteral("lblProperties")), LangText(QStringLiteral("lblIEntryDate")),
+        LangText(QStringLiteral("Filename")),      QStringLiteral("AUID"),
+        LangText(QStringLiteral("lblAutoSelect")), LangText(QStringLiteral("Priority")),
+        LangText(QStringLiteral("lblYear")),       QStringLiteral("BPM"),
+        LangText(QStringLiteral("Enabled")),       LangText(QStringLiteral("lblAlbum")),
+        category + QStringLiteral(" 1b"),          category + QStringLiteral(" 1c"),
+    };
+    for (int c = 1; c <= 20 && c <= grid->columnCount(); ++c)
+        grid->setColumnCaption(c, captions[c - 1]);
+}
 
 double leadingNumber(const QString& text) {
     const QString t = text.trimmed();
@@ -672,21 +691,7 @@ void frmSongs_Index::LoadSongsLayout() {
         if (!QFile::exists(layoutFile()) || !MSH->loadLayout(layoutFile(), &error)) return false;
         ShowLocal(this);
         BrivonTaskBar1->setTitleText(LangText(QStringLiteral("SongsDatabase")));
-        const QString category = LangText(QStringLiteral("Category"));
-        const QString captions[20] = {
-            LangText(QStringLiteral("FullName")),      LangText(QStringLiteral("Title")),
-            category + QStringLiteral(" 1a"),          category + QStringLiteral(" 2"),
-            category + QStringLiteral(" 3"),           LangText(QStringLiteral("lblVocalPresence")),
-            LangText(QStringLiteral("Duration")),      LangText(QStringLiteral("lblIntro")),
-            LangText(QStringLiteral("lblProperties")), LangText(QStringLiteral("lblIEntryDate")),
-            LangText(QStringLiteral("Filename")),      QStringLiteral("AUID"),
-            LangText(QStringLiteral("lblAutoSelect")), LangText(QStringLiteral("Priority")),
-            LangText(QStringLiteral("lblYear")),       QStringLiteral("BPM"),
-            LangText(QStringLiteral("Enabled")),       LangText(QStringLiteral("lblAlbum")),
-            category + QStringLiteral(" 1b"),          category + QStringLiteral(" 1c"),
-        };
-        for (int c = 1; c <= 20 && c <= MSH->columnCount(); ++c)
-            MSH->setColumnCaption(c, captions[c - 1]);
+        setColumnCaptions(MSH);
         for (int c : {1, 7, 8, 9, 10, 11}) MSH->setColumnEditable(c, false);
         MSH->setColumnVisible(19, true);
         MSH->setColumnVisible(20, true);
@@ -694,7 +699,13 @@ void frmSongs_Index::LoadSongsLayout() {
         return true;
     }();
     if (!done) {
-        // No usable layout: the colours now, and once more at the search's colour step.
+        // No usable layout: the captions from the pack, the internal columns hidden, and the
+        // colours now and once more at the search's colour step.
+        skipOnError(kSkip, [&] {
+            setColumnCaptions(MSH);
+            for (int c : {21, 22})
+                if (c <= MSH->columnCount()) MSH->setColumnVisible(c, false);
+        });
         skipOnError(kSkip, [&] { MakeColors(); });
         songs::ColorsNeedRefresh() = true;
     }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QTest>
+
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -172,6 +174,27 @@ TEST_F(LanguageTest, ShowLocalTranslatesASmallWindowFromAPack) {
     EXPECT_EQ(w.txtValue->text(), "typed");
     EXPECT_EQ(w.lblName->font().family(), "DejaVu Sans Mono");
     EXPECT_NE(w.cmdKeep->font().family(), "DejaVu Sans Mono");
+}
+
+// A link's caption is translated inside its markup, so that it stays a link a click reaches.
+TEST_F(LanguageTest, ShowLocalKeepsALinksMarkup) {
+    writePack(folder.path(), "Test", {{"frmLinks.lblPrint", "Print & Report"}}, 1, "");
+    LoadLanguage("Test");
+    QWidget window;
+    window.setObjectName("frmLinks");
+    auto* link = new QLabel(
+        "<a href=\"#\" style=\"color:#28609f;\">Print</a>", &window);
+    link->setObjectName("lblPrint");
+    link->setTextFormat(Qt::RichText);
+    int clicks = 0;
+    QObject::connect(link, &QLabel::linkActivated, [&clicks](const QString&) { ++clicks; });
+    ShowLocal(&window, SkinSettings{});
+    EXPECT_EQ(link->text(), "<a href=\"#\" style=\"color:#28609f;\">Print &amp; Report</a>");
+    window.resize(300, 60);
+    link->setGeometry(0, 0, 300, 40);
+    window.show();
+    QTest::mouseClick(link, Qt::LeftButton, {}, QPoint(10, link->height() / 2));
+    EXPECT_EQ(clicks, 1) << "the translated link still reacts to a click";
 }
 
 TEST_F(LanguageTest, NoBarKeepsCaptionAndTagsChooseFonts) {

@@ -118,8 +118,10 @@ TEST_F(ProblemsWindowTest, ListShowsTimeAndTitleInRunningOrder) {
     for (int c = 0; c < rows->columnCount(); ++c)
         if (w->grdErrors->isColumnVisible(c + 1)) shown << w->grdErrors->columnCaption(c + 1);
     EXPECT_EQ(shown, (QStringList{"Date & Time", "Problem"}));
+    // A twentieth of the list, but never narrower than its caption.
+    const QFontMetrics header(w->grdErrors->view()->header()->font());
     EXPECT_EQ(w->grdErrors->columnWidth(frmErrorList::colErrorTime + 1),
-              w->grdErrors->width() / 20);
+              std::max(w->grdErrors->width() / 20, header.horizontalAdvance("Date & Time") + 12));
 
     EXPECT_EQ(w->lblErrorTit->text(), "Force-Clock Track Not Found");
     EXPECT_EQ(w->lblErrorDesc->text(), "Clock 12, track 4");

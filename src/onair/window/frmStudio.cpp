@@ -128,10 +128,11 @@ constexpr ControlPlace kPlaces[] = {
     {"frDecksContainer", {0, 1980, 5460, 1050}},
     {"cmdUp", {0, 10500, 1365, 900}},
     {"cmdDown", {1365, 10500, 1365, 900}},
-    {"cmdHome", {2730, 10500, 1000, 900}},
-    {"cmdEnd", {3730, 10500, 1000, 900}},
-    {"cmdMoveUp", {4730, 10500, 730, 450}},
-    {"cmdMoveDown", {4730, 10950, 730, 450}},
+    {"cmdHome", {2730, 10500, 930, 900}},
+    {"cmdEnd", {3660, 10500, 930, 900}},
+    // Wide enough for "Move Dn" in DejaVu; Home and End give up the room.
+    {"cmdMoveUp", {4590, 10500, 870, 450}},
+    {"cmdMoveDown", {4590, 10950, 870, 450}},
     {"frMain", {5460, 1980, 9900, 9540}},
     {"cmdChange", {0, 0, 1260, 1360}},
     {"cmdMonitor", {0, 1360, 1260, 1360}},
@@ -282,8 +283,10 @@ QLabel* frmStudio::label(const char* name, const QString& caption, QWidget* pare
 }
 
 void frmStudio::buildControls() {
-    setStyleSheet(QStringLiteral("QWidget#frmStudio { background-color: #202020; } QLabel { "
-                                 "color: white; }"));
+    // White labels on the studio's own panels only: a rule for every QLabel would reach the
+    // dialogs the studio owns too, white on their light grey.
+    setStyleSheet(QStringLiteral("QWidget#frmStudio { background-color: #202020; } "
+                                 "#frStudioHost QLabel, #ctlExtraStudio QLabel { color: white; }"));
     frStudioHost = new QWidget(this);
     frStudioHost->setObjectName(QStringLiteral("frStudioHost"));
     frMainOnAir = new QWidget(frStudioHost);

@@ -1,5 +1,7 @@
 #include "platform/ui/EnhancedButton.h"
 
+#include <cmath>
+
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
@@ -102,11 +104,41 @@ QSize EnhancedButton::sizeHint() const {
     return QSize(std::max(w, 40), std::max(h, 23));
 }
 
+namespace {
+
+double relativeLuminance(const QColor& c) {
+    auto channel = [](double v) {
+        v /= 255.0;
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) + 0.0722 * channel(c.blue());
+}
+
+double contrastRatio(const QColor& a, const QColor& b) {
+    const double la = relativeLuminance(a) + 0.05;
+    const double lb = relativeLuminance(b) + 0.05;
+    return la > lb ? la / lb : lb / la;
+}
+
+}  // namespace
+
+QColor EnhancedButton::currentFace() const {
+    QColor face = (m_hover && m_backOver.isValid() && isEnabled()) ? m_backOver : m_back;
+    if (!isEnabled()) face = face.lighter(115);
+    return face;
+}
+
+QColor EnhancedButton::shownTextColor() const {
+    const QColor face = currentFace();
+    if (!m_fore.isValid() || !face.isValid() || contrastRatio(m_fore, face) >= 2.0) return m_fore;
+    const QColor black(0, 0, 0), white(255, 255, 255);
+    return contrastRatio(black, face) >= contrastRatio(white, face) ? black : white;
+}
+
 void EnhancedButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const bool down = m_value == 1 || isDown();
-    QColor face = (m_hover && m_backOver.isValid() && isEnabled()) ? m_backOver : m_back;
-    if (!isEnabled()) face = face.lighter(115);
+    const QColor face = currentFace();
     const QRect r = rect();
     p.fillRect(r, face);
 
@@ -144,7 +176,8 @@ void EnhancedButton::paintEvent(QPaintEvent*) {
         content.setTop(top + pic.height() + 2);
     }
     if (!text().isEmpty()) {
-        p.setPen(isEnabled() ? m_fore : palette().color(QPalette::Disabled, QPalette::ButtonText));
+        p.setPen(isEnabled() ? shownTextColor()
+                             : palette().color(QPalette::Disabled, QPalette::ButtonText));
         p.drawText(content, Qt::AlignCenter | Qt::TextWordWrap, text());
     }
     if (hasFocus()) {

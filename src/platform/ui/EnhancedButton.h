@@ -40,6 +40,10 @@ public:
     QColor backColorMouseOver() const { return m_backOver; }
     void setForeColor(const QColor& color);
     QColor foreColor() const { return m_fore; }
+    // The colour the caption is drawn in: the text colour, unless it cannot be read on the face
+    // it stands on now (white on a bright green or a light grey); then black or white,
+    // whichever reads better.
+    QColor shownTextColor() const;
 
     int value() const { return m_value; }
     void setValue(int value);
@@ -61,6 +65,7 @@ protected:
 
 private:
     void onClicked();
+    QColor currentFace() const;
 
     Kind m_kind = Kind::Push;
     int m_group = 0;

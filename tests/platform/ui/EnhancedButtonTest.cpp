@@ -32,6 +32,36 @@ TEST(EnhancedButton, AToggleButtonFlipsItsValueOnEachClick) {
     EXPECT_EQ(b.value(), 1);
 }
 
+// A caption stays readable whatever face the code gives the button: the text colour holds
+// unless it disappears on the face, then black or white takes its place.
+TEST(EnhancedButton, TheCaptionReadsOnEveryFace) {
+    struct Case {
+        QColor fore, face, shown;
+    } const cases[] = {
+        {Qt::white, QColor(0, 255, 0), Qt::black},       // a mode on (bright green)
+        {Qt::white, QColor(192, 192, 192), Qt::black},   // light grey
+        {Qt::white, QColor(32, 32, 32), Qt::white},      // the studio's dark grey: as designed
+        {Qt::black, QColor(16, 24, 40), Qt::white},      // black on navy
+        {Qt::black, QColor(224, 224, 224), Qt::black},   // as designed
+        {QColor(255, 255, 0), QColor(0, 0, 128), QColor(255, 255, 0)},
+    };
+    for (const Case& c : cases) {
+        EnhancedButton b(QStringLiteral("LIVE ASSIST"));
+        b.setForeColor(c.fore);
+        b.setBackColor(c.face);
+        EXPECT_EQ(b.shownTextColor(), c.shown) << c.fore.name().toStdString() << " on "
+                                               << c.face.name().toStdString();
+        // And it is what the button paints: a pixel of the caption's colour shows.
+        b.resize(120, 40);
+        const QImage shot = b.grab().toImage();
+        bool found = false;
+        for (int y = 0; y < shot.height() && !found; ++y)
+            for (int x = 0; x < shot.width() && !found; ++x)
+                found = QColor(shot.pixel(x, y)) == c.shown;
+        EXPECT_TRUE(found) << c.shown.name().toStdString();
+    }
+}
+
 TEST(EnhancedButton, OptionButtonsOfAGroupRaiseEachOther) {
     QWidget host;
     EnhancedButton add(QStringLiteral("Add"), &host), replace(QStringLiteral("Replace"), &host),
