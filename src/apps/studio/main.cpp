@@ -21,6 +21,7 @@
 #include "import/AudioImportInstall.h"
 #include "instants/InstantPalette.h"
 #include "instants/InstantsInstall.h"
+#include "network/OnAirInfoModule.h"
 #include "network/frmGen_Communication.h"
 #include "onair/engine/NetworkSync.h"
 #include "onair/engine/OnAirInstall.h"
@@ -54,6 +55,7 @@ void WireStudioProgram() {
     onair::InstallStudioEvents();
     onair::InstallStudioModes();
     InstallNetwork();
+    OnAirInfoModule::InstallOnAirInfo();
     // The listener hands a mother station's break to the studio; it knows no studio itself.
     frmGen_Communication::setBreakStartedHandler(
         [](const QString& time, const QString& date, const QString& length) {

@@ -70,6 +70,8 @@ struct RdsServices {
         InitilizePlRDS;
     // Loads the RDS text service for the connected station (frmRDS.LoadRDS).
     std::function<void()> LoadRDS;
+    // The text with the station's letter replacements applied (local letters to latin ones).
+    std::function<QString(const QString& text)> Localize;
 };
 
 // The studio's database browser panel (the playlist editor's bnPlaylistEditor).
@@ -79,9 +81,11 @@ struct BrowserServices {
 
 // Rebroadcast, network sync and the now-on-air export.
 struct RebroadcastServices {
+    // The now-on-air export of what just went on air (or of nothing on air, kind 0): the
+    // artist's and the outside scheduler's codes and the album come last.
     std::function<void(const QString& artist, const QString& title, double playLength, qint32 kind,
-                       qint32 exportState, double recordId, qint32 zero, const QString& text1,
-                       const QString& text2)>
+                       qint32 exportState, double recordId, const QVariant& artistId,
+                       const QVariant& diduzudovoId, const QVariant& album)>
         UpdateCurrentPlay;
     // >0 while a rebroadcast line is open and playing.
     std::function<qint32()> REB_RebroadcastActive;
