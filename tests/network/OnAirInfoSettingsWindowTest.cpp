@@ -6,6 +6,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -15,7 +17,9 @@
 #include "core/LoggingModule.h"
 #include "data/RetrievalFixture.h"
 #include "network/frmOnAirInfoSettings.h"
+#include "core/LanguageAndColors.h"
 #include "shell/ShellJumps.h"
+#include "shell/frmGen_ControlPanel.h"
 #include "support/TestEnvironment.h"
 #include "support/TopWindows.h"
 
@@ -46,7 +50,10 @@ protected:
 
 TEST_F(OnAirInfoSettingsWindowTest, AFreshOpeningShowsTheDefaultsAndOkStoresAllFourteen) {
     InstallOnAirInfoSettings();
-    ASSERT_TRUE(ShellJumps::open("frmOnAirInfoSettings"));
+    frmGen_ControlPanel* panel = frmGen_ControlPanel::instance();
+    panel->show();
+    panel->clickLink("imgGoToInternetUpdate");
+    EXPECT_FALSE(panel->isVisible());
     frmOnAirInfoSettings* w = nullptr;
     for (QWidget* top : QApplication::topLevelWidgets())
         if (auto* f = qobject_cast<frmOnAirInfoSettings*>(top)) w = f;
@@ -86,6 +93,7 @@ TEST_F(OnAirInfoSettingsWindowTest, AFreshOpeningShowsTheDefaultsAndOkStoresAllF
         {"OnSpotTextOnly", "Not Available Right Now"},
     };
     for (const auto& [name, value] : expected) EXPECT_EQ(stored(name), value) << name;
+    EXPECT_TRUE(panel->isVisible());
     EXPECT_FALSE(DefaultCustomExportCode.isEmpty());
 
     // The next opening shows what was stored.
@@ -122,6 +130,44 @@ TEST_F(OnAirInfoSettingsWindowTest, LaunchStartsTheUpdaterAndStepsAside) {
     QTest::mouseClick(second->cmdLaunchService, Qt::LeftButton);
     EXPECT_FALSE(second->isVisible());
     EXPECT_TRUE(takeErrors().isEmpty());
+}
+
+// Under the shipped English pack every caption has its key and fits its control unwrapped.
+TEST_F(OnAirInfoSettingsWindowTest, ShippedLanguagePackCaptionsHaveKeysAndFit) {
+    LanguageDictionary::instance().clear();
+    LoadLanguage("English");
+    frmOnAirInfoSettings w;
+    w.show();
+    w.cmdEditCustomTextFile_Click();
+    QStringList missing, cut;
+    for (QWidget* c : w.findChildren<QWidget*>()) {
+        QString caption;
+        int room = c->width();
+        bool wraps = false;
+        if (auto* l = qobject_cast<QLabel*>(c)) {
+            caption = l->text();
+            wraps = l->wordWrap();
+        }
+        if (auto* b = qobject_cast<QAbstractButton*>(c)) {
+            caption = b->text();
+            room -= qobject_cast<QCheckBox*>(c) ? 24 : 8;  // the box, the button's margins
+        }
+        if (auto* g = qobject_cast<QGroupBox*>(c)) {
+            caption = g->title();
+            room -= 16;
+        }
+        const QString name = c->objectName();
+        if (caption.isEmpty() || name.isEmpty() || name.startsWith("qt_")) continue;
+        if (!LanguageDictionary::instance().contains("frmOnAirInfoSettings." + name))
+            missing << name + "\t" + caption;
+        if (!wraps && c->fontMetrics().horizontalAdvance(caption) > room)
+            cut << name + ": " + caption;
+        if (wraps && c->heightForWidth(c->width()) > c->height()) cut << name + ": " + caption;
+    }
+    EXPECT_TRUE(missing.isEmpty()) << missing.join("\n").toStdString();
+    EXPECT_TRUE(cut.isEmpty()) << cut.join("\n").toStdString();
+    // The window is on the screen.
+    EXPECT_TRUE(w.screen()->availableGeometry().contains(w.frameGeometry().topLeft()));
 }
 
 }  // namespace
