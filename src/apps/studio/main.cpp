@@ -22,6 +22,7 @@
 #include "instants/InstantPalette.h"
 #include "instants/InstantsInstall.h"
 #include "network/OnAirInfoModule.h"
+#include "network/ctlRebroadcaster.h"
 #include "network/frmOnAirInfoSettings.h"
 #include "network/frmGen_Communication.h"
 #include "onair/engine/NetworkSync.h"
@@ -58,6 +59,7 @@ void WireStudioProgram() {
     InstallNetwork();
     OnAirInfoModule::InstallOnAirInfo();
     InstallOnAirInfoSettings();
+    InstallRebroadcaster();
     // The listener hands a mother station's break to the studio; it knows no studio itself.
     frmGen_Communication::setBreakStartedHandler(
         [](const QString& time, const QString& date, const QString& length) {
