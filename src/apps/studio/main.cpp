@@ -23,6 +23,7 @@
 #include "instants/InstantsInstall.h"
 #include "network/OnAirInfoModule.h"
 #include "network/ctlRebroadcaster.h"
+#include "network/frmStudio_RebroadcastNow.h"
 #include "network/frmOnAirInfoSettings.h"
 #include "network/frmGen_Communication.h"
 #include "onair/engine/NetworkSync.h"
@@ -60,6 +61,7 @@ void WireStudioProgram() {
     OnAirInfoModule::InstallOnAirInfo();
     InstallOnAirInfoSettings();
     InstallRebroadcaster();
+    InstallRebroadcastNow();
     // The listener hands a mother station's break to the studio; it knows no studio itself.
     frmGen_Communication::setBreakStartedHandler(
         [](const QString& time, const QString& date, const QString& length) {
