@@ -23,6 +23,7 @@
 #include "instants/InstantsInstall.h"
 #include "network/OnAirInfoModule.h"
 #include "network/ctlRebroadcaster.h"
+#include "network/frmRebroadcast_SelectCards.h"
 #include "network/frmStudio_RebroadcastNow.h"
 #include "network/frmOnAirInfoSettings.h"
 #include "network/frmGen_Communication.h"
@@ -62,6 +63,7 @@ void WireStudioProgram() {
     InstallOnAirInfoSettings();
     InstallRebroadcaster();
     InstallRebroadcastNow();
+    InstallRebroadcastSources();
     // The listener hands a mother station's break to the studio; it knows no studio itself.
     frmGen_Communication::setBreakStartedHandler(
         [](const QString& time, const QString& date, const QString& length) {
