@@ -20,8 +20,9 @@
 
 namespace brivon {
 
-// The default internet stream of the rebroadcast sources.
-inline constexpr const char* kDefaultStreamURL = "http://somafm.com/groovesalad.pls";
+// The default internet stream of the rebroadcast sources: the station's own local streaming
+// server, so that a fresh installation relays nobody else's programme.
+inline constexpr const char* kDefaultStreamURL = "http://127.0.0.1:8000/live";
 inline constexpr const char* kDefaultStreamTitle = "SomaFM Groove Salad";
 
 // A default that lies in the program folder: the folder followed by `rest` ("/Logs/").

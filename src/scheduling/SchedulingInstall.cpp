@@ -82,10 +82,11 @@ void InstallSchedulingIntoOnAir(std::function<onair::StudioEngine&()> engine) {
                                              forPlaylist);
     };
 
-    // A logged song reaches the now-on-air export with the on-air deck's texts, in the form the
-    // engine's own export calls use; without the export subsystem its absence note is written.
-    Scheduler::services().updateCurrentPlay = [engine](qint32 song, const QVariant&,
-                                                       const QString&) {
+    // A logged song reaches the now-on-air export with the on-air deck's texts, the song logger's
+    // state 7 and the song row's artist and outside-scheduler codes; without the export
+    // subsystem its absence note is written.
+    Scheduler::services().updateCurrentPlay = [engine](qint32 song, const QVariant& artistCode,
+                                                       const QString& diduzudovoCode) {
         auto& exportPlay = onair::onAirServices().rebroadcast.UpdateCurrentPlay;
         if (!exportPlay) {
             onair::noteAbsent(onair::kRebroadcast);
@@ -93,8 +94,8 @@ void InstallSchedulingIntoOnAir(std::function<onair::StudioEngine&()> engine) {
         }
         const onair::DeckTable& decks = engine().Decks;
         exportPlay(decks.text(onair::Artist, 0), decks.text(onair::Title, 0),
-                   decks.number(onair::PlayLength, 0), onair::kSong, 0, song, 0, QString(),
-                   QString());
+                   decks.number(onair::PlayLength, 0), onair::kSong, 7, song, artistCode,
+                   diduzudovoCode, QString());
     };
 }
 

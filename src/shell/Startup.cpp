@@ -130,7 +130,7 @@ void WriteCloseRequests() {
 
 // --- Companions ------------------------------------------------------------------------------
 
-bool StartCompanion(const QString& fileName, QString* error) {
+bool StartCompanion(const QString& fileName, QString* error, bool normalWindow) {
     const QString program = StoredPath::matchCase(App::path() + '/' + fileName);
     if (!QFileInfo(program).isFile() || !QFileInfo(program).isExecutable()) {
         if (error) *error = QStringLiteral("File not found: ") + program;
@@ -141,7 +141,10 @@ bool StartCompanion(const QString& fileName, QString* error) {
     process.setArguments({});
     process.setWorkingDirectory(App::path());
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("BRIVON_START_MINIMIZED"), QStringLiteral("1"));
+    if (normalWindow)
+        env.remove(QStringLiteral("BRIVON_START_MINIMIZED"));
+    else
+        env.insert(QStringLiteral("BRIVON_START_MINIMIZED"), QStringLiteral("1"));
     process.setProcessEnvironment(env);
     process.setStandardInputFile(QProcess::nullDevice());
     if (!process.startDetached()) {

@@ -31,9 +31,10 @@ QString UpdaterCloseRequestFile();
 // Whether the commercial synchro broadcaster is present; starts it when it is.
 bool CheckMotherStation();
 
-// Starts a companion program of the program folder without arguments and without focus; the
-// program is told to start minimised through the environment (BRIVON_START_MINIMIZED=1).
-bool StartCompanion(const QString& fileName, QString* error = nullptr);
+// Starts a companion program of the program folder by its absolute path, without arguments and
+// without a shell; unless `normalWindow`, the program is told to start minimised through the
+// environment (BRIVON_START_MINIMIZED=1).
+bool StartCompanion(const QString& fileName, QString* error = nullptr, bool normalWindow = false);
 
 void TerminateProgram(bool StopStudio, bool Restart);
 

@@ -361,7 +361,7 @@ TEST_F(PropertiesTest, DefaultRecordsHaveTheirLengthsAndTexts) {
     EXPECT_TRUE(bytes.startsWith(text("English") + text("") + text("") + text("")));
     EXPECT_TRUE(bytes.contains(text("C:\\Brivon TN Backups")));
     EXPECT_TRUE(bytes.contains(text("Now Playing:") + text("With:") + text("\"") + text("\"")));
-    EXPECT_TRUE(gen.StreamURL.endsWith(".pls"));
+    EXPECT_EQ(gen.StreamURL, "http://127.0.0.1:8000/live");  // the local streaming server
 
     LocalPropertiesRecord local;
     setLocalDefaults(local);

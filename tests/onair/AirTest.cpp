@@ -235,8 +235,8 @@ TEST_F(AirTest, AsPlayedLogLines) {
 
     QStringList exported;
     onAirServices().rebroadcast.UpdateCurrentPlay = [&](const QString& a, const QString& t, double,
-                                                        qint32 kind, qint32, double, qint32,
-                                                        const QString&, const QString&) {
+                                                        qint32 kind, qint32, double, const QVariant&,
+                                                        const QVariant&, const QVariant&) {
         exported << QString("%1|%2|%3").arg(a, t).arg(kind);
     };
     putTone(1, "jingle.wav", 2, 1, 660, kJingle);

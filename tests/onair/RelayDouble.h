@@ -10,11 +10,12 @@ namespace brivon::test {
 struct RelayDouble : onair::Rebroadcaster {
     QStringList calls;
     void InitControl(quint32) override { calls << "InitControl"; }
-    void PrepaireForRebroadcast(const QString& device, const QString& type) override {
+    qint16 PrepaireForRebroadcast(const QString& type, const QString& device) override {
         calls << "Prepaire " + type + " " + device;
         CurrentPipe = type;
         CurrentDeviceOrURL = device;
         Initializing = false;
+        return 0;
     }
     void StartPlayback(int fadeMs) override {
         calls << QString("StartPlayback %1").arg(fadeMs);

@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include "OnAirFixture.h"
+#include "RelayDouble.h"
 #include "audio/bnProgressBar.h"
 #include "core/LanguageAndColors.h"
 #include "core/CRegistry.h"
@@ -482,6 +483,29 @@ TEST_F(StudioCommandsTest, RebroadcastCancelledChangesNothingAndNoSourceKeepsThe
     GenProperties.StreamEnabled = 1;
     w.REB_BindLineMixer();
     EXPECT_FALSE(w.cmdRebroadcast->isHidden());
+}
+
+// The relay's panel shows in the studio in place of the now-and-next frame; the mode buttons stay.
+TEST_F(StudioCommandsTest, TheRebroadcasterPanelShowsInTheStudio) {
+    struct PanelRelay : QWidget, RelayDouble {
+        void setVisible(bool visible) override {
+            Rebroadcaster::setVisible(visible);
+            if (parentWidget()) QWidget::setVisible(visible);
+        }
+    } relay;
+    setRebroadcaster(&relay);
+    frmStudio& w = open();
+    const bool buttonHidden = w.cmdRebroadcast->isHidden();
+    w.showRebroadcaster(true);
+    EXPECT_EQ(relay.parentWidget(), w.frMain);
+    EXPECT_TRUE(relay.isVisible());
+    EXPECT_EQ(relay.pos(), w.frNNPR->pos());
+    EXPECT_EQ(w.cmdRebroadcast->isHidden(), buttonHidden);
+    w.showRebroadcaster(false);
+    EXPECT_TRUE(relay.isHidden());
+    EXPECT_EQ(w.cmdRebroadcast->isHidden(), buttonHidden);
+    relay.setParent(nullptr);  // the relay outlives the window here
+    setRebroadcaster(nullptr);
 }
 
 TEST_F(StudioCommandsTest, AbsentNeighboursSaySoAndRdsTextSpringsBack) {

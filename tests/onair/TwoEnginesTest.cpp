@@ -33,14 +33,15 @@ protected:
     }
 
     // Decks 0..2 of an engine: tones named by `prefix`, 3 seconds, mixing at 1.5.
-    QStringList fill(StudioEngine& e, const QString& prefix, double frequency) {
+    QStringList fill(StudioEngine& e, const QString& prefix, double frequency,
+                     qint32 kind = kSong) {
         QStringList files;
         for (int d = 0; d < 3; ++d) {
             const QString name = QString("%1%2").arg(prefix).arg(d + 1);
             const QString file = tone(name + ".wav", 3, frequency + 50 * d);
             e.Decks.clear(d);
             e.Decks.set(File, d, file);
-            e.Decks.set(Kind, d, qint32(kSong));
+            e.Decks.set(Kind, d, kind);
             e.Decks.set(Artist, d, "Artist " + name);
             e.Decks.set(Title, d, "Title " + name);
             e.Decks.set(Category, d, "Pop");
@@ -136,6 +137,32 @@ TEST_F(TwoEnginesTest, EachItemAirsOnItsOwnEngineOnly) {
     pump(0.5);
     EXPECT_EQ(air->PlayState(), 2);
     EXPECT_TRUE(pre->fadingOut() || pre->PlayState() != 2);
+}
+
+TEST_F(TwoEnginesTest, OnlyTheAirTellsTheNowOnAirExport) {
+    QStringList exported;
+    onAirServices().rebroadcast.UpdateCurrentPlay =
+        [&](const QString&, const QString& title, double, qint32 kind, qint32 state, double,
+            const QVariant&, const QVariant&, const QVariant&) {
+            exported << QString("%1|%2|%3").arg(title).arg(kind).arg(state);
+        };
+    fill(*engine, "a", 400, kJingle);
+    fill(*preview, "p", 900, kJingle);
+    engine->Broadcast(false, "test");
+    preview->Broadcast(false, "test");
+    EXPECT_EQ(exported, QStringList{"Title a1|2|0"});
+
+    // Stop-next empties each on-air deck at its item's end: the air reports nothing on air,
+    // the preview nothing at all.
+    engine->StopNext = preview->StopNext = true;
+    for (double t = 0; t < 4 && (!engine->Decks.isEmpty(0) || !preview->Decks.isEmpty(0)); t += 0.02) {
+        pump(0.02);
+        engine->tmrSequenceMusic_Timer();
+        preview->tmrSequenceMusic_Timer();
+    }
+    EXPECT_TRUE(engine->Decks.isEmpty(0));
+    EXPECT_TRUE(preview->Decks.isEmpty(0));
+    EXPECT_EQ(exported, QStringList({"Title a1|2|0", "|0|0"}));
 }
 
 }  // namespace

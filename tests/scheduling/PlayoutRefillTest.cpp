@@ -62,12 +62,14 @@ TEST_F(PlayoutRefillTest, AutomationRefillsFromTheClockAndLogsTheSongOnAir) {
                                {"TimeStart", OleDate::fromTime(QTime(0, 0))},
                                {"TimeEnd", OleDate::fromTime(QTime(23, 59))},
                                {"FilterString", QString("CL=%1").arg(hour)}});
-    QStringList exported;
-    onAirServices().rebroadcast.UpdateCurrentPlay = [&](const QString& artist, const QString& title,
-                                                        double, qint32 kind, qint32, double id,
-                                                        qint32, const QString&, const QString&) {
-        exported << QString("%1 - %2 (%3, %4)").arg(artist, title).arg(kind).arg(id);
-    };
+    exec("UPDATE snDatabase SET fldDiduzudovoCode = 'DZ-' || AUID");
+    QStringList exported, codes;
+    onAirServices().rebroadcast.UpdateCurrentPlay =
+        [&](const QString& artist, const QString& title, double, qint32 kind, qint32 state,
+            double id, const QVariant& artistId, const QVariant& diduzudovoId, const QVariant&) {
+            exported << QString("%1 - %2 (%3, %4)").arg(artist, title).arg(kind).arg(id);
+            codes << QString("%1|%2|%3").arg(state).arg(artistId.toString(), diduzudovoId.toString());
+        };
 
     engine->StudioMode = kAutomation;
     GenProperties.AutoPut = 5;
@@ -108,6 +110,8 @@ TEST_F(PlayoutRefillTest, AutomationRefillsFromTheClockAndLogsTheSongOnAir) {
               QString("%1 - %2 (1, %3)")
                   .arg(engine->Decks.text(Artist, 0), engine->Decks.text(Title, 0))
                   .arg(onAir));
+    // The song logger's state and the song row's artist and outside-scheduler codes.
+    EXPECT_EQ(codes, QStringList{QString("7|%1|DZ-%2").arg(100 + songs.indexOf(onAir)).arg(onAir)});
 
     EXPECT_TRUE(takeErrors().isEmpty()) << takeErrors().join("\n").toStdString();
 }

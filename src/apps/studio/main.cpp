@@ -21,6 +21,11 @@
 #include "import/AudioImportInstall.h"
 #include "instants/InstantPalette.h"
 #include "instants/InstantsInstall.h"
+#include "network/OnAirInfoModule.h"
+#include "network/ctlRebroadcaster.h"
+#include "network/frmRebroadcast_SelectCards.h"
+#include "network/frmStudio_RebroadcastNow.h"
+#include "network/frmOnAirInfoSettings.h"
 #include "network/frmGen_Communication.h"
 #include "onair/engine/NetworkSync.h"
 #include "onair/engine/OnAirInstall.h"
@@ -61,6 +66,11 @@ void WireStudioProgram() {
     onair::InstallStudioModes();
     rds::InstallRds();
     InstallNetwork();
+    OnAirInfoModule::InstallOnAirInfo();
+    InstallOnAirInfoSettings();
+    InstallRebroadcaster();
+    InstallRebroadcastNow();
+    InstallRebroadcastSources();
     // The listener hands a mother station's break to the studio; it knows no studio itself.
     frmGen_Communication::setBreakStartedHandler(
         [](const QString& time, const QString& date, const QString& length) {

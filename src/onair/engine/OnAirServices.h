@@ -87,9 +87,11 @@ struct BrowserServices {
 
 // Rebroadcast, network sync and the now-on-air export.
 struct RebroadcastServices {
+    // The now-on-air export of what just went on air (or of nothing on air, kind 0): the
+    // artist's and the outside scheduler's codes and the album come last.
     std::function<void(const QString& artist, const QString& title, double playLength, qint32 kind,
-                       qint32 exportState, double recordId, qint32 zero, const QString& text1,
-                       const QString& text2)>
+                       qint32 exportState, double recordId, const QVariant& artistId,
+                       const QVariant& diduzudovoId, const QVariant& album)>
         UpdateCurrentPlay;
     // >0 while a rebroadcast line is open and playing.
     std::function<qint32()> REB_RebroadcastActive;

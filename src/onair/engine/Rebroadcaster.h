@@ -24,7 +24,9 @@ public:
     bool Visible = false;
 
     virtual void InitControl(quint32 mixerStream) = 0;
-    virtual void PrepaireForRebroadcast(const QString& device, const QString& sourceType) = 0;
+    // Opens the source ("LINE" with the card index, "STREAM" with the address) into the mixer at
+    // volume 0: 0 ready, 1 the stream did not open or join the mixer, -1 the line did not start.
+    virtual qint16 PrepaireForRebroadcast(const QString& sourceType, const QString& device) = 0;
     virtual void StartPlayback(int fadeMs) = 0;
     virtual void StopPlayback(int fadeMs) = 0;
     virtual void DisconnectFromSource() = 0;

@@ -393,7 +393,7 @@ void StudioEngine::stopNextBranch(double mixPoint) {
 void StudioEngine::emptyOnAirDeckForStopNext() {
     Decks.clear(0);
     view().UpdateDecks(true);
-    tellNothingPlays(2, 0);
+    if (!m_preview) tellNothingPlays(2, 0);
     ProgressBar1.value = 0;
     ProgressBar1.IntroValue = 0;
     ProgressBar1.max = 100;

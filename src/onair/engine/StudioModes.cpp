@@ -157,8 +157,8 @@ void StudioModes::StartRebroadcast(double ScheduleEntry, qint16 SourceIndex) {
         step([&] { r.Initializing = true; });
         step([&] { r.InitControl(MixerStream1); });
         step([&] {
-            r.PrepaireForRebroadcast(StudioProperties.RebroadcastDevice,
-                                     StudioProperties.RebroadcastSourceType);
+            r.PrepaireForRebroadcast(StudioProperties.RebroadcastSourceType,
+                                     StudioProperties.RebroadcastDevice);
         });
     }
     step([&] {

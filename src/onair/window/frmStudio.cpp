@@ -21,6 +21,7 @@
 #include "core/frmWait_Alone.h"
 #include "core/Windows.h"
 #include "onair/engine/OnAirInstall.h"
+#include "onair/engine/Rebroadcaster.h"
 #include "onair/engine/StudioEngine.h"
 #include "onair/engine/StudioModes.h"
 #include "onair/panels/StudioPopups.h"
@@ -1069,7 +1070,18 @@ void frmStudio::sweeperPanelChanged() {
     refreshSweeperGrid();
 }
 void frmStudio::modeButtonsChanged() { applyModeButtons(); }
-void frmStudio::showRebroadcaster(bool visible) { cmdRebroadcast->setVisible(visible); }
+// The relay's panel takes the place of the now-and-next frame, which a relay leaves empty; the
+// mode buttons stay as they are.
+void frmStudio::showRebroadcaster(bool visible) {
+    auto* panel = dynamic_cast<QWidget*>(rebroadcaster());
+    if (!panel) return;
+    if (panel->parentWidget() != frMain) {
+        panel->setParent(frMain);
+        panel->move(frNNPR->pos());
+    }
+    panel->setVisible(visible);
+    if (visible) panel->raise();
+}
 
 void frmStudio::applyModeButtons() {
     const auto& m = m_engine.ModeButtons;

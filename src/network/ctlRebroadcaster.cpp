@@ -1,0 +1,393 @@
+#include "network/ctlRebroadcaster.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QProgressBar>
+#include <QThread>
+#include <QUrl>
+#include <cmath>
+
+#include "core/CRegistry.h"
+#include "core/ErrorReporter.h"
+#include "core/LanguageAndColors.h"
+#include "core/Properties.h"
+#include "onair/engine/OnAirServices.h"
+#include "platform/Clock.h"
+#include "platform/VbRuntime.h"
+#include "platform/sound/SoundEngine.h"
+
+namespace brivon {
+
+namespace {
+
+constexpr const char* kSkip = "ctlRebroadcaster ";
+
+QString generalKey() { return RegistryRootKey() + QStringLiteral("\\General Properties"); }
+
+// The control's language texts; the key itself when the pack has none.
+QString text(const char* key) {
+    const QString k = QString::fromLatin1(key);
+    const QString t = LangText(k);
+    return t.isEmpty() ? k : t;
+}
+
+bool networkAddress(const QString& url) {
+    const QString scheme = QUrl(url.trimmed()).scheme().toLower();
+    return scheme == QLatin1String("http") || scheme == QLatin1String("https") ||
+           scheme == QLatin1String("icecast");
+}
+
+void letEventsRun() { QCoreApplication::processEvents(QEventLoop::AllEvents, 10); }
+
+}  // namespace
+
+ctlRebroadcaster::ctlRebroadcaster(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("ctlRebroadcaster"));
+    auto label = [this](const char* name) {
+        auto* l = new QLabel(this);
+        l->setObjectName(QString::fromLatin1(name));
+        return l;
+    };
+    lblPlayerStatus = label("lblPlayerStatus");
+    lblStreaming = label("lblStreaming");
+    lblAudioPresent = label("lblAudioPresent");
+    shStreaming = label("shStreaming");
+    chAudioPresent = label("chAudioPresent");
+    chInitializing = label("chInitializing");
+    picVumeter = new QWidget(this);
+    picVumeter->setObjectName(QStringLiteral("picVumeter"));
+    PB = new QProgressBar(picVumeter);
+    PB->setObjectName(QStringLiteral("PB"));
+    PB->setRange(0, 100);
+    PB->setTextVisible(false);
+    // Small panel: status on top, the lamps with their labels, the meter below.
+    lblPlayerStatus->setGeometry(4, 2, 192, 16);
+    shStreaming->setGeometry(4, 22, 12, 12);
+    lblStreaming->setGeometry(20, 20, 80, 16);
+    chAudioPresent->setGeometry(100, 22, 12, 12);
+    lblAudioPresent->setGeometry(116, 20, 84, 16);
+    chInitializing->setGeometry(184, 4, 12, 12);
+    picVumeter->setGeometry(4, 40, 192, 10);
+    PB->setGeometry(0, 0, 192, 10);
+    resize(200, 54);
+    lblPlayerStatus->setText(text("offline"));
+    lblAudioPresent->setText(text("lblAudioPresent"));
+    lblStreaming->setText(text("lblStreaming"));
+    chInitializing->setStyleSheet(QStringLiteral("background: yellow"));
+    chInitializing->hide();
+    setLamp(shStreaming, m_streamingLamp, "white");
+    setLamp(chAudioPresent, m_audioLamp, "red");
+    tmrReconnector.setInterval(1000);
+    tmrSilenceDetection.setInterval(500);
+    connect(&tmrReconnector, &QTimer::timeout, this, [this] { tmrReconnector_Timer(); });
+    connect(&tmrSilenceDetection, &QTimer::timeout, this,
+            [this] { tmrSilenceDetection_Timer(); });
+}
+
+ctlRebroadcaster::~ctlRebroadcaster() {
+    tmrReconnector.stop();
+    tmrSilenceDetection.stop();
+    if (m_channel) StopAndUnloadStreaming();
+}
+
+void ctlRebroadcaster::setLamp(QLabel* lamp, QString& colourName, const char* colour) {
+    colourName = QString::fromLatin1(colour);
+    lamp->setStyleSheet(QStringLiteral("background: %1; border: 1px solid gray").arg(colourName));
+}
+
+void ctlRebroadcaster::showStatus(const QString& t) { lblPlayerStatus->setText(t); }
+QString ctlRebroadcaster::status() const { return lblPlayerStatus->text(); }
+bool ctlRebroadcaster::initializingLampShown() const { return !chInitializing->isHidden(); }
+int ctlRebroadcaster::meter() const { return PB->value(); }
+
+void ctlRebroadcaster::setVisible(bool visible) {
+    Rebroadcaster::setVisible(visible);
+    // A panel inside its window; never a window of its own before the studio has placed it.
+    if (parentWidget()) QWidget::setVisible(visible);
+}
+
+void ctlRebroadcaster::InitControl(quint32 mixerStream) {
+    MixerHandle = mixerStream;
+    SaveDEBUG(QStringLiteral("Rebroadcaster Initialization Result = "));
+    CurrentPipe.clear();
+    CurrentDeviceOrURL.clear();
+    showStatus(text("offline"));
+    tmrReconnector.start();
+    tmrSilenceDetection.start();
+    SaveDEBUG(QStringLiteral("REBROADCASTER INITIALIZED WITH RESULT ") + QStringLiteral(" OSC: ") +
+              QString::number(MixerHandle));
+}
+
+void ctlRebroadcaster::StopAndUnloadStreaming() {
+    if (!m_channel) return;
+    skipOnError(kSkip, [&] { sound::Engine::unplug(m_channel); });
+    skipOnError(kSkip, [&] { sound::Engine::stop(m_channel); });
+    skipOnError(kSkip, [&] { sound::Engine::freeSource(m_channel); });
+    m_channel = 0;
+}
+
+void ctlRebroadcaster::CloseDownControl() {
+    SaveDEBUG(QStringLiteral("**CLOSING DOWN REBROADCAST CONTROL**"));
+    letEventsRun();
+}
+
+qint16 ctlRebroadcaster::PrepaireForRebroadcast(const QString& sourceType, const QString& device) {
+    Initializing = true;
+    SaveDEBUG(QStringLiteral("INITTrue:PrepairForRebroadcast"));
+    m_preparedAt = Clock::now();
+    const QVariant trigger =
+        SettingsRegistry().GetValue(generalKey(), QStringLiteral("RebroadcastSilenceTriggerSec"), 10);
+    const auto seconds = vb::CLng(trigger);
+    if (!seconds)
+        throw VbError(vb::kErrTypeMismatch, QStringLiteral("ctlRebroadcaster"),
+                      vb::errorDescription(vb::kErrTypeMismatch));
+    m_silenceTrigger = *seconds * 2;
+    showStatus(QStringLiteral("Prepairing"));
+    letEventsRun();
+    SaveDEBUG(QStringLiteral("Prepaire For Rebroadcast ") + sourceType + u':' + device);
+    if (sourceType == QLatin1String("LINE"))
+        return StartLine(vb::CInt(vb::Val(device)).value_or(0));
+    if (sourceType == QLatin1String("STREAM")) return StartBuffering(device);
+    return 0;
+}
+
+qint16 ctlRebroadcaster::StartBuffering(const QString& url) {
+    SaveDEBUG(QStringLiteral("Start Buffering ") + url);
+    StopAndUnloadStreaming();
+    AudioPresent = 0;
+    // Only network addresses reach the decoder: a file path or another scheme opens nothing.
+    const quint32 handle =
+        networkAddress(url) ? sound::Engine::createUrlSource(url.trimmed(), sound::kStreamDecode) : 0;
+    const auto wanted = [&] {
+        m_streamMode = QStringLiteral("STREAMING");
+        m_streamUrl = url;
+        CurrentPipe = QStringLiteral("STREAM");
+        CurrentDeviceOrURL = url;
+    };
+    if (!handle) {
+        wanted();
+        Initializing = false;
+        SaveDEBUG(QStringLiteral("INITFALSE:StartBuffering"));
+        return 1;
+    }
+    sound::Engine::slideAttribute(handle, sound::kAttribVol, 0.0f, 0);
+    if (sound::Engine::plug(MixerHandle, handle, sound::kMixerChanBuffer)) {
+        m_channel = handle;
+        wanted();
+        return 0;
+    }
+    // Not in the mixer: the stream is closed again rather than left open unheard.
+    sound::Engine::freeSource(handle);
+    Initializing = false;
+    SaveDEBUG(QStringLiteral("INITFALSE:StartBufferin02"));
+    return 1;
+}
+
+qint16 ctlRebroadcaster::StartLine(int card) {
+    int device = 0, input = 0;
+    switch (card) {
+        case 1: device = GenProperties.Card2Device; input = GenProperties.Card2Input; break;
+        case 2: device = GenProperties.Card3Device; input = GenProperties.Card3Input; break;
+        default: device = GenProperties.Card1Device; input = GenProperties.Card1Input; break;
+    }
+    sound::Engine::recordSetDevice(device);
+    sound::Engine::recordInit(device);
+    SaveDEBUG(QStringLiteral("recordinit error code: ") + QString::number(sound::Engine::lastError()) +
+              QStringLiteral(" on input device ") + QString::number(device));
+    sound::Engine::recordSetInput(qint16(input), sound::kInputOn, -1.0f);
+    const quint32 handle = sound::Engine::recordStart(44100, 2, 10u << 16);
+    const auto giveUp = [&](const QString& why) {
+        if (handle) {
+            sound::Engine::stop(handle);
+            sound::Engine::freeSource(handle);
+        }
+        sound::Engine::recordFree();
+        SaveDEBUG(QStringLiteral("cannot initilize pipe, error ") + why);
+        return qint16(-1);
+    };
+    if (!handle) return giveUp(QString::number(sound::Engine::lastError()));
+    sound::Engine::slideAttribute(handle, sound::kAttribVol, 0.0f, 0);
+    const qint64 wanted = vb::CLng(SettingsRegistry().GetValue(
+                                       generalKey(), QStringLiteral("RebroadcastLineBufferLength"),
+                                       16384))
+                              .value_or(16384);
+    // The first buffer, waited for with the events running and at most kLineBufferWaitMs.
+    QElapsedTimer waited;
+    waited.start();
+    qint64 buffered = sound::Engine::getData(handle, nullptr, sound::kDataAvailable);
+    while (buffered >= 0 && buffered < wanted && waited.elapsed() < kLineBufferWaitMs) {
+        letEventsRun();
+        QThread::msleep(2);
+        buffered = sound::Engine::getData(handle, nullptr, sound::kDataAvailable);
+    }
+    if (buffered < wanted)
+        return giveUp(QStringLiteral("the line delivered %1 of %2 bytes in %3 ms")
+                          .arg(buffered)
+                          .arg(wanted)
+                          .arg(kLineBufferWaitMs));
+    if (!sound::Engine::plug(MixerHandle, handle, sound::kMixerChanBuffer))
+        return giveUp(QStringLiteral("the line could not join the mixer (%1)")
+                          .arg(sound::Engine::lastError()));
+    m_channel = handle;
+    CurrentPipe = QStringLiteral("LINE");
+    CurrentDeviceOrURL = QString::number(card);
+    return 0;
+}
+
+void ctlRebroadcaster::StartPlayback(int fadeMs) {
+    skipOnError(kSkip, [&] {
+        sound::Engine::slideAttribute(m_channel, sound::kAttribVol, 1.0f, fadeMs);
+    });
+}
+
+void ctlRebroadcaster::StopPlayback(int fadeMs) {
+    showStatus(QStringLiteral("<<Fading OUT>>"));
+    skipOnError(kSkip, [&] {
+        sound::Engine::slideAttribute(m_channel, sound::kAttribVol, 0.0f, fadeMs);
+    });
+}
+
+void ctlRebroadcaster::DisconnectFromSource() {
+    showStatus(text("offline"));
+    m_streamMode.clear();
+    CurrentPipe.clear();
+    CurrentDeviceOrURL.clear();
+    skipOnError(kSkip, [&] { sound::Engine::recordFree(); });
+    StopAndUnloadStreaming();
+    SaveDEBUG(QStringLiteral("Rebroadcaster Closed"));
+}
+
+void ctlRebroadcaster::DiscoennectAndCloseDown() {
+    SaveDEBUG(QStringLiteral("Closing Down Rebroadcaster"));
+    if (!m_channel) {
+        CurrentPipe.clear();
+        m_streamMode.clear();
+        return;
+    }
+    m_preparedAt = Clock::now();
+    Initializing = true;
+    SaveDEBUG(QStringLiteral("INITTRUE:DisconnectAndCloaseDown"));
+    StopPlayback(GenProperties.RebFadeSpeed);
+    m_disconnectPending = true;
+}
+
+void ctlRebroadcaster::tmrSilenceDetection_Timer() {
+    const auto step = [](auto&& body) {
+        runStep("", body, [](const QString& d, QAnyStringView) {
+            SaveDEBUG(QStringLiteral("REBROADCASTER WATCH TIMER ERROR: ") + d);
+        });
+    };
+    step([&] {
+        if (Initializing && m_preparedAt.isValid() && m_preparedAt.msecsTo(Clock::now()) > 9000)
+            Initializing = false;
+    });
+    float volume = 0;
+    bool sliding = false;
+    step([&] {
+        if (!sound::Engine::attribute(m_channel, sound::kAttribVol, &volume)) volume = 0;
+        sliding = m_channel && sound::Engine::isSliding(m_channel, sound::kAttribVol);
+    });
+    step([&] {
+        if (sliding) return;
+        FullyPlaying = volume == 1.0f;
+        showStatus(FullyPlaying ? QStringLiteral("ON AIR") : QStringLiteral("OFF AIR"));
+    });
+    if (m_disconnectPending && !sliding) {
+        step([&] { DisconnectFromSource(); });
+        m_disconnectPending = false;
+        return;
+    }
+    step([&] {
+        const std::int64_t position = m_channel ? sound::Engine::position(m_channel, sound::kPosDecode) : -1;
+        if (position != m_lastPosition) {
+            m_stalled = false;
+            m_lastPosition = position;
+            if (position > 0) Initializing = false;
+        } else {
+            m_stalled = true;
+        }
+    });
+    step([&] { m_connected = m_channel && sound::Engine::filePosition(m_channel, sound::kFilePosConnected) == 1; });
+    bool audio = false;
+    step([&] {
+        const std::uint32_t level = m_channel ? sound::Engine::level(m_channel) : 0xFFFFFFFFu;
+        if (level == 0xFFFFFFFFu) {
+            PB->setValue(0);
+            return;
+        }
+        const double percent = ((level & 0xFFFF) / 327.68 + (level >> 16) / 327.68) / 2.0;
+        PB->setValue(int(std::lround(std::min(percent, 100.0))));
+        audio = percent > 2.0;
+    });
+    step([&] {
+        if (!sliding) setLamp(chAudioPresent, m_audioLamp, audio ? "green" : "red");
+        if (streamMode())
+            setLamp(shStreaming, m_streamingLamp,
+                    !m_connected ? "red" : (m_stalled ? "yellow" : "green"));
+        else
+            setLamp(shStreaming, m_streamingLamp, "white");
+    });
+    step([&] {
+        const bool good = streamMode() ? (m_connected && audio && !m_stalled) : audio;
+        m_silentTicks = good ? 0 : m_silentTicks + 1;
+        if (m_silentTicks > m_silenceTrigger) {
+            AudioPresent = 0;
+            m_silentTicks = m_silenceTrigger + 1;
+        } else if (audio) {
+            AudioPresent = 1;
+        }
+    });
+    step([&] {
+        if (AudioPresent == 0) {
+            const bool show = chAudioPresent->isHidden();
+            chAudioPresent->setHidden(!show);
+            shStreaming->setHidden(!show);
+        } else {
+            chAudioPresent->show();
+            shStreaming->show();
+        }
+        chInitializing->setHidden(!Initializing);
+    });
+}
+
+void ctlRebroadcaster::tmrReconnector_Timer() {
+    if (!streamMode()) return;
+    skipOnError(kSkip, [&] {
+        if (AudioPresent != 0) {
+            m_reconnectCount = 0;
+            return;
+        }
+        SaveDEBUG(QStringLiteral("No Audio Present. Count ") + QString::number(m_reconnectCount));
+        ++m_reconnectCount;
+        if (m_reconnectCount <= 10) return;
+        m_reconnectCount = 0;
+        const QString url = m_streamUrl;
+        SaveDEBUG(QStringLiteral("No audio for too long: closing and reopening ") + url);
+        DisconnectFromSource();
+        m_streamMode = QStringLiteral("STREAMING");
+        StartBuffering(url);
+        SaveDEBUG(QStringLiteral("TRYING TO RECONNECT TO ") + url);
+    });
+}
+
+void InstallRebroadcaster() {
+    static ctlRebroadcaster* control = nullptr;
+    if (!control) {
+        control = new ctlRebroadcaster();
+        // The studio window holds it once shown; when it goes, the studio has no relay.
+        QObject::connect(control, &QObject::destroyed, [] {
+            control = nullptr;
+            onair::setRebroadcaster(nullptr);
+            onair::onAirServices().rebroadcast.SourceChannel = {};
+            onair::onAirServices().rebroadcast.SilenceTriggerSeconds = {};
+        });
+    }
+    onair::setRebroadcaster(control);
+    // The rebroadcast watch measures the relayed source itself.
+    auto& services = onair::onAirServices().rebroadcast;
+    services.SourceChannel = [] { return std::uint32_t(control->channel()); };
+    services.SilenceTriggerSeconds = [] { return control->silenceTrigger() / 2.0; };
+}
+
+}  // namespace brivon
