@@ -36,6 +36,36 @@ TEST_F(ConnectionTest, OpenRefusesWhatIsNotAStationDatabase) {
     EXPECT_TRUE(c.close());
 }
 
+// Statements that fail only because another connection holds the file are counted, so that a
+// caller can tell "busy, try later" from "not there"; other failures are not.
+TEST_F(ConnectionTest, BusyFailuresAreCountedApartFromOtherFailures) {
+    run("CREATE TABLE t (id INTEGER PRIMARY KEY)");
+    db::Connection::Options brief;
+    brief.busyTimeoutMs = 20;
+    db::Connection reader(QStringLiteral("reader"));
+    ASSERT_TRUE(reader.open(path(), brief));
+    {
+        db::Query q(reader, "SELECT COUNT(*) FROM missing_table");
+        EXPECT_FALSE(q.ok());
+    }
+    EXPECT_FALSE(reader.exec("INSERT INTO missing_table VALUES (1)"));
+    EXPECT_EQ(reader.busyFailures(), 0u);
+
+    run("BEGIN EXCLUSIVE");
+    {
+        db::Query q(reader, "SELECT COUNT(*) FROM t");
+        EXPECT_FALSE(q.exec());
+        EXPECT_TRUE(q.error().contains("locked")) << q.error().toStdString();
+    }
+    EXPECT_EQ(reader.busyFailures(), 1u);
+    EXPECT_FALSE(reader.exec("INSERT INTO t DEFAULT VALUES"));
+    EXPECT_EQ(reader.busyFailures(), 2u);
+    run("COMMIT");
+    db::Query q(reader, "SELECT COUNT(*) FROM t");
+    EXPECT_TRUE(q.exec() && q.next());
+    EXPECT_EQ(reader.busyFailures(), 2u);
+}
+
 TEST_F(ConnectionTest, ManyConnectionsOfOneNameAndReopen) {
     db::Connection a(QStringLiteral("MainConnection")), b(QStringLiteral("MainConnection"));
     ASSERT_TRUE(a.open(path()));
