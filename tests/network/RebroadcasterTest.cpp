@@ -69,9 +69,12 @@ TEST_F(RebroadcasterTest, ALineRelaysTheTestInputAndSilenceEndsAudioPresent) {
     EXPECT_EQ(sound::Engine::mixerOf(control->channel()), mixer);
     EXPECT_TRUE(debugLog().contains("Prepaire For Rebroadcast LINE:1"));
 
+    EXPECT_TRUE(control->Initializing);
     control->StartPlayback(0);
     tick();
     tick();
+    EXPECT_FALSE(control->Initializing);  // the recording's position moved
+    EXPECT_FALSE(control->initializingLampShown());
     EXPECT_TRUE(control->FullyPlaying);
     EXPECT_EQ(control->status(), "ON AIR");
     EXPECT_EQ(control->AudioPresent, 1);
