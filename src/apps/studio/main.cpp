@@ -13,6 +13,7 @@
 #include "core/AppInfo.h"
 #include "core/LoggingModuleStudio.h"
 #include "core/MessageBoxes.h"
+#include "core/WindowGeometry.h"
 #include "core/ProgramPicture.h"
 #include "core/Properties.h"
 #include "core/frmErrorList.h"
@@ -41,6 +42,7 @@
 namespace brivon {
 
 void WireStudioProgram() {
+    InstallWindowPlacementGuard();
     InstallSharedDialogs();
     InstallNavigationShell();
     InstallScheduling();

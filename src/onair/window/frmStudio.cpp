@@ -1,6 +1,7 @@
 #include "onair/window/frmStudio.h"
 
 #include <QCloseEvent>
+#include <QPainter>
 #include <QCoreApplication>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -58,6 +59,24 @@ constexpr int kListCaptionMinHeight = 1095;
 
 QPointer<frmStudio> g_instance;
 bool g_studioLoaded = false;
+
+// The list buttons' pictures (an arrow, with a bar for the first and last item), so that a
+// button whose caption the layout empties on a low screen still shows what it does.
+QPixmap listButtonPicture(bool up, bool toTheEnd) {
+    QPixmap picture(22, 16);
+    picture.fill(Qt::transparent);
+    QPainter p(&picture);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    const int top = toTheEnd ? (up ? 4 : 1) : 2;
+    const int bottom = toTheEnd ? (up ? 15 : 12) : 14;
+    const QPolygon arrow = up ? QPolygon({QPoint(11, top), QPoint(20, bottom), QPoint(2, bottom)})
+                              : QPolygon({QPoint(2, top), QPoint(20, top), QPoint(11, bottom)});
+    p.drawPolygon(arrow);
+    if (toTheEnd) p.drawRect(up ? QRect(2, 0, 18, 2) : QRect(2, 14, 18, 2));
+    return picture;
+}
 bool g_paletteInitialised = false;
 
 // Whole twips the way the layout rounds them: halves to even.
@@ -330,6 +349,10 @@ void frmStudio::buildControls() {
     cmdDown = button("cmdDown", QStringLiteral("DOWN"), frStudioHost);
     cmdHome = button("cmdHome", QStringLiteral("HOME"), frStudioHost);
     cmdEnd = button("cmdEnd", QStringLiteral("END"), frStudioHost);
+    cmdUp->setPicture(listButtonPicture(true, false));
+    cmdDown->setPicture(listButtonPicture(false, false));
+    cmdHome->setPicture(listButtonPicture(true, true));
+    cmdEnd->setPicture(listButtonPicture(false, true));
     cmdMoveUp = button("cmdMoveUp", QStringLiteral("Move Up"), frStudioHost);
     cmdMoveDown = button("cmdMoveDown", QStringLiteral("Move Dn"), frStudioHost);
 
@@ -342,7 +365,7 @@ void frmStudio::buildControls() {
     cmdPlaylists = button("cmdPlaylists", QStringLiteral("PLAYLISTS"), frMain);
     cmdInstantJingles = button("cmdInstantJingles", QStringLiteral("INSTANTS"), frMain);
     cmdBrowser = button("cmdBrowser", QStringLiteral("INTERNET"), frMain);
-    cmdLogOff = button("cmdLogOff", QString(), frMain);
+    cmdLogOff = button("cmdLogOff", QStringLiteral("LOG OFF"), frMain);
     cmdMinimize0 = button("cmdMinimize0", QStringLiteral("_"), frMain);
     cmdProblems = button("cmdProblems", QStringLiteral("Problems"), frMain);
     cmdAutoPilot = button("cmdAutoPilot", QStringLiteral("AUTO PILOT"), frMain);
@@ -508,7 +531,19 @@ void frmStudio::showEvent(QShowEvent* event) {
 
 void frmStudio::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    skipOnError(kQuiet, [&] { ResizeSystem(QStringLiteral("Form")); });
+    skipOnError(kQuiet, [&] {
+        // The first layout is made as the window shows; the window system then maximises it to
+        // the screen's available area less its frame. That size gets its layout once (as the
+        // expand button's layout does), so that nothing runs off the bottom of the screen and a
+        // wide screen gets the wide layout; later resizes change nothing.
+        if (m_engine.LayoutDone && !m_relaidForShown && isVisible() &&
+            (windowState() & Qt::WindowMaximized) && size() != m_layoutSize) {
+            m_relaidForShown = true;
+            ResizeSystem(QString());
+            return;
+        }
+        ResizeSystem(QStringLiteral("Form"));
+    });
 }
 
 void frmStudio::closeEvent(QCloseEvent* event) {
@@ -743,6 +778,7 @@ void frmStudio::ResizeSystem(const QString& caller) {
     step([&] {
         graphBars->InitVUMeter();
         m_engine.LayoutDone = true;
+        m_layoutSize = size();
         UpdateDecks(false);
         frStudioHost->show();
         pumpEvents();
