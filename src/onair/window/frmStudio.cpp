@@ -341,6 +341,10 @@ void frmStudio::buildControls() {
     cmdLoop = button("cmdLoop", QStringLiteral("LOOP"), frMainOnAir);
     cmdStopNext = button("cmdStopNext", QStringLiteral("STOP NEXT"), frMainOnAir);
     cmdPause = button("cmdPause", QStringLiteral("PAUSE"), frMainOnAir);
+    // The transport buttons rest in the grey their blink returns to, so that a button that was
+    // armed and is no longer looks as it did before.
+    for (EnhancedButton* b : {cmdPause, cmdStopNext, cmdLoop})
+        b->setBackColor(ui::colorFromOle(0x808080));
 
     // Deck row 0, the template of the others.
     m_rows.push_back(makeRow(frStudioHost));
