@@ -191,7 +191,8 @@ private:
                     add(where(top, b), "no text and no picture");
                 return;
             }
-            int needed = widestLine(fm, text) + 4;
+            // The enhanced button draws its caption 4 px in from each side.
+            int needed = widestLine(fm, text) + (qobject_cast<ui::EnhancedButton*>(b) ? 8 : 4);
             if (qobject_cast<QCheckBox*>(b) || qobject_cast<QRadioButton*>(b)) {
                 needed += b->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, b) +
                           b->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, b);
@@ -423,6 +424,10 @@ TEST(WindowSweep, EveryWindowShowsWholeOnTheScreenUnderTheShippedPack) {
     EXPECT_EQ(studio->cmdExpandStudio->isVisible(), available.width() > 1024);
     EXPECT_EQ(studio->frStudioHost->geometry().bottom(), studio->height() - 1);
     standing.insert(studio);
+    // A picture of the whole screen with the on-air screen on it, to be looked at.
+    if (const QString dir = qEnvironmentVariable("BRIVON_PICTURES_DIR"); !dir.isEmpty())
+        QGuiApplication::primaryScreen()->grabWindow(0).save(
+            QString("%1/frmStudio-%2x%3.png").arg(dir).arg(screenSize.width()).arg(screenSize.height()));
     for (const char* button : kStudioOpeners)
         sweepAfter(QString("frmStudio.") + button, [&] { studio->runCommand(button); });
     modals.stop();

@@ -147,11 +147,11 @@ constexpr ControlPlace kPlaces[] = {
     {"frDecksContainer", {0, 1980, 5460, 1050}},
     {"cmdUp", {0, 10500, 1365, 900}},
     {"cmdDown", {1365, 10500, 1365, 900}},
-    {"cmdHome", {2730, 10500, 930, 900}},
-    {"cmdEnd", {3660, 10500, 930, 900}},
+    {"cmdHome", {2730, 10500, 900, 900}},
+    {"cmdEnd", {3630, 10500, 900, 900}},
     // Wide enough for "Move Dn" in DejaVu; Home and End give up the room.
-    {"cmdMoveUp", {4590, 10500, 870, 450}},
-    {"cmdMoveDown", {4590, 10950, 870, 450}},
+    {"cmdMoveUp", {4530, 10500, 930, 450}},
+    {"cmdMoveDown", {4530, 10950, 930, 450}},
     {"frMain", {5460, 1980, 9900, 9540}},
     {"cmdChange", {0, 0, 1260, 1360}},
     {"cmdMonitor", {0, 1360, 1260, 1360}},
@@ -535,13 +535,20 @@ void frmStudio::showEvent(QShowEvent* event) {
 
 void frmStudio::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    // A window on its way out is laid out no more: the end of the program resets the layout,
+    // and a layout lets events run, the window's own deletion among them (a window manager
+    // resizes the window as it goes).
+    if (m_ending || IsUnloaded(this)) return;
     skipOnError(kQuiet, [&] {
         // The first layout is made as the window shows; the window system then maximises it to
         // the screen's available area less its frame. That size gets its layout once (as the
         // expand button's layout does), so that nothing runs off the bottom of the screen and a
         // wide screen gets the wide layout; later resizes change nothing.
-        if (m_engine.LayoutDone && !m_relaidForShown && isVisible() &&
-            (windowState() & Qt::WindowMaximized) && size() != m_layoutSize) {
+        // (Never once the window is on its way out: the layout lets events run, and the
+        // window's own deletion among them.)
+        if (m_engine.LayoutDone && !m_relaidForShown && !m_ending && g_studioLoaded &&
+            !IsUnloaded(this) && isVisible() && (windowState() & Qt::WindowMaximized) &&
+            size() != m_layoutSize) {
             m_relaidForShown = true;
             ResizeSystem(QString());
             return;
