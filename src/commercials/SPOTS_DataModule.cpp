@@ -516,11 +516,13 @@ BreakList GetSpotBreakRecordset(qint32 BreakReference, const OleDate& PlayDate,
         if (static_cast<double>(r.fldSpotCategory) == defaultCategory)
             CommercialsDuration += r.fldFileDuration;
     }
+    // The start moves by whole seconds (the lengths rounded to the nearest second), so that a
+    // packet never starts at a fraction of a second.
     OleDate start = T;
     if (packetPosition == kPacketEndsAtBreakTime)
-        start = T.addSeconds(-tail);
+        start = T.addSeconds(-std::nearbyint(tail));
     else if (packetPosition == kPacketTimeBaseOnTime)
-        start = T.addSeconds(-head);
+        start = T.addSeconds(-std::nearbyint(head));
     // A break after midnight asked for with the evening before starts on the next day.
     if (DateDiff(u"h", start, PlayDate) > 22) start = start.addDays(1);
 

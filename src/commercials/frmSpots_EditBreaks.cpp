@@ -530,12 +530,8 @@ void frmSpots_EditBreaks::setEnterMode(int mode) {
 void frmSpots_EditBreaks::UpdateEnterStatus() {
     const std::pair<ui::EnhancedButton*, int> modes[] = {
         {cmdAdd, 0}, {cmdReplace, 1}, {cmdInsert, 2}};
-    for (const auto& [b, m] : modes) {
-        QPalette p = b->palette();
-        p.setColor(QPalette::Button, modeColour(m == EnterMode));
-        b->setPalette(p);
-        b->setProperty("backColor", modeColour(m == EnterMode));
-    }
+    // The button paints its own face (its BackColor), not the palette's button colour.
+    for (const auto& [b, m] : modes) b->setBackColor(modeColour(m == EnterMode));
     if (EnterMode == 0) cmdAdd->setValue(1);
 }
 

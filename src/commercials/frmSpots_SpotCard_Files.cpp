@@ -1,6 +1,7 @@
 // The spot card's audio files: adding, replacing and deleting files of the campaign, the file
 // panel with its cue points and RDS text, and the file and alias lists.
 #include <QApplication>
+#include <QFileInfo>
 
 #include "audio/bnMixMarker.h"
 #include "commercials/CommercialsTables.h"
@@ -45,7 +46,8 @@ QString chooseAudioFile(QWidget* parent) {
     options.filter = QLatin1String(kAudioFilter);
     options.initialFolder = RetrieveLastDir(QStringLiteral("SPOTS"));
     const QString path = ui::askOpenFileName(parent, options);
-    if (!path.isEmpty()) SaveLastDir(QStringLiteral("SPOTS"), path);
+    // The folder is remembered, not the file: the next dialog opens in it.
+    if (!path.isEmpty()) SaveLastDir(QStringLiteral("SPOTS"), QFileInfo(path).absolutePath());
     return path;
 }
 

@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QResizeEvent>
 #include <cmath>
 
@@ -116,6 +117,26 @@ void CaptionLabel::paintEvent(QPaintEvent*) {
 
 // ---------------------------------------------------------------------------------------------
 
+namespace {
+
+// Keeps a title's shadow in the title's font whatever sets it (the window's skin included).
+class ShadowFollower : public QObject {
+public:
+    ShadowFollower(QWidget* title, QWidget* shadow) : QObject(title), m_shadow(shadow) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::FontChange && m_shadow)
+            m_shadow->setFont(static_cast<QWidget*>(watched)->font());
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_shadow;
+};
+
+}  // namespace
+
 BrivonSmallTaskBar::BrivonSmallTaskBar(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("BrivonSmallTaskBar"));
     setProperty("TypeName", QStringLiteral("BrivonSmallTaskBar"));
@@ -147,6 +168,10 @@ BrivonSmallTaskBar::BrivonSmallTaskBar(QWidget* parent) : QWidget(parent) {
     lblTitle->setForeColor(kTitleColor);
     for (CaptionLabel* l : {lblTitle, lblTitleShadow}) l->setAutoSize(true);
     connect(lblTitle, &CaptionLabel::captionChanged, lblTitleShadow, &CaptionLabel::setCaption);
+    // The shadow is the title's own letters, offset: in another face (the substitutes of the
+    // design's two faces differ in width) it reads as the title written twice.
+    lblTitleShadow->setFont(lblTitle->font());
+    lblTitle->installEventFilter(new ShadowFollower(lblTitle, lblTitleShadow));
 
     lblTime = new CaptionLabel(this);
     lblTime->setObjectName(QStringLiteral("lblTime"));

@@ -1,6 +1,7 @@
 #pragma once
 // The song card's wheel: every vertical wheel turn that reaches the card's window (over the card
-// itself, or over a control that does not use the wheel) becomes one call of the card's
+// itself, over a control that does not use the wheel, or over a combo, spin box or slider that
+// does not have the focus, whose value it would otherwise change) becomes one call of the card's
 // MouseWheel with 0, the direction, 0, 0: direction -1 for a turn away from the user, +1 for a
 // turn towards the user, whatever the number of notches. The turn then goes no further. The hook
 // lives as long as the window. UI thread only.

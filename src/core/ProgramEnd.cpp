@@ -2,6 +2,9 @@
 
 #include <unistd.h>
 
+#include <QCoreApplication>
+#include <QEvent>
+
 #include <cstdio>
 
 namespace brivon {
@@ -17,6 +20,10 @@ void EndProgramNow(int exitCode) {
         g_handler(exitCode);
         return;
     }
+    // Windows unloaded on the way out are destroyed first: what they write as they unload (a
+    // setting, a list's state) would otherwise be lost with the process.
+    if (QCoreApplication::instance())
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     std::fflush(nullptr);
     ::_exit(exitCode);
 }

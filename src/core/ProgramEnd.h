@@ -1,7 +1,8 @@
 #pragma once
 // Ending the process at once, without the orderly termination: the start-up checks, the error
 // window's "End Program" button and a few fatal conditions. Log files are closed after every
-// entry, so nothing is lost; the settings store is synced and the process exits.
+// entry, so nothing is lost; windows unloaded before the end are destroyed (running what they do
+// as they unload), the settings store is synced and the process exits.
 //
 // Tests install a handler that records the end instead of exiting; callers then return at once
 // (ProgramEnded() tells a long sequence such as the start-up to stop).

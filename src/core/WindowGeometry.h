@@ -51,4 +51,11 @@ void resizeToTwips(QWidget* window, int widthTwips, int heightTwips);
 void placeControls(QWidget* window, std::span<const ControlPlace> places,
                    CAnchors* anchors = nullptr);
 
+// Moves a window that would show partly off its screen inside the screen's available area
+// (shrinking it, within its minimum size, where it is larger): windows placed at a design's
+// coordinates, made for another screen, never open with their buttons out of reach.
+void keepOnScreen(QWidget* window);
+// Does so for every window of the program as it shows (an application-wide watch; once).
+void InstallWindowPlacementGuard();
+
 }  // namespace brivon

@@ -43,6 +43,18 @@ constexpr JumpItem kJumps[] = {
 
 int px(int twips) { return ui::twipsToPixels(twips); }
 
+// A jump's name as its menu entry shows it (the pack's text, else the designed caption).
+QString jumpCaption(const QString& key) {
+    for (const JumpItem& item : kJumps)
+        if (item.key && key == QLatin1String(item.key)) {
+            if (auto text = LanguageDictionary::instance().find(QLatin1String(item.name));
+                text && !text->isEmpty())
+                return *text;
+            return QLatin1String(item.caption);
+        }
+    return QString();
+}
+
 QLabel* label(QWidget* parent, const char* name) {
     auto* l = new QLabel(parent);
     l->setObjectName(QLatin1String(name));
@@ -250,7 +262,7 @@ void HandleJumpToClicked(QWidget* host, const QString& ScreenKey, const QString&
         const QString window = QLatin1String(j.window);
         // A screen this program lacks: the message, and the host stays where it is.
         if (!ShellJumps::hasOpener(window)) {
-            ShellJumps::open(window);
+            ShellJumps::open(window, QVariant(), jumpCaption(ScreenKey));
             return;
         }
         if (ScreenKey == QLatin1String("SONGS")) {

@@ -34,11 +34,17 @@ QStringList windows() {
     return names;
 }
 
-bool open(const QString& window, const QVariant& argument) {
+QString notThereMessage(const QString& caption) {
+    const QString name = caption.simplified();
+    if (name.isEmpty())
+        return QStringLiteral("This screen is not available in this build of the program.");
+    return QStringLiteral("\"%1\" is not available in this build of the program.").arg(name);
+}
+
+bool open(const QString& window, const QVariant& argument, const QString& caption) {
     const auto it = openers().constFind(window);
     if (it == openers().constEnd()) {
-        Message(
-            QStringLiteral("The window %1 is not there in this build of the program.").arg(window));
+        Message(notThereMessage(caption));
         return false;
     }
     const Opener opener = it.value();

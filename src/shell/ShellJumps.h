@@ -25,8 +25,12 @@ void setOpener(const QString& window, Opener opener);
 bool hasOpener(const QString& window);
 // The windows that have an opener, by name (a window joins this list by being given an opener).
 QStringList windows();
-// False, after the message that the window is not there, when it has no opener.
-bool open(const QString& window, const QVariant& argument = QVariant());
+// False, after the message that the window is not there, when it has no opener. The message
+// names the window by `caption` (the link's or menu entry's own text), never by its class.
+bool open(const QString& window, const QVariant& argument = QVariant(),
+          const QString& caption = QString());
+// That message.
+QString notThereMessage(const QString& caption);
 // The commercials' follow-up: frmSpots_ExpiredSpots.ShowExpiredSpots, its modal showing and
 // frmSpots_Index.RunSQL 0. Runs nothing when not set.
 void setExpiredSpotsCheck(std::function<void()> check);

@@ -1,11 +1,13 @@
 #include "shell/frmGen_ControlPanel.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QTextDocument>
 #include <cmath>
 
 #include "core/AppInfo.h"
@@ -186,6 +188,7 @@ QLabel* frmGen_ControlPanel::addLink(QWidget* parent, const char* picture, const
     img->setPixmap(linkPicture(colors[row % 5], text.left(1)));
     img->setCursor(Qt::PointingHandCursor);
     img->installEventFilter(this);
+    img->setProperty("LinkTitle", QString::fromLatin1(title));  // the link's name for messages
     QLabel* t = addLabel(parent, title, text);
     QFont f = t->font();
     f.setBold(true);
@@ -450,7 +453,19 @@ void frmGen_ControlPanel::clickLink(const QString& name) {
         if (link.code && !GainAccess(*link.code)) return;
         const QString window = QLatin1String(link.window);
         if (!ShellJumps::hasOpener(window)) {
-            ShellJumps::open(window);
+            // Named as the link the user clicked shows it.
+            QString caption;
+            QLabel* label = findChild<QLabel*>(name);
+            if (label && label->property("LinkTitle").isValid())
+                label = findChild<QLabel*>(label->property("LinkTitle").toString());
+            if (label) {
+                QTextDocument text;
+                text.setHtml(label->text());
+                caption = text.toPlainText();
+            } else if (auto* button = findChild<QAbstractButton*>(name)) {
+                caption = button->text().remove(QLatin1Char('&'));
+            }
+            ShellJumps::open(window, QVariant(), caption);
             return;
         }
         if (link.hideFirst) {

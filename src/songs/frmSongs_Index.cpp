@@ -100,8 +100,9 @@ void setColumnCaptions(ui::DataGrid* grid) {
         LangText(QStringLiteral("Enabled")),       LangText(QStringLiteral("lblAlbum")),
         category + QStringLiteral(" 1b"),          category + QStringLiteral(" 1c"),
     };
+    // A key the pack lacks keeps the caption the column has.
     for (int c = 1; c <= 20 && c <= grid->columnCount(); ++c)
-        grid->setColumnCaption(c, captions[c - 1]);
+        if (!captions[c - 1].trimmed().isEmpty()) grid->setColumnCaption(c, captions[c - 1]);
 }
 
 double leadingNumber(const QString& text) {

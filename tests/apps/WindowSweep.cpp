@@ -117,6 +117,13 @@ bool hasReceivers(const QObject* o, const char* signal) {
     return (o->*count)(signal) > 0;
 }
 
+// Buttons that are blank by design: a deck row's colour marker, and a palette's slots and banks
+// while nothing is assigned to them (the demo station's palettes are empty).
+bool blankByDesign(const QAbstractButton* b) {
+    static const QStringList names = {"DeckRoundColor", "HotCom", "cmdBanks"};
+    return names.contains(b->objectName());
+}
+
 class Sweep {
 public:
     QStringList defects;
@@ -180,11 +187,12 @@ private:
                 auto* enhanced = qobject_cast<ui::EnhancedButton*>(b);
                 const bool pictured =
                     !b->icon().isNull() || (enhanced && !enhanced->picture().isNull());
-                if (!pictured && b->width() > 4 && b->height() > 4)
+                if (!pictured && !blankByDesign(b) && b->width() > 4 && b->height() > 4)
                     add(where(top, b), "no text and no picture");
                 return;
             }
-            int needed = widestLine(fm, text) + 4;
+            // The enhanced button draws its caption 4 px in from each side.
+            int needed = widestLine(fm, text) + (qobject_cast<ui::EnhancedButton*>(b) ? 8 : 4);
             if (qobject_cast<QCheckBox*>(b) || qobject_cast<QRadioButton*>(b)) {
                 needed += b->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, b) +
                           b->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, b);
@@ -379,7 +387,7 @@ TEST(WindowSweep, EveryWindowShowsWholeOnTheScreenUnderTheShippedPack) {
             if (w && !standing.contains(w)) w->close();
         settle();
         for (const QString& b : boxes)
-            if (b.contains(QLatin1String("not there in this build")))
+            if (b.contains(QLatin1String("not available in this build")))
                 sweep.defects << what + ": " + b;
     };
 
@@ -408,7 +416,18 @@ TEST(WindowSweep, EveryWindowShowsWholeOnTheScreenUnderTheShippedPack) {
     ASSERT_TRUE(waitFor([studio] { return studio->isVisible(); }));
     settle();
     sweep.check(studio);
+    // The first layout is made for the size the screen gives the window: the wide-screen
+    // layout (its ">" button) on a screen wider than 1024, and the studio down to the bottom.
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(available.contains(studio->frameGeometry()));
+    EXPECT_TRUE(studio->isMaximized());
+    EXPECT_EQ(studio->cmdExpandStudio->isVisible(), available.width() > 1024);
+    EXPECT_EQ(studio->frStudioHost->geometry().bottom(), studio->height() - 1);
     standing.insert(studio);
+    // A picture of the whole screen with the on-air screen on it, to be looked at.
+    if (const QString dir = qEnvironmentVariable("BRIVON_PICTURES_DIR"); !dir.isEmpty())
+        QGuiApplication::primaryScreen()->grabWindow(0).save(
+            QString("%1/frmStudio-%2x%3.png").arg(dir).arg(screenSize.width()).arg(screenSize.height()));
     for (const char* button : kStudioOpeners)
         sweepAfter(QString("frmStudio.") + button, [&] { studio->runCommand(button); });
     modals.stop();

@@ -253,10 +253,11 @@ TEST_F(SpotsDataModule, PacketTiming) {
         return (linearMsecs(T) - linearMsecs(start)) / 1000.0;
     };
 
-    // Time base on time: the two spots before priority 4 start 2 x (30 - 0.3) s early.
+    // Time base on time: the two spots before priority 4 start 2 x (30 - 0.3) s early, to the
+    // second.
     setPosition(kPacketTimeBaseOnTime, 0);
     Assembly a = assemble(b, day);
-    EXPECT_DOUBLE_EQ(secondsBefore(a.start), 59.4);
+    EXPECT_DOUBLE_EQ(secondsBefore(a.start), 59);
     EXPECT_EQ(a.breakTime, T);
     EXPECT_DOUBLE_EQ(a.tail, 0);  // nothing from the time base on; still a break of two spots
     EXPECT_EQ(a.list.recordCount(), 2);
@@ -267,8 +268,8 @@ TEST_F(SpotsDataModule, PacketTiming) {
     program(c, file, b, day, 4);
     setPosition(kPacketEndsAtBreakTime, -1);
     a = assemble(b, day);
-    EXPECT_DOUBLE_EQ(secondsBefore(a.start), 29.7);
-    EXPECT_DOUBLE_EQ(a.tail, 29.7);
+    EXPECT_DOUBLE_EQ(secondsBefore(a.start), 30) << "the start to the second";
+    EXPECT_DOUBLE_EQ(a.tail, 29.7) << "the packet's length stays exact";
     EXPECT_DOUBLE_EQ(a.defaultLength, 90);
     EXPECT_TRUE(a.immediately);
 
@@ -325,12 +326,13 @@ TEST_F(SpotsDataModule, BreakAfterMidnightAskedTheEveningBefore) {
     program(c, addFile(c, "n", 30), midnight, at(2011, 12, 5), 2);
     const Assembly a = assemble(midnight, evening);
     ASSERT_EQ(a.list.recordCount(), 1);
-    // 2011-12-05 00:00 less 29.7 s lies more than 22 hours before the evening: the next day.
-    EXPECT_EQ(a.start, at(2011, 12, 5, 23, 59, 30).addSeconds(0.3));
+    // 2011-12-05 00:00 less 29.7 s (30 s to the second) lies more than 22 hours before the
+    // evening: the next day.
+    EXPECT_EQ(a.start, at(2011, 12, 5, 23, 59, 30));
     EXPECT_EQ(a.breakTime, at(2011, 12, 5));
     // Asked in the afternoon, it stays on the day asked.
     const Assembly b = assemble(midnight, at(2011, 12, 5, 14, 0));
-    EXPECT_EQ(b.start, at(2011, 12, 4, 23, 59, 30).addSeconds(0.3));
+    EXPECT_EQ(b.start, at(2011, 12, 4, 23, 59, 30));
 }
 
 TEST_F(SpotsDataModule, NextBreakTime) {

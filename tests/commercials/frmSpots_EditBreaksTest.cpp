@@ -131,6 +131,11 @@ TEST_F(EditBreaks, EditedBlockIsSavedWhereTheAssemblyReadsIt) {
     EXPECT_EQ(decks(w), QStringList({"14 Early", "17 Weekly", "17 Did A", "18 Late"}));
     chooseSpot(w, "Did B");
     w->setEnterMode(2);
+    // The mode in use shows in its button's face.
+    for (const auto& [button, shown] :
+         {std::pair{w->cmdAdd, QColor(0, 128, 0)}, std::pair{w->cmdReplace, QColor(0, 128, 0)},
+          std::pair{w->cmdInsert, QColor(0, 192, 0)}})
+        EXPECT_EQ(button->backColor(), shown) << button->objectName().toStdString();
     w->grdPlaylist->setCurrentPosition(3);
     w->cmdEnter_Click();
     EXPECT_EQ(decks(w), QStringList({"14 Early", "17 Weekly", "17 Did B", "17 Did A", "18 Late"}));

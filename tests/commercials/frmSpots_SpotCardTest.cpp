@@ -8,6 +8,7 @@
 #include "audio/BASS_BrivonEngine.h"
 #include "audio/bnMixMarker.h"
 #include "commercials/CommercialsFixture.h"
+#include "core/General.h"
 #include "commercials/frmSpots_AdvertiserCard.h"
 #include "commercials/frmSpots_AdvertiserList.h"
 #include "commercials/frmSpots_SpotCard.h"
@@ -457,6 +458,8 @@ TEST_F(SpotCard, FilesAddedShownAndDeleted) {
     EXPECT_EQ(scans, 1);  // AutoCueNewTracks absent: always scanned
     EXPECT_DOUBLE_EQ(card->bnBigMonitor->selMixtime(), 1.5);
     EXPECT_EQ(card->cboFileAlias->count(), 1);
+    // The next dialog opens in the chosen file's folder (the folder is kept, not the file).
+    EXPECT_EQ(RetrieveLastDir("SPOTS"), QFileInfo(first).absolutePath());
     picture(card, "frmSpots_SpotCard_File");
     for (int k = 0; k < 10; ++k) card->txtRDS[k]->clear();
     card->txtRDS[0]->setText("AB");

@@ -73,6 +73,12 @@ TEST_F(SmallTitleBarTest, CaptionAndClock) {
     EXPECT_EQ(bar.lblTitleShadow->text(), "Advertising Companies");
     EXPECT_TRUE(bar.lblTitle->font().bold());
     EXPECT_EQ(bar.lblTitle->font().pointSize(), 12);
+    // The shadow is drawn in the title's own font, whatever sets it, so that it reads as one
+    // title and not as the title written twice.
+    EXPECT_EQ(bar.lblTitleShadow->font(), bar.lblTitle->font());
+    QFont skin("DejaVu Serif", 14, QFont::Bold);
+    bar.lblTitle->setFont(skin);
+    EXPECT_EQ(bar.lblTitleShadow->font(), bar.lblTitle->font());
     EXPECT_EQ(bar.lblTime->text(), "17:05:04");  // refreshed at once
 
     bar.setShowDateTime(false);

@@ -2,10 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QScrollBar>
+#include <QSlider>
+#include <QSpinBox>
 #include <QWheelEvent>
+#include <functional>
 #include <memory>
 
 #include "core/MouseWheelModule.h"
@@ -206,6 +210,15 @@ public:
         list = new QListWidget(this);
         list->setGeometry(10, 50, 120, 60);
         for (int i = 0; i < 50; ++i) list->addItem(QString::number(i));
+        combo = new QComboBox(this);
+        combo->setGeometry(150, 10, 100, 24);
+        for (int i = 0; i < 6; ++i) combo->addItem(QString::number(i));
+        spin = new QSpinBox(this);
+        spin->setGeometry(150, 50, 100, 24);
+        spin->setValue(5);
+        slider = new QSlider(Qt::Horizontal, this);
+        slider->setGeometry(150, 90, 100, 24);
+        slider->setValue(50);
         resize(300, 200);
     }
     void MouseWheel(qint32 a, qint32 b, qint32 c, qint32 d) { calls.append({a, b, c, d}); }
@@ -213,6 +226,9 @@ public:
     int ownWheel = 0;
     QLineEdit* edit;
     QListWidget* list;
+    QComboBox* combo;
+    QSpinBox* spin;
+    QSlider* slider;
 
 protected:
     void wheelEvent(QWheelEvent* e) override {
@@ -263,4 +279,36 @@ TEST(MouseWheelTest, ControlsThatUseTheWheelKeepIt) {
     turn(&card, 120, Qt::Horizontal);
     EXPECT_EQ(card.calls.size(), 1);
     EXPECT_TRUE(MouseWheelModule::IsMouseWheelHooked(&card));
+}
+
+// A turn of the wheel while scrolling the card never changes a value under the pointer: a
+// combo, spin box or slider without the focus leaves it to the card; with the focus it takes it.
+TEST(MouseWheelTest, ValueControlsTakeTheWheelOnlyWithTheFocus) {
+    SongCard card;
+    HookMouseWheel(&card);
+    card.show();
+    card.activateWindow();
+    QApplication::processEvents();
+    struct Case {
+        const char* name;
+        QWidget* control;
+        std::function<int()> value;
+    } const cases[] = {
+        {"combo", card.combo, [&] { return card.combo->currentIndex(); }},
+        {"spin box", card.spin, [&] { return card.spin->value(); }},
+        {"slider", card.slider, [&] { return card.slider->value(); }},
+    };
+    for (const Case& c : cases) {
+        card.edit->setFocus();
+        const int before = c.value();
+        const qsizetype calls = card.calls.size();
+        turn(c.control, -120);
+        EXPECT_EQ(c.value(), before) << c.name << ": unchanged without the focus";
+        EXPECT_EQ(card.calls.size(), calls + 1) << c.name << ": the card scrolled instead";
+        c.control->setFocus();
+        ASSERT_TRUE(c.control->hasFocus()) << c.name;
+        turn(c.control, -120);
+        EXPECT_NE(c.value(), before) << c.name << ": the focused control takes the turn";
+        EXPECT_EQ(card.calls.size(), calls + 1) << c.name;
+    }
 }

@@ -344,6 +344,9 @@ TEST_F(StudioCommandsTest, BlinkTimerAlternatesArmedButtonsAndPlayingInstants) {
     setStudioPalette(&palette);
     const QColor grey = ui::colorFromOle(0x808080), red(255, 0, 0), white(255, 255, 255);
     const QColor green(0, 255, 0);
+    // The transport buttons rest in the grey a disarmed blink leaves them in.
+    for (auto* b : {w.cmdPause, w.cmdStopNext, w.cmdLoop})
+        EXPECT_EQ(b->backColor(), grey) << b->objectName().toStdString();
     engine->OnAirPaused = true;
     w.cmdPause->setBackColor(grey);
     w.cmdStopNext->setBackColor(red);  // disarmed while red

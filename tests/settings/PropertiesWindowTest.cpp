@@ -618,8 +618,8 @@ TEST_F(PropertiesPickers, OtherWindowsOpenedFromHere) {
     frmGen_Properties* w = open();
     w->command("cmdAutoCueOptions");
     EXPECT_EQ(takeMessages(),
-              QStringList{"The window frmAudioFileImport_CueThresholds is not there "
-                          "in this build of the program."});
+              QStringList{"This screen is not available in this build of the program."})
+        << "the user is not shown the window's class name";
     QList<QVariant> opened;
     ShellJumps::setOpener("frmAudioFileImport_CueThresholds",
                           [&](const QVariant& set) { opened << set; });

@@ -291,7 +291,8 @@ TEST_F(ShellWindowsTest, JumpsAskTheirRightAndMissingScreensLeaveTheHostShown) {
     HandleJumpToClicked(&host, "JINGLES", QString(), "in test ");
     EXPECT_TRUE(host.isVisible());
     ASSERT_EQ(boxes.size(), 1);
-    EXPECT_TRUE(boxes[0].contains("frmElements_Index"));
+    // Named as the menu names it; the window's class name is nothing to a user.
+    EXPECT_EQ(boxes[0], "\"Jingles Database\" is not available in this build of the program.");
 
     QVariant opened;
     ShellJumps::setOpener("frmElements_Index", [&](const QVariant& type) { opened = type; });
@@ -325,7 +326,14 @@ TEST_F(ShellWindowsTest, ControlPanelPagesAndStatus) {
     EXPECT_EQ(prompts, before + 1);
     EXPECT_TRUE(w->isVisible());
 
+    // A link to a screen this build lacks names it by the link's own title.
     LocalProperties.SecurityEnabled = 0;
+    boxes.clear();
+    w->clickLink("imgGoToRebroadcastSchedule");
+    EXPECT_EQ(boxes, QStringList{"\"Edit the rebroadcast scheduler\" is not available in this "
+                                 "build of the program."});
+    EXPECT_TRUE(w->isVisible());
+
     w->clickLink("imgGeneral");
     EXPECT_TRUE(w->frGeneral->isVisible());
     w->tmrTimeControl_Timer();

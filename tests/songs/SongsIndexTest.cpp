@@ -259,7 +259,11 @@ TEST_F(SongsIndexTest, RowStylesByPriorityFrozenAndCategory) {
 
 TEST_F(SongsIndexTest, LayoutRoundTripAndForcedColumns) {
     ASSERT_FALSE(QFile::exists(frmSongs_Index::layoutFile()));
-    EXPECT_EQ(index()->MSH->columnCaption(1), "fldARTISTNAME");  // no layout: field names
+    // No layout yet: the captions come from the pack all the same (never the field names), and
+    // the internal columns are hidden.
+    EXPECT_EQ(index()->MSH->columnCaption(1), "<FullName>");
+    EXPECT_FALSE(index()->MSH->columnCaption(13).isEmpty()) << "a missing key keeps a caption";
+    EXPECT_FALSE(index()->MSH->isColumnVisible(22));
     index()->MSH->setColumnVisible(19, false);
     index()->MSH->setColumnVisible(21, true);
     index()->MSH->setColumnWidth(2, 333);

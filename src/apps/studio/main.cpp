@@ -13,6 +13,7 @@
 #include "core/AppInfo.h"
 #include "core/LoggingModuleStudio.h"
 #include "core/MessageBoxes.h"
+#include "core/WindowGeometry.h"
 #include "core/ProgramPicture.h"
 #include "core/Properties.h"
 #include "core/frmErrorList.h"
@@ -51,6 +52,7 @@ namespace brivon {
 void WireStudioProgram() {
     // The studio's players, before anything makes the program's engine.
     onair::InstallStudioPlayers();
+    InstallWindowPlacementGuard();
     InstallSharedDialogs();
     InstallNavigationShell();
     InstallScheduling();

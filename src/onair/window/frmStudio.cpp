@@ -1,6 +1,7 @@
 #include "onair/window/frmStudio.h"
 
 #include <QCloseEvent>
+#include <QPainter>
 #include <QCoreApplication>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -59,6 +60,24 @@ constexpr int kListCaptionMinHeight = 1095;
 
 QPointer<frmStudio> g_instance;
 bool g_studioLoaded = false;
+
+// The list buttons' pictures (an arrow, with a bar for the first and last item), so that a
+// button whose caption the layout empties on a low screen still shows what it does.
+QPixmap listButtonPicture(bool up, bool toTheEnd) {
+    QPixmap picture(22, 16);
+    picture.fill(Qt::transparent);
+    QPainter p(&picture);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    const int top = toTheEnd ? (up ? 4 : 1) : 2;
+    const int bottom = toTheEnd ? (up ? 15 : 12) : 14;
+    const QPolygon arrow = up ? QPolygon({QPoint(11, top), QPoint(20, bottom), QPoint(2, bottom)})
+                              : QPolygon({QPoint(2, top), QPoint(20, top), QPoint(11, bottom)});
+    p.drawPolygon(arrow);
+    if (toTheEnd) p.drawRect(up ? QRect(2, 0, 18, 2) : QRect(2, 14, 18, 2));
+    return picture;
+}
 bool g_paletteInitialised = false;
 
 // Whole twips the way the layout rounds them: halves to even.
@@ -129,11 +148,11 @@ constexpr ControlPlace kPlaces[] = {
     {"frDecksContainer", {0, 1980, 5460, 1050}},
     {"cmdUp", {0, 10500, 1365, 900}},
     {"cmdDown", {1365, 10500, 1365, 900}},
-    {"cmdHome", {2730, 10500, 930, 900}},
-    {"cmdEnd", {3660, 10500, 930, 900}},
+    {"cmdHome", {2730, 10500, 900, 900}},
+    {"cmdEnd", {3630, 10500, 900, 900}},
     // Wide enough for "Move Dn" in DejaVu; Home and End give up the room.
-    {"cmdMoveUp", {4590, 10500, 870, 450}},
-    {"cmdMoveDown", {4590, 10950, 870, 450}},
+    {"cmdMoveUp", {4530, 10500, 930, 450}},
+    {"cmdMoveDown", {4530, 10950, 930, 450}},
     {"frMain", {5460, 1980, 9900, 9540}},
     {"cmdChange", {0, 0, 1260, 1360}},
     {"cmdMonitor", {0, 1360, 1260, 1360}},
@@ -323,6 +342,10 @@ void frmStudio::buildControls() {
     cmdLoop = button("cmdLoop", QStringLiteral("LOOP"), frMainOnAir);
     cmdStopNext = button("cmdStopNext", QStringLiteral("STOP NEXT"), frMainOnAir);
     cmdPause = button("cmdPause", QStringLiteral("PAUSE"), frMainOnAir);
+    // The transport buttons rest in the grey their blink returns to, so that a button that was
+    // armed and is no longer looks as it did before.
+    for (EnhancedButton* b : {cmdPause, cmdStopNext, cmdLoop})
+        b->setBackColor(ui::colorFromOle(0x808080));
 
     // Deck row 0, the template of the others.
     m_rows.push_back(makeRow(frStudioHost));
@@ -331,6 +354,10 @@ void frmStudio::buildControls() {
     cmdDown = button("cmdDown", QStringLiteral("DOWN"), frStudioHost);
     cmdHome = button("cmdHome", QStringLiteral("HOME"), frStudioHost);
     cmdEnd = button("cmdEnd", QStringLiteral("END"), frStudioHost);
+    cmdUp->setPicture(listButtonPicture(true, false));
+    cmdDown->setPicture(listButtonPicture(false, false));
+    cmdHome->setPicture(listButtonPicture(true, true));
+    cmdEnd->setPicture(listButtonPicture(false, true));
     cmdMoveUp = button("cmdMoveUp", QStringLiteral("Move Up"), frStudioHost);
     cmdMoveDown = button("cmdMoveDown", QStringLiteral("Move Dn"), frStudioHost);
 
@@ -343,7 +370,7 @@ void frmStudio::buildControls() {
     cmdPlaylists = button("cmdPlaylists", QStringLiteral("PLAYLISTS"), frMain);
     cmdInstantJingles = button("cmdInstantJingles", QStringLiteral("INSTANTS"), frMain);
     cmdBrowser = button("cmdBrowser", QStringLiteral("INTERNET"), frMain);
-    cmdLogOff = button("cmdLogOff", QString(), frMain);
+    cmdLogOff = button("cmdLogOff", QStringLiteral("LOG OFF"), frMain);
     cmdMinimize0 = button("cmdMinimize0", QStringLiteral("_"), frMain);
     cmdProblems = button("cmdProblems", QStringLiteral("Problems"), frMain);
     cmdAutoPilot = button("cmdAutoPilot", QStringLiteral("AUTO PILOT"), frMain);
@@ -509,7 +536,26 @@ void frmStudio::showEvent(QShowEvent* event) {
 
 void frmStudio::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    skipOnError(kQuiet, [&] { ResizeSystem(QStringLiteral("Form")); });
+    // A window on its way out is laid out no more: the end of the program resets the layout,
+    // and a layout lets events run, the window's own deletion among them (a window manager
+    // resizes the window as it goes).
+    if (m_ending || IsUnloaded(this)) return;
+    skipOnError(kQuiet, [&] {
+        // The first layout is made as the window shows; the window system then maximises it to
+        // the screen's available area less its frame. That size gets its layout once (as the
+        // expand button's layout does), so that nothing runs off the bottom of the screen and a
+        // wide screen gets the wide layout; later resizes change nothing.
+        // (Never once the window is on its way out: the layout lets events run, and the
+        // window's own deletion among them.)
+        if (m_engine.LayoutDone && !m_relaidForShown && !m_ending && g_studioLoaded &&
+            !IsUnloaded(this) && isVisible() && (windowState() & Qt::WindowMaximized) &&
+            size() != m_layoutSize) {
+            m_relaidForShown = true;
+            ResizeSystem(QString());
+            return;
+        }
+        ResizeSystem(QStringLiteral("Form"));
+    });
 }
 
 void frmStudio::closeEvent(QCloseEvent* event) {
@@ -744,6 +790,7 @@ void frmStudio::ResizeSystem(const QString& caller) {
     step([&] {
         graphBars->InitVUMeter();
         m_engine.LayoutDone = true;
+        m_layoutSize = size();
         UpdateDecks(false);
         frStudioHost->show();
         pumpEvents();

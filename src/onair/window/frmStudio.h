@@ -351,6 +351,8 @@ private:
     StudioEngine& m_engine;
     bool m_ending = false;
     bool m_activated = false;
+    QSize m_layoutSize;             // the window's size when the layout was last made
+    bool m_relaidForShown = false;  // laid out again once for the size it was maximised to
     int m_deckRowCount = 0;
     int m_deckScrollMax = 0;
     QString m_shownFrameName;

@@ -1,5 +1,9 @@
 #include "onair/window/frmStudio_Install.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+
+
 #include "core/LoggingModuleStudio.h"
 #include "audio/frmStudio_Compressor.h"
 #include "audio/frmStudio_StitcherPlayer.h"
@@ -42,7 +46,12 @@ void InstallStudioWindow() {
     s.studioWindowLoaded = [] { return frmStudio::loaded() && frmStudio::StudioLoaded(); };
     s.studioShow = [] {
         frmStudio* w = frmStudio::instance();
-        // The on-air screen fills the screen; its layout is made once, at the first showing.
+        // The on-air screen fills the screen; its layout is made once, at the first showing, so
+        // it is given the screen's available size first: the first layout is made for the size
+        // it shows at (the wide-screen layout on a wide screen), not for its design size.
+        if (!w->isVisible())
+            if (QScreen* screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen())
+                w->setGeometry(screen->availableGeometry());
         w->showMaximized();
         w->raise();
         w->activateWindow();

@@ -1,0 +1,54 @@
+// Windows placed at a design's coordinates open inside the screen's available area.
+#include <gtest/gtest.h>
+
+#include <QDialog>
+#include <QGuiApplication>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include "core/WindowGeometry.h"
+
+using namespace brivon;
+
+namespace {
+
+TEST(WindowPlacement, AWindowShowsInsideTheScreen) {
+    InstallWindowPlacementGuard();
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    struct Case {
+        const char* what;
+        QRect placed;
+    } const cases[] = {
+        {"runs off the right (a date dialog at x=780, 520 wide)",
+         QRect(area.right() - 200, 40, 520, 300)},
+        {"runs off the bottom", QRect(20, area.bottom() - 100, 300, 400)},
+        {"starts left of and above the screen", QRect(-300, -200, 300, 200)},
+        {"taller than the screen (a card of 900 px)", QRect(10, 0, 400, area.height() + 140)},
+        {"already inside: stays", QRect(area.left() + 30, area.top() + 30, 200, 150)},
+    };
+    for (const Case& c : cases) {
+        QDialog w;
+        w.setObjectName("frmPlaced");
+        // OK keeps to the bottom edge, as the windows' anchors keep it.
+        auto* layout = new QVBoxLayout(&w);
+        layout->addStretch(1);
+        auto* ok = new QPushButton("OK", &w);
+        layout->addWidget(ok);
+        w.setGeometry(c.placed);
+        w.show();
+        EXPECT_TRUE(area.contains(w.frameGeometry())) << c.what;
+        EXPECT_TRUE(area.contains(QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size())))
+                    << c.what << ": its OK is within reach";
+        if (area.contains(c.placed)) {
+            EXPECT_EQ(w.geometry(), c.placed) << c.what;
+        }
+    }
+    // A maximised window is the window system's to place.
+    QWidget big;
+    big.setObjectName("frmBig");
+    big.showMaximized();
+    EXPECT_EQ(big.windowState() & Qt::WindowMaximized, Qt::WindowMaximized);
+}
+
+}  // namespace
