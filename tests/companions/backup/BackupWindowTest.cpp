@@ -178,6 +178,50 @@ TEST_F(BackupWindow, TheCloseRequestSavesAndEnds) {
     EXPECT_DOUBLE_EQ(BackupProperties().LastBackup, 1234.5);
 }
 
+// The tick runs a sequence once the next time has come; an interval below one hour counts as
+// one, so a stored -5 never backs up back to back.
+TEST_F(BackupWindow, TheTickBacksUpWhenDueTable) {
+    FixedClock clock(2010, 10, 23, 21, 49, 12);
+    brivon::frmBackup* w = loadWindow();
+    const double now = brivon::OleDate::fromParts(2010, 10, 23, 21, 49, 12).value();
+    struct Case {
+        qint16 hours;
+        double lastBackupAgo;  // days
+        bool due;
+    };
+    const Case cases[] = {{24, 25.0 / 24, true}, {24, 23.0 / 24, false}, {-5, 0.5 / 24, false},
+                          {-5, 1.5 / 24, true},  {0, 0.5 / 24, false}};
+    int expectedBackups = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hours);
+        SCOPED_TRACE(c.lastBackupAgo);
+        auto& p = BackupProperties();
+        p.HoursInterval = c.hours;
+        p.PrimaryFolder = backupsRoot("ticks");
+        p.LastBackup = now - c.lastBackupAgo;
+        w->tmrBackups_Timer();
+        if (c.due) ++expectedBackups;
+        EXPECT_EQ(brivon::BackupFiles::backupFolders(backupsRoot("ticks"),
+                                                     brivon::LocalProperties.LocalStationName).size(),
+                  expectedBackups);
+        EXPECT_EQ(p.HoursInterval, c.hours);
+        EXPECT_TRUE(w->tmrBackups->isActive() || !c.due);
+        w->tmrBackups->stop();
+        w->tmrAutoClose->stop();
+        clock.advanceMs(1000);
+    }
+}
+
+TEST_F(BackupWindow, ALeftPressOnTheIconShowsTheWindowOtherPressesDoNot) {
+    brivon::frmBackup* w = loadWindow();
+    w->hide();
+    w->BackupTray_IconEvent(brivon::kTrayRightButtonDown);
+    EXPECT_FALSE(w->isVisible());
+    w->BackupTray_IconEvent(brivon::kTrayLeftButtonDown);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_FALSE(w->isMinimized());
+}
+
 TEST(BackupSettingsNumbers, LeadingNumbersTable) {
     struct Case {
         const char* text;
