@@ -120,6 +120,9 @@ void frmBackupSettings::LoadScreenUpdate() {
     lblPrimaryFolderInfo->setText(p.PrimaryFolder);
     lblSecondaryFolderInfo->setText(p.SecondaryFolder);
     lblMirrorFolderInfo->setText(p.MirrorFolder);
+    // A long folder does not fit its label: the whole text stays at hand.
+    for (QLabel* label : {lblPrimaryFolderInfo, lblSecondaryFolderInfo, lblMirrorFolderInfo})
+        label->setToolTip(label->text());
 }
 
 std::optional<qint16> frmBackupSettings::leadingInteger(const QString& text) {
@@ -168,7 +171,9 @@ void frmBackupSettings::browse(QLabel* label) {
         const QString chosen = BrowseForFolder(static_cast<qint32>(winId()),
                                                LangText(QStringLiteral("msgPleaseSelectFolder")),
                                                label->text());
-        if (!chosen.isEmpty()) label->setText(chosenFolderText(chosen));
+        if (chosen.isEmpty()) return;
+        label->setText(chosenFolderText(chosen));
+        label->setToolTip(label->text());
     });
 }
 
