@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QTest>
 
 #include "companions/backup/BackupFiles.h"
@@ -220,6 +221,32 @@ TEST_F(BackupWindow, ALeftPressOnTheIconShowsTheWindowOtherPressesDoNot) {
     w->BackupTray_IconEvent(brivon::kTrayLeftButtonDown);
     EXPECT_TRUE(w->isVisible());
     EXPECT_FALSE(w->isMinimized());
+}
+
+// A chosen folder past the root gets its "/"; a cancelled browse and the window's Cancel keep
+// every folder as it was.
+TEST_F(BackupWindow, BrowseAddsTheSlashAndCancelKeepsTheFolders) {
+    auto& p = BackupProperties();
+    p.HoursInterval = 24;
+    p.PrimaryFolder = "/p/";
+    p.MirrorFolder = "/m/";
+    const QString chosen = backupsRoot("Databases");
+    brivon::frmBackupSettings s;
+    s.show();
+    brivon::test::whenShown<QFileDialog>([chosen](QFileDialog* d) {
+        d->setDirectory(chosen);
+        d->selectFile(chosen);
+        QMetaObject::invokeMethod(d, "accept", Qt::QueuedConnection);
+    });
+    s.cmdPrimaryBrowse_Click();
+    EXPECT_EQ(s.lblPrimaryFolderInfo->text(), chosen + "/");
+    brivon::test::whenShown<QFileDialog>(
+        [](QFileDialog* d) { QMetaObject::invokeMethod(d, "reject", Qt::QueuedConnection); });
+    s.cmdMirrorBrowse_Click();
+    EXPECT_EQ(s.lblMirrorFolderInfo->text(), "/m/");
+    QTest::mouseClick(s.cmdCancel, Qt::LeftButton);
+    EXPECT_EQ(p.PrimaryFolder, "/p/");
+    EXPECT_EQ(p.MirrorFolder, "/m/");
 }
 
 TEST(BackupSettingsNumbers, LeadingNumbersTable) {
