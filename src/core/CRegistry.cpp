@@ -13,6 +13,7 @@ namespace {
 QMutex g_keysMutex;
 QString g_registryRootKey;
 QString g_internetUpdaterKey;
+QString g_backupModuleKey;
 
 bool holdsExpandableReference(const QString& text) {
     const qsizetype first = text.indexOf('%');
@@ -210,6 +211,16 @@ QString InternetUpdaterKey() {
 void setInternetUpdaterKey(const QString& key) {
     QMutexLocker lock(&g_keysMutex);
     g_internetUpdaterKey = key;
+}
+
+QString BackupModuleKey() {
+    QMutexLocker lock(&g_keysMutex);
+    return g_backupModuleKey;
+}
+
+void setBackupModuleKey(const QString& key) {
+    QMutexLocker lock(&g_keysMutex);
+    g_backupModuleKey = key;
 }
 
 }  // namespace brivon

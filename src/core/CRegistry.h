@@ -68,5 +68,8 @@ void setRegistryRootKey(const QString& key);
 // RegistryRootKey() & "\Internet Updater".
 QString InternetUpdaterKey();
 void setInternetUpdaterKey(const QString& key);
+// RegistryRootKey() & "\Backup Module".
+QString BackupModuleKey();
+void setBackupModuleKey(const QString& key);
 
 }  // namespace brivon

@@ -18,6 +18,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "core/RecordCodec.h"
+
 namespace brivon {
 
 // The default internet stream of the rebroadcast sources: the station's own local streaming
@@ -475,11 +477,6 @@ void setLocalDefaults(LocalPropertiesRecord& r);
 
 // Record bytes. A read fills the record from the bytes; a field the bytes no longer hold keeps
 // the value it had, and the result tells how far the bytes went.
-struct RecordReadResult {
-    int fieldsRead = 0;
-    int fieldCount = 0;
-    bool complete() const { return fieldsRead == fieldCount; }
-};
 QByteArray recordBytes(const GeneralPropertiesRecord& r);
 QByteArray recordBytes(const StudioPropertiesRecord& r);
 QByteArray recordBytes(const LocalPropertiesRecord& r);

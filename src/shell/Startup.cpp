@@ -97,6 +97,7 @@ void SetRegistryRoots() {
         QStringLiteral("Software\\Brivon Tessaron\\InstanceFolders\\") + GetInstanceName();
     setRegistryRootKey(root);
     setInternetUpdaterKey(root + QStringLiteral("\\Internet Updater"));
+    setBackupModuleKey(root + QStringLiteral("\\Backup Module"));
 }
 
 QString BackupCloseRequestFile() { return App::path() + QStringLiteral("/BNTNBACKUP.JCL"); }

@@ -1,0 +1,316 @@
+// The backup module's windows offscreen on a real program folder: a sequence over primary,
+// secondary and mirror, a failed copy that blinks until the next sequence, the count label and
+// the settings window's OK and Cancel.
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QTest>
+
+#include "companions/backup/BackupFiles.h"
+#include "companions/backup/BackupPropertiesModule.h"
+#include "companions/backup/frmBackup.h"
+#include "companions/backup/frmBackupSettings.h"
+#include "core/AppInfo.h"
+#include "core/LanguageAndColors.h"
+#include "core/MessageBoxes.h"
+#include "core/ProgramEnd.h"
+#include "core/Properties.h"
+#include "platform/OleDate.h"
+#include "support/CoreGlobals.h"
+#include "support/TestEnvironment.h"
+#include "support/TopWindows.h"
+
+namespace {
+
+using brivon::BackupProperties;
+using brivon::test::FixedClock;
+
+// A notification area that takes every icon.
+class AcceptingTray : public brivon::TrayShell {
+public:
+    bool add(const brivon::TrayIconRecord& r) override {
+        tip = r.tip;
+        return true;
+    }
+    bool modify(const brivon::TrayIconRecord& r, int) override {
+        tip = r.tip;
+        return true;
+    }
+    bool remove(const brivon::TrayIconRecord&) override { return true; }
+    void setListener(brivon::CSysTrayIcon*) override {}
+    static inline QString tip;
+};
+
+class BackupWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(folder.isValid());
+        brivon::App::setPath(folder.path());
+        brivon::test::TestEnvironment::clearSettings();
+        BackupProperties() = {};
+        brivon::setMessageBoxPresenter([this](const brivon::MessageBoxRequest& r) {
+            messages << r.text;
+            return 1;
+        });
+        brivon::setProgramEndHandler([this](int) { ended = true; });
+        brivon::frmBackup::setTrayShellFactory([] { return std::make_unique<AcceptingTray>(); });
+    }
+    void TearDown() override {
+        brivon::frmBackup::setTrayShellFactory({});
+        brivon::frmBackup::setSettingsOpener({});
+        brivon::test::deleteTopLevelWindows();
+        BackupProperties() = {};
+    }
+    brivon::frmBackup* loadWindow() {
+        brivon::frmBackup* w = brivon::frmBackup::instance();
+        w->Form_Load();
+        w->tmrBackups->stop();
+        w->tmrAutoClose->stop();
+        w->tmrErrorBlinker->stop();
+        return w;
+    }
+    QString backupsRoot(const char* name) const { return folder.file(QString::fromLatin1(name)); }
+
+    brivon::test::CoreGlobals globals;
+    brivon::test::TempProgramFolder folder;
+    QStringList messages;
+    bool ended = false;
+};
+
+TEST_F(BackupWindow, ASequenceFillsPrimarySecondaryAndMirrorWithTheStampedName) {
+    FixedClock clock(2010, 10, 23, 21, 49, 12);
+    brivon::frmBackup* w = loadWindow();
+    EXPECT_EQ(AcceptingTray::tip, "TN Backup Service \r\n" + brivon::LocalProperties.LocalStationName);
+    brivon::LocalProperties.LocalStationName = "Radio: One/Two";
+    auto& p = BackupProperties();
+    p.PrimaryFolder = backupsRoot("primary") + "/";
+    p.EnableSecondary = 1;
+    p.SecondaryFolder = backupsRoot("secondary");
+    p.EnableMirror = 1;
+    p.MirrorFolder = backupsRoot("mirror") + "/";
+    w->MakeBackupSequence();
+    const QString dated = "Radio  One Two 2010-10-23 21_49_12";
+    const QStringList sources = QDir(folder.file("Databases")).entryList(QDir::Files);
+    ASSERT_FALSE(sources.isEmpty());
+    for (const char* root : {"primary", "secondary"}) {
+        const QString made = backupsRoot(root) + "/" + dated;
+        EXPECT_TRUE(QDir(made).exists()) << made.toStdString();
+        for (const QString& f : sources) {
+            if (!f.endsWith("-journal")) {
+                EXPECT_TRUE(QFile::exists(made + "/" + f)) << f.toStdString();
+            }
+        }
+    }
+    for (const QString& f : sources) {
+        if (!f.endsWith("-journal")) {
+            EXPECT_TRUE(QFile::exists(backupsRoot("mirror") + "/" + f));
+        }
+    }
+    EXPECT_FALSE(w->failed());
+    EXPECT_DOUBLE_EQ(p.LastBackup, brivon::OleDate::fromParts(2010, 10, 23, 21, 49, 12).value());
+    // The stored settings carry the new time.
+    BackupProperties() = {};
+    brivon::LoadBackupProperties();
+    EXPECT_DOUBLE_EQ(BackupProperties().LastBackup,
+                     brivon::OleDate::fromParts(2010, 10, 23, 21, 49, 12).value());
+    EXPECT_TRUE(w->lblInfoActiveBackups->text().startsWith("1 (")) << w->lblInfoActiveBackups->text().toStdString();
+}
+
+TEST_F(BackupWindow, TheSameFolderTwiceInOneSecondFailsBlinksAndClearsAtTheNextSequence) {
+    FixedClock clock(2010, 10, 23, 21, 49, 12);
+    brivon::frmBackup* w = loadWindow();
+    const QString failure = brivon::LangText("msgDiskFull").replace("/d", backupsRoot("same"));
+    ASSERT_TRUE(failure.contains(backupsRoot("same")));
+    auto& p = BackupProperties();
+    p.PrimaryFolder = backupsRoot("same");
+    p.EnableSecondary = 1;
+    p.SecondaryFolder = backupsRoot("same");
+    w->MakeBackupSequence();
+    EXPECT_TRUE(w->failed());
+    EXPECT_EQ(w->lblBackupMainIntro->text(), failure);
+    w->show();
+    const bool before = w->lblBackupMainIntro->isVisible();
+    w->tmrErrorBlinker_Timer();
+    EXPECT_NE(w->lblBackupMainIntro->isVisible(), before);
+    w->tmrErrorBlinker_Timer();
+    EXPECT_EQ(w->lblBackupMainIntro->isVisible(), before);
+    // The first copy is whole and the failed one left it alone.
+    EXPECT_EQ(brivon::BackupFiles::backupFolders(backupsRoot("same"), brivon::LocalProperties.LocalStationName).size(), 1);
+
+    clock.advanceMs(1000);
+    p.EnableSecondary = 0;
+    w->MakeBackupSequence();
+    EXPECT_FALSE(w->failed());
+    w->tmrErrorBlinker_Timer();
+    EXPECT_TRUE(w->lblBackupMainIntro->isVisible());
+    EXPECT_NE(w->lblBackupMainIntro->text(), failure);
+}
+
+TEST_F(BackupWindow, AnUnreachablePrimaryShowsInvalidDriveAndTheSequenceGoesOn) {
+    FixedClock clock(2010, 10, 23, 21, 49, 12);
+    brivon::frmBackup* w = loadWindow();
+    auto& p = BackupProperties();
+    p.PrimaryFolder = "relative/nowhere";
+    p.EnableMirror = 1;
+    p.MirrorFolder = backupsRoot("mirror");
+    w->MakeBackupSequence();
+    EXPECT_TRUE(w->failed());
+    EXPECT_TRUE(w->lblInfoActiveBackups->text().startsWith("0 (INVALID DRIVE "))
+        << w->lblInfoActiveBackups->text().toStdString();
+    EXPECT_TRUE(QFile::exists(backupsRoot("mirror") + "/BackupProperties.dat"));
+}
+
+TEST_F(BackupWindow, TheCloseRequestSavesAndEnds) {
+    brivon::frmBackup* w = loadWindow();
+    BackupProperties().LastBackup = 1234.5;
+    QFile request(folder.file("BNTNBACKUP.JCL"));
+    ASSERT_TRUE(request.open(QIODevice::WriteOnly));
+    request.close();
+    QFile::setPermissions(request.fileName(), QFileDevice::ReadOwner);
+    w->tmrAutoClose_Timer();
+    EXPECT_TRUE(ended);
+    EXPECT_FALSE(QFile::exists(request.fileName()));
+    BackupProperties() = {};
+    brivon::LoadBackupProperties();
+    EXPECT_DOUBLE_EQ(BackupProperties().LastBackup, 1234.5);
+}
+
+// The tick runs a sequence once the next time has come; an interval below one hour counts as
+// one, so a stored -5 never backs up back to back.
+TEST_F(BackupWindow, TheTickBacksUpWhenDueTable) {
+    FixedClock clock(2010, 10, 23, 21, 49, 12);
+    brivon::frmBackup* w = loadWindow();
+    const double now = brivon::OleDate::fromParts(2010, 10, 23, 21, 49, 12).value();
+    struct Case {
+        qint16 hours;
+        double lastBackupAgo;  // days
+        bool due;
+    };
+    const Case cases[] = {{24, 25.0 / 24, true}, {24, 23.0 / 24, false}, {-5, 0.5 / 24, false},
+                          {-5, 1.5 / 24, true},  {0, 0.5 / 24, false}};
+    int expectedBackups = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hours);
+        SCOPED_TRACE(c.lastBackupAgo);
+        auto& p = BackupProperties();
+        p.HoursInterval = c.hours;
+        p.PrimaryFolder = backupsRoot("ticks");
+        p.LastBackup = now - c.lastBackupAgo;
+        w->tmrBackups_Timer();
+        if (c.due) ++expectedBackups;
+        EXPECT_EQ(brivon::BackupFiles::backupFolders(backupsRoot("ticks"),
+                                                     brivon::LocalProperties.LocalStationName).size(),
+                  expectedBackups);
+        EXPECT_EQ(p.HoursInterval, c.hours);
+        EXPECT_TRUE(w->tmrBackups->isActive() || !c.due);
+        w->tmrBackups->stop();
+        w->tmrAutoClose->stop();
+        clock.advanceMs(1000);
+    }
+}
+
+TEST_F(BackupWindow, ALeftPressOnTheIconShowsTheWindowOtherPressesDoNot) {
+    brivon::frmBackup* w = loadWindow();
+    w->hide();
+    w->BackupTray_IconEvent(brivon::kTrayRightButtonDown);
+    EXPECT_FALSE(w->isVisible());
+    w->BackupTray_IconEvent(brivon::kTrayLeftButtonDown);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_FALSE(w->isMinimized());
+}
+
+// A chosen folder past the root gets its "/"; a cancelled browse and the window's Cancel keep
+// every folder as it was.
+TEST_F(BackupWindow, BrowseAddsTheSlashAndCancelKeepsTheFolders) {
+    auto& p = BackupProperties();
+    p.HoursInterval = 24;
+    p.PrimaryFolder = "/p/";
+    p.MirrorFolder = "/m/";
+    const QString chosen = backupsRoot("Databases");
+    brivon::frmBackupSettings s;
+    s.show();
+    brivon::test::whenShown<QFileDialog>([chosen](QFileDialog* d) {
+        d->setDirectory(chosen);
+        d->selectFile(chosen);
+        QMetaObject::invokeMethod(d, "accept", Qt::QueuedConnection);
+    });
+    s.cmdPrimaryBrowse_Click();
+    EXPECT_EQ(s.lblPrimaryFolderInfo->text(), chosen + "/");
+    brivon::test::whenShown<QFileDialog>(
+        [](QFileDialog* d) { QMetaObject::invokeMethod(d, "reject", Qt::QueuedConnection); });
+    s.cmdMirrorBrowse_Click();
+    EXPECT_EQ(s.lblMirrorFolderInfo->text(), "/m/");
+    QTest::mouseClick(s.cmdCancel, Qt::LeftButton);
+    EXPECT_EQ(p.PrimaryFolder, "/p/");
+    EXPECT_EQ(p.MirrorFolder, "/m/");
+}
+
+TEST(BackupSettingsNumbers, LeadingNumbersTable) {
+    struct Case {
+        const char* text;
+        std::optional<qint16> value;
+    };
+    const Case cases[] = {{"12.5", 12}, {"13.5", 14}, {"  7 hours", 7}, {"abc", 0},
+                          {"", 0},      {"-3", -3},   {"40000", std::nullopt}};
+    for (const Case& c : cases)
+        EXPECT_EQ(brivon::frmBackupSettings::leadingInteger(c.text), c.value) << c.text;
+    EXPECT_EQ(brivon::frmBackupSettings::chosenFolderText("/"), "/");
+    EXPECT_EQ(brivon::frmBackupSettings::chosenFolderText("/media/backups"), "/media/backups/");
+}
+
+TEST_F(BackupWindow, SettingsOkStoresCancelKeepsAndBadNumbersAreRefused) {
+    auto& p = BackupProperties();
+    p.HoursInterval = 24;
+    p.MaxBackups = 15;
+    p.EnablePrimary = 1;
+    p.PrimaryFolder = "/p/";
+    {
+        brivon::frmBackupSettings s;
+        s.txtHoursInterval->setText("12.5");
+        s.txtMaxBackups->setText("40000");
+        s.chkBackupEnableMirror->setChecked(true);
+        s.lblMirrorFolderInfo->setText("/m/");
+        QTest::mouseClick(s.cmdOK, Qt::LeftButton);
+    }
+    EXPECT_EQ(p.HoursInterval, 12);
+    EXPECT_EQ(p.MaxBackups, 15);
+    EXPECT_EQ(p.EnableMirror, 1);
+    EXPECT_EQ(p.MirrorFolder, "/m/");
+    {
+        brivon::frmBackupSettings s;
+        s.lblPrimaryFolderInfo->setText("/changed/");
+        s.txtHoursInterval->setText("3");
+        QTest::mouseClick(s.cmdCancel, Qt::LeftButton);
+    }
+    EXPECT_EQ(p.PrimaryFolder, "/p/");
+    EXPECT_EQ(p.HoursInterval, 12);
+    struct Refused {
+        const char* hours;
+        const char* days;
+        const char* field;
+    };
+    const Refused refused[] = {{"0", "15", "Hours interval"}, {"abc", "15", "Hours interval"},
+                               {"6", "-1", "Maximum number"}};
+    for (const Refused& r : refused) {
+        SCOPED_TRACE(r.hours);
+        messages.clear();
+        brivon::frmBackupSettings s;
+        s.txtHoursInterval->setText(r.hours);
+        s.txtMaxBackups->setText(r.days);
+        QTest::mouseClick(s.cmdOK, Qt::LeftButton);
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_TRUE(messages[0].contains(r.field)) << messages[0].toStdString();
+        EXPECT_EQ(p.HoursInterval, 12);
+        EXPECT_EQ(p.MaxBackups, 15);
+    }
+    BackupProperties() = {};
+    brivon::LoadBackupProperties();
+    EXPECT_EQ(BackupProperties().HoursInterval, 12);
+    EXPECT_EQ(BackupProperties().MirrorFolder, "/m/");
+}
+
+}  // namespace
