@@ -7,6 +7,7 @@
 #include "rds/RdsDriverServices.h"
 #include "rds/RdsEngine.h"
 #include "rds/frmRDS.h"
+#include "rds/frmRDS_RdsMaxInterface.h"
 #include "rds/frmRDS_UnitProtocol.h"
 
 namespace brivon::rds {
@@ -46,6 +47,22 @@ void InstallRds() {
         return frmRDS_UnitProtocol::instance().SetUnitMsg(1, ps);
     };
     unit.close = [] { frmRDS_UnitProtocol::instance().CloseProtocol(); };
+
+    // Model 10: the panel is loaded (hidden) at Connect and opens its port on the first name.
+    RdsDriver& max = rdsDriverServices().rdsMax;
+    max.open = [](int) { return frmRDS_RdsMaxInterface::instance() != nullptr; };
+    max.sendPS = [](const QString& ps) {
+        frmRDS_RdsMaxInterface::instance()->TransmitPSN(ps);
+        return true;  // a failed block reports and takes the link off line by itself
+    };
+    max.close = [] {
+        if (frmRDS_RdsMaxInterface::loaded()) frmRDS_RdsMaxInterface::instance()->ClosePort();
+    };
+    max.show = [] {
+        frmRDS_RdsMaxInterface* window = frmRDS_RdsMaxInterface::instance();
+        window->show();
+        window->raise();
+    };
 }
 
 }  // namespace brivon::rds

@@ -1,0 +1,404 @@
+// The RDS MAX panel (model 10): the 36-byte data block, the settings file in the program folder,
+// the dynamic messages and the song file, the block written to a pty one byte per 2 ms, and the
+// end of the panel.
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "core/MessageBoxes.h"
+#include "platform/Clock.h"
+#include "platform/CodePage.h"
+#include "rds/RdsFixture.h"
+#include "rds/frmRDS_RdsMaxInterface.h"
+#include "support/TopWindows.h"
+
+namespace brivon::test {
+namespace {
+
+using rds::frmRDS_RdsMaxInterface;
+using rds::RdsMaxFields;
+
+QByteArray hex(const char* text) { return QByteArray::fromHex(text); }
+
+RdsMaxFields exampleFields() {
+    RdsMaxFields f;
+    f.country = "E";
+    f.area = "National";
+    f.progRef = "49";
+    f.pty = "Pop M";
+    f.tp = f.ta = f.sendAF = true;
+    f.af = {"87.6", "107.9", "None", "None", "None", "None", "None"};
+    f.ps = "RADIO   ";
+    return f;
+}
+
+const char* const kExampleBlock =
+    "2B461601 E2310550E2015241 E2310551CCCD4449 E2310552CDCD4F20 E2310553CDCD2020";
+
+struct BlockCase {
+    const char* name;
+    std::function<void(RdsMaxFields&)> change;
+    const char* block;  // empty: the build fails
+};
+
+TEST(RdsMaxBlockTest, TheBlockFollowsTheFieldsAndRefusesWhatCannotBeSent) {
+    const std::vector<BlockCase> cases{
+        {"example", [](RdsMaxFields&) {}, kExampleBlock},
+        {"AF off keeps the codes, count E0", [](RdsMaxFields& f) { f.sendAF = false; },
+         "2B461601 E2310550E0015241 E2310551CCCD4449 E2310552CDCD4F20 E2310553CDCD2020"},
+        {"dynamic PTY and stereo",
+         [](RdsMaxFields& f) { f.dynPty = f.stereo = true; },
+         "2B461601 E2310554E2015241 E2310555CCCD4449 E2310556CDCD4F20 E231055BCDCD2020"},
+        {"placeholder counts as unset, blank name",
+         [](RdsMaxFields& f) {
+             f.af = {"Freq 1", "Freq 2", "Freq 3", "None", "None", "None", "None"};
+             f.ps = "";
+         },
+         "2B461601 E2310550E0CD2020 E2310551CDCD2020 E2310552CDCD2020 E2310553CDCD2020"},
+        {"Alarm Test with TP and TA", [](RdsMaxFields& f) { f.pty = "Alarm Test"; },
+         "2B461601 E23107D0E2015241 E23107D1CCCD4449 E23107D2CDCD4F20 E23107D3CDCD2020"},
+        {"unknown area: the country alone", [](RdsMaxFields& f) { f.area = "Nowhere"; },
+         "2B461601 0E310550E2015241 0E310551CCCD4449 0E310552CDCD4F20 0E310553CDCD2020"},
+        {"unknown PTY without TP sends 0",
+         [](RdsMaxFields& f) {
+             f.pty = "Polka";
+             f.tp = false;
+         },
+         "2B461601 E2310000E2015241 E2310001CCCD4449 E2310002CDCD4F20 E2310003CDCD2020"},
+        {"unknown PTY with TP", [](RdsMaxFields& f) { f.pty = "Polka"; }, ""},
+        {"programme reference 256", [](RdsMaxFields& f) { f.progRef = "256"; }, ""},
+        {"programme reference text", [](RdsMaxFields& f) { f.progRef = "abc"; }, ""},
+        {"country of two digits", [](RdsMaxFields& f) { f.country = "10"; }, ""},
+        {"frequency below the band", [](RdsMaxFields& f) { f.af[2] = "80"; }, ""},
+        {"frequency text", [](RdsMaxFields& f) { f.af[2] = "x"; }, ""},
+    };
+    for (const BlockCase& c : cases) {
+        RdsMaxFields f = exampleFields();
+        c.change(f);
+        QString error;
+        const QByteArray block = rds::buildRdsMaxBlock(f, 1252, &error);
+        const QByteArray want = hex(c.block);
+        EXPECT_EQ(block.toHex(' '), want.toHex(' ')) << c.name;
+        EXPECT_EQ(error.isEmpty(), !want.isEmpty()) << c.name << ": " << error.toStdString();
+        if (!want.isEmpty()) {
+            EXPECT_EQ(block.size(), rds::kRdsMaxBlockSize) << c.name;
+        }
+    }
+}
+
+TEST(RdsMaxBlockTest, TimeAndDateMessages) {
+    const QDateTime at(QDate(2012, 3, 5), QTime(14, 5, 30));
+    EXPECT_EQ(frmRDS_RdsMaxInterface::timeText(at, true), " 14=05  ");
+    EXPECT_EQ(frmRDS_RdsMaxInterface::timeText(at, false), " 14=05");
+    EXPECT_EQ(frmRDS_RdsMaxInterface::timeText(QDateTime(at.date(), QTime(9, 5)), true), " 09=05  ");
+    const QString month = QLocale::system().monthName(3, QLocale::ShortFormat).toUpper();
+    EXPECT_EQ(frmRDS_RdsMaxInterface::dateText(at.date()), "05." + month + "12");
+}
+
+class FakeTray : public rds::RdsMaxTray {
+public:
+    explicit FakeTray(bool present, int* shown) : m_present(present), m_shown(shown) {}
+    bool available() const override { return m_present; }
+    void showIcon(const QString&) override { ++*m_shown; }
+    void hideIcon() override {}
+
+private:
+    bool m_present;
+    int* m_shown;
+};
+
+class RdsMaxPanelTest : public RdsFixture {
+protected:
+    void SetUp() override {
+        RdsFixture::SetUp();
+        setMessageBoxPresenter([this](const MessageBoxRequest& r) {
+            boxes << r.title + ": " + r.text;
+            return answer;
+        });
+    }
+    void TearDown() override {
+        delete panel;
+        setMessageBoxPresenter({});
+        deleteTopLevelWindows();
+        RdsFixture::TearDown();
+    }
+    frmRDS_RdsMaxInterface* makePanel(bool tray = true) {
+        delete panel;
+        panel = new frmRDS_RdsMaxInterface(std::make_unique<FakeTray>(tray, &trayShown));
+        panel->endProgram = [this] { ++ends; };
+        panel->showRdsSettings = [this] { ++settingsShown; };
+        panel->takeLinkOffLine = [this] { engine->cmdOnLine_Click(); };
+        return panel;
+    }
+    QString settingsPath() const { return App::path() + "/Databases/RDS_SET2.bnr"; }
+    QByteArray settingsBytes() const {
+        QFile f(settingsPath());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    void writeSettings(const QByteArray& bytes) {
+        delete panel;  // its unload saves: the file is written after it
+        panel = nullptr;
+        QFile f(settingsPath());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    // Runs the event loop while reading the encoder's side of the line.
+    QByteArray collect(int atLeast, int timeoutMs = 3000) {
+        QByteArray got;
+        QElapsedTimer t;
+        t.start();
+        while (got.size() < atLeast && t.elapsed() < timeoutMs) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            got += pty.read(1, 1 << 16);
+        }
+        return got;
+    }
+    void settle(int ms) {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    void setExampleFields() {
+        panel->PIcountry->setCurrentText("E");
+        panel->PIareacoverage->setCurrentText("National");
+        panel->PIprogref->setCurrentText("49");
+        panel->PIpty->setCurrentText("Pop M");
+        panel->PItp->setChecked(true);
+        panel->PIta->setChecked(true);
+        panel->PIsendAF->setChecked(true);
+        panel->AFfreq[1]->setCurrentText("87.6");
+        panel->AFfreq[2]->setCurrentText("107.9");
+        for (int n = 3; n <= 7; ++n) panel->AFfreq[std::size_t(n)]->setCurrentText("None");
+    }
+
+    frmRDS_RdsMaxInterface* panel = nullptr;
+    QStringList boxes;
+    int answer = kMsgOk;
+    int ends = 0, settingsShown = 0, trayShown = 0;
+};
+
+TEST_F(RdsMaxPanelTest, AFirstStartWritesTheDefaultFileAndLoadThenSaveIsIdentical) {
+    QFile::remove(settingsPath());
+    makePanel();
+    EXPECT_EQ(panel->SettingsFile, settingsPath());
+    EXPECT_EQ(panel->windowTitle(), "Brivon RDS Interface v2.0");
+    EXPECT_EQ(panel->AFfreq[1]->count(), 205);
+    EXPECT_EQ(panel->AFfreq[1]->itemText(1), "87.6");
+    EXPECT_EQ(panel->AFfreq[1]->itemText(5), "88");
+    panel->exit_Click();
+    settle(20);
+    EXPECT_EQ(ends, 1);  // the program's orderly end, not an abrupt one
+    QStringList want{"COM 1", "0", "", "1", "", "1"};
+    for (int n = 1; n <= 15; ++n) want << "" << "0";
+    want << "0" << "0" << "1" << "Local" << "0" << "Undefined";
+    for (int n = 0; n < 8; ++n) want << "0";
+    for (int n = 1; n <= 7; ++n) want << QString("Freq %1").arg(n);
+    want << "" << "0";
+    ASSERT_EQ(want.size(), 59);
+    const QByteArray first = settingsBytes();
+    EXPECT_EQ(QString::fromLatin1(first), want.join("\r\n") + "\r\n");
+
+    // A set with texts, blanks and frequencies comes back unchanged.
+    QStringList lines = want;
+    lines[0] = "COM 9";
+    lines[1] = "1";
+    lines[2] = "Café FM";
+    lines[34] = " 14=05  ";
+    lines[38] = "E";
+    lines[44] = "1";
+    lines[50] = "87.6";
+    lines[51] = "107.9";
+    lines[57] = App::path() + "/song.txt";
+    const QByteArray file = CodePage::toSystem(lines.join("\r\n") + "\r\n");
+    writeSettings(file);
+    makePanel();
+    EXPECT_EQ(panel->sPS->text(), "Café FM");
+    EXPECT_EQ(panel->AFfreq[2]->currentText(), "107.9");
+    EXPECT_TRUE(panel->AFfreq[1]->isEnabled());
+    EXPECT_FALSE(panel->AFfreq[2]->isEnabled());
+    EXPECT_TRUE(panel->AutoUpdate.isActive());
+    EXPECT_TRUE(panel->PSsongupdClick->isEnabled() == false);  // line 59 "0"
+    panel->rdssave_Click();
+    EXPECT_EQ(settingsBytes(), file);
+    EXPECT_TRUE(takeErrors().isEmpty());
+}
+
+TEST_F(RdsMaxPanelTest, AShortOrDamagedFileKeepsTheDefaultsAndTheNextSaveIsWhole) {
+    writeSettings("COM 2\r\nmaybe\r\nHELLO\r\n");
+    makePanel();
+    EXPECT_EQ(panel->comport->currentText(), "COM 2");
+    EXPECT_EQ(panel->sPS->text(), "HELLO");
+    EXPECT_FALSE(panel->AutoUpdateClick->isChecked());
+    EXPECT_EQ(panel->PIareacoverage->currentText(), "Local");
+    const QStringList errors = takeErrors();
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].contains("RDS_SET2.bnr")) << errors[0].toStdString();
+    panel->cmdExitRDS_Click();
+    EXPECT_EQ(settingsShown, 1);
+    const QList<QByteArray> saved = settingsBytes().split('\n');
+    EXPECT_EQ(saved.size(), 60);  // 59 lines and the end
+    EXPECT_EQ(saved[0], "COM 2\r");
+    EXPECT_EQ(saved[1], "0\r");
+}
+
+TEST_F(RdsMaxPanelTest, TransmitPSNSendsTheWholeBlockOnThePty) {
+    makePanel();
+    setExampleFields();
+    EXPECT_EQ(panel->TransmitPSN("Radio"), 0);
+    EXPECT_TRUE(panel->port().PortOpen());
+    const QByteArray got = collect(36);
+    EXPECT_EQ(got.toHex(' '), hex(kExampleBlock).toHex(' '));
+    EXPECT_EQ(panel->sPS->text(), "RADIO   ");
+    // The eleven characters keep their first eight.
+    panel->TransmitPSN("Jazz FM 101");
+    EXPECT_EQ(collect(36).mid(10, 2), "JA");
+    EXPECT_EQ(panel->sPS->text(), "JAZZ FM ");
+    EXPECT_TRUE(takeErrors().isEmpty());
+}
+
+TEST_F(RdsMaxPanelTest, SendsAskedForDuringASendAreCoalescedAndTheClockKeepsTicking) {
+    makePanel();
+    panel->TransmitPSN("ONE");
+    panel->TransmitPSN("TWO");
+    panel->TransmitPSN("THREE");
+    QByteArray got = collect(72);
+    got += collect(1000, 300);  // nothing more follows
+    ASSERT_EQ(got.size(), 72);
+    EXPECT_EQ(got.mid(10, 2) + got.mid(18, 2) + got.mid(26, 2), "ONE   ");
+    EXPECT_EQ(got.mid(36 + 10, 2) + got.mid(36 + 18, 2) + got.mid(36 + 26, 2), "THREE ");
+
+    // Ten back-to-back sends leave the studio's RDS ticks at their rate.
+    int ticks = 0;
+    QTimer tick;
+    tick.setInterval(10);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        ++ticks;
+        if (ticks % 7 == 0 && !panel->sending()) panel->TransmitPSN("AGAIN");
+    });
+    tick.start();
+    QElapsedTimer t;
+    t.start();
+    got = collect(360, 5000);
+    const qint64 ms = t.elapsed();
+    tick.stop();
+    EXPECT_GE(got.size(), 360);
+    EXPECT_GE(ticks, int(ms / 10 * 0.6)) << ticks << " ticks in " << ms << " ms";
+}
+
+TEST_F(RdsMaxPanelTest, SendNowOnAClosedPortReportsOnceAndTakesTheLinkOffLine) {
+    connect(14);
+    ASSERT_TRUE(engine->online());
+    drain();
+    makePanel();
+    panel->Send->click();
+    settle(50);
+    const QStringList errors = takeErrors();
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].contains("SendData")) << errors[0].toStdString();
+    EXPECT_FALSE(engine->online());
+    EXPECT_EQ(engine->lblRDSlabel, "Off Line");
+    EXPECT_EQ(panel->SendProgress->value(), 0);
+    EXPECT_TRUE(drain().isEmpty());
+}
+
+TEST_F(RdsMaxPanelTest, TheSongFileFillsThreeMessagesOrGivesTheFormatError) {
+    makePanel();
+    const QString song = App::path() + "/song.txt";
+    auto writeSong = [&](const QString& text) {
+        QFile f(song);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(CodePage::fromUnicode(text, 1252));
+    };
+    struct Case {
+        const char* line;
+        const char* m11;
+        const char* m12;
+        const char* m13;
+    };
+    const std::vector<Case> cases{{"Artist Name - A Very Long Title\r\nnext\r\n", "Artist N",
+                                   "A Very L", "ong Titl"},
+                                  {"Band - Song\r\n", "Band", "Song", ""},
+                                  {"Café - Señor - extra\r\n", "Café", "Señor", ""}};
+    for (const Case& c : cases) {
+        writeSong(QString::fromUtf8(c.line));
+        panel->SongFile = song;
+        panel->dPSl[12]->setCurrentText("3");
+        panel->UpdateSongMessages();
+        EXPECT_EQ(panel->dPS[11]->text(), QString::fromUtf8(c.m11)) << c.line;
+        EXPECT_EQ(panel->dPS[12]->text(), QString::fromUtf8(c.m12)) << c.line;
+        EXPECT_EQ(panel->dPS[13]->text(), QString::fromUtf8(c.m13)) << c.line;
+        EXPECT_EQ(panel->dPSl[13]->currentText(), *c.m13 ? "3" : "0") << c.line;
+        EXPECT_FALSE(panel->dPS[11]->isEnabled());
+    }
+    EXPECT_TRUE(boxes.isEmpty());
+
+    for (const char* bad : std::vector<const char*>{"Nothing here\r\n", "", nullptr}) {
+        if (bad) writeSong(bad);
+        else QFile::remove(song);
+        panel->SongFile = song;
+        panel->PSsongupdClick->setEnabled(true);
+        panel->UpdateSongMessages();
+        ASSERT_EQ(boxes.size(), 1) << (bad ? bad : "missing");
+        EXPECT_EQ(boxes.takeFirst(), "SongUpdate: File or Format Error!");
+        EXPECT_TRUE(panel->SongFile.isEmpty());
+        EXPECT_FALSE(panel->PSsongupdClick->isEnabled());
+    }
+    // Switching the update on with an empty first line keeps the box checked and the error texts.
+    writeSong("\r\n");
+    panel->SongFile = song;
+    panel->PSsongupdClick->setEnabled(true);
+    panel->PSsongupdClick->setChecked(true);
+    EXPECT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(panel->PSsongupdClick->isChecked());
+    EXPECT_EQ(panel->dPS[11]->text(), "(FORMAT)");
+    EXPECT_EQ(panel->dPS[12]->text(), "(ERROR) ");
+}
+
+TEST_F(RdsMaxPanelTest, AutomaticUpdateWritesTheTimeOnceAMinute) {
+    FixedClock clock(2012, 3, 5, 14, 5, 25);
+    QStringList lines{"COM 1", "1", "", "1", "", "1"};
+    for (int n = 1; n <= 15; ++n) lines << "" << "0";
+    lines << "1" << "1";
+    writeSettings((lines.join("\r\n") + "\r\n").toLatin1());
+    makePanel();
+    EXPECT_TRUE(panel->PStimeClick->isChecked());
+    EXPECT_EQ(panel->dPS[14]->text(), " 14=05");
+    EXPECT_EQ(takeErrors().size(), 1);  // the short file
+    panel->TransmitPSN("X");             // opens the port; the send pads the time to eight
+    EXPECT_EQ(collect(36).size(), 36);
+    EXPECT_EQ(panel->dPS[14]->text(), " 14=05  ");
+    panel->AutoUpdate_Timer();  // 14:05:25 again: nothing new
+    EXPECT_TRUE(collect(1, 200).isEmpty());
+    clock.advanceMs(35000);
+    panel->AutoUpdate_Timer();
+    EXPECT_EQ(panel->dPS[14]->text(), " 14=06  ");
+    EXPECT_EQ(collect(72, 500).size(), 36);
+    EXPECT_EQ(takeErrors(), QStringList());
+}
+
+TEST_F(RdsMaxPanelTest, TheCloseBoxSavesAndReturnsAndMinimisingFollowsTheTray) {
+    QFile::remove(settingsPath());
+    makePanel(false);
+    panel->show();
+    panel->close();
+    EXPECT_TRUE(QFile::exists(settingsPath()));
+    EXPECT_EQ(settingsShown, 1);
+    EXPECT_EQ(ends, 0);
+    // Without a notification area a minimised panel stays an ordinary window.
+    panel->show();
+    panel->showMinimized();
+    settle(30);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(trayShown, 0);
+    makePanel(true);
+    panel->show();
+    panel->showMinimized();
+    settle(30);
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_EQ(trayShown, 1);
+    panel->mnuRestore_Click();
+    EXPECT_TRUE(panel->isVisible());
+}
+
+}  // namespace
+}  // namespace brivon::test
