@@ -48,21 +48,7 @@ void InstallRds() {
     };
     unit.close = [] { frmRDS_UnitProtocol::instance().CloseProtocol(); };
 
-    // Model 10: the panel is loaded (hidden) at Connect and opens its port on the first name.
-    RdsDriver& max = rdsDriverServices().rdsMax;
-    max.open = [](int) { return frmRDS_RdsMaxInterface::instance() != nullptr; };
-    max.sendPS = [](const QString& ps) {
-        frmRDS_RdsMaxInterface::instance()->TransmitPSN(ps);
-        return true;  // a failed block reports and takes the link off line by itself
-    };
-    max.close = [] {
-        if (frmRDS_RdsMaxInterface::loaded()) frmRDS_RdsMaxInterface::instance()->ClosePort();
-    };
-    max.show = [] {
-        frmRDS_RdsMaxInterface* window = frmRDS_RdsMaxInterface::instance();
-        window->show();
-        window->raise();
-    };
+    installRdsMaxDriver();
 }
 
 }  // namespace brivon::rds

@@ -15,6 +15,7 @@
 #include "core/ErrorReporter.h"
 #include "core/MessageBoxes.h"
 #include "core/Windows.h"
+#include "rds/RdsDriverServices.h"
 #include "platform/Clock.h"
 #include "platform/CodePage.h"
 #include "rds/RdsEngine.h"
@@ -73,6 +74,24 @@ QLineEdit* field(QWidget* parent, int length, const QString& tip) {
 }  // namespace
 
 std::unique_ptr<RdsMaxTray> makeSystemTray() { return std::make_unique<SystemTray>(); }
+
+void installRdsMaxDriver() {
+    // Model 10: the panel is loaded (hidden) at Connect and opens its port on the first name.
+    RdsDriver& max = rdsDriverServices().rdsMax;
+    max.open = [](int) { return frmRDS_RdsMaxInterface::instance() != nullptr; };
+    max.sendPS = [](const QString& ps) {
+        frmRDS_RdsMaxInterface::instance()->TransmitPSN(ps);
+        return true;  // a failed block reports and takes the link off line by itself
+    };
+    max.close = [] {
+        if (frmRDS_RdsMaxInterface::loaded()) frmRDS_RdsMaxInterface::instance()->ClosePort();
+    };
+    max.show = [] {
+        frmRDS_RdsMaxInterface* window = frmRDS_RdsMaxInterface::instance();
+        window->show();
+        window->raise();
+    };
+}
 
 frmRDS_RdsMaxInterface* frmRDS_RdsMaxInterface::instance() { return windowInstance(slot()); }
 bool frmRDS_RdsMaxInterface::loaded() { return isLoaded(slot()); }
@@ -636,7 +655,7 @@ void frmRDS_RdsMaxInterface::Preview_Timer() {
 
 void frmRDS_RdsMaxInterface::RTpreview_Timer() {
     const QString s = QString(8, u' ') + RTtext->text().trimmed() + u' ';
-    PrevRT->setText(s.mid(prevRTTag));
+    PrevRT->setText(s.mid(prevRTTag - 1));  // the tag counts from 1
     ++prevRTTag;
     if (prevRTTag >= s.size()) prevRTTag = 1;
 }

@@ -40,6 +40,9 @@ public:
 };
 std::unique_ptr<RdsMaxTray> makeSystemTray();
 
+// Fills the model-10 member of the driver seam with the program's one panel.
+void installRdsMaxDriver();
+
 class frmRDS_RdsMaxInterface : public QWidget {
     Q_OBJECT
 public:

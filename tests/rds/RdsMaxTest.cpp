@@ -402,3 +402,135 @@ TEST_F(RdsMaxPanelTest, TheCloseBoxSavesAndReturnsAndMinimisingFollowsTheTray) {
 
 }  // namespace
 }  // namespace brivon::test
+
+namespace brivon::test {
+namespace {
+
+class RdsMaxEngineTest : public RdsMaxPanelTest {};
+
+TEST_F(RdsMaxEngineTest, TheEngineSendsModelTenThroughThePanelOnThePty) {
+    rds::installRdsMaxDriver();
+    connect(10);
+    ASSERT_TRUE(engine->online());
+    ASSERT_TRUE(frmRDS_RdsMaxInterface::loaded());
+    frmRDS_RdsMaxInterface* max = frmRDS_RdsMaxInterface::instance();
+    EXPECT_FALSE(max->isVisible());  // loaded at Connect, not shown
+    max->takeLinkOffLine = [this] { engine->cmdOnLine_Click(); };
+    engine->PSText = "RADIO   ";
+    engine->PSPending = true;
+    QByteArray got;
+    for (int tick = 0; tick < 20 && got.isEmpty(); ++tick) {
+        engine->Timer3_Timer();
+        got = collect(36, 200);
+    }
+    got += collect(36 - int(got.size()));
+    EXPECT_EQ(got.toHex(' '),
+              hex("2B461601 10000000E0CD5241 10000001CDCD4449 10000002CDCD4F20 10000003CDCD2020")
+                  .toHex(' '));
+    EXPECT_TRUE(engine->online());
+    EXPECT_TRUE(takeErrors().isEmpty());
+    delete max;
+}
+
+TEST_F(RdsMaxPanelTest, TheFrequencyChainTheAfSwitchAndNew) {
+    makePanel();
+    panel->show();
+    panel->PIsendAF->setChecked(true);
+    EXPECT_TRUE(panel->AFfreq[1]->isEnabled());
+    EXPECT_FALSE(panel->AFfreq[2]->isEnabled());
+    struct Pick {
+        int box;
+        const char* item;
+        std::vector<bool> enabledAfter;  // boxes 1..7
+    };
+    const std::vector<Pick> picks{
+        {1, "87.6", {true, true, false, false, false, false, false}},
+        {2, "88", {true, true, true, false, false, false, false}},
+        {3, "None", {true, true, true, false, false, false, false}},
+        {3, "90.1", {true, true, true, true, false, false, false}},
+        {1, "None", {true, false, false, false, false, false, false}},
+    };
+    for (const Pick& p : picks) {
+        QComboBox* box = panel->AFfreq[std::size_t(p.box)];
+        const int index = box->findText(p.item);
+        ASSERT_GE(index, 0) << p.item;
+        box->setCurrentIndex(index);
+        emit box->activated(index);
+        for (int n = 1; n <= 7; ++n)
+            EXPECT_EQ(panel->AFfreq[std::size_t(n)]->isEnabled(), p.enabledAfter[std::size_t(n - 1)])
+                << "box " << n << " after " << p.item << " in " << p.box;
+    }
+    panel->PIsendAF->setChecked(false);
+    for (int n = 1; n <= 7; ++n) {
+        EXPECT_EQ(panel->AFfreq[std::size_t(n)]->currentText(), QString("Freq %1").arg(n));
+        EXPECT_FALSE(panel->AFfreq[std::size_t(n)]->isEnabled());
+    }
+    // The preview flags follow their boxes.
+    panel->PItp->setChecked(true);
+    panel->DIstereo->setChecked(true);
+    EXPECT_EQ(panel->PrevTP->text() + panel->PrevTA->text() + panel->PrevST->text(), "TPST");
+
+    // New asks; No keeps everything, Yes empties the messages and keeps the identification.
+    panel->PIcountry->setCurrentText("E");
+    panel->sPS->setText("KEEP");
+    panel->dPS[3]->setText("MSG");
+    answer = kMsgNo;
+    panel->rdsnew_Click();
+    EXPECT_EQ(panel->sPS->text(), "KEEP");
+    answer = kMsgYes;
+    panel->rdsnew_Click();
+    EXPECT_EQ(boxes.size(), 2);
+    EXPECT_EQ(boxes[0], "New RDS Config File: Non-saved data will be lost. Are you sure?");
+    EXPECT_TRUE(panel->sPS->text().isEmpty());
+    EXPECT_TRUE(panel->dPS[3]->text().isEmpty());
+    EXPECT_EQ(panel->sPSl->currentText(), "0");
+    EXPECT_EQ(panel->PIcountry->currentText(), "E");
+    EXPECT_TRUE(panel->PItp->isChecked());
+
+    // Clearing the dynamic messages zeroes their times and disables them; texts stay.
+    panel->dPS[2]->setText("STAYS");
+    panel->dPSl[2]->setCurrentText("4");
+    panel->PSdynEna->setChecked(false);
+    EXPECT_EQ(panel->dPS[2]->text(), "STAYS");
+    EXPECT_EQ(panel->dPSl[2]->currentText(), "0");
+    EXPECT_FALSE(panel->dPS[2]->isEnabled());
+}
+
+TEST_F(RdsMaxPanelTest, ThePreviewsStepThroughTheMessagesAndTheRadioText) {
+    makePanel();
+    panel->sPS->setText("STATIC");
+    panel->sPSl->setCurrentText("2");
+    panel->dPS[1]->setText("ONE");
+    panel->dPSl[1]->setCurrentText("3");
+    panel->dPS[2]->setText("SKIPPED");  // time "0"
+    panel->RTtext->setText("  Hi ");
+    panel->Send->click();  // closed port: the send fails, the previews start all the same
+    settle(20);
+    EXPECT_EQ(takeErrors().size(), 1);
+    EXPECT_EQ(panel->Preview.interval(), 2000);
+    panel->Preview_Timer();
+    EXPECT_EQ(panel->PrevPS->text(), "STATIC  ");
+    EXPECT_EQ(panel->Preview.interval(), 2000);
+    panel->Preview_Timer();
+    EXPECT_EQ(panel->PrevPS->text(), "ONE     ");
+    EXPECT_EQ(panel->Preview.interval(), 3000);
+    panel->Preview_Timer();
+    EXPECT_TRUE(panel->PrevPS->text().isEmpty());
+    EXPECT_EQ(panel->Preview.interval(), 1);
+    for (int n = 3; n <= 15; ++n) panel->Preview_Timer();
+    EXPECT_EQ(panel->previewTag, 0);  // back to the static name
+
+    // The radio text, trimmed, led in by eight blanks, one character per step.
+    QStringList shown;
+    for (int n = 0; n < 12; ++n) {
+        panel->RTpreview_Timer();
+        shown << panel->PrevRT->text();
+    }
+    EXPECT_EQ(shown[0], "        HI ");
+    EXPECT_EQ(shown[8], "HI ");
+    EXPECT_EQ(shown[9], "I ");           // the last character and the blank
+    EXPECT_EQ(shown[10], "        HI ");  // then from the first position again
+}
+
+}  // namespace
+}  // namespace brivon::test
