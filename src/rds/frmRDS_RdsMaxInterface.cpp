@@ -15,6 +15,8 @@
 #include "core/ErrorReporter.h"
 #include "core/MessageBoxes.h"
 #include "core/Windows.h"
+#include "core/frmGen_Exit.h"
+#include "shell/ShellJumps.h"
 #include "rds/RdsDriverServices.h"
 #include "platform/Clock.h"
 #include "platform/CodePage.h"
@@ -107,7 +109,7 @@ frmRDS_RdsMaxInterface::frmRDS_RdsMaxInterface(std::unique_ptr<RdsMaxTray> tray,
     takeLinkOffLine = [] {
         if (rdsEngineLoaded()) rdsEngine().cmdOnLine_Click();
     };
-    endProgram = [] { TerminateProgram(true, false); };
+    terminateProgram = [] { TerminateProgram(true, false); };
     showRdsSettings = [] { frmRDS_Properties::instance()->show(); };
     buildWindow();
 
@@ -792,9 +794,22 @@ void frmRDS_RdsMaxInterface::rdsnew_Click() {
 void frmRDS_RdsMaxInterface::exit_Click() {
     skipOnError(kQuiet, [&] { SaveSettings(); });
     // The program's own end, with its questions, in place of an abrupt one.
-    QTimer::singleShot(0, this, [this] {
-        if (endProgram) endProgram();
+    QTimer::singleShot(0, this, [this] { endInOrder(); });
+}
+
+void frmRDS_RdsMaxInterface::endInOrder() {
+    // As the program's own Exit: while the studio plays, the user confirms first.
+    bool playing = false;
+    skipOnError(kQuiet, [&] {
+        if (navigationHooks().anyStudioPlayerPlaying)
+            playing = navigationHooks().anyStudioPlayerPlaying();
     });
+    if (playing) {
+        QString answer;
+        skipOnError(kQuiet, [&] { answer = frmGen_Exit::ask(); });
+        if (answer == QLatin1String("2")) return;
+    }
+    if (terminateProgram) terminateProgram();
 }
 
 void frmRDS_RdsMaxInterface::cmdExitRDS_Click() {

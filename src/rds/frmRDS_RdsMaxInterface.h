@@ -76,10 +76,11 @@ public:
     bool sending() const { return m_sending; }
     SerialLine& port() { return MSComm1; }
 
-    // Seams: the RDS link taken off line after a failed send, the program's orderly end and the
-    // RDS settings window shown by the close box and the Exit button.
+    // Seams: the RDS link taken off line after a failed send, the program's orderly end (after
+    // the question while the studio plays) and the RDS settings window shown by the close box and
+    // the Exit button.
     std::function<void()> takeLinkOffLine;
-    std::function<void()> endProgram;
+    std::function<void()> terminateProgram;
     std::function<void()> showRdsSettings;
 
     // Controls (named as the panel's fields).
@@ -106,6 +107,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    void endInOrder();
     void buildWindow();
     void fillLists();
     void LoadSettings();

@@ -6,6 +6,8 @@
 #include <QTest>
 
 #include "core/MessageBoxes.h"
+#include "core/frmGen_Exit.h"
+#include "shell/ShellJumps.h"
 #include "platform/Clock.h"
 #include "platform/CodePage.h"
 #include "rds/RdsFixture.h"
@@ -125,7 +127,7 @@ protected:
     frmRDS_RdsMaxInterface* makePanel(bool tray = true) {
         delete panel;
         panel = new frmRDS_RdsMaxInterface(std::make_unique<FakeTray>(tray, &trayShown));
-        panel->endProgram = [this] { ++ends; };
+        panel->terminateProgram = [this] { ++ends; };
         panel->showRdsSettings = [this] { ++settingsShown; };
         panel->takeLinkOffLine = [this] { engine->cmdOnLine_Click(); };
         return panel;
@@ -530,6 +532,40 @@ TEST_F(RdsMaxPanelTest, ThePreviewsStepThroughTheMessagesAndTheRadioText) {
     EXPECT_EQ(shown[8], "HI ");
     EXPECT_EQ(shown[9], "I ");           // the last character and the blank
     EXPECT_EQ(shown[10], "        HI ");  // then from the first position again
+}
+
+}  // namespace
+}  // namespace brivon::test
+
+namespace brivon::test {
+namespace {
+
+TEST_F(RdsMaxPanelTest, ExitWhileTheStudioPlaysAsksAndNoKeepsTheProgramRunning) {
+    makePanel();
+    navigationHooks().anyStudioPlayerPlaying = [] { return true; };
+    struct Answer {
+        bool cancel;
+        int endsAfter;
+    };
+    for (const Answer& a : {Answer{true, 0}, Answer{false, 1}}) {
+        QFile::remove(settingsPath());
+        int asked = 0;
+        QTimer answerer;
+        answerer.setInterval(0);
+        QObject::connect(&answerer, &QTimer::timeout, [&] {
+            if (!frmGen_Exit::loaded() || !frmGen_Exit::instance()->isVisible()) return;
+            ++asked;
+            answerer.stop();
+            (a.cancel ? frmGen_Exit::instance()->cmdCancel : frmGen_Exit::instance()->cmdOK)->click();
+        });
+        answerer.start();
+        panel->exit_Click();
+        EXPECT_TRUE(QFile::exists(settingsPath()));  // saved before the question
+        settle(100);
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(ends, a.endsAfter) << (a.cancel ? "cancel" : "confirm");
+    }
+    navigationHooks().anyStudioPlayerPlaying = {};
 }
 
 }  // namespace
