@@ -570,3 +570,72 @@ TEST_F(RdsMaxPanelTest, ExitWhileTheStudioPlaysAsksAndNoKeepsTheProgramRunning) 
 
 }  // namespace
 }  // namespace brivon::test
+
+namespace brivon::test {
+namespace {
+
+// Lines 1..59 of a settings file with the given lines changed (1-based).
+QByteArray settingsWith(const std::map<int, QString>& changed) {
+    QStringList l{"COM 1", "0", "", "1", "", "1"};
+    for (int n = 1; n <= 15; ++n) l << "" << "0";
+    l << "0" << "0" << "1" << "Local" << "0" << "Undefined";
+    for (int n = 0; n < 8; ++n) l << "0";
+    for (int n = 1; n <= 7; ++n) l << QString("Freq %1").arg(n);
+    l << "" << "0";
+    for (const auto& [line, value] : changed) l[line - 1] = value;
+    return CodePage::toSystem(l.join("\r\n") + "\r\n");
+}
+
+TEST_F(RdsMaxPanelTest, TheAutomaticUpdateSwitchFollowsTheFileAndTheSongStepSends) {
+    const QString song = App::path() + "/song.txt";
+    {
+        QFile f(song);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("Band - Song\r\n");
+    }
+    // Automatic update off: time and date stay disabled even when the file checks them.
+    writeSettings(settingsWith({{37, "1"}, {38, "1"}, {58, song}, {59, "1"}}));
+    makePanel();
+    EXPECT_FALSE(panel->AutoUpdate.isActive());
+    EXPECT_FALSE(panel->PStimeClick->isEnabled());
+    EXPECT_FALSE(panel->PSdateClick->isEnabled());
+    EXPECT_TRUE(panel->PSsongupdClick->isChecked());
+    EXPECT_TRUE(panel->PSsongupdClick->isEnabled());
+    EXPECT_EQ(panel->SongTitle, "Song");
+    boxes.clear();
+
+    // On, with a song file: the tick sends once when the title changes, and a broken file
+    // switches the song update off after the message.
+    writeSettings(settingsWith({{2, "1"}, {58, song}, {59, "1"}}));
+    makePanel();
+    EXPECT_TRUE(panel->AutoUpdate.isActive());
+    EXPECT_TRUE(panel->PStimeClick->isEnabled());
+    panel->TransmitPSN("OPEN");
+    collect(72);
+    collect(100, 150);
+    panel->AutoUpdate_Timer();  // the same title: nothing
+    EXPECT_TRUE(collect(1, 150).isEmpty());
+    {
+        QFile f(song);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("Other Band - Another Song\r\n");
+    }
+    panel->AutoUpdate_Timer();
+    EXPECT_EQ(collect(72, 400).size(), 36);
+    EXPECT_EQ(panel->dPS[12]->text(), "ANOTHER ");  // the send puts it in capitals
+    {
+        QFile f(song);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("no separator\r\n");
+    }
+    panel->AutoUpdate_Timer();
+    EXPECT_EQ(boxes, QStringList{"SongUpdate: File or Format Error!"});
+    EXPECT_FALSE(panel->PSsongupdClick->isChecked());
+    EXPECT_TRUE(panel->SongFile.isEmpty());
+    panel->rdssave_Click();
+    EXPECT_TRUE(settingsBytes().endsWith("Freq 7\r\n\r\n0\r\n"));  // no song file stored
+    EXPECT_TRUE(takeErrors().isEmpty());
+}
+
+}  // namespace
+}  // namespace brivon::test
