@@ -1,6 +1,7 @@
 #include "rds/frmRDS_RdsMaxInterface.h"
 
 #include <QCloseEvent>
+#include <QHideEvent>
 #include <QCursor>
 #include <QFile>
 #include <QGridLayout>
@@ -127,8 +128,7 @@ frmRDS_RdsMaxInterface::frmRDS_RdsMaxInterface(std::unique_ptr<RdsMaxTray> tray,
 }
 
 frmRDS_RdsMaxInterface::~frmRDS_RdsMaxInterface() {
-    // The program's end unloads every window: the unload only saves.
-    skipOnError(kQuiet, [&] { SaveSettings(); });
+    if (!m_savedOnUnload) skipOnError(kQuiet, [&] { SaveSettings(); });
     if (m_tray) m_tray->hideIcon();
 }
 
@@ -834,6 +834,16 @@ void frmRDS_RdsMaxInterface::closeEvent(QCloseEvent* event) {
     // The close box saves and goes back to the RDS settings; the panel keeps running.
     event->ignore();
     cmdExitRDS_Click();
+}
+
+void frmRDS_RdsMaxInterface::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    // The program's end unloads every window (hidden at once, destroyed later, perhaps never
+    // before the process ends): the unload only saves, and saves here.
+    if (IsUnloaded(this) && !m_savedOnUnload) {
+        m_savedOnUnload = true;
+        skipOnError(kQuiet, [&] { SaveSettings(); });
+    }
 }
 
 void frmRDS_RdsMaxInterface::changeEvent(QEvent* event) {

@@ -105,6 +105,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void endInOrder();
@@ -135,7 +136,7 @@ private:
     std::unique_ptr<RdsMaxTray> m_tray;
     QByteArray m_block;
     int m_sent = 0;
-    bool m_sending = false, m_sendAgain = false;
+    bool m_sending = false, m_sendAgain = false, m_savedOnUnload = false;
 };
 
 }  // namespace brivon::rds

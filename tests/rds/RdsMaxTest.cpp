@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include "core/MessageBoxes.h"
+#include "core/Windows.h"
 #include "core/frmGen_Exit.h"
 #include "shell/ShellJumps.h"
 #include "platform/Clock.h"
@@ -173,7 +174,7 @@ protected:
         for (int n = 3; n <= 7; ++n) panel->AFfreq[std::size_t(n)]->setCurrentText("None");
     }
 
-    frmRDS_RdsMaxInterface* panel = nullptr;
+    QPointer<frmRDS_RdsMaxInterface> panel;  // an unloaded panel goes by itself
     QStringList boxes;
     int answer = kMsgOk;
     int ends = 0, settingsShown = 0, trayShown = 0;
@@ -400,6 +401,15 @@ TEST_F(RdsMaxPanelTest, TheCloseBoxSavesAndReturnsAndMinimisingFollowsTheTray) {
     EXPECT_EQ(trayShown, 1);
     panel->mnuRestore_Click();
     EXPECT_TRUE(panel->isVisible());
+
+    // The program's end unloads the panel: it saves at once and ends nothing itself.
+    panel->sPS->setText("ATEND");
+    UnloadWindow(panel);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(panel.isNull());
+    EXPECT_TRUE(settingsBytes().contains("\r\nATEND\r\n"));
+    EXPECT_EQ(ends, 0);
+    EXPECT_EQ(settingsShown, 1);
 }
 
 }  // namespace
