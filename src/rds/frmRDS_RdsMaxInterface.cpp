@@ -29,7 +29,7 @@ namespace brivon::rds {
 namespace {
 
 constexpr char kQuiet[] = "frmRDS_RdsMaxInterface ";
-constexpr char kSendData[] = " in Brivon01_Studio.frmRDS_RdsMaxInterface.SendData";
+constexpr char kSendData[] = "\r\nin Brivon01_Studio.frmRDS_RdsMaxInterface.SendData ";
 constexpr int kByteMs = 2;
 constexpr int kSettingsLines = 59;
 
@@ -124,7 +124,11 @@ frmRDS_RdsMaxInterface::frmRDS_RdsMaxInterface(std::unique_ptr<RdsMaxTray> tray,
     if (m_tray) m_tray->activated = [this] { mnuSystray->popup(QCursor::pos()); };
 
     fillLists();
+    // A song update loaded as on asks for a send before any port is open: at the window start
+    // that would fail and take the RDS link off line at Connect. The first name sends it all.
+    m_loading = true;
     skipOnError(kQuiet, [&] { LoadSettings(); });
+    m_loading = false;
 }
 
 frmRDS_RdsMaxInterface::~frmRDS_RdsMaxInterface() {
@@ -683,6 +687,7 @@ RdsMaxFields frmRDS_RdsMaxInterface::blockFields() const {
 }
 
 void frmRDS_RdsMaxInterface::SendData() {
+    if (m_loading) return;
     if (m_sending) {
         m_sendAgain = true;  // the next block carries whatever the fields hold then
         return;

@@ -136,7 +136,7 @@ private:
     std::unique_ptr<RdsMaxTray> m_tray;
     QByteArray m_block;
     int m_sent = 0;
-    bool m_sending = false, m_sendAgain = false, m_savedOnUnload = false;
+    bool m_sending = false, m_sendAgain = false, m_savedOnUnload = false, m_loading = false;
 };
 
 }  // namespace brivon::rds

@@ -605,7 +605,14 @@ TEST_F(RdsMaxPanelTest, TheAutomaticUpdateSwitchFollowsTheFileAndTheSongStepSend
     }
     // Automatic update off: time and date stay disabled even when the file checks them.
     writeSettings(settingsWith({{37, "1"}, {38, "1"}, {58, song}, {59, "1"}}));
+    connect(14);
+    ASSERT_TRUE(engine->online());
     makePanel();
+    settle(30);
+    // The song loaded as on sends nothing while no port is open: the link stays on line.
+    EXPECT_TRUE(takeErrors().isEmpty());
+    EXPECT_TRUE(engine->online());
+    engine->cmdOnLine_Click();  // the panel takes the line next
     EXPECT_FALSE(panel->AutoUpdate.isActive());
     EXPECT_FALSE(panel->PStimeClick->isEnabled());
     EXPECT_FALSE(panel->PSdateClick->isEnabled());
