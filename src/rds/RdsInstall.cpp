@@ -7,6 +7,7 @@
 #include "rds/RdsDriverServices.h"
 #include "rds/RdsEngine.h"
 #include "rds/frmRDS.h"
+#include "rds/frmRDS_RdsMaxInterface.h"
 #include "rds/frmRDS_UnitProtocol.h"
 
 namespace brivon::rds {
@@ -46,6 +47,8 @@ void InstallRds() {
         return frmRDS_UnitProtocol::instance().SetUnitMsg(1, ps);
     };
     unit.close = [] { frmRDS_UnitProtocol::instance().CloseProtocol(); };
+
+    installRdsMaxDriver();
 }
 
 }  // namespace brivon::rds
