@@ -29,6 +29,7 @@
 #include <QTabBar>
 #include <QTextDocument>
 #include <QTimer>
+#include <QToolButton>
 #include <cmath>
 
 #include "apps/studio/StudioProgram.h"
@@ -185,8 +186,11 @@ private:
                 add(where(top, b), "lies off the screen");
             if (text.trimmed().isEmpty()) {
                 auto* enhanced = qobject_cast<ui::EnhancedButton*>(b);
-                const bool pictured =
-                    !b->icon().isNull() || (enhanced && !enhanced->picture().isNull());
+                auto* tool = qobject_cast<QToolButton*>(b);
+                // An arrow drawn by the style is the button's picture (the up-down arrows).
+                const bool pictured = !b->icon().isNull() ||
+                                      (enhanced && !enhanced->picture().isNull()) ||
+                                      (tool && tool->arrowType() != Qt::NoArrow);
                 if (!pictured && !blankByDesign(b) && b->width() > 4 && b->height() > 4)
                     add(where(top, b), "no text and no picture");
                 return;
