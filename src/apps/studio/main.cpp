@@ -30,6 +30,7 @@
 #include "onair/window/frmStudio_Install.h"
 #include "onair/panels/frmStudio_ExtraPanel.h"
 #include "playlists/PlaylistsInstall.h"
+#include "playlists/browser/StudioBrowserInstall.h"
 #include "rds/RdsInstall.h"
 #include "scheduling/SchedulingInstall.h"
 #include "settings/SecurityScreensInstall.h"
@@ -56,6 +57,7 @@ void WireStudioProgram() {
     InstallSettingsScreens();
     InstallAudioImport();
     InstallPlaylists();
+    playlists::InstallStudioBrowser();
     onair::InstallOnAir();
     onair::InstallStudioEvents();
     onair::InstallStudioModes();
