@@ -27,8 +27,15 @@ public:
     }
     // One of the columns is LIKE the pattern.
     void anyLike(std::initializer_list<const char*> columns, const QString& pattern) {
-        const QString p = bind(pattern);
         QStringList parts;
+        // A pattern of wildcards alone matches every value that is not Null; the plain test lets
+        // the database skip the comparison.
+        if (pattern == QLatin1String("%") || pattern == QLatin1String("%%")) {
+            for (const char* c : columns) parts << QLatin1String(c) + QStringLiteral(" IS NOT NULL");
+            where(QLatin1Char('(') + parts.join(QStringLiteral(" OR ")) + QLatin1Char(')'));
+            return;
+        }
+        const QString p = bind(pattern);
         for (const char* c : columns) parts << QLatin1String(c) + QStringLiteral(" LIKE ") + p;
         where(QLatin1Char('(') + parts.join(QStringLiteral(" OR ")) + QLatin1Char(')'));
     }
