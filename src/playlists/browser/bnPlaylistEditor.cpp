@@ -589,14 +589,15 @@ void bnPlaylistEditor::listFolder() {
 
 void bnPlaylistEditor::layOutGrid(qint32 view) {
     ui::DataGrid* g = gridOf(view);
-    const int tenth = qMax(40, g->width() / 10);
+    // A grid bound while hidden has no width of its own yet: the browser's width stands for it.
+    const int tenth = qMax(120, qMax(g->width(), width()) / 10);
     auto hide = [g](std::initializer_list<int> columns) {
         for (int c : columns) g->setColumnVisible(c, false);
     };
     auto caption = [g](int column, const QString& text) { g->setColumnCaption(column, text); };
     auto main = [&](int column, int duration) {
         g->setColumnWidth(column, tenth);
-        g->setColumnWidth(duration, 60);
+        g->setColumnWidth(duration, 70);
     };
     switch (view) {
         case kViewSongs: {
