@@ -1,5 +1,7 @@
 #include "playlists/PlaylistsInstall.h"
 
+#include "playlists/PlaylistServices.h"
+#include "playlists/browser/bnPlaylistEditor.h"
 #include "playlists/frmPlaylistIndex.h"
 #include "playlists/frmPlaylists_Editor.h"
 #include "shell/ShellJumps.h"
@@ -29,6 +31,20 @@ void InstallPlaylists() {
             index->GetConnected(QString());
         }
     });
+    // The editor's browser: no rest-time refusal, no "PLAYED" rows.
+    auto& services = playlists::playlistServices();
+    services.makeBrowser = [](QWidget* parent) -> QWidget* {
+        auto* browser = new playlists::bnPlaylistEditor(parent);
+        browser->IgnoreSelectionRestrict = true;
+        browser->InitializeControl(true);
+        return browser;
+    };
+    services.browserLoadAndPlay = [](QWidget* browser, const QString& file) {
+        if (auto* b = qobject_cast<playlists::bnPlaylistEditor*>(browser)) b->LoadAndPlay(file);
+    };
+    services.browserStopAudioPlayback = [](QWidget* browser) {
+        if (auto* b = qobject_cast<playlists::bnPlaylistEditor*>(browser)) b->StopAudioPlayback();
+    };
     startupServices().unloadPlaylistEditor = [] { frmPlaylists_Editor::unload(); };
 }
 

@@ -36,6 +36,7 @@
 #include "onair/window/frmStudio_Install.h"
 #include "onair/panels/frmStudio_ExtraPanel.h"
 #include "playlists/PlaylistsInstall.h"
+#include "playlists/browser/StudioBrowserInstall.h"
 #include "rds/RdsInstall.h"
 #include "scheduling/SchedulingInstall.h"
 #include "settings/SecurityScreensInstall.h"
@@ -63,6 +64,7 @@ void WireStudioProgram() {
     InstallSettingsScreens();
     InstallAudioImport();
     InstallPlaylists();
+    playlists::InstallStudioBrowser();
     onair::InstallOnAir();
     onair::InstallStudioEvents();
     onair::InstallStudioModes();

@@ -12,6 +12,7 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QVariant>
+#include <functional>
 #include <QWidget>
 #include <array>
 #include <memory>
@@ -76,6 +77,23 @@ public:
     static bool loaded();
     // StudioLoaded: true from the load to the unload.
     static bool StudioLoaded();
+
+    // The find panel's database browser comes from the playlists area, which sits above this
+    // one: the program sets its factory at start; without one the panel keeps its stand-ins.
+    struct BrowserEvents {
+        std::function<void(qint32 mode, qint32 kind, const QVariant& item)> enter;
+        std::function<void()> deleteClicked;
+        std::function<void()> clearClicked;
+        std::function<void()> exitClicked;
+    };
+    struct BrowserPanel {
+        QWidget* widget = nullptr;
+        std::function<double()> sweeperPosition;
+        std::function<QString()> selectedFile;
+    };
+    using BrowserFactory = std::function<BrowserPanel(QWidget* parent, const BrowserEvents& events)>;
+    static void setBrowserFactory(BrowserFactory factory);
+    BrowserPanel bnPlaylistEditor;
 
     StudioEngine& engine() { return m_engine; }
 

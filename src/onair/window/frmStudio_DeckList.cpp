@@ -4,6 +4,7 @@
 // no edit lets window events run between its moves.
 #include <QEvent>
 #include <QMouseEvent>
+#include <QVBoxLayout>
 #include <QWheelEvent>
 
 #include "audio/bnStudioPlayer.h"
@@ -55,6 +56,11 @@ constexpr RowControl kRowControls[] = {
     {"DeckRoundColor", "frmStudio.DeckRoundColor_Click "},
 };
 
+frmStudio::BrowserFactory& browserFactory() {
+    static frmStudio::BrowserFactory factory;
+    return factory;
+}
+
 bool isRed(const EnhancedButton* b) { return b->backColor() == QColor(255, 0, 0); }
 
 }  // namespace
@@ -79,7 +85,34 @@ void frmStudio::buildDeckListControls() {
     cmdDoNotPlayAgain->setCaption(QStringLiteral("Freeze this track and go to next."));
 
     connect(FilterList, &QListWidget::itemClicked, this, [this] { FilterList_Click(); });
+
+    if (!browserFactory()) return;
+    BrowserEvents events;
+    events.enter = [this](qint32 mode, qint32 kind, const QVariant& item) {
+        skipOnError(kQuiet, [&] {
+            if (bnPlaylistEditor.sweeperPosition)
+                browserChoice.sweeperPosition = bnPlaylistEditor.sweeperPosition();
+            if (kind == kPlainFile && bnPlaylistEditor.selectedFile)
+                browserChoice.fileName = bnPlaylistEditor.selectedFile();
+        });
+        skipOnError(kQuiet, [&] { bnPlaylistEditor_EnterClicked(mode, kind, item); });
+    };
+    events.deleteClicked = [this] { bnTrackBrowser1_DeleteClicked(); };
+    events.clearClicked = [this] { bnTrackBrowser1_ClearClicked(); };
+    events.exitClicked = [this] { bnPlaylistEditor_Exit(); };
+    guarded(kEnter, [&] { bnPlaylistEditor = browserFactory()(FindFrame, events); });
+    if (!bnPlaylistEditor.widget) return;
+    // The browser takes the whole panel; the stand-ins stay hidden behind it.
+    for (QWidget* w : std::initializer_list<QWidget*>{lblBrowserAbsent, cmdClearDecks, cmdExitBrowser,
+                                                      FilterList, cmdDelete})
+        w->hide();
+    auto* layout = FindFrame->layout() ? FindFrame->layout() : new QVBoxLayout(FindFrame);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(bnPlaylistEditor.widget);
+    bnPlaylistEditor.widget->raise();
 }
+
+void frmStudio::setBrowserFactory(BrowserFactory factory) { browserFactory() = std::move(factory); }
 
 void frmStudio::wireDeckRow(DeckRow& row, int index) {
     connect(row.cmdHotPlay, &QAbstractButton::clicked, this,

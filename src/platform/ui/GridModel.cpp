@@ -97,6 +97,7 @@ const GridModel::Format& GridModel::formatOf(int row) const {
         f.rowStyle = rf.m_rowStyle;
         f.cellStyles = rf.m_cellStyles;
         f.cellImages = rf.m_cellImages;
+        f.cellTexts = rf.m_cellTexts;
     }
     return *m_formats.insert(row, f);
 }
@@ -125,6 +126,11 @@ QString GridModel::displayText(int row, int column) const {
     const QVariant raw = m_source->value(row, column);
     const Column& c = m_columns[column];
     if (c.checkBox) return {};
+    if (m_formatter) {
+        const Format& f = formatOf(row);
+        auto text = f.cellTexts.constFind(column);
+        if (text != f.cellTexts.cend()) return *text;
+    }
     if (!c.valueList.isEmpty()) {
         const QString key = plainText(raw);
         for (const auto& item : c.valueList) {

@@ -42,6 +42,8 @@ public:
     void setCellStyle(int column, const QString& style) { m_cellStyles.insert(column - 1, style); }
     // An image of the grid's image list (from 1) drawn at the start of the cell; 0 for none.
     void setCellImage(int column, int image) { m_cellImages.insert(column - 1, image); }
+    // The text the cell shows in place of its value (and of its value list's text).
+    void setCellText(int column, const QString& text) { m_cellTexts.insert(column - 1, text); }
 
 private:
     friend class GridModel;
@@ -50,6 +52,7 @@ private:
     QString m_rowStyle;
     QHash<int, QString> m_cellStyles;
     QHash<int, int> m_cellImages;
+    QHash<int, QString> m_cellTexts;
 };
 
 class GridModel final : public QAbstractItemModel {
@@ -134,6 +137,7 @@ private:
         QString rowStyle;
         QHash<int, QString> cellStyles;
         QHash<int, int> cellImages;
+        QHash<int, QString> cellTexts;
     };
     struct Group {
         QVariant value;

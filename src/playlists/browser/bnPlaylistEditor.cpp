@@ -1,0 +1,862 @@
+#include "playlists/browser/bnPlaylistEditor.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QVBoxLayout>
+
+#include "audio/bnStudioPlayer.h"
+#include "core/CRegistry.h"
+#include "core/ErrorReporter.h"
+#include "core/LanguageAndColors.h"
+#include "core/MessageBoxes.h"
+#include "core/Properties.h"
+#include "core/ServerFile.h"
+#include "core/StepGuard.h"
+#include "core/StringManipulation.h"
+#include "data/Connections.h"
+#include "data/DatabaseRetrieval.h"
+#include "data/DbAccess.h"
+#include "elements/GridGroupStrip.h"
+#include "onair/panels/ctlFileBrowser.h"
+#include "onair/panels/frmStudio_FolderPresets.h"
+#include "platform/Clock.h"
+#include "platform/DateDiff.h"
+#include "platform/db/Query.h"
+#include "platform/ui/DataGrid.h"
+
+namespace brivon::playlists {
+
+namespace {
+
+constexpr const char* kQuiet = "bnPlaylistEditor";
+constexpr const char* kFillCombos = "Error in Playlist Editor at the Fill Combos section";
+const QString kInvalidSearch = QStringLiteral("Invalid Search");
+const QColor kWhite(255, 255, 255);
+const QColor kInvalid(255, 128, 128);
+const QColor kTabOff(150, 150, 150);
+
+// List kinds of the shared list filler.
+enum ListKind : qint32 {
+    kJingleCategories = 0,
+    kAdCategories = 1,
+    kOccupations = 2,
+    kAdCompanies = 3,
+    kCat1 = 5,
+    kCat2 = 8,
+    kCat3 = 9,
+    kYears = 10,
+    kPriorities = 11,
+    kProperties = 14,
+    kVoices = 15,
+    kSweeperPlaces = 17,
+    kSearchFields = 19,
+    kEventCategories = 20,
+    kFolderPresets = 21,
+};
+constexpr qint32 kLeadAll = 0;
+constexpr qint32 kLeadPleaseSelect = 2;
+constexpr qint32 kLeadNone = 3;
+
+QPushButton* makeButton(QWidget* parent, const char* name, const QString& text, bool toggle = false) {
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setCheckable(toggle);
+    return b;
+}
+
+QComboBox* makeList(QWidget* parent, const char* name) {
+    auto* c = new QComboBox(parent);
+    c->setObjectName(QLatin1String(name));
+    c->setMinimumContentsLength(10);
+    c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    return c;
+}
+
+QFrame* makePanel(QWidget* parent, const char* name, std::initializer_list<QWidget*> children) {
+    auto* f = new QFrame(parent);
+    f->setObjectName(QLatin1String(name));
+    auto* row = new QHBoxLayout(f);
+    row->setContentsMargins(0, 0, 0, 0);
+    for (QWidget* w : children) {
+        w->setParent(f);
+        row->addWidget(w);
+    }
+    row->addStretch();
+    return f;
+}
+
+void paint(QWidget* w, const QColor& color) {
+    w->setAutoFillBackground(true);
+    QPalette p = w->palette();
+    p.setColor(w->backgroundRole(), color);
+    p.setColor(QPalette::Base, color);
+    p.setColor(QPalette::Button, color);
+    w->setPalette(p);
+}
+
+// The entry's number, or 0 at the "all" entry.
+qint32 chosenNumber(const QComboBox* list) {
+    return list->currentIndex() > 0 ? ItemData(list, list->currentIndex()) : 0;
+}
+QString chosenText(const QComboBox* list) {
+    return list->currentIndex() > 0 ? list->currentText() : QString();
+}
+
+// The grid's styles, as the lists' stored layouts name them.
+void addStyles(ui::DataGrid* grid, bool songs) {
+    grid->addStyle(QStringLiteral("Artist"), {{}, songs ? QColor(243, 243, 243) : QColor(223, 223, 223), {}, {}});
+    grid->addStyle(QStringLiteral("Duration"), {{}, QColor(255, 255, 179), true, {}});
+    grid->addStyle(QStringLiteral("PreviewRow"), {QColor(0, 0, 255), {}, {}, {}});
+    if (songs) {
+        grid->addStyle(QStringLiteral("PLAYED"), {QColor(255, 255, 0), QColor(128, 0, 0), true, {}, true});
+        grid->addStyle(QStringLiteral("FROZEN"), {{}, QColor(128, 255, 255), {}, true});
+    }
+    grid->setAlternatingRowColors(QColor(255, 255, 191), QColor(176, 215, 193));
+    grid->setEditable(false);
+}
+
+qint32 restMinutes() { return LocalProperties.SongBlockingMinutes(); }
+
+// Whole-minute boundaries from the last broadcast to now; nullopt without a broadcast.
+std::optional<qint64> minutesSince(const QVariant& lastBroadcast) {
+    if (lastBroadcast.isNull() || !lastBroadcast.isValid()) return std::nullopt;
+    bool ok = false;
+    const double value = lastBroadcast.toDouble(&ok);
+    if (!ok || value == 0) return std::nullopt;
+    return DateDiff(u"n", OleDate(value), Clock::nowOle());
+}
+
+}  // namespace
+
+bnPlaylistEditor::bnPlaylistEditor(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("bnPlaylistEditor"));
+    build();
+    // Creation: tool tips, the grouping prompt and the grouping box from the settings.
+    skipOnError(kQuiet, [&] {
+        cmdSongs->setToolTip(LangText(QStringLiteral("Songs")));
+        cmdJingles->setToolTip(QStringLiteral("Jingles"));
+        cmdSpots->setToolTip(QStringLiteral("Spots"));
+        cmdSweepers->setToolTip(QStringLiteral("Sweepers & VT"));
+        cmdEvents->setToolTip(QStringLiteral("Events"));
+        cmdFiles->setToolTip(LangText(QStringLiteral("Files")));
+    });
+    skipOnError(kQuiet, [&] { grpSongs->setPrompt(LangText(QStringLiteral("DragHere"))); });
+    skipOnError(kQuiet, [&] {
+        mnShowGroups->setChecked(GenProperties.ShowGroupings() != 0);
+        setShowGroupings(mnShowGroups->isChecked());
+    });
+}
+
+bnPlaylistEditor::~bnPlaylistEditor() {
+    skipOnError(kQuiet, [&] { bnIndexPreviewer->UnloadFile(); });
+}
+
+void bnPlaylistEditor::build() {
+    auto* top = new QVBoxLayout(this);
+    top->setContentsMargins(4, 4, 4, 4);
+
+    auto* tabs = new QHBoxLayout;
+    cmdSongs = makeButton(this, "cmdSongs", LangText(QStringLiteral("Songs")));
+    cmdJingles = makeButton(this, "cmdJingles", LangText(QStringLiteral("cmdFindJingles")));
+    cmdSpots = makeButton(this, "cmdSpots", LangText(QStringLiteral("cmdFindSpots")));
+    cmdSweepers = makeButton(this, "cmdSweepers", LangText(QStringLiteral("lblBrowseSweepers")));
+    cmdEvents = makeButton(this, "cmdEvents", LangText(QStringLiteral("chkEvents")));
+    cmdFiles = makeButton(this, "cmdFiles", LangText(QStringLiteral("Files")));
+    const std::pair<QPushButton*, qint32> tabViews[] = {{cmdSongs, kViewSongs},     {cmdJingles, kViewJingles},
+                                                        {cmdSpots, kViewSpots},     {cmdSweepers, kViewSweepers},
+                                                        {cmdEvents, kViewEvents},   {cmdFiles, kViewFiles}};
+    for (auto [button, view] : tabViews) {
+        tabs->addWidget(button);
+        connect(button, &QPushButton::clicked, this, [this, v = view] { skipOnError(kQuiet, [&] { ShowView(v); }); });
+    }
+    tabs->addStretch();
+    top->addLayout(tabs);
+
+    frSearchFields = new QFrame(this);
+    frSearchFields->setObjectName(QStringLiteral("frSearchFields"));
+    auto* search = new QHBoxLayout(frSearchFields);
+    search->setContentsMargins(0, 0, 0, 0);
+    auto* lblSearchFor = new QLabel(QStringLiteral("Search For:"), frSearchFields);
+    lblSearchFor->setObjectName(QStringLiteral("lblSearchFor"));
+    cboSearchFields = makeList(frSearchFields, "cboSearchFields");
+    txtSearch = new QLineEdit(frSearchFields);
+    txtSearch->setObjectName(QStringLiteral("txtSearch"));
+    cmdSearch = makeButton(frSearchFields, "cmdSearch", QStringLiteral("SEARCH"));
+    cmdReset = makeButton(frSearchFields, "cmdReset", QStringLiteral("Reset"));
+    cmdSuperSearch = makeButton(frSearchFields, "cmdSuperSearch", QStringLiteral("SuperSearch"), true);
+    cmdNewAdditions = makeButton(frSearchFields, "cmdNewAdditions", QStringLiteral("Show Only New Additions"), true);
+    for (QWidget* w : std::initializer_list<QWidget*>{lblSearchFor, cboSearchFields, txtSearch, cmdSearch, cmdReset,
+                                                      cmdSuperSearch, cmdNewAdditions})
+        search->addWidget(w);
+    top->addWidget(frSearchFields);
+
+    cboCat1 = makeList(this, "cboCat1");
+    cboCat2 = makeList(this, "cboCat2");
+    cboCat3 = makeList(this, "cboCat3");
+    cboDating = makeList(this, "cboDating");
+    cboProperties = makeList(this, "cboProperties");
+    cboPriorities = makeList(this, "cboPriorities");
+    cboJinCategories = makeList(this, "cboJinCategories");
+    cboAdCategories = makeList(this, "cboAdCategories");
+    cboAdCompanies = makeList(this, "cboAdCompanies");
+    cboOccupations = makeList(this, "cboOccupations");
+    cboSweeperOrVT = makeList(this, "cboSweeperOrVT");
+    cboVTNames = makeList(this, "cboVTNames");
+    cboSweeperPosition = makeList(this, "cboSweeperPosition");
+    cboEventCategories = makeList(this, "cboEventCategories");
+    cboFolderPresets = makeList(this, "cboFolderPresets");
+    cmdEditPresetFolders = makeButton(this, "cmdEditPresetFolders", QStringLiteral("Edit Folder Presets"));
+    auto* lblPosition = new QLabel(QStringLiteral("Position:"), this);
+    lblPosition->setObjectName(QStringLiteral("lblPosition"));
+    auto* lblFilterOfView = new QLabel(QStringLiteral("Filter Of View:"), this);
+    lblFilterOfView->setObjectName(QStringLiteral("lblFilterOfView"));
+
+    frViewSongs = makePanel(this, "frViewSongs",
+                            {lblFilterOfView, cboCat1, cboCat2, cboCat3, cboDating, cboProperties, cboPriorities});
+    frViewJingles = makePanel(this, "frViewJingles", {cboJinCategories});
+    frViewSpots = makePanel(this, "frViewSpots", {cboAdCategories, cboAdCompanies, cboOccupations});
+    frViewSweepers = makePanel(this, "frViewSweepers", {cboSweeperOrVT, cboVTNames, lblPosition, cboSweeperPosition});
+    frViewEvents = makePanel(this, "frViewEvents", {cboEventCategories});
+    frViewFiles = makePanel(this, "frViewFiles", {cboFolderPresets, cmdEditPresetFolders});
+    for (QFrame* f : {frViewSongs, frViewJingles, frViewSpots, frViewSweepers, frViewEvents, frViewFiles})
+        top->addWidget(f);
+
+    auto grid = [this](const char* name, bool songs) {
+        auto* g = new ui::DataGrid(this);
+        g->setObjectName(QLatin1String(name));
+        addStyles(g, songs);
+        return g;
+    };
+    grpSongs = new GridGroupStrip(this);
+    grpSongs->setObjectName(QStringLiteral("grpSongs"));
+    top->addWidget(grpSongs);
+    grdSongs = grid("grdSongs", true);
+    grdJingles = grid("grdJingles", false);
+    grdSpots = grid("grdSpots", false);
+    grdSweepers = grid("grdSweepers", false);
+    grdEvents = grid("grdEvents", false);
+    grpSongs->attach(grdSongs);
+    grdFiles = new onair::ctlFileBrowser(this);
+    grdFiles->setObjectName(QStringLiteral("grdFiles"));
+    for (QWidget* g : std::initializer_list<QWidget*>{grdSongs, grdJingles, grdSpots, grdSweepers, grdEvents, grdFiles})
+        top->addWidget(g, 1);
+
+    auto* bottom = new QHBoxLayout;
+    lblRecordCount = new QLabel(QStringLiteral("0000 Records"), this);
+    lblRecordCount->setObjectName(QStringLiteral("lblRecordCount"));
+    cmdEnter = makeButton(this, "cmdEnter", QStringLiteral("Enter"));
+    cmdAdd = makeButton(this, "cmdAdd", QStringLiteral("Add"), true);
+    cmdInsert = makeButton(this, "cmdInsert", QStringLiteral("Insert"), true);
+    cmdReplace = makeButton(this, "cmdReplace", QStringLiteral("Replace"), true);
+    cmdDelete = makeButton(this, "cmdDelete", QStringLiteral("Delete"));
+    cmdClearAll = makeButton(this, "cmdClearAll", QStringLiteral("Clear"));
+    cmdExitPlaylist = makeButton(this, "cmdExitPlaylist", QStringLiteral("EXIT"));
+    bnIndexPreviewer = new bnStudioPlayer(this);
+    bnIndexPreviewer->setObjectName(QStringLiteral("bnIndexPreviewer"));
+    bottom->addWidget(lblRecordCount);
+    bottom->addStretch();
+    for (QWidget* w : std::initializer_list<QWidget*>{cmdEnter, cmdAdd, cmdInsert, cmdReplace, cmdDelete, cmdClearAll,
+                                                      cmdExitPlaylist})
+        bottom->addWidget(w);
+    top->addLayout(bottom);
+    top->addWidget(bnIndexPreviewer);
+
+    mnSongSelections = new QMenu(LangText(QStringLiteral("Songs")), this);
+    mnShowGroups = mnSongSelections->addAction(QStringLiteral("Show Groupings"));
+    mnShowGroups->setCheckable(true);
+    mnExpandGroups = mnSongSelections->addAction(QStringLiteral("Expand Groups"));
+    mnCollapseGroups = mnSongSelections->addAction(QStringLiteral("Collapse Groups"));
+
+    // --- Handlers --------------------------------------------------------------------------
+    connect(cmdSearch, &QPushButton::clicked, this, [this] { searchClicked(); });
+    connect(cmdSuperSearch, &QPushButton::clicked, this, [this] { searchClicked(); });
+    connect(cmdNewAdditions, &QPushButton::clicked, this, [this] { searchClicked(); });
+    connect(txtSearch, &QLineEdit::returnPressed, this, [this] { searchClicked(); });
+    connect(txtSearch, &QLineEdit::textChanged, this, [this] { txtSearch_Change(); });
+    connect(cboSearchFields, &QComboBox::activated, this, [this] {
+        if (!cboSearchFields->isEnabled()) return;
+        searchClicked();
+        ViewSearch[size_t(CurrentView & 15)] = {txtSearch->text(), cboSearchFields->currentIndex()};
+    });
+    connect(cmdReset, &QPushButton::clicked, this, [this] {
+        skipOnError(kQuiet, [&] {
+            FillCombos(false);
+            // Emptied while disabled, so that the instant search does not add a second query.
+            txtSearch->setEnabled(false);
+            txtSearch->clear();
+            txtSearch->setEnabled(true);
+            ViewSearch[size_t(CurrentView & 15)].text.clear();
+            cmdNewAdditions->setChecked(false);
+            runQuery(false);
+        });
+    });
+    for (QComboBox* list : {cboCat1, cboCat2, cboCat3, cboDating, cboPriorities, cboProperties, cboJinCategories,
+                            cboAdCategories, cboAdCompanies, cboOccupations, cboVTNames, cboEventCategories,
+                            cboFolderPresets})
+        connect(list, &QComboBox::currentIndexChanged, this, [this, list] { filterChanged(list); });
+    connect(cboSweeperOrVT, &QComboBox::currentIndexChanged, this, [this] {
+        if (!cboSweeperOrVT->isEnabled()) return;
+        skipOnError(kQuiet, [&] {
+            const bool voices = cboSweeperOrVT->currentIndex() > 0;
+            CurrentView = voices ? kViewVoiceTracks : kViewSweepers;
+            cboVTNames->setEnabled(voices);
+            runQuery(false);
+        });
+    });
+    connect(cboSweeperPosition, &QComboBox::currentIndexChanged, this, [this] {
+        skipOnError(kQuiet, [&] { SweeperPosition = qint16(PlaceOfSweeper()); });
+    });
+    connect(cmdEditPresetFolders, &QPushButton::clicked, this, [this] { cmdEditPresetFolders_Click(); });
+
+    const std::pair<QPushButton*, qint32> modes[] = {{cmdAdd, 0}, {cmdReplace, 1}, {cmdInsert, 2}};
+    for (auto [button, mode] : modes)
+        connect(button, &QPushButton::clicked, this, [this, m = mode] {
+            EnterMode = m;
+            UpdateEnterStatus();
+        });
+    connect(cmdEnter, &QPushButton::clicked, this, [this] { MakeEnterEvent(); });
+    connect(cmdDelete, &QPushButton::clicked, this, [this] { emit DeleteClicked(); });
+    connect(cmdClearAll, &QPushButton::clicked, this, [this] { emit ClearClicked(); });
+    connect(cmdExitPlaylist, &QPushButton::clicked, this, [this] {
+        skipOnError(kQuiet, [&] { bnIndexPreviewer->PleaseFadeOut(15, true); });
+        emit ExitPlaylistClicked();
+    });
+
+    // Clicks preview, double clicks hand over; the sweepers grid's file is column 5 for voices.
+    const std::pair<ui::DataGrid*, int> previews[] = {
+        {grdSongs, songcol::kFile}, {grdJingles, 6}, {grdSpots, 6}, {grdEvents, 6}};
+    for (auto [g, column] : previews) {
+        connect(g, &ui::DataGrid::clicked, this, [this, g = g, c = column] { previewRow(g, c); });
+        connect(g, &ui::DataGrid::doubleClicked, this, [this] { MakeEnterEvent(); });
+    }
+    connect(grdSweepers, &ui::DataGrid::clicked, this,
+            [this] { previewRow(grdSweepers, cboSweeperOrVT->currentIndex() > 0 ? 5 : 6); });
+    connect(grdSweepers, &ui::DataGrid::doubleClicked, this, [this] { MakeEnterEvent(); });
+    grdFiles->FileSelected = [this](const QString& file) {
+        skipOnError(kQuiet, [&] {
+            SelectedFile = ServerFile(file);
+            bnIndexPreviewer->PreLoadFile(file);
+        });
+    };
+    grdFiles->FileEntered = [this](const QString&) { MakeEnterEvent(); };
+
+    connect(grdSongs, &ui::DataGrid::mousePressed, this, [this](Qt::MouseButton button, int, int) {
+        if (button == Qt::RightButton) mnSongSelections->popup(QCursor::pos());
+    });
+    connect(mnShowGroups, &QAction::triggered, this, [this](bool on) {
+        skipOnError(kQuiet, [&] {
+            GenProperties.ShowGroupings() = on ? -1 : 0;
+            SaveProperties();
+            setShowGroupings(on);
+        });
+    });
+    connect(mnExpandGroups, &QAction::triggered, this, [this] { grdSongs->expandAllGroups(); });
+    connect(mnCollapseGroups, &QAction::triggered, this, [this] { grdSongs->collapseAllGroups(); });
+
+    grdSongs->setRowFormat([this](ui::GridRowFormat& row) { formatSongRow(row); });
+    auto durations = [](ui::DataGrid* g, bool intro) {
+        g->setRowFormat([intro](ui::GridRowFormat& row) {
+            skipOnError(kQuiet, [&] {
+                row.setCellText(4, StringManipulation::SecondsToText(row.value(4).toDouble()));
+                if (intro) row.setCellText(7, StringManipulation::SecondsToText(row.value(7).toDouble()));
+            });
+        });
+    };
+    durations(grdJingles, true);
+    durations(grdSpots, false);
+    durations(grdSweepers, false);
+    durations(grdEvents, false);
+}
+
+// --- Set-up and lists ------------------------------------------------------------------------
+
+void bnPlaylistEditor::InitializeControl(bool) {
+    skipOnError(kQuiet, [&] { ViewLoaded.fill(false); });
+    skipOnError(kQuiet, [&] { ViewCountText.fill(QString()); });
+    skipOnError(kQuiet, [&] { FillCombos(false); });
+    skipOnError(kQuiet, [&] {
+        EnterMode = 0;
+        UpdateEnterStatus();
+    });
+    skipOnError(kQuiet, [&] {
+        CurrentView = kViewSongs;
+        ShowView(kViewSongs);
+    });
+    skipOnError(kQuiet, [&] { bnIndexPreviewer->initSound(-1, 1, QStringLiteral("Diduzudovo Browser")); });
+}
+
+void bnPlaylistEditor::FillCombos(bool resetOnly) {
+    struct Fill {
+        QComboBox* list;
+        qint32 kind;
+        qint32 leading;
+        bool flag;
+        bool leaveOutDefault;
+    };
+    const Fill fills[] = {
+        {cboCat1, kCat1, kLeadAll, true, true},
+        {cboCat2, kCat2, kLeadAll, true, true},
+        {cboCat3, kCat3, kLeadAll, true, true},
+        {cboDating, kYears, kLeadAll, true, true},
+        {cboProperties, kProperties, kLeadAll, true, false},
+        {cboPriorities, kPriorities, kLeadAll, true, false},
+        {cboJinCategories, kJingleCategories, kLeadAll, true, false},
+        {cboAdCategories, kAdCategories, kLeadAll, true, false},
+        {cboAdCompanies, kAdCompanies, kLeadAll, true, false},
+        {cboOccupations, kOccupations, kLeadAll, true, false},
+    };
+    auto step = [](auto&& body) {
+        runStep(kFillCombos, body, [](const QString& description, QAnyStringView) {
+            ReportError(QLatin1String(kFillCombos) + QLatin1Char('\r') + description);
+        });
+    };
+    // Each list is disabled while it fills, so its change handler runs no query.
+    auto filled = [&](QComboBox* list, qint32 kind, qint32 leading, bool reset, bool leaveOut) {
+        step([&] {
+            list->setEnabled(false);
+            const auto enable = qScopeGuard([list] { list->setEnabled(true); });
+            FillCombo(list, kind, leading, reset, leaveOut);
+        });
+    };
+    for (const Fill& f : fills) filled(f.list, f.kind, f.leading, f.flag && resetOnly, f.leaveOutDefault);
+    step([&] {
+        cboSweeperOrVT->setEnabled(false);
+        const auto enable = qScopeGuard([this] { cboSweeperOrVT->setEnabled(true); });
+        cboSweeperOrVT->clear();
+        cboSweeperOrVT->addItem(LangText(QStringLiteral("lblBrowseSweepers")));
+        cboSweeperOrVT->addItem(LangText(QStringLiteral("lblVoiceTracks")));
+        cboSweeperOrVT->setCurrentIndex(0);
+    });
+    filled(cboSweeperPosition, kSweeperPlaces, kLeadNone, false, false);
+    filled(cboVTNames, kVoices, kLeadAll, resetOnly, false);
+    step([&] { cboVTNames->setEnabled(CurrentView == kViewVoiceTracks); });
+    filled(cboEventCategories, kEventCategories, kLeadAll, resetOnly, false);
+    filled(cboSearchFields, kSearchFields, kLeadNone, false, false);
+    step([&] {
+        for (SearchState& s : ViewSearch) s.field = 0;
+    });
+    filled(cboFolderPresets, kFolderPresets, kLeadPleaseSelect, false, false);
+}
+
+void bnPlaylistEditor::UpdateEnterStatus() {
+    cmdAdd->setChecked(EnterMode == 0);
+    cmdReplace->setChecked(EnterMode == 1);
+    cmdInsert->setChecked(EnterMode == 2);
+}
+
+qint32 bnPlaylistEditor::PlaceOfSweeper() const {
+    const int i = cboSweeperPosition->currentIndex();
+    return i >= 0 ? ItemData(cboSweeperPosition, i) : 0;
+}
+
+void bnPlaylistEditor::setShowGroupings(bool on) {
+    grpSongs->setVisible(on);
+    if (!on && grdSongs->groupColumn() != 0) grdSongs->setGroupColumn(0);
+}
+
+// --- Queries ---------------------------------------------------------------------------------
+
+BrowserFilter bnPlaylistEditor::currentFilter(bool limitTo20) const {
+    BrowserFilter f;
+    f.searchText = txtSearch->text();
+    f.searchField = cboSearchFields->currentIndex();
+    f.superSearch = cmdSuperSearch->isChecked();
+    f.newAdditions = cmdNewAdditions->isChecked();
+    f.newAdditionsRows = GenProperties.NewlyAddedSongs;
+    f.limitTo20 = limitTo20;
+    f.cat1 = chosenNumber(cboCat1);
+    f.cat2 = chosenNumber(cboCat2);
+    f.cat3 = chosenNumber(cboCat3);
+    f.year = cboDating->currentIndex() > 0 ? ItemData(cboDating, cboDating->currentIndex()) : -1;
+    f.priority = cboPriorities->currentIndex() > 0 ? cboPriorities->currentIndex() : 0;
+    f.property = chosenText(cboProperties);
+    f.jingleCategory = chosenText(cboJinCategories);
+    f.adCategory = chosenText(cboAdCategories);
+    f.adCompany = chosenNumber(cboAdCompanies);
+    f.occupation = chosenText(cboOccupations);
+    f.voiceName = chosenText(cboVTNames);
+    f.eventCategory = chosenText(cboEventCategories);
+    f.now = Clock::nowOle().value();
+    return f;
+}
+
+void bnPlaylistEditor::RunSQL(QString& searchText, bool limitTo20) {
+    searchText = browserSearchPattern(txtSearch->text(), cmdSuperSearch->isChecked());
+    runQuery(limitTo20);
+}
+
+void bnPlaylistEditor::runQuery(bool limitTo20) {
+    if (m_running) {
+        // Its yields let a click in: the latest request runs once after the current one.
+        m_pending = limitTo20;
+        return;
+    }
+    m_running = true;
+    const auto done = qScopeGuard([this] { m_running = false; });
+    QCoreApplication::processEvents();
+    runView(limitTo20);
+    while (m_pending) {
+        const bool next = *m_pending;
+        m_pending.reset();
+        runView(next);
+    }
+}
+
+ui::DataGrid* bnPlaylistEditor::gridOf(qint32 view) const {
+    switch (view) {
+        case kViewSongs: return grdSongs;
+        case kViewJingles: return grdJingles;
+        case kViewSpots: return grdSpots;
+        case kViewSweepers:
+        case kViewVoiceTracks: return grdSweepers;
+        case kViewEvents: return grdEvents;
+        default: return nullptr;
+    }
+}
+
+void bnPlaylistEditor::runView(bool limitTo20) {
+    qint32 view = CurrentView;
+    if (view == kViewSweepers || view == kViewVoiceTracks)
+        view = cboSweeperOrVT->currentIndex() > 0 ? kViewVoiceTracks : kViewSweepers;
+    if (view == kViewFiles) {
+        skipOnError(kQuiet, [&] { listFolder(); });
+    } else if (ui::DataGrid* grid = gridOf(view)) {
+        const bool ok = runStep(
+            kQuiet,
+            [&] {
+                const auto query = browserQuery(view, currentFilter(limitTo20));
+                if (!query) return;
+                QString error;
+                ++m_queriesRun;
+                if (view == kViewSongs) grid->setVisible(false);
+                const auto show = qScopeGuard([&] {
+                    if (view == kViewSongs) grid->setVisible(CurrentView == kViewSongs);
+                });
+                if (!grid->bind(MainConnection().database(), *query, &error))
+                    throw std::runtime_error(error.toStdString());
+                QString word;
+                switch (view) {
+                    case kViewSongs: word = QStringLiteral("Songs"); break;
+                    case kViewJingles: word = QStringLiteral("cmdFindJingles"); break;
+                    case kViewSpots: word = QStringLiteral("cmdFindSpots"); break;
+                    case kViewSweepers: word = QStringLiteral("lblBrowseSweepers"); break;
+                    case kViewVoiceTracks: word = QStringLiteral("lblVoiceTracks"); break;
+                    default: word = QStringLiteral("chkEvents"); break;
+                }
+                setCountText(QString::number(grid->rowCount()) + QLatin1Char(' ') + LangText(word));
+                layOutGrid(view);
+                ViewLoaded[size_t(view == kViewVoiceTracks ? kViewSweepers : view)] = true;
+            },
+            [this](const QString&, QAnyStringView) { searchFailed(); });
+        if (!ok) return;
+    }
+    paint(frSearchFields, palette().color(QPalette::Window));
+    paint(txtSearch, kWhite);
+}
+
+void bnPlaylistEditor::searchFailed() {
+    paint(txtSearch, kInvalid);
+    setCountText(kInvalidSearch);
+}
+
+void bnPlaylistEditor::setCountText(const QString& text) {
+    lblRecordCount->setText(text);
+    ViewCountText[size_t(CurrentView & 15)] = text;
+}
+
+void bnPlaylistEditor::listFolder() {
+    QString folder;
+    if (cboFolderPresets->currentIndex() > 0) {
+        db::Query q(MainConnection(), QStringLiteral("SELECT fldFolderRoot FROM tblAudioFilePresets WHERE AUID = :id"));
+        q.bind(QStringLiteral(":id"), ItemData(cboFolderPresets, cboFolderPresets->currentIndex()));
+        if (q.exec() && q.next()) {
+            folder = ServerFile(q.value(0).isNull() ? QString() : q.value(0).toString());
+        } else {
+            setCountText(QString());
+            return;  // the preset is gone: nothing is listed anew
+        }
+    }
+    grdFiles->LoadDirectory(folder, txtSearch->text().trimmed());
+    setCountText(QString());
+}
+
+void bnPlaylistEditor::layOutGrid(qint32 view) {
+    ui::DataGrid* g = gridOf(view);
+    // A grid bound while hidden has no width of its own yet: the browser's width stands for it.
+    const int tenth = qMax(120, qMax(g->width(), width()) / 10);
+    auto hide = [g](std::initializer_list<int> columns) {
+        for (int c : columns) g->setColumnVisible(c, false);
+    };
+    auto caption = [g](int column, const QString& text) { g->setColumnCaption(column, text); };
+    auto main = [&](int column, int duration) {
+        g->setColumnWidth(column, tenth);
+        g->setColumnWidth(duration, 70);
+    };
+    switch (view) {
+        case kViewSongs: {
+            hide({1, 6, 11, 12, 14});
+            main(2, 4);
+            g->setColumnWidth(3, tenth);
+            const std::pair<int, const char*> captions[] = {
+                {2, "Artist"},   {3, "Title"},          {4, "Duration"},         {5, "Category"},
+                {7, "lblAlbum"}, {8, "lblIEntryDate"},  {9, "lblLastBroadcast"}, {10, "lblIntro"},
+                {13, "Properties"}, {15, "lblYear"},    {17, "Stixourgos"},      {18, "Sinthetis"}};
+            for (auto [c, key] : captions) caption(c, LangText(QLatin1String(key)));
+            caption(16, QStringLiteral("BPM"));
+            skipOnError(kQuiet, [&] {
+                const std::pair<int, QComboBox*> lists[] = {{5, cboCat1}, {11, cboCat2}, {12, cboCat3}};
+                for (auto [c, list] : lists) {
+                    QVector<ui::GridValueItem> items{{0, QStringLiteral(" ")}};
+                    for (int i = 1; i < list->count(); ++i) items.push_back({ItemData(list, i), list->itemText(i)});
+                    g->setColumnValueList(c, items);
+                }
+            });
+            break;
+        }
+        case kViewJingles:
+        case kViewSpots:
+        case kViewEvents: {
+            hide(view == kViewSpots ? std::initializer_list<int>{1, 6, 7, 8, 9} : std::initializer_list<int>{1, 6});
+            main(3, 4);
+            g->setColumnWidth(2, tenth);
+            if (view == kViewJingles) {
+                const std::pair<int, const char*> captions[] = {{2, "Author"}, {3, "Title"}, {4, "Duration"}, {5, "Category"}};
+                for (auto [c, key] : captions) caption(c, LangText(QLatin1String(key)));
+                caption(7, QStringLiteral("Intro"));
+            } else if (view == kViewSpots) {
+                const std::pair<int, const char*> captions[] = {{2, "Title"}, {3, "Alias"}, {4, "Duration"}, {5, "Category"}};
+                for (auto [c, key] : captions) caption(c, LangText(QLatin1String(key)));
+            } else {
+                const std::pair<int, const char*> captions[] = {{2, "Author"}, {3, "Title"}, {4, "Duration"}, {5, "lblProperties"}};
+                for (auto [c, key] : captions) caption(c, LangText(QLatin1String(key)));
+            }
+            break;
+        }
+        case kViewSweepers: {
+            for (int c = 1; c <= g->columnCount(); ++c) g->setColumnVisible(c, true);
+            hide({1, 6});
+            main(2, 4);
+            const std::pair<int, const char*> captions[] = {{2, "Title"}, {3, "Author"}, {4, "Duration"}, {5, "Properties"}};
+            for (auto [c, key] : captions) caption(c, LangText(QLatin1String(key)));
+            g->setGroupColumn(0);
+            break;
+        }
+        case kViewVoiceTracks: {
+            for (int c = 1; c <= g->columnCount(); ++c) g->setColumnVisible(c, true);
+            hide({1, 2, 5});
+            main(3, 4);
+            const std::pair<int, const char*> captions[] = {{2, "Name"}, {3, "Title"}, {4, "Duration"}};
+            for (auto [c, key] : captions) caption(c, LangText(QLatin1String(key)));
+            g->setGroupColumn(2);
+            break;
+        }
+        default:
+            break;
+    }
+    if (g->rowCount() > 0 && g->currentPosition() == 0) g->setCurrentPosition(1);
+}
+
+QString bnPlaylistEditor::categoryText(QComboBox* list, const QVariant& id) const {
+    const qint32 wanted = qint32(dbaccess::leadingNumber(id));
+    if (wanted == 0) return QString();
+    for (int i = 1; i < list->count(); ++i)
+        if (ItemData(list, i) == wanted) return list->itemText(i);
+    return QString();
+}
+
+void bnPlaylistEditor::formatSongRow(ui::GridRowFormat& row) {
+    // Each step on its own: a failing one is reported once and the row is drawn as far as it got.
+    auto step = [this](auto&& body) {
+        runStep(kQuiet, body, [this](const QString& description, QAnyStringView) {
+            if (m_rowFormatReported) return;
+            m_rowFormatReported = true;
+            ReportError(QStringLiteral("RowFormatError in DatabaseBrowser:") + description);
+        });
+    };
+    using namespace songcol;
+    step([&] {
+        const QVariant automatic = row.value(kEnabledAuto);
+        if (automatic.isValid() && !automatic.isNull() && automatic.toDouble() == 0) {
+            row.setCellStyle(kArtist, QStringLiteral("FROZEN"));
+            row.setCellStyle(kTitle, QStringLiteral("FROZEN"));
+        }
+    });
+    step([&] {
+        if (IgnoreSelectionRestrict) return;
+        const auto minutes = minutesSince(row.value(kLastBroadcast));
+        if (minutes && *minutes < restMinutes()) {
+            row.setCellStyle(kTitle, QStringLiteral("PLAYED"));
+            row.setCellStyle(kArtist, QStringLiteral("PLAYED"));
+        }
+    });
+    step([&] {
+        row.setCellText(kDuration, StringManipulation::SecondsToText(row.value(kDuration).toDouble()));
+        row.setCellText(kIntro, StringManipulation::SecondsToText(row.value(kIntro).toDouble()));
+    });
+    step([&] {
+        row.setCellText(songcol::kCat1, categoryText(cboCat1, row.value(songcol::kCat1)) + QLatin1Char('(') +
+                                   categoryText(cboCat2, row.value(songcol::kCat2)) + QLatin1Char(')') +
+                                   categoryText(cboCat3, row.value(songcol::kCat3)));
+    });
+    step([&] {
+        row.setCellText(kYear, QStringLiteral("%1").arg(qint64(dbaccess::leadingNumber(row.value(kYear))), 4, 10,
+                                                        QLatin1Char('0')));
+    });
+}
+
+// --- Views -----------------------------------------------------------------------------------
+
+void bnPlaylistEditor::ShowView(qint32 viewCode) {
+    paint(frSearchFields, palette().color(QPalette::Window));
+    ViewSearch[size_t(CurrentView & 15)] = {txtSearch->text(), cboSearchFields->currentIndex()};
+    CurrentView = viewCode;
+    // Restoring the view's search starts no query: both controls are disabled meanwhile.
+    cboSearchFields->setEnabled(false);
+    cboSearchFields->setVisible(true);
+    cmdNewAdditions->setVisible(false);
+    txtSearch->setEnabled(false);
+    const SearchState& saved = ViewSearch[size_t(viewCode & 15)];
+    txtSearch->setText(saved.text);
+    cboSearchFields->setCurrentIndex(saved.field);
+    cboSearchFields->setEnabled(true);
+    txtSearch->setEnabled(true);
+
+    frSearchFields->setVisible(true);
+    const std::tuple<qint32, QFrame*, QWidget*, QPushButton*> views[] = {
+        {kViewSongs, frViewSongs, grdSongs, cmdSongs},           {kViewJingles, frViewJingles, grdJingles, cmdJingles},
+        {kViewSpots, frViewSpots, grdSpots, cmdSpots},           {kViewSweepers, frViewSweepers, grdSweepers, cmdSweepers},
+        {kViewEvents, frViewEvents, grdEvents, cmdEvents},       {kViewFiles, frViewFiles, grdFiles, cmdFiles}};
+    for (auto [code, panel, grid, tab] : views) {
+        const bool shown = code == viewCode || (code == kViewSweepers && viewCode == kViewVoiceTracks);
+        panel->setVisible(shown);
+        grid->setVisible(shown);
+        paint(tab, shown ? kWhite : kTabOff);
+    }
+    if (viewCode == kViewSongs) cmdNewAdditions->setVisible(true);
+    if (viewCode == kViewSweepers || viewCode == kViewVoiceTracks) {
+        CurrentView = cboSweeperOrVT->currentIndex() > 0 ? kViewVoiceTracks : kViewSweepers;
+        cboVTNames->setEnabled(CurrentView == kViewVoiceTracks);
+    }
+    if (viewCode == kViewFiles) cboSearchFields->setVisible(false);
+
+    lblRecordCount->setText(ViewCountText[size_t(CurrentView & 15)]);
+    if (!ViewLoaded[size_t(CurrentView & 15)]) runQuery(false);
+}
+
+// --- Search handlers -------------------------------------------------------------------------
+
+void bnPlaylistEditor::searchClicked() {
+    skipOnError(kQuiet, [&] { runQuery(false); });
+}
+
+void bnPlaylistEditor::txtSearch_Change() {
+    if (CurrentView == kViewFiles || !txtSearch->isEnabled()) return;
+    skipOnError(kQuiet, [&] {
+        ViewSearch[size_t(CurrentView & 15)] = {txtSearch->text(), cboSearchFields->currentIndex()};
+        if (GenProperties.InstantSearch == 1) runQuery(!txtSearch->text().isEmpty());
+    });
+}
+
+void bnPlaylistEditor::filterChanged(QComboBox* list) {
+    if (!list->isEnabled()) return;
+    skipOnError(kQuiet, [&] { runQuery(false); });
+}
+
+void bnPlaylistEditor::cmdEditPresetFolders_Click() {
+    skipOnError(kQuiet, [&] {
+        onair::frmStudio_FolderPresets dialog(window());
+        dialog.exec();
+        const double r = onair::frmStudio_FolderPresets::SelectedPresetID;
+        const qint32 p = chosenNumber(cboFolderPresets);
+        auto refill = [this] {
+            cboFolderPresets->setEnabled(false);
+            const auto enable = qScopeGuard([this] { cboFolderPresets->setEnabled(true); });
+            FillCombo(cboFolderPresets, kFolderPresets, kLeadPleaseSelect, false);
+        };
+        auto select = [this](qint32 id) {
+            for (int i = 1; i < cboFolderPresets->count(); ++i)
+                if (ItemData(cboFolderPresets, i) == id) {
+                    cboFolderPresets->setCurrentIndex(i);
+                    return true;
+                }
+            return false;
+        };
+        if (r != 0) refill();
+        if (r > 0 && select(qint32(r))) return;
+        if (r == -1) {
+            cboFolderPresets->setEnabled(false);
+            const bool found = select(p);
+            cboFolderPresets->setEnabled(true);
+            if (found) return;
+        }
+        grdFiles->LoadDirectory(QString(), QString());
+    });
+}
+
+// --- Hand-over and preview -------------------------------------------------------------------
+
+void bnPlaylistEditor::MakeEnterEvent() {
+    skipOnError(kQuiet, [&] {
+        const double restrict = dbaccess::leadingNumber(SettingsRegistry().GetValue(
+            RegistryRootKey() + QStringLiteral("\\General Properties"), QStringLiteral("User Selection Restrict"),
+            QStringLiteral("0")));
+        QVariant item;
+        if (CurrentView == kViewFiles) {
+            item = QVariant::fromValue<qint16>(-1);
+        } else {
+            ui::DataGrid* grid = gridOf(CurrentView);
+            // An empty list, or a group row, hands nothing over.
+            if (!grid || grid->rowCount() == 0 || grid->currentPosition() == 0) return;
+            item = grid->currentValue(1);
+            if (CurrentView == kViewSongs && restrict == 1 && !IgnoreSelectionRestrict) {
+                const auto minutes = minutesSince(grid->currentValue(songcol::kLastBroadcast));
+                if (minutes && *minutes < restMinutes()) {
+                    QString text = LangText(QStringLiteral("msgCannotAddHighlightedTrack"));
+                    text.replace(QStringLiteral("/a"), QString::number(restMinutes() - *minutes));
+                    ShowMessageBox(text, QString(), MsgIcon::Exclamation);
+                    return;
+                }
+            }
+        }
+        emit EnterClicked(EnterMode, CurrentView, item);
+    });
+}
+
+void bnPlaylistEditor::previewRow(ui::DataGrid* grid, int fileColumn) {
+    skipOnError(kQuiet, [&] {
+        if (grid->currentPosition() == 0) return;
+        const QString file = ServerFile(StringManipulation::NoQuotesText(grid->currentValue(fileColumn)));
+        bnIndexPreviewer->PreLoadFile(file);
+    });
+}
+
+void bnPlaylistEditor::LoadAndPlay(const QString& file) {
+    skipOnError(kQuiet, [&] {
+        bnIndexPreviewer->PreLoadFile(file);
+        bnIndexPreviewer->Play();
+    });
+}
+
+void bnPlaylistEditor::StopAudioPlayback() {
+    skipOnError(kQuiet, [&] {
+        bnIndexPreviewer->StopPlay();
+        bnIndexPreviewer->setFilename(QString());
+    });
+}
+
+bool bnPlaylistEditor::ResyncMusicData(const QVariant& song) {
+    return guardedOr(kQuiet, false, [&] {
+        if (!grdSongs->isBound()) return false;
+        grdSongs->refreshBookmark(QVariant(qint64(dbaccess::leadingNumber(song))));
+        return true;
+    });
+}
+
+}  // namespace brivon::playlists
