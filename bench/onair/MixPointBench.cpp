@@ -1,15 +1,17 @@
 // How exactly the playout starts the next item at the mix point. Fifty transitions of distinct
 // tones play through the "No sound" device on its real-time clock with its output captured; the
 // error of a transition is the incoming item's first sample in the output minus the planned mix
-// point (the outgoing item's first sample + MixPos - accuracy - StartPos). Four runs: with and
-// without the pre-armed start, each with an idle user-interface thread and with a timer that
-// stalls that thread 200 ms at a time. Prints the mean and the worst error of each run.
+// point (the outgoing item's first sample + MixPos - accuracy - StartPos). Runs with and without
+// the pre-armed start, each with an idle user-interface thread (which sleeps between its events,
+// as the studio's does) and with a timer that stalls that thread 200 ms at a time, over WAV items
+// and over compressed ones (MP3, FLAC: the decoder's constant delay cancels out, since each error
+// is the distance between two items' starts). Prints the mean and the worst error of each run.
 //
 //   bench_onair_mixpoint [transitions]
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -17,6 +19,7 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -29,6 +32,7 @@
 #include "onair/engine/StudioEngine.h"
 #include "onair/window/StudioPlayerWidget.h"
 #include "platform/sound/SoundEngine.h"
+#include "support/GeneratedAudio.h"
 
 namespace {
 
@@ -92,7 +96,8 @@ struct Figures {
     QString failure;
 };
 
-Figures run(const QString& folder, int transitions, bool preArmed, bool stalls) {
+Figures run(const QString& folder, const QString& suffix, int transitions, bool preArmed,
+            bool stalls) {
     Figures out;
     sound::Engine::shutdownAll();
     sound::Engine::setNoSoundClock(sound::NoSoundClock::RealTime);
@@ -112,7 +117,7 @@ Figures run(const QString& folder, int transitions, bool preArmed, bool stalls) 
     engine->StudioMode = kAutomation;
     engine->AutoSequence = true;
     for (int d = 0; d <= transitions; ++d) {
-        engine->Decks.set(File, d, QStringLiteral("%1/t%2.wav").arg(folder).arg(d));
+        engine->Decks.set(File, d, QStringLiteral("%1/t%2.%3").arg(folder).arg(d).arg(suffix));
         engine->Decks.set(Kind, d, qint32(kSong));
         engine->Decks.set(Artist, d, QStringLiteral("Bench"));
         engine->Decks.set(Title, d, QStringLiteral("Tone %1").arg(d));
@@ -136,15 +141,16 @@ Figures run(const QString& folder, int transitions, bool preArmed, bool stalls) 
         stall.start(250);
     }
     engine->Broadcast(false, QStringLiteral("bench"));
-    QElapsedTimer elapsed;
-    elapsed.start();
     const qint64 limitMs = qint64((transitions * kMix + kLength + 3) * 1000);
-    while (elapsed.elapsed() < limitMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    // The thread waits for its events, as the studio's does: no spinning between them.
+    QEventLoop air;
+    QTimer::singleShot(limitMs, &air, &QEventLoop::quit);
+    air.exec();
     stall.stop();
 
-    std::vector<float> air;
+    std::vector<float> captured;
     std::int64_t dropped = 0;
-    sound::Engine::takeNoSoundCapture(&air, &dropped);
+    sound::Engine::takeNoSoundCapture(&captured, &dropped);
     engine.reset();
     BASS_BrivonEngine::ShutdownSoundEngine();
     sound::Engine::shutdownAll();
@@ -154,7 +160,7 @@ Figures run(const QString& folder, int transitions, bool preArmed, bool stalls) 
         return out;
     }
 
-    const std::vector<std::int64_t> starts = onsets(air);
+    const std::vector<std::int64_t> starts = onsets(captured);
     const double planned = (kMix - GenProperties.MixAccuracy / 1000.0) * kRate;
     double sum = 0;
     for (std::size_t i = 1; i < starts.size(); ++i) {
@@ -189,25 +195,48 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot open a copy of the shipped database (build it first)\n");
         return 1;
     }
-    for (int d = 0; d <= transitions; ++d)
-        if (!writeTone(QStringLiteral("%1/t%2.wav").arg(dir.path()).arg(d), 300 + 15 * d)) {
-            std::fprintf(stderr, "cannot write the tones\n");
-            return 1;
+    struct Kind {
+        const char* name;
+        const char* suffix;
+        std::optional<test::AudioFormat> format;  // none: the WAV written here
+    };
+    const Kind kinds[] = {{"WAV", "wav", std::nullopt},
+                          {"MP3", "mp3", test::AudioFormat::Mp3},
+                          {"FLAC", "flac", test::AudioFormat::Flac}};
+    for (const Kind& kind : kinds)
+        for (int d = 0; d <= transitions; ++d) {
+            const QString path =
+                QStringLiteral("%1/t%2.%3").arg(dir.path()).arg(d).arg(kind.suffix);
+            test::AudioSpec spec;
+            spec.seconds = kLength;  // the whole file: the tone, then silence
+            spec.tailSilence = kLength - kToneEnd;
+            spec.frequency = 300 + 15 * d;
+            spec.sampleRate = kRate;
+            const bool written = kind.format
+                                     ? test::GeneratedAudio::write(path, *kind.format, spec)
+                                     : writeTone(path, 300 + 15 * d);
+            if (!written) {
+                std::fprintf(stderr, "cannot write the %s tones\n", kind.name);
+                return 1;
+            }
         }
 
     std::printf("mix-point error over %d transitions, %.1f s items, accuracy %d ms\n", transitions,
                 kMix, int(GenProperties.MixAccuracy));
-    std::printf("%-22s %-16s %10s %10s\n", "start", "user interface", "mean ms", "worst ms");
+    std::printf("%-6s %-22s %-16s %10s %10s\n", "items", "start", "user interface", "mean ms",
+                "worst ms");
     int status = 0;
-    for (const bool preArmed : {true, false})
-        for (const bool stalls : {false, true}) {
-            const Figures f = run(dir.path(), transitions, preArmed, stalls);
-            std::printf("%-22s %-16s %10.3f %10.3f%s\n",
-                        preArmed ? "pre-armed" : "sequencer timer only",
-                        stalls ? "200 ms stalls" : "idle", f.meanMs, f.worstMs,
-                        f.failure.isEmpty() ? "" : qPrintable("  (" + f.failure + ")"));
-            if (!f.failure.isEmpty()) status = 1;
-        }
+    for (const Kind& kind : kinds)
+        for (const bool preArmed : {true, false})
+            for (const bool stalls : {false, true}) {
+                const Figures f = run(dir.path(), QString::fromLatin1(kind.suffix), transitions,
+                                      preArmed, stalls);
+                std::printf("%-6s %-22s %-16s %10.3f %10.3f%s\n", kind.name,
+                            preArmed ? "pre-armed" : "sequencer timer only",
+                            stalls ? "200 ms stalls" : "idle", f.meanMs, f.worstMs,
+                            f.failure.isEmpty() ? "" : qPrintable("  (" + f.failure + ")"));
+                if (!f.failure.isEmpty()) status = 1;
+            }
     MainConnection().close();
     return status;
 }

@@ -478,9 +478,18 @@ void Mixer::kick() {
 }
 
 namespace {
+// The two mixing loops are built for the generic x86-64 and for AVX2 and picked once at start
+// by the processor, so a generic distribution build still mixes with the wider vectors. The
+// same operations in the same order: the samples are identical on either.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+#define BRIVON_MIX_KERNEL __attribute__((target_clones("avx2", "default")))
+#else
+#define BRIVON_MIX_KERNEL inline
+#endif
+
 // Adds in * gains to out for n frames (n <= kChunk), the gains moving linearly. The gains go
 // through small arrays so that both loops vectorise.
-inline void addRamp(float* __restrict out, const float* __restrict in, std::size_t n, float v0,
+BRIVON_MIX_KERNEL void addRamp(float* __restrict out, const float* __restrict in, std::size_t n, float v0,
                     float dv, float p0, float dp) {
     alignas(32) float gl[kChunk];
     alignas(32) float gr[kChunk];
@@ -501,7 +510,7 @@ inline void addRamp(float* __restrict out, const float* __restrict in, std::size
 
 // Peaks of both channels. Magnitudes compare as their bit patterns, which keeps the reduction
 // vectorisable without relaxing floating-point rules.
-inline void peaks(const float* in, std::size_t n, float* l, float* r) {
+BRIVON_MIX_KERNEL void peaks(const float* in, std::size_t n, float* l, float* r) {
     std::uint32_t pl = 0, pr = 0;
     for (std::size_t i = 0; i < n; ++i) {
         std::uint32_t a, b;
