@@ -6,6 +6,7 @@
 #include "import/frmAudioFileImport_Cue.h"
 #include "import/frmAudioFileImport_CueThresholds.h"
 #include "import/frmDeleteAll.h"
+#include "import/frmGen_ChangeFilePaths.h"
 #include "onair/engine/OnAirServices.h"
 #include "shell/LibraryServices.h"
 #include "shell/ShellJumps.h"
@@ -49,6 +50,8 @@ void InstallAudioImport() {
                           });
     ShellJumps::setOpener(QStringLiteral("frmDeleteAll"),
                           [](const QVariant&) { frmDeleteAll::open(); });
+    ShellJumps::setOpener(QStringLiteral("frmGen_ChangeFilePaths"),
+                          [](const QVariant&) { frmGen_ChangeFilePaths::open(); });
 }
 
 }  // namespace brivon
