@@ -5,6 +5,8 @@
 #include "import/frmAudioFileImport_4_Importer.h"
 #include "import/frmAudioFileImport_Cue.h"
 #include "import/frmAudioFileImport_CueThresholds.h"
+#include "import/frmDeleteAll.h"
+#include "import/frmGen_ChangeFilePaths.h"
 #include "onair/engine/OnAirServices.h"
 #include "shell/LibraryServices.h"
 #include "shell/ShellJumps.h"
@@ -46,6 +48,10 @@ void InstallAudioImport() {
                           [](const QVariant& set) {
                               frmAudioFileImport_CueThresholds::openForSet(qint16(set.toInt()));
                           });
+    ShellJumps::setOpener(QStringLiteral("frmDeleteAll"),
+                          [](const QVariant&) { frmDeleteAll::open(); });
+    ShellJumps::setOpener(QStringLiteral("frmGen_ChangeFilePaths"),
+                          [](const QVariant&) { frmGen_ChangeFilePaths::open(); });
 }
 
 }  // namespace brivon

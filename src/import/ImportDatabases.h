@@ -34,6 +34,33 @@ void GetSweeperCategoryID(const QVariant& Name);
 // the key could not be read (reported as "RetrieveNoArtistID Error: ...").
 qint32 RetrieveNoArtistID();
 
+// The area resets. Each runs in one transaction on MainConnection: true when the area was
+// emptied (and, with ClearLookups, its base rows and, with RestoreDefaults as well, its default
+// rows written); on a failure nothing changes, the error goes to ReportError with the area's
+// label and the answer is false. Tables that an older database lacks count as empty. The
+// resets that empty rows the studio's coming events come from rebuild that list afterwards.
+bool ClearFolderPresets(bool ClearLookups = false, bool RestoreDefaults = false);
+// 0 when done, 1 when it failed (nothing is changed then).
+qint16 ClearAutoProgramDatabase();
+bool ClearSchedulerDatabase(bool ClearLookups = false, bool RestoreDefaults = false);
+bool ClearEventsDatabase(bool ClearLookups, bool RestoreDefaults);
+bool ClearInstantJinglesDatabase(bool ClearLookups, bool RestoreDefaults);
+bool ClearJinglesDatabase(bool ClearLookups, bool RestoreDefaults);
+// Both rebroadcast schedules, the older one and the one the rebroadcast windows edit.
+bool ClearRebroadcastSchedule(bool ClearLookups = false, bool RestoreDefaults = false);
+// Also sets NoArtistID again when the artists were emptied.
+bool ClearSongsDatabase(bool ClearLookups, bool RestoreDefaults);
+bool ClearSpotsDatabase(bool ClearLookups, bool RestoreDefaults);
+bool ClearSpotPresets(bool ClearLookups = false, bool RestoreDefaults = false);
+bool ClearSweepersDatabase(bool ClearLookups, bool RestoreDefaults);
+bool ClearVoiceTracksDatabase(bool ClearLookups, bool RestoreDefaults);
+// The forced clocks (their times, then their names); the record of clocks already inserted
+// stays.
+bool ClearForceClocks();
+// The stored playlists (tracks, broadcast times, then titles); the songs' broadcast history
+// stays.
+bool ClearPlaylistsDatabase();
+
 // The colours a new first-level category may be given (0x00BBGGRR), drawn among the first six.
 constexpr quint32 kCategoryColors[7] = {0,        0x0000FF, 0x00C800, 0xFF0000,
                                         0xFF00FF, 0x00C8FF, 0x646400};

@@ -1,0 +1,175 @@
+// The file path change window on a copy of the shipped main database, offscreen.
+#include <QApplication>
+
+#include "core/MessageBoxes.h"
+#include "import/AudioImportInstall.h"
+#include "import/ImportFixture.h"
+#include "import/frmGen_ChangeFilePaths.h"
+#include "onair/engine/OnAirServices.h"
+#include "shell/LibraryServices.h"
+#include "shell/ShellJumps.h"
+#include "shell/frmGen_ControlPanel.h"
+#include "support/TopWindows.h"
+
+using namespace brivon;
+
+namespace {
+
+TEST(FilePathRewrite, OnlyALeadingFolderIsReplacedAndTheRestKeepsItsLetters) {
+    const struct {
+        const char* stored;
+        const char* from;
+        const char* to;
+        const char* expected;  // "" unchanged
+    } cases[] = {
+        {"D:\\Audio\\Rock\\song.mp3", "D:\\Audio\\", "E:\\Music\\", "E:\\Music\\Rock\\song.mp3"},
+        {"D:\\Audio\\Rock\\song.mp3", "d:\\audio", "/srv/music", "/srv/music/Rock/song.mp3"},
+        {"d:/AUDIO/Rock\\song.mp3", "D:\\Audio\\", "E:\\Music\\", "E:\\Music\\Rock\\song.mp3"},
+        {"X:\\D:\\Audio\\a.mp3", "D:\\Audio\\", "E:\\Music\\", ""},
+        {"D:\\AudioBooks\\a.mp3", "D:\\Audio", "E:\\Music\\", ""},
+        {"\\\\STUDIO\\Music\\Pop\\b.mp3", "\\\\studio\\music\\", "\\\\NAS\\Audio\\",
+         "\\\\NAS\\Audio\\Pop\\b.mp3"},
+        {"", "D:\\Audio\\", "E:\\Music\\", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        EXPECT_EQ(FilePaths::rewritten(c.stored, c.from, c.to), QString(c.expected));
+    }
+}
+
+class FilePathChangeTest : public test::ImportFixture {
+protected:
+    void SetUp() override {
+        ImportFixture::SetUp();
+        for (const char* key :
+             {"msgPleaseEnterPath1", "msgPleaseEnterPath2", "msgDatabaseError", "msgTracksReplaced",
+              "chkSongs", "chkJingles", "chkCommercials", "chkSweepers", "chkVoiceTracks",
+              "chkEvents", "chkInstantJingles"})
+            LanguageDictionary::instance().add(key, bracket(key));
+        setMessageBoxPresenter([this](const MessageBoxRequest& r) {
+            m_boxes << r.text;
+            return kMsgOk;
+        });
+        InstallAudioImport();
+    }
+    void TearDown() override {
+        setMessageBoxPresenter({});
+        ShellJumps::clear();
+        libraryServices() = LibraryServices{};
+        onair::onAirServices() = onair::OnAirServices{};
+        test::deleteTopLevelWindows(test::isProgramWindow);
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ImportFixture::TearDown();
+    }
+    frmGen_ChangeFilePaths* opened() {
+        EXPECT_TRUE(ShellJumps::open("frmGen_ChangeFilePaths"));
+        return frmGen_ChangeFilePaths::instance();
+    }
+    QString stored(const QString& table, const QString& column, qint64 key) {
+        db::Query q(db(), "SELECT " + column + " AS f FROM " + table + " WHERE AUID = :k");
+        EXPECT_TRUE(q.exec({{"k", key}}));
+        return q.next() ? q.text("f") : QString("<no row>");
+    }
+    QStringList results(frmGen_ChangeFilePaths* w) {
+        QStringList lines;
+        for (int i = 0; i < w->lstResults->count(); ++i) lines << w->lstResults->item(i)->text();
+        return lines;
+    }
+
+    QStringList m_boxes;
+};
+
+TEST_F(FilePathChangeTest, EachAreaRewritesItsOwnRowsAndListsThem) {
+    const qint64 song = addSong({{"fldFilename", "D:\\Audio\\Rock\\song.mp3"}});
+    const qint64 other = addSong({{"fldFilename", "X:\\D:\\Audio\\a.mp3"}});
+    const qint64 empty = addSong({{"fldTitle", "no file"}});
+    const qint64 jingle =
+        insert("Elements_List", {{"fldElementType", 2}, {"fldFilename", "d:/audio/J/id.wav"}});
+    const qint64 sweeper =
+        insert("Elements_List", {{"fldElementType", 6}, {"fldFilename", "D:\\Audio\\S\\s.wav"}});
+    const qint64 spot = insert("Com_Files", {{"fldFilename", "D:\\AUDIO\\Spots\\Ad.mp3"}});
+    const qint64 button = insert("PalleteData", {{"Filename", "D:\\Audio\\Pal\\b.mp3"}});
+
+    frmGen_ChangeFilePaths* w = opened();
+    w->txtPathFrom->setText("  d:\\audio ");
+    w->txtPathTo->setText("/srv/music");
+    w->chkSweepers->setChecked(false);
+    w->cmdFix->click();
+    EXPECT_EQ(w->txtPathFrom->text(), "d:\\audio\\");
+    EXPECT_EQ(w->txtPathTo->text(), "/srv/music/");
+    EXPECT_TRUE(w->isEnabled());
+
+    EXPECT_EQ(stored("snDatabase", "fldFilename", song), "/srv/music/Rock/song.mp3");
+    EXPECT_EQ(stored("snDatabase", "fldFilename", other), "X:\\D:\\Audio\\a.mp3");
+    EXPECT_EQ(stored("snDatabase", "fldFilename", empty), "");
+    EXPECT_EQ(stored("Elements_List", "fldFilename", jingle), "/srv/music/J/id.wav");
+    EXPECT_EQ(stored("Elements_List", "fldFilename", sweeper), "D:\\Audio\\S\\s.wav");
+    EXPECT_EQ(stored("Com_Files", "fldFilename", spot), "/srv/music/Spots/Ad.mp3");
+    EXPECT_EQ(stored("PalleteData", "Filename", button), "/srv/music/Pal/b.mp3");
+    const QStringList lines = results(w);
+    EXPECT_EQ(lines.mid(0, 3), (QStringList{"<chkSongs>", "/srv/music/Rock/song.mp3",
+                                            "<msgTracksReplaced>: 1"}));
+    EXPECT_TRUE(lines.contains("<chkVoiceTracks>"));
+    EXPECT_EQ(lines.last(), "<msgTracksReplaced>: 1");
+    EXPECT_FALSE(lines.contains("<chkSweepers>"));
+    EXPECT_TRUE(takeErrors().isEmpty());
+
+    // Closing with the close box returns to the control panel like OK.
+    w->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(frmGen_ChangeFilePaths::loaded());
+    EXPECT_TRUE(frmGen_ControlPanel::instance()->isVisible());
+}
+
+TEST_F(FilePathChangeTest, ShortFoldersAreRefusedAndNothingChanges) {
+    const qint64 song = addSong({{"fldFilename", "C:\\a.mp3"}});
+    frmGen_ChangeFilePaths* w = opened();
+    const struct {
+        const char* from;
+        const char* to;
+        const char* message;  // "" accepted
+    } cases[] = {
+        {"C:", "E:\\", "<msgPleaseEnterPath1>"},
+        {"  ", "E:\\", "<msgPleaseEnterPath1>"},
+        {"C:\\", "E:", "<msgPleaseEnterPath2>"},
+        {"C:\\", "E:\\", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.from);
+        m_boxes.clear();
+        w->txtPathFrom->setText(c.from);
+        w->txtPathTo->setText(c.to);
+        EXPECT_EQ(w->startConversion(), QString(c.message).isEmpty());
+        EXPECT_EQ(m_boxes, QString(c.message).isEmpty() ? QStringList{} : QStringList{c.message});
+    }
+    EXPECT_EQ(stored("snDatabase", "fldFilename", song), "E:\\a.mp3");
+}
+
+TEST_F(FilePathChangeTest, RowsThatFailToSaveAreNeitherCountedNorListed) {
+    const qint64 locked = addSong({{"fldFilename", "D:\\Audio\\locked.mp3"}});
+    ASSERT_TRUE(db().exec(QString("CREATE TRIGGER failing_save BEFORE UPDATE ON snDatabase "
+                                  "WHEN OLD.AUID = %1 BEGIN SELECT RAISE(ABORT, 'row is locked'); "
+                                  "END")
+                              .arg(locked)));
+    frmGen_ChangeFilePaths* w = opened();
+    w->txtPathFrom->setText("D:\\Audio\\");
+    w->txtPathTo->setText("E:\\Music\\");
+    EXPECT_EQ(w->MakeNewPath(1), 0);
+    EXPECT_EQ(results(w),
+              (QStringList{"<chkSongs>", "<msgDatabaseError>", "<msgTracksReplaced>: 0"}));
+    EXPECT_EQ(stored("snDatabase", "fldFilename", locked), "D:\\Audio\\locked.mp3");
+    const QStringList errors = takeErrors();
+    ASSERT_EQ(errors.size(), 1) << errors.join(" | ").toStdString();
+    EXPECT_TRUE(errors[0].startsWith("<msgDatabaseError>\r\n"));
+    EXPECT_TRUE(errors[0].contains("row is locked"));
+
+    // A query that cannot be opened still ends its area with its summary.
+    ASSERT_TRUE(db().exec("DROP TABLE PalleteData"));
+    w->lstResults->clear();
+    EXPECT_EQ(w->MakeNewPath(3), 0);
+    EXPECT_EQ(results(w), (QStringList{"<chkInstantJingles>", "<msgDatabaseError>",
+                                       "<msgTracksReplaced>: 0"}));
+    EXPECT_EQ(takeErrors().size(), 1);
+}
+
+}  // namespace
