@@ -480,8 +480,9 @@ void Mixer::kick() {
 namespace {
 // The two mixing loops are built for the generic x86-64 and for AVX2 and picked once at start
 // by the processor, so a generic distribution build still mixes with the wider vectors. The
-// same operations in the same order: the samples are identical on either.
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+// same operations in the same order: the samples are identical on either. The thread checker
+// cannot run the clones' resolvers before it starts, so its builds keep one loop.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && !defined(__SANITIZE_THREAD__)
 #define BRIVON_MIX_KERNEL __attribute__((target_clones("avx2", "default")))
 #else
 #define BRIVON_MIX_KERNEL inline
