@@ -17,6 +17,7 @@
 #include "platform/ui/KeyboardLayout.h"
 #include "settings/SecurityScreensInstall.h"
 #include "shell/ShellFixture.h"
+#include "support/TopWindows.h"
 
 namespace brivon::test {
 
@@ -66,10 +67,8 @@ protected:
     }
     void TearDown() override {
         setKeyboardLayoutProvider({});
-        // A copy: deleting while walking the live list crashes the plain build.
-        const QList<QWidget*> tops = QApplication::topLevelWidgets();
-        for (QWidget* w : tops)
-            if (w->objectName().startsWith(QLatin1String("frm"))) delete w;
+        // A window may own another top-level window, which goes with it.
+        deleteTopLevelWindows(isProgramWindow);
         QApplication::processEvents();
         ShellFixture::TearDown();
     }
