@@ -6,6 +6,7 @@
 #include <exception>
 #include <optional>
 
+#include "core/CharsetNames.h"
 #include "core/AppInfo.h"
 #include "core/CRegistry.h"
 #include "core/ErrorReporter.h"
@@ -120,33 +121,6 @@ void clearChoice(QButtonGroup* group) {
 QString generalPropertiesKey() {
     return RegistryRootKey() + QStringLiteral("\\General Properties");
 }
-
-struct Charset {
-    const char* name;
-    int number;
-};
-constexpr Charset kCharsets[] = {
-    {"ANSI", 0},
-    {"DEFAULT", 1},
-    {"SYMBOL", 2},
-    {"MAC", 77},
-    {"SHIFTJI", 128},
-    {"HANGEU", 129},
-    {"HANGUL", 129},
-    {"JOHAB", 130},
-    {"GB2312", 134},
-    {"CHINESE BIGS", 136},
-    {"GREEK", 161},
-    {"TURKISH", 162},
-    {"VIETNAMESE", 163},
-    {"HEBREW", 177},
-    {"ARABIC", 178},
-    {"BALTIC", 186},
-    {"RUSSIAN", 204},
-    {"THAI", 222},
-    {"EASTERN EUROPEAN", 238},
-    {"OEM", 255},
-};
 
 }  // namespace
 
@@ -409,7 +383,7 @@ void frmGen_Properties::GetProperties() {
 void frmGen_Properties::FillCharset() {
     const QString here = QStringLiteral("in Brivon01_Studio.frmGen_Properties.FillCharset ");
     guarded(here, [&] { cboCharset->clear(); });
-    for (const Charset& c : kCharsets)
+    for (const CharsetName& c : kCharsetNames)
         guarded(here, [&] { cboCharset->addItem(QLatin1String(c.name), c.number); });
 }
 

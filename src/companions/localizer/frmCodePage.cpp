@@ -1,3 +1,4 @@
+#include "core/CharsetNames.h"
 #include "companions/localizer/frmCodePage.h"
 
 #include <QComboBox>
@@ -16,33 +17,6 @@
 namespace brivon::localizer {
 
 namespace {
-
-struct CharsetEntry {
-    const char* name;
-    int value;
-};
-constexpr CharsetEntry kCharsets[] = {
-    {"ANSI", 0},
-    {"DEFAULT", 1},
-    {"SYMBOL", 2},
-    {"MAC", 77},
-    {"SHIFTJI", 128},
-    {"HANGEU", 129},
-    {"HANGUL", 129},
-    {"JOHAB", 130},
-    {"GB2312", 134},
-    {"CHINESE BIGS", 136},
-    {"GREEK", 161},
-    {"TURKISH", 162},
-    {"VIETNAMESE", 163},
-    {"HEBREW", 177},
-    {"ARABIC", 178},
-    {"BALTIC", 186},
-    {"RUSSIAN", 204},
-    {"THAI", 222},
-    {"EASTERN EUROPEAN", 238},
-    {"OEM", 255},
-};
 
 constexpr ControlPlace kPlaces[] = {
     {"Frame1", {120, 120, 6960, 2400}},         {"lblExplanation", {120, 300, 6720, 840}},
@@ -109,8 +83,8 @@ frmCodePage::frmCodePage(QWidget* parent) : QDialog(parent) {
 
 void frmCodePage::FillCharset() {
     cboCharset->clear();
-    for (const CharsetEntry& e : kCharsets)
-        cboCharset->addItem(QString::fromLatin1(e.name), e.value);
+    for (const CharsetName& e : kCharsetNames)
+        cboCharset->addItem(QString::fromLatin1(e.name), e.number);
 }
 
 void frmCodePage::SelectCharset(int Charset) {
