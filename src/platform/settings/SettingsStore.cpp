@@ -1,5 +1,6 @@
 #include "platform/settings/SettingsStore.h"
 
+#include <QHash>
 #include <QMutex>
 #include <QSettings>
 #include <QStandardPaths>
@@ -310,6 +311,22 @@ bool ProgramSettings::saveSetting(const QString& appName, const QString& section
                                   const QString& key, const QString& value) {
     return SettingsStore::setValue(kProgramSettingsRoot, appName + "\\" + section, key,
                                    RegistryValue::fromText(value));
+}
+
+bool ProgramSettings::saveSettings(const QString& appName, const QString& section,
+                                   const QList<QPair<QString, QString>>& values) {
+    Store store;
+    const QString group = store.makeGroup(kProgramSettingsRoot, appName + "\\" + section);
+    // The stored spelling of each name, looked up once (names compare without regard to case).
+    QHash<QString, QString> stored;
+    for (const QString& k : store.childKeys(group)) stored.insert(k.toLower(), k);
+    for (const auto& [name, text] : values) {
+        const QString wanted = storedValueName(name);
+        const QString spelling = stored.value(wanted.toLower(), wanted);
+        stored.insert(wanted.toLower(), spelling);
+        store.settings().setValue(group + "/" + spelling, encode(RegistryValue::fromText(text)));
+    }
+    return store.flush();
 }
 
 bool ProgramSettings::deleteSetting(const QString& appName, const QString& section,
