@@ -139,10 +139,12 @@ void LoadRdsSettings() {
     });
     for (const Field& f : loadFields(rdsEncoderSettings())) {
         const QString* found = nullptr;
+        QString foundKey;
         for (const QString& key : f.reads) {
             const auto it = stored.constFind(key.toLower());
             if (it != stored.constEnd()) {
                 found = &it.value();
+                foundKey = key;
                 break;
             }
         }
@@ -153,7 +155,7 @@ void LoadRdsSettings() {
         if (assign(f, *found)) continue;
         ReportError(QStringLiteral("The stored RDS encoder setting \"%1\" (\"%2\") is not valid; "
                                    "its default is used")
-                        .arg(f.reads.first(), *found) +
+                        .arg(foundKey, *found) +
                     QStringLiteral("\r\n") + QLatin1String(kLoadLocation));
         if (!f.fallback.isNull()) assign(f, f.fallback);
     }
