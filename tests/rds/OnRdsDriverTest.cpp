@@ -362,6 +362,10 @@ TEST_F(OnRdsDriverTest, TheStartPresentsTheStoredValuesAndTheirReactionsStoreThe
     EXPECT_TRUE(window->Option5->isChecked());
     EXPECT_TRUE(window->Option3->isChecked());
     EXPECT_EQ(window->cboComPort->currentText(), "PCI MAX RDS");
+    // Port 5 is the senders' COM5.
+    SettingsRegistry().SetValue(RegistryRootKey() + "\\Serial Ports", "COM5", pty.slaveName());
+    window->SendToRds("ABCDEFGH");
+    EXPECT_TRUE(sent().endsWith(frame("PS00", "ABCDEFGH")));
     EXPECT_EQ(window->Text7[5]->text(), "Text7");
     EXPECT_EQ(window->Combo5[5]->currentIndex(), -1);
     EXPECT_EQ(window->Combo5[103]->count(), 0);
