@@ -375,9 +375,12 @@ void frmRDS_OnRdsDriver::buildWindow() {
         Combo5[std::size_t(k)]->setGeometry(
             twipsRectToPixels({1170 + column * 1590, 300 + row * 360, 480, 330}));
     }
-    for (int k = 100; k <= 103; ++k)
-        Combo5[std::size_t(k)] =
-            list(k == 102 ? static_cast<QWidget*>(Frame34) : this, QStringLiteral("Combo5(%1)").arg(k));
+    for (int k = 100; k <= 103; ++k) {
+        Combo5[std::size_t(k)] = list(k == 102 ? static_cast<QWidget*>(Frame34) : this,
+                                      QStringLiteral("Combo5(%1)").arg(k));
+        // The lists beyond the window's right edge are out of the user's reach, Tab included.
+        if (k != 102) Combo5[std::size_t(k)]->setFocusPolicy(Qt::NoFocus);
+    }
     for (QGroupBox* hidden : {Frame7, Frame34, Frame46, Frame35, Frame36}) hidden->setVisible(false);
 
     // Page 5: the radio text.

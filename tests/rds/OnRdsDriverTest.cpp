@@ -5,6 +5,7 @@
 #include <QSerialPort>
 #include <QTest>
 
+#include "core/AppInfo.h"
 #include "platform/settings/SettingsStore.h"
 #include "rds/RdsEncoderSettings.h"
 #include "rds/RdsFixture.h"
@@ -539,6 +540,25 @@ TEST_F(OnRdsDriverTest, PagesFollowTheTabsTheSizeIsFixedAndTheCloseBoxOnlyHides)
     // Any other unload saves.
     delete window.data();
     EXPECT_EQ(stored("PTY"), "9");
+}
+
+TEST_F(OnRdsDriverTest, ASettingsFileThatCannotBeWrittenIsReportedAndTheSendsGoOn) {
+    open();
+    QFile blocker(App::path() + "/not-a-folder");
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    SettingsStore::setFilePath(blocker.fileName() + "/Settings.ini");
+    window->Combo7->setCurrentIndex(10);
+    SettingsStore::setFilePath(QString());
+    const QStringList errors = takeErrors();
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].startsWith("The RDS encoder settings could not be written"));
+    EXPECT_EQ(rdsEncoderSettings().PTY, 10);  // kept for the next save
+    window->SendToRds("ABCDEFGH");
+    EXPECT_TRUE(sent().endsWith(frame("PS00", "ABCDEFGH")));
+    window->Combo1->setCurrentIndex(2);
+    EXPECT_EQ(stored("PTY"), "10");
+    EXPECT_TRUE(takeErrors().isEmpty());
 }
 
 // ------------------------------------------------------------------------- the RDS text service
