@@ -25,7 +25,6 @@ namespace {
 
 constexpr char kQuiet[] = "frmRDS_OnRdsDriver ";
 constexpr char kFormLoad[] = "in Brivon01_Studio.frmRDS_OnRdsDriver.Form_Load ";
-constexpr char kReaction[] = "in Brivon01_Studio.frmRDS_OnRdsDriver.Reaction ";
 constexpr char kCommand12[] = "in Brivon01_Studio.frmRDS_OnRdsDriver.Command12_Click ";
 constexpr char kCommand10[] = "in Brivon01_Studio.frmRDS_OnRdsDriver.Command10_Click ";
 constexpr char kSendToRds[] = "in Brivon01_Studio.frmRDS_OnRdsDriver.SendToRds ";
@@ -219,6 +218,12 @@ QByteArray offsetByte(int value) { return QByteArray(1, char(quint8(value + 4)))
 QByteArray decimal(int value) { return QByteArray::number(value); }
 QByteArray decimalDigits(int value, int digits) {
     return QByteArray::number(value).rightJustified(digits, '0');
+}
+
+// Where a reaction's failure is reported: the handler of the control.
+QString handler(const QString& control, const char* event = "_Click ") {
+    return QStringLiteral("in Brivon01_Studio.frmRDS_OnRdsDriver.") + control +
+           QLatin1String(event);
 }
 
 bool leavesForAnotherControl(const QEvent* event) {
@@ -415,15 +420,15 @@ void frmRDS_OnRdsDriver::buildWindow() {
 
 void frmRDS_OnRdsDriver::connectReactions() {
     // Buttons: "Only PS0 and RT", "Set all to:" and "?" react to nothing.
-    const std::pair<QPushButton*, void (frmRDS_OnRdsDriver::*)()> handlers[] = {
+    const std::pair<QPushButton*, void (frmRDS_OnRdsDriver::*)()> buttons[] = {
         {Command10, &frmRDS_OnRdsDriver::Command10_Click},
         {Command12, &frmRDS_OnRdsDriver::Command12_Click},
         {cmdSetMode, &frmRDS_OnRdsDriver::cmdSetMode_Click},
     };
-    for (const auto& [b, handler] : handlers)
-        connect(b, &QPushButton::clicked, this, [this, h = handler] {
+    for (const auto& [b, reaction] : buttons)
+        connect(b, &QPushButton::clicked, this, [this, b = b, h = reaction] {
             // The mode send passes its failure on; a click reports it here.
-            guarded(kReaction, [&] { (this->*h)(); });
+            guarded(handler(b->objectName()), [&] { (this->*h)(); });
         });
 
     connect(TabStrip1, &QTabBar::currentChanged, this, [this] { TabStrip1_Click(); });
@@ -586,7 +591,7 @@ void frmRDS_OnRdsDriver::Form_Load() {
 void frmRDS_OnRdsDriver::save() { SaveRdsSettings(); }
 
 void frmRDS_OnRdsDriver::listReaction(QComboBox* c) {
-    guarded(kReaction, [&] {
+    guarded(handler(c->objectName()), [&] {
         RdsEncoderSettings& s = rdsEncoderSettings();
         const QString text = c->currentText();
         if (c == Combo2) {
@@ -607,7 +612,7 @@ void frmRDS_OnRdsDriver::listReaction(QComboBox* c) {
 }
 
 void frmRDS_OnRdsDriver::afChain(int n) {
-    guarded(kReaction, [&] {
+    guarded(handler(AFList[std::size_t(n - 1)]->objectName()), [&] {
         RdsEncoderSettings& s = rdsEncoderSettings();
         s.AF[std::size_t(n)] = qint16(AFList[std::size_t(n - 1)]->currentIndex());
         if (n <= 6) {
@@ -625,7 +630,7 @@ void frmRDS_OnRdsDriver::afChain(int n) {
 }
 
 void frmRDS_OnRdsDriver::delayReadBack() {
-    guarded(kReaction, [&] {
+    guarded(handler(QStringLiteral("Combo5"), "_Validate "), [&] {
         RdsEncoderSettings& s = rdsEncoderSettings();
         for (int k = 0; k <= 102; ++k) {
             const auto value = qint16(Combo5[std::size_t(k)]->currentIndex());
@@ -645,7 +650,7 @@ void frmRDS_OnRdsDriver::delayReadBack() {
 }
 
 void frmRDS_OnRdsDriver::flagReaction(QGroupBox* g) {
-    guarded(kReaction, [&] {
+    guarded(handler(g->objectName()), [&] {
         RdsEncoderSettings& s = rdsEncoderSettings();
         const std::tuple<QGroupBox*, QRadioButton*, qint16*> bindings[] = {
             {Frame3, Option4, &s.TP},       {Frame6, Option5, &s.TA},
@@ -660,7 +665,7 @@ void frmRDS_OnRdsDriver::flagReaction(QGroupBox* g) {
 }
 
 void frmRDS_OnRdsDriver::modeReaction() {
-    guarded(kReaction, [&] {
+    guarded(handler(QStringLiteral("Option25")), [&] {
         RdsEncoderSettings& s = rdsEncoderSettings();
         if (Option25[0]->isChecked()) s.MODE = 0;
         if (Option25[1]->isChecked()) s.MODE = 1;
@@ -678,7 +683,7 @@ void frmRDS_OnRdsDriver::cboComPort_Click() {
 }
 
 void frmRDS_OnRdsDriver::CommitPsTexts() {
-    guarded(kReaction, [&] {
+    guarded(handler(QStringLiteral("Text7")), [&] {
         for (QLineEdit* box : Text7) box->setText(box->text().toUpper().left(8).leftJustified(8, u' '));
         RdsEncoderSettings& s = rdsEncoderSettings();
         s.PS = Text7[0]->text();
@@ -688,7 +693,7 @@ void frmRDS_OnRdsDriver::CommitPsTexts() {
 }
 
 void frmRDS_OnRdsDriver::CommitRtText() {
-    guarded(kReaction, [&] {
+    guarded(handler(QStringLiteral("Text1")), [&] {
         Text1->setText(Text1->text().toUpper().left(64));
         rdsEncoderSettings().RT = Text1->text();
         save();
