@@ -21,6 +21,7 @@
 #include "playlists/frmPlaylistIndex.h"
 #include "playlists/import/PlaylistImport.h"
 #include "playlists/import/frmPlaylistImport.h"
+#include "shell/frmGen_SelectDate.h"
 
 using namespace brivon;
 using namespace brivon::playlists;
@@ -403,6 +404,28 @@ TEST_F(PlaylistImportTest, TheErrorListIsAppendedAndTheTypeRemembered) {
     w = openImport();
     EXPECT_EQ(w->cboImportType->currentIndex(), kIdOrFile);
     EXPECT_TRUE(w->txtFilename->text().isEmpty());
+    EXPECT_TRUE(takeErrors().isEmpty());
+}
+
+TEST_F(PlaylistImportTest, TheStartDialogFillsTheStartOnlyWhenConfirmed) {
+    frmPlaylistImport* w = openImport();
+    w->txtStartDateTime->setText("kept");
+    test::whenShown<frmGen_SelectDate>([](frmGen_SelectDate* d) { d->cmdCancel->click(); });
+    QTest::mouseClick(w->cmdStartEndTime, Qt::LeftButton);
+    EXPECT_EQ(w->txtStartDateTime->text(), "kept");
+    const QString today = DateFormat::format(OleDate::fromDate(QDate::currentDate()), "Short Date");
+    test::whenShown<frmGen_SelectDate>([](frmGen_SelectDate* d) {
+        d->mskTimeBox->setText("00:00");
+        d->cmdOK->click();
+    });
+    QTest::mouseClick(w->cmdStartEndTime, Qt::LeftButton);
+    EXPECT_EQ(w->txtStartDateTime->text(), today);  // midnight: the date alone
+    test::whenShown<frmGen_SelectDate>([](frmGen_SelectDate* d) {
+        d->mskTimeBox->setText("14:30");
+        d->cmdOK->click();
+    });
+    QTest::mouseClick(w->cmdStartEndTime, Qt::LeftButton);
+    EXPECT_EQ(w->txtStartDateTime->text(), today + " 14:30:00");
     EXPECT_TRUE(takeErrors().isEmpty());
 }
 
