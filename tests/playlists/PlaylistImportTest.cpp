@@ -341,6 +341,17 @@ TEST_F(PlaylistImportTest, BadInputStoresNothingAndSaysWhy) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM Playlists_Titles"), before + 1);
     exec("DROP TRIGGER refuse_bike");
 
+    // An overlong line and a binary one are not recognized; the lines around them still are.
+    QTest::mouseClick(w->cmdClearDecks, Qt::LeftButton);
+    run(writeFile("junk.txt", "WAT001\r\n" + QByteArray(100000, 'x') + "\r\n" + QByteArray("bin\0\x01" "ary\r\n", 10) +
+                                  "BIK001\r\nEND\r\n"),
+        kCodeList);
+    const QStringList junk = items(w->lstImportErrors);
+    ASSERT_EQ(junk.size(), 2);
+    for (const QString& e : junk) EXPECT_TRUE(e.startsWith("LINE NOT RECOGNIZED: ") && e.size() < 300);
+    ASSERT_EQ(w->LastImported.size(), 1);
+    EXPECT_EQ(tracksOf(w->LastImported[0]), (QStringList{"1:10", "1:11"}));
+
     // More than 999 tracks: the rest of the lines go to the error list.
     QTest::mouseClick(w->cmdClearDecks, Qt::LeftButton);
     QByteArray many;

@@ -498,12 +498,19 @@ ImportRunResult RunPlaylistImport(db::Connection& c, const QString& path, const 
             songsSinceJingle = 0;
         } else {
             if (file.atEnd()) break;
-            QByteArray bytes = file.readLine();
+            // A line is read up to a bound: the rest of an overlong (or binary) one is passed
+            // over, and what was read is too long to be recognized.
+            QByteArray bytes = file.readLine(kLongestImportLine * 4);
             if (bytes.isEmpty() && file.error() != QFileDevice::NoError) {
                 ReportError(file.errorString() + QStringLiteral("\r\n") + QString::fromLatin1(kStartImport));
                 failed = true;
                 break;
             }
+            if (!bytes.endsWith('\n'))
+                while (!file.atEnd()) {
+                    const QByteArray rest = file.readLine(kLongestImportLine * 4);
+                    if (rest.isEmpty() || rest.endsWith('\n')) break;
+                }
             while (bytes.endsWith('\n') || bytes.endsWith('\r')) bytes.chop(1);
             line = trimBlanks(CodePage::fromSystem(bytes));
             if (line.isEmpty() || line.startsWith(QLatin1Char('#')) || line.startsWith(QLatin1Char('-'))) continue;
