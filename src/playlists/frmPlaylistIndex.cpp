@@ -207,6 +207,13 @@ frmPlaylistIndex::frmPlaylistIndex(QWidget* parent) : QWidget(parent, Qt::Window
         ShowLocal(this);
     });
     guarded(kLoad, [&] { BrivonTaskBar1->setTitleText(T("cmdPlaylistsDatabase")); });
+    // The editor is loaded (hidden) with the index, so that its first opening is quick.
+    guarded(kLoad, [&] {
+        frmWait_Alone::instance()->show();
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        frmPlaylists_Editor::instance();
+        frmWait_Alone::instance()->hide();
+    });
 }
 
 frmPlaylistIndex::~frmPlaylistIndex() {
