@@ -4,6 +4,7 @@
 // type; the playlists stored open in the editor.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -13,6 +14,7 @@
 #include <QTest>
 
 #include "PlaylistFixture.h"
+#include "core/General.h"
 #include "data/Connections.h"
 #include "platform/DateFormat.h"
 #include "platform/settings/SettingsStore.h"
@@ -437,6 +439,20 @@ TEST_F(PlaylistImportTest, TheStartDialogFillsTheStartOnlyWhenConfirmed) {
     });
     QTest::mouseClick(w->cmdStartEndTime, Qt::LeftButton);
     EXPECT_EQ(w->txtStartDateTime->text(), today + " 14:30:00");
+
+    // The file dialog offers the type's files and remembers the folder.
+    const QString bpl = writeFile("show.bpl", "END\r\n");
+    w->cboImportType->setCurrentIndex(kBplFile);
+    QStringList filters;
+    test::whenShown<QFileDialog>([&](QFileDialog* d) {
+        filters = d->nameFilters();
+        d->selectFile(bpl);
+        QMetaObject::invokeMethod(d, "accept", Qt::QueuedConnection);
+    });
+    QTest::mouseClick(w->cmdFindFile, Qt::LeftButton);
+    EXPECT_EQ(filters, QStringList{"Brivon Playlist Files (*.bpl)"});
+    EXPECT_EQ(QDir::fromNativeSeparators(w->txtFilename->text()), bpl);
+    EXPECT_EQ(QDir(RetrieveLastDir("PLAYLISTS")).absolutePath(), m_files.path());
     EXPECT_TRUE(takeErrors().isEmpty());
 }
 

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <cmath>
 #include <QFrame>
 #include <QLabel>
@@ -394,7 +395,7 @@ void frmPlaylistImport::cmdFindFile_Click() {
     // A cancelled dialog keeps the file chosen before.
     if (chosen.isEmpty()) return;
     guarded(kFindFile, [&] { txtFilename->setText(chosen); });
-    guarded(kFindFile, [&] { SaveLastDir(QStringLiteral("PLAYLISTS"), chosen); });
+    guarded(kFindFile, [&] { SaveLastDir(QStringLiteral("PLAYLISTS"), QFileInfo(chosen).absolutePath()); });
 }
 
 void frmPlaylistImport::cmdStartEndTime_Click() {
