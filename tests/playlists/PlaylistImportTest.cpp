@@ -321,16 +321,29 @@ TEST_F(PlaylistImportTest, BadInputStoresNothingAndSaysWhy) {
 
     // Only end lines: each aborted playlist is named, the index is not opened.
     run(writeFile("ends.txt", "END\r\nEND OF PLAYLIST\r\n"), kCodeLog);
+    EXPECT_FALSE(w->propertiesPageShown());
     EXPECT_EQ(items(w->lstImportErrors),
               (QStringList{"Could not find tracks on this playlist. New playlist ABORTED",
                            "Could not find tracks on this playlist. New playlist ABORTED"}));
     EXPECT_EQ(items(w->lstImportProcess).count("Could Not Make Playlist"), 2);
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(count("SELECT COUNT(*) FROM Playlists_Titles"), before);
+    // Errors of an earlier run keep the index closed after a clean one; Clear empties only them.
+    run(writeFile("clean.txt", "WAT001\r\nEND\r\n"), kCodeList);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->lstImportErrors->count(), 2);
+    const int progressLines = w->lstImportProcess->count();
+    EXPECT_GT(progressLines, 0);
+    w->lstImportErrors->setCurrentRow(1);
+    m_messages.clear();
+    w->lstImportErrors_DblClick();
+    EXPECT_EQ(m_messages, QStringList{"Could not find tracks on this playlist. New playlist ABORTED"});
 
     // A playlist the database refuses is rolled back whole and named in the error list; the
     // next playlist of the file is still stored.
     QTest::mouseClick(w->cmdClearDecks, Qt::LeftButton);
+    EXPECT_EQ(w->lstImportErrors->count(), 0);
+    EXPECT_EQ(w->lstImportProcess->count(), progressLines);
     exec("CREATE TRIGGER refuse_bike BEFORE INSERT ON Playlists_Data WHEN NEW.fldTrackAUID = 11 "
          "BEGIN SELECT RAISE(ABORT, 'disk is full'); END");
     run(writeFile("two.txt", "WAT001\r\nBIK001\r\nEND\r\nWAT001\r\nEND\r\n"), kCodeList);
@@ -340,7 +353,7 @@ TEST_F(PlaylistImportTest, BadInputStoresNothingAndSaysWhy) {
     EXPECT_EQ(takeErrors().size(), 1);
     ASSERT_EQ(w->LastImported.size(), 1);
     EXPECT_EQ(tracksOf(w->LastImported[0]), QStringList{"1:10"});
-    EXPECT_EQ(count("SELECT COUNT(*) FROM Playlists_Titles"), before + 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Playlists_Titles"), before + 2);  // the clean run's and this one
     exec("DROP TRIGGER refuse_bike");
 
     // An overlong line and a binary one are not recognized; the lines around them still are.
@@ -358,11 +371,17 @@ TEST_F(PlaylistImportTest, BadInputStoresNothingAndSaysWhy) {
     QTest::mouseClick(w->cmdClearDecks, Qt::LeftButton);
     QByteArray many;
     for (int i = 0; i < 1001; ++i) many += "10\r\n";
-    run(writeFile("many.txt", many), kPlainFiles, [](frmPlaylistImport* f) { f->txtStartDateTime->setText("01/01/2010"); });
+    const QVariant stamped = db::scalar(db(), "SELECT fldLastBroadcast FROM Elements_List WHERE AUID = 20").value();
+    run(writeFile("many.txt", many), kPlainFiles, [](frmPlaylistImport* f) {
+        f->txtStartDateTime->setText("01/01/2010");
+        f->txtJinglesEvery->setText("999");  // due once the list is full: no jingle is picked
+    });
+    EXPECT_EQ(db::scalar(db(), "SELECT fldLastBroadcast FROM Elements_List WHERE AUID = 20").value(), stamped);
     ASSERT_EQ(w->LastImported.size(), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Playlists_Data WHERE fldPlaylistAUID = :p", {{":p", w->LastImported[0]}}), 999);
-    EXPECT_EQ(items(w->lstImportErrors).size(), 2);
-    EXPECT_TRUE(items(w->lstImportErrors).value(0).startsWith("PLAYLIST FULL"));
+    EXPECT_EQ(items(w->lstImportErrors),
+              (QStringList{"PLAYLIST FULL (999 TRACKS): JINGLES", "PLAYLIST FULL (999 TRACKS): 10",
+                           "PLAYLIST FULL (999 TRACKS): 10"}));
 }
 
 TEST_F(PlaylistImportTest, TheErrorListIsAppendedAndTheTypeRemembered) {

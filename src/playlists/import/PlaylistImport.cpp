@@ -515,6 +515,11 @@ ImportRunResult RunPlaylistImport(db::Connection& c, const QString& path, const 
             line = trimBlanks(CodePage::fromSystem(bytes));
             if (line.isEmpty() || line.startsWith(QLatin1Char('#')) || line.startsWith(QLatin1Char('-'))) continue;
         }
+        if (injected && currentRow > kMaxTracks) {  // no jingle is picked (and marked) for a full list
+            error(kFull + line);
+            events();
+            continue;
+        }
         const ImportRecord r = parser.GetRecord(line, injected);
         switch (r.kind) {
             case kLineHeader:
