@@ -144,6 +144,8 @@ frmPlaylistImport::frmPlaylistImport() : QWidget(nullptr, Qt::Window), PlaylistR
     lblErrorsWhileImporting = label("lblErrorsWhileImporting", "Errors While Importing:", this);
     lstImportErrors = new QListWidget(this);
     lstImportErrors->setObjectName(QStringLiteral("lstImportErrors"));
+    // One line per item: the lists grow by a line per file line without laying out every line again.
+    for (QListWidget* list : {lstImportProcess, lstImportErrors}) list->setUniformItemSizes(true);
     cmdClearDecks = button("cmdClearDecks", "Clear", this);
     Save = button("Save", "Save", this);
 
