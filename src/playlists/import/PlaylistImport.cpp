@@ -76,8 +76,8 @@ QString shown(const QString& line) {
     return line.size() > kShown ? line.left(kShown) + QStringLiteral("...") : line;
 }
 
-// The first row of the table's rows whose `column` equals the value (all rows counted: 0, 1 or 2
-// meaning "several").
+// How many rows the statement gives for the bound value (it reads at most two: 2 means several)
+// and the first one's AUID and kind.
 struct Matches {
     int rows = 0;
     qint64 id = 0;
