@@ -232,6 +232,19 @@ TEST_F(PlaylistImportTest, HourHeadersCutTheLogIntoPlaylists) {
     ASSERT_EQ(w->LastImported.size(), 1);
     EXPECT_EQ(tracksOf(w->LastImported[0]), (QStringList{"1:10", "6:21", "1:11", "1:10", "1:11", "1:11"}));
     EXPECT_EQ(count("SELECT COUNT(*) FROM Playlists_DateTimes"), 1);
+
+    // A list of song IDs and file names takes its day from its file's name and its hour from a
+    // time line; the editor opens it.
+    w = run(writeFile("311209.txt", "14:30\r\n10\r\nsongs\\bike.mp3\r\nEND\r\n"), kIdOrFile);
+    ASSERT_EQ(w->LastImported.size(), 1);
+    EXPECT_EQ(titles().last(), "EPL 31/12/2009 14:30");
+    EXPECT_EQ(tracksOf(w->LastImported[0]), (QStringList{"1:10", "1:11"}));
+    const auto when = db::scalar(db(), "SELECT fldDateTime FROM Playlists_DateTimes WHERE OrigAUID = :p",
+                                 {{":p", w->LastImported[0]}});
+    ASSERT_TRUE(when && when->isValid());
+    EXPECT_EQ(OleDate(when->toDouble()).toDateTime(), QDateTime(QDate(2009, 12, 31), QTime(14, 30)));
+    ASSERT_TRUE(editor()->GetPlaylist(double(w->LastImported[0]), true));
+    EXPECT_EQ(editor()->itemCount(), 2);
     EXPECT_TRUE(takeErrors().isEmpty());
 }
 
