@@ -370,6 +370,23 @@ void frmPlaylists_PreviewStudio::closeEvent(QCloseEvent* event) {
     skipOnError("frmPlaylists_PreviewStudio.Form_QueryUnload ", [&] { m_engine->close(); });
 }
 
+void frmPlaylists_PreviewStudio::showModal() {
+    if (m_modalLoop) return;
+    setWindowModality(Qt::ApplicationModal);
+    show();
+    raise();
+    QEventLoop loop;
+    m_modalLoop = &loop;
+    loop.exec();
+    m_modalLoop = nullptr;
+    setWindowModality(Qt::NonModal);
+}
+
+void frmPlaylists_PreviewStudio::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    if (m_modalLoop) m_modalLoop->quit();
+}
+
 // ---- drawing the engine's state ---------------------------------------------------------------
 
 void frmPlaylists_PreviewStudio::showDecks() {

@@ -6,6 +6,7 @@
 // playlist editor again. UI thread only.
 
 #include <QAbstractTableModel>
+#include <QEventLoop>
 #include <QPointer>
 #include <QWidget>
 
@@ -67,6 +68,8 @@ public:
     // The openers: the editor's rows from a start row, or the track editor's two rows.
     void LoadPlaylist(int StartRow) { m_engine->LoadPlaylist(StartRow); }
     void Play() { m_engine->Play(); }
+    // Shows the window modally over its opener; returns when it is hidden again.
+    void showModal();
 
     void cmdSkipTrack_Click();
     void cmdNextSWPreview_Click();
@@ -110,6 +113,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void build();
@@ -123,6 +127,7 @@ private:
     PreviewGridModel* m_gridModel;
     PreviewSweeperModel* m_sweeperModel;
     CAnchors m_anchors;
+    QEventLoop* m_modalLoop = nullptr;
 };
 
 }  // namespace brivon::playlists
