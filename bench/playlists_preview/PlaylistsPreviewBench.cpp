@@ -1,10 +1,11 @@
-// The preview engine over a playlist of 999 rows: LoadPlaylist from the editor's table, and the
+// The preview engine over a playlist of 999 rows: LoadPlaylist from the editor's table, the
 // 10 ms ticks (sequencer, sweeper watch) with the decks full and nine sweepers waiting over the
-// song on air. The "No sound" device runs on a manual clock: the song stays where it is.
+// song on air, and the preview window's grid refresh. The "No sound" device runs on a manual clock: the song stays where it is.
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QTableView>
 #include <QDir>
 #include <QTemporaryDir>
 #include <memory>
@@ -17,6 +18,7 @@
 #include "platform/sound/SoundEngine.h"
 #include "playlists/PlaylistRows.h"
 #include "playlists/preview/PreviewEngine.h"
+#include "playlists/preview/frmPlaylists_PreviewStudio.h"
 #include "support/GeneratedAudio.h"
 
 namespace {
@@ -97,9 +99,28 @@ void BM_SweeperTick999(benchmark::State& state) {
     state.counters["sweepers"] = p->SweeperDecks().isEmpty(9) ? 0 : 9;
 }
 
+// The preview window's running-order grid: every row read again and the visible rows painted.
+void BM_WindowGridRefresh999(benchmark::State& state) {
+    auto* w = playlists::frmPlaylists_PreviewStudio::instance();
+    w->preview().engine().secondWaitLimitMs = 0;
+    w->preview().setSource({&g_rows, QStringLiteral("Bench"), 0, QString()});
+    w->LoadPlaylist(1);
+    w->show();
+    auto* model = static_cast<playlists::PreviewGridModel*>(w->grdPlaylist->model());
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        model->refresh();
+        // Rendered for certain, exposed or not.
+        benchmark::DoNotOptimize(w->grdPlaylist->viewport()->grab());
+    }
+    state.counters["rows"] = model->rowCount();
+    playlists::frmPlaylists_PreviewStudio::unload();
+}
+
 BENCHMARK(BM_LoadPlaylist999)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SequencerTick999)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SweeperTick999)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WindowGridRefresh999)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

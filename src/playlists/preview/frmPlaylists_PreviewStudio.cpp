@@ -134,7 +134,11 @@ QString PreviewGridModel::songText(const DeckTable& d, int r) {
 }
 
 QVariant PreviewGridModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid()) return {};
+    // The view asks for many roles per cell while it paints; only these have an answer.
+    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::ToolTipRole &&
+                             role != Qt::ForegroundRole && role != Qt::BackgroundRole &&
+                             role != Qt::FontRole))
+        return {};
     const DeckTable& d = m_engine->Decks();
     const int r = index.row() + 1;
     QVariant out;
