@@ -1,19 +1,20 @@
 // The preview engine over a playlist of 999 rows: LoadPlaylist from the editor's table, the
 // 10 ms ticks (sequencer, sweeper watch) with the decks full and nine sweepers waiting over the
-// song on air, and the preview window's grid refresh. The "No sound" device runs on a manual clock: the song stays where it is.
+// song on air, and the preview window's grid refresh. The "No sound" device runs on a manual clock:
+// the song stays where it is.
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QTableView>
 #include <QDir>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <memory>
 
 #include "audio/BASS_BrivonEngine.h"
+#include "core/AppInfo.h"
 #include "core/LoggingModule.h"
 #include "core/Properties.h"
-#include "core/AppInfo.h"
 #include "onair/window/StudioPlayerWidget.h"
 #include "platform/sound/SoundEngine.h"
 #include "playlists/PlaylistRows.h"
@@ -34,8 +35,8 @@ DeckTable g_rows{playlists::kPlaylistRows};
 bool prepareRows() {
     test::AudioSpec spec;
     spec.seconds = 30;
-    const QString file =
-        test::GeneratedAudio::make(g_dir->path(), QStringLiteral("song.wav"), test::AudioFormat::Wav, spec);
+    const QString file = test::GeneratedAudio::make(g_dir->path(), QStringLiteral("song.wav"),
+                                                    test::AudioFormat::Wav, spec);
     if (file.isEmpty()) return false;
     for (int r = 1; r <= playlists::kMaxTracks; ++r) {
         const bool sweeper = r >= 2 && r <= 10;

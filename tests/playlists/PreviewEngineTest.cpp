@@ -293,7 +293,9 @@ TEST_F(PreviewEngineTest, SweepersStartToTheTickOverTheSong) {
     putRow(2, kSweeper, "SweepA", 4.5, 0, 0.5, 4.0, 201, -1);
     putRow(3, kSweeper, "SweepB", 4.5, 0, 0.5, 4.0, 202, -1);
     putRow(4, kSong, "Next", 10, 0, 1, 8, 102);
-    qint64 a = insert("Elements_List", {{"AUID", 201}, {"fldElementType", 6}, {"fldTitle", "SweepA"},
+    qint64 a = insert("Elements_List", {{"AUID", 201},
+                                        {"fldElementType", 6},
+                                        {"fldTitle", "SweepA"},
                                         {"fldAlreadySelected", true}});
     ASSERT_EQ(a, 201);
     preview->LoadPlaylist(1);
@@ -325,7 +327,8 @@ TEST_F(PreviewEngineTest, SweepersStartToTheTickOverTheSong) {
     EXPECT_LE(startedAt[1], 5.4 + 0.0101);
     // The song is lowered under the sweeper; the element got its broadcast stamp.
     EXPECT_TRUE(preview->StudioPlayer(1)->BedVolume());
-    db::Query q(db(), "SELECT fldAlreadySelected, fldLastBroadcast FROM Elements_List WHERE AUID = 201");
+    db::Query q(db(),
+                "SELECT fldAlreadySelected, fldLastBroadcast FROM Elements_List WHERE AUID = 201");
     ASSERT_TRUE(q.exec() && q.next());
     EXPECT_FALSE(q.value(0).toBool());
     EXPECT_FALSE(q.value(1).isNull());

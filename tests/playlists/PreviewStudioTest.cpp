@@ -46,7 +46,8 @@ protected:
         AudioSpec spec;
         spec.seconds = 6;
         rows.clear(r);
-        rows.set(FileName, r, GeneratedAudio::make(m_folder.path(), title + ".wav", AudioFormat::Wav, spec));
+        rows.set(FileName, r,
+                 GeneratedAudio::make(m_folder.path(), title + ".wav", AudioFormat::Wav, spec));
         rows.set(ItemKind, r, kind);
         rows.set(Artist, r, "Artist " + title);
         rows.set(Title, r, title);
@@ -83,9 +84,10 @@ TEST_F(PreviewStudioTest, GridLinesSkipAndCloseBox) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
     QAbstractItemModel* grid = w->grdPlaylist->model();
     ASSERT_EQ(grid->rowCount(), 5);
-    EXPECT_EQ(grid->index(0, 1).data().toString(), "1 - Artist Talk - Talk @" +
-                                                       StringManipulation::SecondsToText(12.5));
-    EXPECT_EQ(grid->index(1, 1).data().toString(), "2 - Artist Swoosh - Swoosh @" + LangText("StartOfSong"));
+    EXPECT_EQ(grid->index(0, 1).data().toString(),
+              "1 - Artist Talk - Talk @" + StringManipulation::SecondsToText(12.5));
+    EXPECT_EQ(grid->index(1, 1).data().toString(),
+              "2 - Artist Swoosh - Swoosh @" + LangText("StartOfSong"));
     EXPECT_EQ(grid->index(2, 1).data().toString(), "3 - Artist Jingle - Jingle");
     EXPECT_EQ(grid->index(0, 0).data().toString(), "00:00:00");
     EXPECT_EQ(grid->index(1, 0).data().toString(), "00:00:05");  // 5 - 0.3, rounded
@@ -113,8 +115,10 @@ TEST_F(PreviewStudioTest, GridLinesSkipAndCloseBox) {
     EXPECT_TRUE(e->isVisible());
     EXPECT_TRUE(w->preview().Decks().isEmpty(0));
     EXPECT_EQ(grid->rowCount(), 0);
-    for (int p = 1; p <= 3; ++p) EXPECT_TRUE(w->preview().StudioPlayer(p)->filename().isEmpty()) << p;
-    for (int p = 0; p <= 1; ++p) EXPECT_TRUE(w->preview().SweeperPlayer(p)->filename().isEmpty()) << p;
+    for (int p = 1; p <= 3; ++p)
+        EXPECT_TRUE(w->preview().StudioPlayer(p)->filename().isEmpty()) << p;
+    for (int p = 0; p <= 1; ++p)
+        EXPECT_TRUE(w->preview().SweeperPlayer(p)->filename().isEmpty()) << p;
 }
 
 TEST_F(PreviewStudioTest, FromTheEditorsPreviewButtonToThePreviewAndBack) {

@@ -256,7 +256,9 @@ TEST_F(TrackEditorTest, AddVoiceTrackFilesTheElementAndPutsItBelowTheSelectedRow
     recorder.cancel = true;
     QTest::mouseClick(e->mnAddVoiceTrack, Qt::LeftButton);
     EXPECT_EQ(e->itemCount(), 2);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM Elements_List WHERE fldElementType = 8 AND fldTitle LIKE 'Playlist:%'"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Elements_List WHERE fldElementType = 8 AND fldTitle LIKE "
+                    "'Playlist:%'"),
+              0);
 
     // A recording the scanner cannot read: start 0, intro half its length, mix and length 12.
     recorder.cancel = false;
@@ -271,8 +273,9 @@ TEST_F(TrackEditorTest, AddVoiceTrackFilesTheElementAndPutsItBelowTheSelectedRow
     EXPECT_EQ(e->PlaylistDecks.whole(ItemKind, 2), onair::kVoiceTrack);
     EXPECT_EQ(e->PlaylistDecks.text(Title, 3), "Later");
     const qint64 id = e->PlaylistDecks.whole(ItemAUID, 2);
-    db::Query q(db(), "SELECT fldTitle, fldComments, fldStartPOS, fldIntroPos, fldMixPos, "
-                      "fldDuration, fldAuthor, fldStatus FROM Elements_List WHERE AUID = :id");
+    db::Query q(db(),
+                "SELECT fldTitle, fldComments, fldStartPOS, fldIntroPos, fldMixPos, "
+                "fldDuration, fldAuthor, fldStatus FROM Elements_List WHERE AUID = :id");
     ASSERT_TRUE(q.exec({{":id", id}}) && q.next());
     EXPECT_EQ(q.value(0).toString(), QString("Playlist:Drive - %1").arg(id));
     EXPECT_TRUE(q.value(1).toString().startsWith("REC@"));
@@ -286,7 +289,8 @@ TEST_F(TrackEditorTest, AddVoiceTrackFilesTheElementAndPutsItBelowTheSelectedRow
     // A real recording: the scanner's points.
     recorder.source = wav("take.wav", 5);
     e->selectRow(3);
-    whenTrackEditorShows([&](frmPlaylists_TrackEditor* te) { QTest::mouseClick(te->cmdCancel, Qt::LeftButton); });
+    whenTrackEditorShows(
+        [&](frmPlaylists_TrackEditor* te) { QTest::mouseClick(te->cmdCancel, Qt::LeftButton); });
     QTest::mouseClick(e->mnAddVoiceTrack, Qt::LeftButton);
     ASSERT_EQ(e->itemCount(), 4);
     EXPECT_EQ(e->PlaylistDecks.whole(ItemKind, 4), onair::kVoiceTrack);

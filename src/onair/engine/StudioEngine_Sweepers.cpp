@@ -224,8 +224,7 @@ void StudioEngine::SWBroadcast(int deck) {
         CheckToLowerVolume();
         UpdateLogs_SWEEPERVT();
         if (m_policy)
-            skipOnError("frmStudio.SWBroadcast ",
-                        [&] { m_policy->sweeperStarted(SweeperDecks); });
+            skipOnError("frmStudio.SWBroadcast ", [&] { m_policy->sweeperStarted(SweeperDecks); });
     }
     timers.tmrSweepers.setEnabled(true);
     m_sweeperSwitching = false;

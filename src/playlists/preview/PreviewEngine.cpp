@@ -262,10 +262,8 @@ void PreviewEngine::close() {
         e.timers.Timer1.setInterval(0);
         e.timers.tmrSweepers.setEnabled(false);
         e.AutoSequence = false;
-        for (int i = 1; i <= 3; ++i)
-            skipOnError(kClear, [&] { e.StudioPlayer(i)->UnloadFile(); });
-        for (int i = 0; i <= 1; ++i)
-            skipOnError(kClear, [&] { e.SweeperPlayer(i)->UnloadFile(); });
+        for (int i = 1; i <= 3; ++i) skipOnError(kClear, [&] { e.StudioPlayer(i)->UnloadFile(); });
+        for (int i = 0; i <= 1; ++i) skipOnError(kClear, [&] { e.SweeperPlayer(i)->UnloadFile(); });
         e.Decks.clear(0);
         for (int k = 0; k < kSweeperRows; ++k) e.SweeperDecks.clear(k);
         e.SweeperPanel.visible = false;
@@ -331,8 +329,8 @@ void PreviewEngine::UpdateDecks(bool) {
             labels.startAndMix.clear();
             return;
         }
-        const double span = d.number(MixPos, 0) - d.number(StartPos, 0) -
-                            GenProperties.MixAccuracy / 1000.0 + 0.3;
+        const double span =
+            d.number(MixPos, 0) - d.number(StartPos, 0) - GenProperties.MixAccuracy / 1000.0 + 0.3;
         labels.startAndMix = TimeText(QVariant::fromValue(since)) + QStringLiteral("\r\n") +
                              DateFormat::format(since.addSeconds(vb::roundHalfEven(span)),
                                                 QStringLiteral("General Date"));

@@ -70,7 +70,8 @@ qint64 fileVoiceTrack(const QString& file, double voice, const QString& playlist
         {QStringLiteral("fldProperties"), name},
         {QStringLiteral("fldDiduzudovoCode"), QString()},
         {QStringLiteral("fldComments"),
-         QStringLiteral("REC@") + DateFormat::format(Clock::nowOle(), QStringLiteral("General Date"))},
+         QStringLiteral("REC@") +
+             DateFormat::format(Clock::nowOle(), QStringLiteral("General Date"))},
         {QStringLiteral("fldFilename"), ServerFile(file)},
         {QStringLiteral("fldStatus"), 1},
         {QStringLiteral("fldStartPOS"), number(start)},

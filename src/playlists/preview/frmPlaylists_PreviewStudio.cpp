@@ -18,8 +18,8 @@
 #include "core/Windows.h"
 #include "platform/Clock.h"
 #include "platform/DateFormat.h"
-#include "platform/ui/Conversions.h"
 #include "platform/VbRuntime.h"
+#include "platform/ui/Conversions.h"
 #include "playlists/PlaylistRows.h"
 #include "playlists/frmPlaylists_Editor.h"
 
@@ -89,12 +89,17 @@ struct RowStyle {
 };
 RowStyle styleOf(qint32 kind) {
     switch (kind) {
-        case kJingle: return {QColor(232, 230, 255), {}};
-        case kCommercial: return {QColor(255, 232, 232), {}};
+        case kJingle:
+            return {QColor(232, 230, 255), {}};
+        case kCommercial:
+            return {QColor(255, 232, 232), {}};
         case kSweeper:
-        case kVoiceTrack: return {QColor(255, 255, 223), {}};
-        case kBreakRow: return {QColor(128, 0, 0), QColor(255, 255, 255), true};
-        default: return {};
+        case kVoiceTrack:
+            return {QColor(255, 255, 223), {}};
+        case kBreakRow:
+            return {QColor(128, 0, 0), QColor(255, 255, 255), true};
+        default:
+            return {};
     }
 }
 
@@ -135,9 +140,9 @@ QString PreviewGridModel::songText(const DeckTable& d, int r) {
 
 QVariant PreviewGridModel::data(const QModelIndex& index, int role) const {
     // The view asks for many roles per cell while it paints; only these have an answer.
-    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::ToolTipRole &&
-                             role != Qt::ForegroundRole && role != Qt::BackgroundRole &&
-                             role != Qt::FontRole))
+    if (!index.isValid() ||
+        (role != Qt::DisplayRole && role != Qt::ToolTipRole && role != Qt::ForegroundRole &&
+         role != Qt::BackgroundRole && role != Qt::FontRole))
         return {};
     const DeckTable& d = m_engine->Decks();
     const int r = index.row() + 1;
@@ -178,7 +183,9 @@ QVariant PreviewGridModel::data(const QModelIndex& index, int role) const {
 PreviewSweeperModel::PreviewSweeperModel(PreviewEngine* engine, QObject* parent)
     : QAbstractTableModel(parent), m_engine(engine) {}
 
-int PreviewSweeperModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : 9; }
+int PreviewSweeperModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : 9;
+}
 
 void PreviewSweeperModel::refresh() { Q_EMIT dataChanged(index(0, 0), index(8, 1)); }
 
@@ -211,7 +218,9 @@ QVariant PreviewSweeperModel::data(const QModelIndex& index, int role) const {
 
 // ---- window ---------------------------------------------------------------------------------
 
-frmPlaylists_PreviewStudio* frmPlaylists_PreviewStudio::instance() { return windowInstance(g_preview); }
+frmPlaylists_PreviewStudio* frmPlaylists_PreviewStudio::instance() {
+    return windowInstance(g_preview);
+}
 bool frmPlaylists_PreviewStudio::isLoaded() { return brivon::isLoaded(g_preview); }
 void frmPlaylists_PreviewStudio::unload() { delete g_preview.data(); }
 
@@ -296,8 +305,8 @@ void frmPlaylists_PreviewStudio::build() {
     lblNoSweepersScheduled = label(this, "lblNoSweepersScheduled", QStringLiteral("Sweeper"));
     frSweeper = new QFrame(this);
     frSweeper->setObjectName(QStringLiteral("frSweeper"));
-    frSweeper->setStyleSheet(
-        QStringLiteral("#frSweeper { background: rgb(64, 64, 64); } #frSweeper QLabel { color: white; }"));
+    frSweeper->setStyleSheet(QStringLiteral(
+        "#frSweeper { background: rgb(64, 64, 64); } #frSweeper QLabel { color: white; }"));
     lblSweeperWarning = label(frSweeper, "lblSweeperWarning", QStringLiteral("Sweeper"));
     lblSwPosition = label(frSweeper, "lblSwPosition", QStringLiteral("000.00 sec"));
     lblSweeperTit = label(frSweeper, "lblSweeperTit", QStringLiteral("Title"));
@@ -311,7 +320,8 @@ void frmPlaylists_PreviewStudio::build() {
     grdSweepers->horizontalHeader()->hide();
     grdSweepers->verticalHeader()->hide();
     grdSweepers->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grdSweepers->setStyleSheet(QStringLiteral("QTableView { background: black; color: rgb(255, 255, 0); }"));
+    grdSweepers->setStyleSheet(
+        QStringLiteral("QTableView { background: black; color: rgb(255, 255, 0); }"));
     grdSweepers->setColumnWidth(0, 263);
     grdSweepers->horizontalHeader()->setStretchLastSection(true);
     frSweeper->hide();

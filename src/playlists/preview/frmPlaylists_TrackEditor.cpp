@@ -67,7 +67,8 @@ frmPlaylists_TrackEditor::frmPlaylists_TrackEditor(QWidget* parent) : QDialog(pa
     // The place list: the five places of the list filler and the custom place, added while
     // the list is off so that no place is applied.
     cboPlaceOfSweeper->setEnabled(false);
-    skipOnError("frmPlaylists_TrackEditor.Form_Load ", [&] { FillCombo(cboPlaceOfSweeper, 17, 0, false); });
+    skipOnError("frmPlaylists_TrackEditor.Form_Load ",
+                [&] { FillCombo(cboPlaceOfSweeper, 17, 0, false); });
     cboPlaceOfSweeper->addItem(LangText(QStringLiteral("CustomPlacement")), 0);
     cboPlaceOfSweeper->setEnabled(true);
     TrackMarker->InitializeControl();
@@ -83,7 +84,8 @@ void frmPlaylists_TrackEditor::build() {
         l->setObjectName(QString::fromLatin1(name));
         return l;
     };
-    lblPlaylistTrackEditor = label("lblPlaylistTrackEditor", QStringLiteral("Playlist Track Editor"));
+    lblPlaylistTrackEditor =
+        label("lblPlaylistTrackEditor", QStringLiteral("Playlist Track Editor"));
     QFont heading = lblPlaylistTrackEditor->font();
     heading.setBold(true);
     lblPlaylistTrackEditor->setFont(heading);
@@ -159,7 +161,8 @@ void frmPlaylists_TrackEditor::LoadTracks(const onair::DeckTable& rows, int trac
         step([&] { m->setSelFadeDuration(r[FadeDur]); });
         step([&] {
             const auto v = vb::CLng(r[Volume]);
-            if (!v) throw VbError(vb::kErrInvalidUseOfNull, QStringLiteral("frmPlaylists_TrackEditor"));
+            if (!v)
+                throw VbError(vb::kErrInvalidUseOfNull, QStringLiteral("frmPlaylists_TrackEditor"));
             m->setVolume(*v);
         });
         step([&] {
@@ -177,11 +180,16 @@ void frmPlaylists_TrackEditor::LoadTracks(const onair::DeckTable& rows, int trac
     step([&] {
         const double place = vb::toNumber(SweeperData[SweeperTimePos]).value_or(0);
         int entry = kPlaceCustom;
-        if (place == -1) entry = kPlaceStart;
-        else if (place == -2) entry = kPlaceIntro;
-        else if (place == -3) entry = kPlaceEnd;
-        else if (place == -4) entry = kPlaceBridge;
-        else if (place == -6) entry = kPlaceIndependent;
+        if (place == -1)
+            entry = kPlaceStart;
+        else if (place == -2)
+            entry = kPlaceIntro;
+        else if (place == -3)
+            entry = kPlaceEnd;
+        else if (place == -4)
+            entry = kPlaceBridge;
+        else if (place == -6)
+            entry = kPlaceIndependent;
         // Selecting applies the place as a user's choice does.
         const bool changed = cboPlaceOfSweeper->currentIndex() != entry;
         cboPlaceOfSweeper->setCurrentIndex(entry);
@@ -228,12 +236,24 @@ void frmPlaylists_TrackEditor::SaveTracks() {
     save(SweeperMarker, SweeperData, true);
     step([&] {
         switch (entry) {
-            case kPlaceIntro: SweeperData[SweeperTimePos] = -2; break;
-            case kPlaceStart: SweeperData[SweeperTimePos] = -1; break;
-            case kPlaceEnd: SweeperData[SweeperTimePos] = -3; break;
-            case kPlaceBridge: SweeperData[SweeperTimePos] = -4; break;
-            case kPlaceIndependent: SweeperData[SweeperTimePos] = -6; break;
-            default: SweeperData[SweeperTimePos] = TrackMarker->selIntro(); break;
+            case kPlaceIntro:
+                SweeperData[SweeperTimePos] = -2;
+                break;
+            case kPlaceStart:
+                SweeperData[SweeperTimePos] = -1;
+                break;
+            case kPlaceEnd:
+                SweeperData[SweeperTimePos] = -3;
+                break;
+            case kPlaceBridge:
+                SweeperData[SweeperTimePos] = -4;
+                break;
+            case kPlaceIndependent:
+                SweeperData[SweeperTimePos] = -6;
+                break;
+            default:
+                SweeperData[SweeperTimePos] = TrackMarker->selIntro();
+                break;
         }
         if (entry == kPlaceBridge && vb::toNumber(SweeperData[IntroPos]).value_or(0) == 0) {
             const double half = (vb::toNumber(SweeperData[MixPos]).value_or(0) -
@@ -275,7 +295,8 @@ void frmPlaylists_TrackEditor::cmdPreviewWithSweeperVT_Click() {
         PreviewSource source = preview->preview().source();
         source.rows = m_rows;
         preview->preview().setSource(source);
-        preview->preview().LoadPlaylistFromTrackEditor(TrackData, SweeperData, TrackRow, SweeperRow);
+        preview->preview().LoadPlaylistFromTrackEditor(TrackData, SweeperData, TrackRow,
+                                                       SweeperRow);
         preview->Play();
         preview->showModal();
     });
