@@ -50,7 +50,7 @@ constexpr ControlPlace kPlaces[] = {
     {"blmetaval", {3240, 1350, 585, 375}},
     {"lblThesi", {3870, 1140, 1200, 255}},
     {"lblPosition", {4170, 1320, 975, 345}},
-    {"Label3", {5310, 90, 1545, 825}},
+    {"Label3", {5310, 90, 2100, 825}},  // wider: the general date-time text fits whole
     {"Timet", {7500, 1110, 1950, 600}},
     {"lblDayDisplay", {9750, 1110, 1380, 270}},
     {"lblDate", {9750, 1350, 1380, 285}},
@@ -164,7 +164,8 @@ QVariant PreviewGridModel::data(const QModelIndex& index, int role) const {
                     out = style.foreground;
                 break;
             case Qt::BackgroundRole:
-                if (index.column() > 0) out = style.background;
+                // The yellow time reads on a dark ground.
+                out = index.column() == 0 ? QVariant(QColor(64, 64, 64)) : style.background;
                 break;
             case Qt::FontRole:
                 if (index.column() > 0 && style.bold) {
@@ -204,7 +205,8 @@ QVariant PreviewSweeperModel::data(const QModelIndex& index, int role) const {
                                 : QString();
             }
         } else if (role == Qt::ForegroundRole) {
-            out = QColor(255, 255, 0);
+            // Yellow on the black ground; the start times dark on their light green.
+            out = index.column() == 1 ? QColor(0, 0, 0) : QColor(255, 255, 0);
         } else if (role == Qt::BackgroundRole) {
             out = index.column() == 1 ? QColor(176, 215, 193) : QColor(0, 0, 0);
         } else if (role == Qt::FontRole && index.column() == 1) {
@@ -298,9 +300,10 @@ void frmPlaylists_PreviewStudio::build() {
     grdPlaylist->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdPlaylist->setWordWrap(true);
     grdPlaylist->verticalHeader()->setDefaultSectionSize(ui::twipsToPixels(500));
+    // The song column takes what the time (82) and duration (69) columns leave.
     grdPlaylist->setColumnWidth(0, 82);
-    grdPlaylist->setColumnWidth(1, 224);
-    grdPlaylist->horizontalHeader()->setStretchLastSection(true);
+    grdPlaylist->setColumnWidth(2, 69);
+    grdPlaylist->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
 
     lblNoSweepersScheduled = label(this, "lblNoSweepersScheduled", QStringLiteral("Sweeper"));
     frSweeper = new QFrame(this);
@@ -322,8 +325,8 @@ void frmPlaylists_PreviewStudio::build() {
     grdSweepers->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdSweepers->setStyleSheet(
         QStringLiteral("QTableView { background: black; color: rgb(255, 255, 0); }"));
-    grdSweepers->setColumnWidth(0, 263);
-    grdSweepers->horizontalHeader()->setStretchLastSection(true);
+    grdSweepers->setColumnWidth(1, 98);
+    grdSweepers->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     frSweeper->hide();
 
     cmdSkipTrack = button("cmdSkipTrack", QStringLiteral("NEXT"));
