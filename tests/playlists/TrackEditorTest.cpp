@@ -260,8 +260,18 @@ TEST_F(TrackEditorTest, AddVoiceTrackFilesTheElementAndPutsItBelowTheSelectedRow
                     "'Playlist:%'"),
               0);
 
-    // A recording the scanner cannot read: start 0, intro half its length, mix and length 12.
+    // The element row cannot be written: no playlist row refers to it.
     recorder.cancel = false;
+    exec(
+        "CREATE TRIGGER refuse_elements BEFORE INSERT ON Elements_List "
+        "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    QTest::mouseClick(e->mnAddVoiceTrack, Qt::LeftButton);
+    EXPECT_EQ(recorder.shown, 2);
+    EXPECT_EQ(e->itemCount(), 2);
+    EXPECT_EQ(e->PlaylistDecks.text(Title, 2), "Later");
+    exec("DROP TRIGGER refuse_elements");
+
+    // A recording the scanner cannot read: start 0, intro half its length, mix and length 12.
     int opened = 0;
     whenTrackEditorShows([&](frmPlaylists_TrackEditor* te) {
         opened = te->SweeperRow;
