@@ -287,6 +287,8 @@ void frmPlaylists_TrackEditor::cmdCancel_Click() {
     hide();
 }
 
+void frmPlaylists_TrackEditor::reject() { cmdCancel_Click(); }
+
 void frmPlaylists_TrackEditor::cmdPreviewWithSweeperVT_Click() {
     skipOnError("frmPlaylists_TrackEditor.cmdPreviewWithSweeperVT_Click ", [&] {
         closeMarkers();

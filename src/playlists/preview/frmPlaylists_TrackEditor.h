@@ -73,6 +73,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // Escape and the close box cancel: the players stop and the rows stay as loaded.
+    void reject() override;
 
 private:
     void build();
