@@ -25,6 +25,8 @@
 #include "network/OnAirInfoModule.h"
 #include "network/ctlRebroadcaster.h"
 #include "network/frmRebroadcast_SelectCards.h"
+#include "network/frmRebroadcast_Scheduler.h"
+#include "network/frmRebroadcast_NetSyncProperties.h"
 #include "network/frmStudio_RebroadcastNow.h"
 #include "network/frmOnAirInfoSettings.h"
 #include "network/frmGen_Communication.h"
@@ -75,6 +77,8 @@ void WireStudioProgram() {
     InstallRebroadcaster();
     InstallRebroadcastNow();
     InstallRebroadcastSources();
+    InstallRebroadcastSchedule();
+    InstallNetSyncProperties();
     // The listener hands a mother station's break to the studio; it knows no studio itself.
     frmGen_Communication::setBreakStartedHandler(
         [](const QString& time, const QString& date, const QString& length) {
