@@ -285,7 +285,12 @@ void frmRebroadcast_Analysis::discardNewRow() {
 }
 
 void frmRebroadcast_Analysis::closeEvent(QCloseEvent* event) {
-    // The title bar's close is Cancel: the editor stays loaded, hidden, for the list window.
+    // The title bar's close is Cancel: the editor stays loaded, hidden, for the list window. A
+    // hidden editor closed with the program just goes.
+    if (!isVisible()) {
+        event->accept();
+        return;
+    }
     event->ignore();
     cmdCancel_Click();
 }

@@ -214,7 +214,12 @@ bool frmRebroadcast_Scheduler::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void frmRebroadcast_Scheduler::closeEvent(QCloseEvent* event) {
-    // The title bar's close leaves as OK does, so the editor never stays behind.
+    // The title bar's close leaves as OK does, so the editor never stays behind. A hidden list
+    // closed with the program just goes.
+    if (!isVisible()) {
+        event->accept();
+        return;
+    }
     event->ignore();
     cmdOK_Click();
 }

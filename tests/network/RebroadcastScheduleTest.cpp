@@ -4,6 +4,7 @@
 // the order of the list and the deletes.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -238,6 +239,36 @@ TEST_F(RebroadcastScheduleTest, SundayFirstByTimeAndDeletesSelectTheLineAbove) {
     EXPECT_EQ(rows(), 0);
     EXPECT_TRUE(takeErrors().isEmpty());
     EXPECT_TRUE(boxes.isEmpty());
+}
+
+TEST_F(RebroadcastScheduleTest, LeavingByOKOrTheHardwareLinkUnloadsBothWindows) {
+    QStringList opened;
+    ShellJumps::setOpener("frmRebroadcast_SelectCards",
+                          [&](const QVariant&) { opened << "frmRebroadcast_SelectCards"; });
+    // An Add left open in the editor: leaving through the link deletes its placeholder too.
+    frmRebroadcast_Scheduler* list = openList();
+    QTest::mouseClick(list->cmdAdd, Qt::LeftButton);
+    ASSERT_EQ(rows(), 1);
+    list->lblRebroadcastHardware_Click();
+    EXPECT_EQ(opened, QStringList({"frmRebroadcast_SelectCards"}));
+    EXPECT_FALSE(frmRebroadcast_Scheduler::loaded());
+    EXPECT_FALSE(frmRebroadcast_Analysis::loaded());
+    EXPECT_EQ(rows(), 0);
+
+    // OK shows the control panel and unloads both; the next opening loads a fresh list.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    slot(3, QTime(12, 0), 60, 0, "LineIn 1");
+    list = openList();
+    EXPECT_EQ(list->lstRebList->count(), 1);
+    list->lstRebList->setCurrentRow(0);
+    list->lstRebList_DblClick();
+    frmRebroadcast_Analysis* editor = frmRebroadcast_Analysis::instance();
+    QTest::mouseClick(editor->cmdCancel, Qt::LeftButton);
+    QTest::mouseClick(list->cmdOK, Qt::LeftButton);
+    EXPECT_FALSE(frmRebroadcast_Scheduler::loaded());
+    EXPECT_FALSE(frmRebroadcast_Analysis::loaded());
+    EXPECT_EQ(rows(), 1);
+    EXPECT_TRUE(takeErrors().isEmpty());
 }
 
 }  // namespace
