@@ -18,6 +18,7 @@
 #include "network/frmRebroadcast_Analysis.h"
 #include "network/frmRebroadcast_Scheduler.h"
 #include "shell/ShellJumps.h"
+#include "shell/frmGen_ControlPanel.h"
 #include "support/TopWindows.h"
 
 namespace brivon::test {
@@ -69,8 +70,12 @@ protected:
 };
 
 TEST_F(RebroadcastScheduleTest, AMondaySlotSavedThroughTheEditor) {
-    frmRebroadcast_Scheduler* list = openList();
+    // The control panel's schedule link opens it.
+    frmGen_ControlPanel::instance()->clickLink("imgGoToRebroadcastSchedule");
+    ASSERT_TRUE(frmRebroadcast_Scheduler::loaded());
+    frmRebroadcast_Scheduler* list = frmRebroadcast_Scheduler::instance();
     ASSERT_TRUE(list->isVisible());
+    EXPECT_TRUE(boxes.isEmpty());
     EXPECT_EQ(list->lstRebList->count(), 0);
     QTest::mouseClick(list->cmdAdd, Qt::LeftButton);
     frmRebroadcast_Analysis* editor = frmRebroadcast_Analysis::instance();
