@@ -123,6 +123,7 @@ ctlWebBrowser::ctlWebBrowser(QWidget* parent, BrowserFrame* frame) : QWidget(par
             [this] { lstSavedURLs_DblClick(); });
 
     connect(WB, &BrowserFrame::loadStarted, this, [this] {
+        m_stopped = false;  // a Stop from here on ends this load
         if (m_showingText) return;
         setStatus(langOr("msgWebLoading", "Loading"));
         ProgressBar1->setValue(0);
@@ -133,6 +134,7 @@ ctlWebBrowser::ctlWebBrowser(QWidget* parent, BrowserFrame* frame) : QWidget(par
         lblStatus->setText(link.isEmpty() ? m_status : link);
     });
     connect(WB, &BrowserFrame::refused, this, [this](const QUrl& address) {
+        m_refused = true;
         setStatus(langOr("msgWebAddressRefused", "Only http and https addresses can be opened "
                                                  "here:") +
                   u' ' + address.toDisplayString());
@@ -163,25 +165,30 @@ void ctlWebBrowser::progress(int percent) {
 }
 
 void ctlWebBrowser::loaded(bool ok) {
-    const QUrl shown = WB->url();
     if (m_showingText) {
         // The view's own text of a failed page: the failure stays in the status line.
         m_showingText = false;
         return;
     }
+    const bool stopped = m_stopped, refused = m_refused;
+    m_stopped = m_refused = false;
+    const QUrl shown = WB->url();
+    // The address asked for by the panel, or the one the page went to (a link, back, forward).
+    const QUrl failed = m_requested.isEmpty() ? shown : m_requested;
+    m_requested.clear();
     if (ok) {
         if (BrowserFrame::isWebAddress(shown)) txtAddress->setText(shown.toString());
         setStatus(langOr("msgWebDone", "Done"));
         return;
     }
-    // A stopped or refused load is no failure of the page.
-    if (m_requested.isEmpty()) {
+    // A refused address keeps its own status; a stopped load is no failure of the page.
+    if (refused) return;
+    if (stopped) {
         setStatus(langOr("msgWebStopped", "Stopped"));
         return;
     }
-    const QString text = langOr("msgWebLoadFailed", "The page could not be loaded:") + u' ' +
-                         m_requested.toDisplayString();
-    m_requested.clear();
+    QString text = langOr("msgWebLoadFailed", "The page could not be loaded:");
+    if (BrowserFrame::isWebAddress(failed)) text += u' ' + failed.toDisplayString();
     setStatus(text);
     m_showingText = true;
     skipOnError(kSkip, [&] { WB->showText(text); });
@@ -265,12 +272,14 @@ void ctlWebBrowser::cmdGo_Click() {
         return;
     }
     m_requested = url;
+    m_stopped = false;
     skipOnError(kSkip, [&] { WB->open(url); });
 }
 
 void ctlWebBrowser::cmdBack_Click() {
     skipOnError(kSkip, [&] {
         m_requested.clear();
+        m_stopped = false;
         WB->back();
     });
 }
@@ -278,6 +287,7 @@ void ctlWebBrowser::cmdBack_Click() {
 void ctlWebBrowser::cmdFront_Click() {
     skipOnError(kSkip, [&] {
         m_requested.clear();
+        m_stopped = false;
         WB->forward();
     });
 }
@@ -303,7 +313,7 @@ void ctlWebBrowser::cmdReload_Click() {
 
 void ctlWebBrowser::cmdStop_Click() {
     skipOnError(kSkip, [&] {
-        m_requested.clear();
+        m_stopped = true;
         WB->stop();
     });
 }

@@ -81,6 +81,8 @@ private:
     QString m_status;
     QUrl m_requested;
     bool m_showingText = false;
+    bool m_stopped = false;  // Stop was clicked during the load
+    bool m_refused = false;  // the load went to an address that is not opened
 };
 
 // Fills the studio's web panel service: its browser button shows this panel in WB1.
