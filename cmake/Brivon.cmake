@@ -29,6 +29,10 @@ function(brivon_link_all_areas target)
       list(PREPEND areas brivon_${area})
     endif()
   endforeach()
+  # The web panel's own target (Qt WebEngine) belongs to the programs that hold the whole system.
+  if(TARGET brivon_network_web)
+    list(PREPEND areas brivon_network_web)
+  endif()
   target_link_libraries(${target} PRIVATE ${areas})
 endfunction()
 

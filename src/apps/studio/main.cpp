@@ -25,6 +25,9 @@
 #include "network/OnAirInfoModule.h"
 #include "network/ctlRebroadcaster.h"
 #include "network/frmRebroadcast_SelectCards.h"
+#include "network/frmRebroadcast_Scheduler.h"
+#include "network/frmRebroadcast_NetSyncProperties.h"
+#include "network/web/ctlWebBrowser.h"
 #include "network/frmStudio_RebroadcastNow.h"
 #include "network/frmOnAirInfoSettings.h"
 #include "network/frmGen_Communication.h"
@@ -77,6 +80,9 @@ void WireStudioProgram() {
     InstallRebroadcaster();
     InstallRebroadcastNow();
     InstallRebroadcastSources();
+    InstallRebroadcastSchedule();
+    InstallNetSyncProperties();
+    InstallWebPanel();
     // The listener hands a mother station's break to the studio; it knows no studio itself.
     frmGen_Communication::setBreakStartedHandler(
         [](const QString& time, const QString& date, const QString& length) {
@@ -108,6 +114,8 @@ void WireStudioProgram() {
 
 #ifndef BRIVON_STUDIO_WIRING_ONLY
 int main(int argc, char** argv) {
+    // The web panel's engine shares the application's OpenGL contexts; set before the application.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Brivon Tessaron"));
     QApplication::setWindowIcon(QIcon(brivon::programPicture(64)));
