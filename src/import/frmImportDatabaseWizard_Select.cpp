@@ -29,7 +29,7 @@ constexpr ControlPlace kPlaces[] = {
     {"chkEvents", {4320, 1740, 3840, 300}},
     {"chkAutoProgramScheduler", {4320, 2100, 3840, 300}},
     {"chkRebroadcastScheduler", {4320, 2460, 3840, 300}},
-    {"chkMiscData", {4320, 2820, 3840, 540}},
+    {"chkMiscData", {4320, 2820, 3840, 300}},
     {"Frame1", {240, 3660, 7920, 1500}},
     {"chkReplaceDatabases", {240, 300, 7440, 300}},
     {"lblReplaceDatabaseHelp", {240, 660, 7440, 720}},
