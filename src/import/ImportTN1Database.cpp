@@ -468,11 +468,17 @@ bool ImportTN1Database(const QString& folder) {
         if (!found.isEmpty()) break;
     }
     db::SourceDatabase& source = SourceConnection();
-    const bool opened = !found.isEmpty() && source.open(found);
+    // The station's own main database is no source: its areas would be emptied before the copy.
+    const bool ownDatabase =
+        !found.isEmpty() && QFileInfo(found).canonicalFilePath() ==
+                                QFileInfo(MainConnection().path()).canonicalFilePath();
+    const bool opened = !found.isEmpty() && !ownDatabase && source.open(found);
     if (!opened) {
         const QString why =
-            found.isEmpty() ? QStringLiteral("No previous-version main database in %1").arg(folder)
-                            : source.lastError();
+            found.isEmpty()
+                ? QStringLiteral("No previous-version main database in %1").arg(folder)
+                : (ownDatabase ? QStringLiteral("%1 is the station's own main database").arg(found)
+                               : source.lastError());
         ShowMessageBox(
             QStringLiteral("Brivon could not open the main database to transfer the data. "
                            "The database might be corrupted, locked by access or some ") +

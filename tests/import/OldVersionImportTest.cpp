@@ -196,6 +196,36 @@ TEST_F(OldVersionImport, NoCandidateShowsTheMessageAndChangesNothing) {
     EXPECT_FALSE(db().inTransaction());
 }
 
+// The station's own Databases folder holds a file of the first candidate's name: the station's
+// main database, which the import would empty before copying it.
+TEST_F(OldVersionImport, RefusesTheStationsOwnMainDatabase) {
+    const qint64 songs = count(QStringLiteral("SELECT COUNT(*) FROM snArtists"));
+    AreaSongs = 1;
+    EXPECT_TRUE(ImportTN1Database(QFileInfo(mainDatabasePath(m_folder.path())).path()));
+    ASSERT_EQ(m_boxes.size(), 1);
+    EXPECT_TRUE(m_boxes[0].text.contains(QStringLiteral("the station's own main database")));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM snArtists")), songs);
+}
+
+// The day-plan presets carry only their keys: the current table has no other column.
+TEST_F(OldVersionImport, SchedulerPresetsCarryTheirKeys) {
+    JetWriter w;
+    ASSERT_TRUE(w.addTable(QStringLiteral("Blocks_Presets"),
+                           {{QStringLiteral("AUID"), JetType::Long},
+                            {QStringLiteral("fldUnknown"), JetType::Text, 20}}));
+    for (int i : {4, 9, 16})
+        ASSERT_TRUE(w.addRow(QStringLiteral("Blocks_Presets"), {i, QStringLiteral("x")}));
+    writeJet(w, QStringLiteral("BNTN1DB.MDB"));
+    insert(QStringLiteral("Blocks_Presets"), {{QStringLiteral("AUID"), 1}});
+    AreaAutoProgramScheduler = 1;
+    EXPECT_FALSE(ImportTN1Database(m_source.path()));
+    EXPECT_EQ(texts(QStringLiteral("SELECT AUID FROM Blocks_Presets ORDER BY AUID")),
+              QStringList({QStringLiteral("4"), QStringLiteral("9"), QStringLiteral("16")}));
+    // The source lacks the other scheduler tables: they are reported once each and stay empty.
+    EXPECT_EQ(takeErrors().filter(QStringLiteral(": not copied: ")).size(), 4);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Clocks_Names")), 0);
+}
+
 TEST_F(OldVersionImport, SongsFromJetKeepKeysReferencesAndDefaults) {
     writeJet(songsJet(), QStringLiteral("BNTN1DB.MDB"));
     const qint64 jingles = count(QStringLiteral("SELECT COUNT(*) FROM Elements_List"));
