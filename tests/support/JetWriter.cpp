@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <optional>
 
 #include "platform/CodePage.h"
@@ -153,8 +154,12 @@ bool numberOf(const QVariant& v, double* out) {
 }
 
 // One row in the page format; empty with *error on a value that does not fit its column.
+// Stores a long value in a long-value page; its data pointer (page << 8 | row), 0 when it is too
+// long for one page.
+using LongValueStore = std::function<quint32(const QByteArray& bytes)>;
+
 QByteArray packRow(const Layout& l, const QVariantList& values, const Format& f, bool jet4,
-                   int codePage, QString* error) {
+                   int codePage, const LongValueStore& store, QString* error) {
     const int n = int(l.cols.size());
     QByteArray fixed(l.fixedLength, '\0');
     QByteArray var;
@@ -181,11 +186,22 @@ QByteArray packRow(const Layout& l, const QVariantList& values, const Format& f,
                 if (text.size() > c.length) return fail(where + QStringLiteral("text too long"));
                 var.append(bytes);
             } else {
+                // Short memos live in the row; longer ones in a long-value page of their own.
                 QByteArray memo;
-                app32(memo, quint32(bytes.size()) | 0x80000000u);
-                app32(memo, 0);
-                app32(memo, 0);
-                var.append(memo + bytes);
+                if (bytes.size() <= (jet4 ? 1000 : 120)) {
+                    app32(memo, quint32(bytes.size()) | 0x80000000u);
+                    app32(memo, 0);
+                    app32(memo, 0);
+                    var.append(memo + bytes);
+                } else {
+                    const quint32 pointer = store(bytes);
+                    if (pointer == 0)
+                        return fail(where + QStringLiteral("memo too long for one page"));
+                    app32(memo, quint32(bytes.size()) | 0x40000000u);
+                    app32(memo, pointer);
+                    app32(memo, 0);
+                    var.append(memo);
+                }
             }
             continue;
         }
@@ -452,10 +468,39 @@ QByteArray JetWriter::build(QString* error) const {
                             qint32(-2147483646) /* 0x80000002: system */, QVariant()});
 
     QList<QByteArray> pages(nextPage, QByteArray(P, '\0'));
+    // Long-value pages: rows of raw bytes under the tag "LVAL" in place of a table's page.
+    int longPage = -1;
+    int longUsed = P;
+    int longCount = 0;
+    const LongValueStore storeLong = [&](const QByteArray& bytes) -> quint32 {
+        const int room = P - (f.rowCountOffset + 2 + 2);
+        if (bytes.size() > room) return 0;
+        if (longPage < 0 ||
+            f.rowCountOffset + 2 + 2 * (longCount + 1) + (P - longUsed) + bytes.size() > P ||
+            longCount >= 255) {
+            QByteArray pg(P, '\0');
+            put8(pg, 0, 0x01);
+            put8(pg, 1, 0x01);
+            std::memcpy(pg.data() + 4, "LVAL", 4);
+            pages.append(pg);
+            longPage = int(pages.size()) - 1;
+            longUsed = P;
+            longCount = 0;
+        }
+        QByteArray& pg = pages[longPage];
+        longUsed -= int(bytes.size());
+        std::memcpy(pg.data() + longUsed, bytes.constData(), size_t(bytes.size()));
+        put16(pg, f.rowCountOffset + 2 + 2 * longCount, quint32(longUsed));
+        const quint32 pointer = (quint32(longPage) << 8) | quint32(longCount);
+        ++longCount;
+        put16(pg, f.rowCountOffset, quint32(longCount));
+        put16(pg, 2, quint32(longUsed - (f.rowCountOffset + 2 + 2 * longCount)));
+        return pointer;
+    };
     auto rowPages = [&](Built& b) -> bool {
         QString why;
         for (const QVariantList& r : b.rows) {
-            QByteArray row = packRow(b.layout, r, f, jet4, m_codePage, &why);
+            QByteArray row = packRow(b.layout, r, f, jet4, m_codePage, storeLong, &why);
             if (row.isEmpty()) {
                 if (error) *error = QStringLiteral("table %1: %2").arg(b.name, why);
                 return false;

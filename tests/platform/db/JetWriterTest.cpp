@@ -26,6 +26,11 @@ QStringList exportLines(const QString& file, const QString& table) {
         .split(u'\n', Qt::SkipEmptyParts);
 }
 
+// Row 60's notes are too long for its row: they go to a long-value page.
+QString notesOf(int i) {
+    return QStringLiteral("Notes of %1").arg(i) + (i == 60 ? QString(1500, u'y') : QString());
+}
+
 // A song table of 120 rows over several data pages, with every column type.
 JetWriter songFixture(JetVersion version) {
     JetWriter w(version);
@@ -44,7 +49,7 @@ JetWriter songFixture(JetVersion version) {
             QStringLiteral("snDatabase"),
             {i, QStringLiteral("Song %1").arg(i), i - 60, i % 256, i * 0.5, i * 1.25, i % 3 == 0,
              QStringLiteral("2026-03-%1 10:15:00").arg(i % 28 + 1, 2, 10, QChar(u'0')),
-             i == 7 ? QVariant() : QVariant(QStringLiteral("Notes of %1").arg(i))}));
+             i == 7 ? QVariant() : QVariant(notesOf(i))}));
     EXPECT_TRUE(w.addTable(
         QStringLiteral("snArtists"),
         {{QStringLiteral("AUID"), JetType::Long}, {QStringLiteral("fldName"), JetType::Text, 50}}));
@@ -80,7 +85,7 @@ TEST_P(JetWriterFiles, MdbtoolsReadTheTablesSchemaAndEveryRow) {
               QStringLiteral("AUID,fldTitle,fldTrack,fldRating,fldTempo,fldPrice,fldActive,"
                              "fldDateAdded,fldNotes"));
     for (int i = 1; i <= 120; ++i) {
-        const QString notes = i == 7 ? QString() : QStringLiteral("\"Notes of %1\"").arg(i);
+        const QString notes = i == 7 ? QString() : u'"' + notesOf(i) + u'"';
         const QString expected =
             QStringLiteral("%1,\"Song %1\",%2,%3,%4,%5,%6,\"2026-03-%7 10:15:00\",%8")
                 .arg(i)

@@ -25,7 +25,9 @@ QList<QVariantList> songRows() {
                      i == 3 ? kLastDay
                             : (i == 4 ? kOldDay : OleDate::fromParts(2026, 1, i % 28 + 1).value()),
                      i * 1.25,
-                     i == 5 ? QVariant() : QVariant(QStringLiteral("Notes ") + QString(i, u'x'))});
+                     i == 5
+                         ? QVariant()
+                         : QVariant(QStringLiteral("Notes ") + QString(i == 60 ? 2000 : i, u'x'))});
     return rows;
 }
 
@@ -131,6 +133,8 @@ TEST_F(SourceDatabaseFiles, SqliteAndJetSourcesGiveTheSameValues) {
     EXPECT_EQ(fromJet[1][3].toInt(), -1);
     EXPECT_EQ(fromJet[0][3].toInt(), 0);
     EXPECT_EQ(fromJet[119][6].toString(), QStringLiteral("Notes ") + QString(120, u'x'));
+    // Kept in a long-value page of its own.
+    EXPECT_EQ(fromJet[59][6].toString(), QStringLiteral("Notes ") + QString(2000, u'x'));
 
     // An equality filter and an order, alike on both.
     const SourceDatabase::Filter jingles{QStringLiteral("fldelementtype"), 2};
@@ -151,8 +155,9 @@ TEST_F(SourceDatabaseFiles, Jet3TextsReadInTheirCodePage) {
         w.addTable(QStringLiteral("snArtists"), {{QStringLiteral("AUID"), JetType::Long},
                                                  {QStringLiteral("fldName"), JetType::Text, 50},
                                                  {QStringLiteral("fldNotes"), JetType::Memo}}));
-    ASSERT_TRUE(w.addRow(QStringLiteral("snArtists"),
-                         {1, QStringLiteral("Σωκράτης"), QStringLiteral("Ωδή")}));
+    ASSERT_TRUE(
+        w.addRow(QStringLiteral("snArtists"),
+                 {1, QStringLiteral("Σωκράτης"), QStringLiteral("Ωδή") + QString(300, u'λ')}));
     ASSERT_TRUE(w.write(path));
     SourceDatabase s;
     ASSERT_TRUE(s.open(path)) << s.lastError().toStdString();
@@ -160,7 +165,8 @@ TEST_F(SourceDatabaseFiles, Jet3TextsReadInTheirCodePage) {
     ASSERT_TRUE(rows);
     ASSERT_TRUE(rows->next());
     EXPECT_EQ(rows->value(QStringLiteral("fldName")).toString(), QStringLiteral("Σωκράτης"));
-    EXPECT_EQ(rows->value(QStringLiteral("fldNotes")).toString(), QStringLiteral("Ωδή"));
+    EXPECT_EQ(rows->value(QStringLiteral("fldNotes")).toString(),
+              QStringLiteral("Ωδή") + QString(300, u'λ'));
     EXPECT_FALSE(rows->next());
 
     // The code page a caller names wins over the header's.
