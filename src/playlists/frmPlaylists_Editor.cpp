@@ -43,6 +43,7 @@
 #include "scheduling/Scheduler.h"
 #include "shell/BrivonTaskBar.h"
 #include "shell/ShellJumps.h"
+#include "shell/frmWait_Prog2.h"
 
 namespace brivon::playlists {
 
@@ -332,7 +333,7 @@ void frmPlaylists_Editor::build() {
         {cmdMoveDown, &frmPlaylists_Editor::cmdMoveDown_Click},
         {cmdPreviewPlaylist, &frmPlaylists_Editor::cmdPreviewPlaylist_Click},
         {mnEditPoints, &frmPlaylists_Editor::mnEditPoints_Click},
-        {mnAddVoiceTrack, &frmPlaylists_Editor::mnEditPoints_Click},
+        {mnAddVoiceTrack, &frmPlaylists_Editor::mnAddVoiceTrack_Click},
         {cmdPrint, &frmPlaylists_Editor::cmdPrint_Click},
         {cmdTextExport, &frmPlaylists_Editor::cmdTextExport_Click},
         {cmdFilesExport, &frmPlaylists_Editor::cmdFilesExport_Click},
@@ -672,13 +673,59 @@ void frmPlaylists_Editor::mnEditPoints_Click() {
         showAbsent(kTrackEditorAbsent);
         return;
     }
-    guarded("in frmPlaylists_Editor.mnEditPoints_Click ", [&] {
-        const int r = currentRow();
-        if (r < 1) return;
-        playlistServices().openTrackEditor(r, -1, 0);
-        GetValuesFromTrackEditor();
-        PlaylistChanged = true;
+    const int r = currentRow();
+    if (r < 1) return;
+    constexpr const char* kEditPoints = "Edit Points Error in Playlist module: ";
+    auto overlay = [&](int row) {
+        const qint32 k = PlaylistDecks.whole(ItemKind, row);
+        return k == onair::kSweeper || k == onair::kVoiceTrack;
+    };
+    // The song, and the sweeper or voice track over it (-1: none).
+    int song = r, sweeper = -1;
+    bool byHand = false;
+    guarded(kEditPoints, [&] {
+        if (playlistServices().browserStopAudioPlayback)
+            playlistServices().browserStopAudioPlayback(bnPlaylistEditor1);
+        if (overlay(r)) {
+            for (int up = r - 1; up >= 0; --up) {
+                if (overlay(up)) continue;
+                if (PlaylistDecks.whole(ItemKind, up) == onair::kSong) {
+                    song = up;
+                    sweeper = r;
+                    byHand = true;
+                }
+                break;
+            }
+        } else if (PlaylistDecks.whole(ItemKind, r) == onair::kSong && overlay(r + 1)) {
+            sweeper = r + 1;
+        }
+    });
+    guarded(kEditPoints, [&] {
+        playlistServices().openTrackEditor(song, sweeper, sweeper != -1 ? 2 : 0, byHand);
+    });
+    GetValuesFromTrackEditor();
+    skipOnError("frmPlaylists_Editor.mnEditPoints_Click ", [&] {
+        m_model->rereadRow(r);
+        if (sweeper != -1) m_model->rereadRow(sweeper);
         UpdateDecks();
+        PlaylistChanged = true;
+    });
+}
+
+void frmPlaylists_Editor::mnAddVoiceTrack_Click() {
+    if (!playlistServices().addVoiceTrack) {
+        showAbsent(kTrackEditorAbsent);
+        return;
+    }
+    guarded("in frmPlaylists_Editor.mnAddVoiceTrack_Click ", [&] {
+        if (playlistServices().browserStopAudioPlayback)
+            playlistServices().browserStopAudioPlayback(bnPlaylistEditor1);
+        const int row = playlistServices().addVoiceTrack(currentRow());
+        if (row < 1) return;
+        UpdateDecks();
+        selectRow(row);
+        PlaylistChanged = true;
+        mnEditPoints_Click();
     });
 }
 
@@ -811,9 +858,19 @@ void frmPlaylists_Editor::cmdFilesExport_Click() {
     if (folder.isEmpty()) return;
     SaveLastDir(QStringLiteral("PlaylistFiles"), folder);
     QString error;
+    // The progress window counts the rows; its maximum is one past the last track.
+    frmWait_Prog2* progress = frmWait_Prog2::instance();
+    progress->ProgressBar1->setRange(0, listEnd(PlaylistDecks));
+    progress->ProgressBar1->setValue(0);
+    progress->show();
     const FileCopyResult result = CopyPlaylistFiles(
         PlaylistDecks, folder, PlaylistTitle, chkAddIncNumber->isChecked(), &error,
-        [](int, const QString&) { QApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
+        [progress](int row, const QString& name) {
+            progress->Label1->setText(name);
+            progress->ProgressBar1->setValue(row);
+            QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        });
+    progress->hide();
     if (!error.isEmpty()) {
         ShowMessageBox(error, QString(), MsgIcon::Exclamation);
         return;
