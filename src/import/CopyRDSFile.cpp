@@ -48,8 +48,10 @@ void copyOver(const QString& from, const QString& to) {
 }  // namespace
 
 void CopyRDSFile(const QString& folder) {
+    // The local station's data folder is the program folder.
+    const QString station = CurrentStationPath().isEmpty() ? App::path() : CurrentStationPath();
     copyOver(folder + QStringLiteral("/RDSPROGRAM.BVN"),
-             CurrentStationPath() + QStringLiteral("/Databases/RDSPROGRAM.BVN"));
+             station + QStringLiteral("/Databases/RDSPROGRAM.BVN"));
     copyOver(folder + QStringLiteral("/RDS_SET2.bnr"),
              App::path() + QStringLiteral("/Databases/RDS_SET2.bnr"));
     // The RDS service shows whatever programme is in place now, imported or not.

@@ -330,8 +330,7 @@ QStringList SourceDatabase::columns(const QString& table) const {
             while (q.next()) out.append(q.text(QStringLiteral("name")));
         return out;
     }
-    MdbTableDef* t =
-        mdb_read_table_by_name(m_jet->mdb, QFile::encodeName(stored).data(), MDB_TABLE);
+    MdbTableDef* t = mdb_read_table_by_name(m_jet->mdb, stored.toUtf8().data(), MDB_TABLE);
     if (!t) return out;
     if (mdb_read_columns(t))
         for (guint i = 0; i < t->num_cols; ++i)
@@ -396,8 +395,7 @@ std::unique_ptr<SourceRows> SourceDatabase::select(const QString& table, const F
         m_error = QStringLiteral("No table %1 in %2").arg(table, m_path);
         return nullptr;
     }
-    MdbTableDef* t =
-        mdb_read_table_by_name(m_jet->mdb, QFile::encodeName(stored).data(), MDB_TABLE);
+    MdbTableDef* t = mdb_read_table_by_name(m_jet->mdb, stored.toUtf8().data(), MDB_TABLE);
     if (!t || !mdb_read_columns(t)) {
         if (t) mdb_free_tabledef(t);
         m_error = QStringLiteral("%1: the table's definition cannot be read").arg(stored);
@@ -435,7 +433,8 @@ std::unique_ptr<SourceRows> SourceDatabase::select(const QString& table, const F
         if (mdb_find_row(mdb, int(t->cur_row) - 1, &start, &length) != 0) break;
         start &= 0x1fff;
         const int cracked = mdb_crack_row(t, start, length, fields.data());
-        if (cracked < int(t->num_cols)) {
+        // Rows written before a column was added hold fewer columns: the rest read as Null.
+        if (cracked <= 0) {
             m_error = QStringLiteral("%1: row %2 cannot be read").arg(stored).arg(read);
             return nullptr;
         }
