@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -128,14 +129,20 @@ void BM_FileSearch(benchmark::State& state) {
     state.counters["new_files"] = double(frmAudioFileImport_4_Importer::ImportFileList().size());
 }
 
-// An earlier install's main database with the bench songs, as the import finds it.
+// An earlier install's main database with the bench songs, as the import finds it; the time its
+// rows took to write in one transaction is the floor the copy is compared with.
+double g_fillSeconds = 0;
+
 QString copySource() {
     static QTemporaryDir dir;
     static const QString path = []() -> QString {
         const QString file = bench::CopyShippedMainDatabase(dir);
         if (file.isEmpty()) return {};
         db::Connection c(QStringLiteral("source"));
+        QElapsedTimer clock;
+        clock.start();
         if (!c.open(file) || !bench::FillBenchSongs(c)) return {};
+        g_fillSeconds = double(clock.elapsed()) / 1000.0;
         return file;
     }();
     return path;
@@ -156,6 +163,7 @@ void BM_CopyTN1Table(benchmark::State& state) {
             ImportDatabases::kCopyDone)
             state.SkipWithError("the copy failed");
     }
+    state.counters["fill_s"] = g_fillSeconds;
     state.counters["rows"] =
         double(db::count(MainConnection(), QStringLiteral("SELECT COUNT(*) FROM snDatabase")));
     ImportDatabases::SourceConnection().close();
