@@ -2,11 +2,13 @@
 // which decodes like music, after a second of silence and before two): the first scan of a file
 // (its exact length measured too), a second scan of the same file, and a scan with the tempo
 // measurement. file_search: the import's search of 5,000 files in 50 folders, each looked up
-// among 100,000 songs.
+// among 100,000 songs. copy_tn1_table: the previous-version import's copy of 100,000 songs from
+// an SQLite source into the emptied songs table.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -19,10 +21,12 @@
 #include "core/ServerFile.h"
 #include "core/Windows.h"
 #include "data/Connections.h"
+#include "import/ImportDatabases.h"
 #include "import/frmAudioFileImport_2_FileSelector.h"
 #include "import/frmAudioFileImport_4_Importer.h"
 #include "import/frmAudioFileImport_Cue.h"
 #include "platform/db/Query.h"
+#include "platform/db/SourceDatabase.h"
 #include "platform/sound/SoundEngine.h"
 #include "support/GeneratedAudio.h"
 
@@ -125,7 +129,48 @@ void BM_FileSearch(benchmark::State& state) {
     state.counters["new_files"] = double(frmAudioFileImport_4_Importer::ImportFileList().size());
 }
 
+// An earlier install's main database with the bench songs, as the import finds it; the time its
+// rows took to write in one transaction is the floor the copy is compared with.
+double g_fillSeconds = 0;
+
+QString copySource() {
+    static QTemporaryDir dir;
+    static const QString path = []() -> QString {
+        const QString file = bench::CopyShippedMainDatabase(dir);
+        if (file.isEmpty()) return {};
+        db::Connection c(QStringLiteral("source"));
+        QElapsedTimer clock;
+        clock.start();
+        if (!c.open(file) || !bench::FillBenchSongs(c)) return {};
+        g_fillSeconds = double(clock.elapsed()) / 1000.0;
+        return file;
+    }();
+    return path;
+}
+
+void BM_CopyTN1Table(benchmark::State& state) {
+    const QString source = copySource();
+    if (searchRoot().isEmpty() || source.isEmpty() ||
+        !ImportDatabases::SourceConnection().open(source)) {
+        state.SkipWithError("the station or the source could not be made");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        MainConnection().exec(QStringLiteral("DELETE FROM snDatabase"));
+        state.ResumeTiming();
+        if (ImportDatabases::CopyTN1Table(QStringLiteral("snDatabase"), QStringLiteral("Song")) !=
+            ImportDatabases::kCopyDone)
+            state.SkipWithError("the copy failed");
+    }
+    state.counters["fill_s"] = g_fillSeconds;
+    state.counters["rows"] =
+        double(db::count(MainConnection(), QStringLiteral("SELECT COUNT(*) FROM snDatabase")));
+    ImportDatabases::SourceConnection().close();
+}
+
 BENCHMARK(BM_FileSearch)->Name("file_search")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CopyTN1Table)->Name("copy_tn1_table")->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_CueScanFirstTime)
     ->Name("cue_scan/first")
     ->Unit(benchmark::kMillisecond)

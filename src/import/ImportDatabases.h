@@ -10,6 +10,10 @@
 
 namespace brivon {
 
+namespace db {
+class SourceDatabase;
+}
+
 // The key of the artist row "No Artist"; set by the songs reset and the song imports from
 // RetrieveNoArtistID, read by ArtistID.
 extern qint32 NoArtistID;
@@ -60,6 +64,91 @@ bool ClearForceClocks();
 // The stored playlists (tracks, broadcast times, then titles); the songs' broadcast history
 // stays.
 bool ClearPlaylistsDatabase();
+
+// --- The imports of older databases -------------------------------------------------------
+
+// The areas of an import, 1 = chosen: preset by the import wizard from the files it found,
+// changed by the area selection window, read by the drivers and importers. ReplaceDatabases:
+// empty each chosen area before its import.
+extern qint16 AreaSongs;
+extern qint16 AreaJingles;
+extern qint16 AreaSpots;
+extern qint16 AreaSweepers;
+extern qint16 AreaForceClocks;
+extern qint16 AreaInstantJingles;
+extern qint16 AreaRDSText;
+extern qint16 AreaPlaylists;
+extern qint16 AreaVoiceTracks;
+extern qint16 AreaAutoProgramScheduler;
+extern qint16 AreaRebroadcastScheduler;
+extern qint16 AreaEvents;
+extern qint16 AreaMiscData;
+extern qint16 ReplaceDatabases;
+// The wizard's names of the same flags.
+inline qint16& ImportSongs = AreaSongs;
+inline qint16& ImportJingles = AreaJingles;
+inline qint16& ImportSpots = AreaSpots;
+inline qint16& ImportSweepers = AreaSweepers;
+inline qint16& ImportForceClocks = AreaForceClocks;
+inline qint16& ImportInstantJingles = AreaInstantJingles;
+inline qint16& ImportRDSText = AreaRDSText;
+inline qint16& ImportPlaylists = AreaPlaylists;
+inline qint16& ImportVoiceTracks = AreaVoiceTracks;
+inline qint16& ImportAutoProgramScheduler = AreaAutoProgramScheduler;
+inline qint16& ImportRebroadcastScheduler = AreaRebroadcastScheduler;
+inline qint16& ImportEvents = AreaEvents;
+inline qint16& ImportMiscData = AreaMiscData;
+
+// The importer contract: an area importer takes no arguments and answers true when its area
+// was imported, false when it failed (reported) or the user cancelled; a false answer makes its
+// driver skip the remaining areas. A driver answers true for a failed run. Nothing is rolled
+// back across areas.
+using AreaImporter = bool (*)();
+
+// What a table copy ended with.
+enum CopyResult : qint16 {
+    kCopyDone = 0,        // copied to the end (rows the database refused are reported)
+    kCopyNotOpened = -1,  // the source or destination table is missing (reported), nothing copied
+    kCopyCancelled = 2,   // the progress window's Cancel; the rows copied so far stay
+};
+
+// The source of the running previous-version import (open from ImportTN1Database's start to
+// its end).
+db::SourceDatabase& SourceConnection();
+
+// The previous version's import from `folder` (without a trailing separator): the first of
+// "BNTN2DB-V1.MDB", "BNTN1DB-V2.MDB", "BNTN1DB-V1.MDB", "BNTN1DB.MDB" found there (names
+// matched without case, SQLite or Jet), each chosen area emptied and copied in turn, last the
+// RDS files. True when the run failed or stopped early.
+bool ImportTN1Database(const QString& folder);
+
+// Copies the source table into the emptied table of the same name on MainConnection: the
+// destination's columns by name (keys included; a column the source lacks keeps its default),
+// the progress window showing "<Caption> n/total" every 50 rows. `Table` is a table name,
+// optionally followed by " WHERE <column> = <number>", which limits both sides to those rows.
+qint16 CopyTN1Table(const QString& Table, const QString& Caption);
+
+// The area importers, in the order the driver runs them.
+bool ImportBrivonTN1Songs();
+bool ImportTN1Spots();
+bool ImportTN1Scheduler();
+bool ImportTN1ForceClocks();
+bool ImportTN1Instants();
+bool ImportTN1RebroadcastSchedule();
+bool ImportTN1Playlists();
+bool ImportTN1MiscData();
+bool ImportTN1VoiceTracks();
+bool ImportTN1Events();
+bool ImportTN1Jingles();
+bool ImportTN1Sweepers();
+bool ImportTN1RDS();
+
+// The RDS programme ("RDSPROGRAM.BVN", into the connected station's Databases folder) and the
+// encoder settings ("RDS_SET2.bnr", into the program folder's) from `folder`, each written
+// beside its destination and renamed over it; then the RDS service reads its programme again.
+// A missing source or a destination that cannot be written leaves that file as it was (a debug
+// line); the callers go on whatever happened.
+void CopyRDSFile(const QString& folder);
 
 // The colours a new first-level category may be given (0x00BBGGRR), drawn among the first six.
 constexpr quint32 kCategoryColors[7] = {0,        0x0000FF, 0x00C800, 0xFF0000,

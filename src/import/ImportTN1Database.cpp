@@ -1,0 +1,523 @@
+// The previous version's import: its main database has the current tables, so each chosen area
+// is emptied and copied table by table, column by column by name, keys included, so the ids the
+// tables hold of each other stay valid without any remapping.
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <functional>
+
+#include "core/ErrorReporter.h"
+#include "core/LanguageAndColors.h"
+#include "core/MessageBoxes.h"
+#include "data/Connections.h"
+#include "import/ImportDatabases.h"
+#include "import/frmImport_OldVersionProgress.h"
+#include "platform/StoredPath.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Query.h"
+#include "platform/db/SourceDatabase.h"
+#include "platform/db/Transaction.h"
+#include "shell/PasswordStore.h"
+
+namespace brivon::ImportDatabases {
+
+qint16 AreaSongs = 0;
+qint16 AreaJingles = 0;
+qint16 AreaSpots = 0;
+qint16 AreaSweepers = 0;
+qint16 AreaForceClocks = 0;
+qint16 AreaInstantJingles = 0;
+qint16 AreaRDSText = 0;
+qint16 AreaPlaylists = 0;
+qint16 AreaVoiceTracks = 0;
+qint16 AreaAutoProgramScheduler = 0;
+qint16 AreaRebroadcastScheduler = 0;
+qint16 AreaEvents = 0;
+qint16 AreaMiscData = 0;
+qint16 ReplaceDatabases = 0;
+
+namespace {
+
+constexpr int kProgressEvery = 50;
+constexpr int kCommitEvery = 1000;
+const char* const kCandidates[] = {"BNTN2DB-V1.MDB", "BNTN1DB-V2.MDB", "BNTN1DB-V1.MDB",
+                                   "BNTN1DB.MDB"};
+
+// A table text: the table, and the element type its rows are limited to.
+struct TableText {
+    QString table;
+    QString column;  // empty: every row
+    QVariant value;
+};
+
+std::optional<TableText> parseTable(const QString& text) {
+    static const QRegularExpression re(
+        QStringLiteral(R"(^\s*(\w+)\s*(?:\s+WHERE\s+(\w+)\s*=\s*(-?\d+)\s*)?$)"),
+        QRegularExpression::CaseInsensitiveOption);
+    const auto m = re.match(text);
+    if (!m.hasMatch()) return std::nullopt;
+    TableText t{m.captured(1), m.captured(2), {}};
+    if (!t.column.isEmpty()) t.value = m.captured(3).toLongLong();
+    return t;
+}
+
+QStringList destinationColumns(const QString& table) {
+    QStringList out;
+    db::Query q(MainConnection(),
+                QStringLiteral("SELECT name FROM pragma_table_info(:t) ORDER BY cid"));
+    if (q.exec({{QStringLiteral("t"), table}}))
+        while (q.next()) out.append(q.text(QStringLiteral("name")));
+    return out;
+}
+
+// A value changed on its way in (the accounts' passwords), by destination column.
+using ValueFilter = std::function<QVariant(const QString& column, const QVariant& value)>;
+
+void letEventsRun() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+
+qint16 copyTable(const QString& tableText, const QString& caption, const ValueFilter& filter) {
+    const QString location = QStringLiteral(" @ CopyTN1Table @ ImportDatabases");
+    const auto parsed = parseTable(tableText);
+    db::SourceDatabase& source = SourceConnection();
+    if (!parsed || !source.isOpen()) {
+        ReportError(
+            QStringLiteral("%1: not copied: %2\r\n%3")
+                .arg(tableText,
+                     parsed ? QStringLiteral("no source database") : QStringLiteral("not a table"),
+                     location));
+        return kCopyNotOpened;
+    }
+    const TableText& t = *parsed;
+    const QStringList columns = destinationColumns(t.table);
+    db::SourceDatabase::Filter where;
+    if (!t.column.isEmpty()) where = {t.column, t.value};
+    std::unique_ptr<db::SourceRows> rows;
+    if (!columns.isEmpty()) rows = source.select(t.table, where);
+    if (columns.isEmpty() || !rows) {
+        // A table the older database lacks stays empty; the area still counts as imported.
+        ReportError(QStringLiteral("%1: not copied: %2\r\n%3")
+                        .arg(t.table,
+                             columns.isEmpty() ? QStringLiteral("no such table in this database")
+                                               : source.lastError(),
+                             location));
+        return kCopyNotOpened;
+    }
+    qint64 total = source.count(t.table, where);
+    if (total < 0) {
+        SaveDEBUG(QStringLiteral("ERROR: %1%2").arg(source.lastError(), location));
+        total = 0;
+    }
+    if (total == 0) total = 2;
+
+    // The destination's columns that the source holds; the others keep their defaults.
+    QStringList names;
+    QStringList binds;
+    QList<int> from;
+    for (const QString& c : columns) {
+        const int at = rows->indexOf(c);
+        if (at < 0) continue;
+        names.append(db::quoteIdentifier(c));
+        binds.append(QStringLiteral(":c%1").arg(from.size()));
+        from.append(at);
+    }
+    db::Connection& main = MainConnection();
+    db::Query insert(main);
+    const bool prepared =
+        !from.isEmpty() &&
+        insert.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                           .arg(db::quoteIdentifier(t.table), names.join(u','), binds.join(u',')));
+    QStringList columnNames;
+    for (int at : from) columnNames.append(rows->columns().at(at));
+
+    frmImport_OldVersionProgress* progress = frmImport_OldVersionProgress::instance();
+    skipOnError(location, [&] {
+        progress->setRange(0, int(qMin<qint64>(total, INT_MAX)));
+        progress->setValue(1);
+        progress->showProgress();
+        letEventsRun();
+    });
+
+    qint64 n = 1;
+    qint64 read = 0;
+    qint64 dropped = 0;
+    QString firstReason;
+    auto transaction = std::make_unique<db::Transaction>(main);
+    auto commit = [&] {
+        if (transaction && transaction->isActive() && !transaction->commit())
+            ReportError(
+                QStringLiteral("%1: %2\r\n%3").arg(t.table, transaction->error(), location));
+        transaction.reset();
+    };
+    auto finish = [&](qint16 result) {
+        commit();
+        if (dropped > 0)
+            ReportError(QStringLiteral("%1: %2 of %3 rows not copied: %4\r\n%5")
+                            .arg(t.table)
+                            .arg(dropped)
+                            .arg(read)
+                            .arg(firstReason, location));
+        return result;
+    };
+    while (rows->next()) {
+        if (!progress->isVisible()) return finish(kCopyCancelled);
+        if (n % kProgressEvery == 0) {
+            skipOnError(location, [&] {
+                progress->setStatus(QStringLiteral("%1 %2/%3").arg(caption).arg(n).arg(total));
+                progress->setValue(int(qMin<qint64>(n, INT_MAX)));
+                letEventsRun();
+            });
+        }
+        ++read;
+        bool ok = prepared;
+        if (ok) {
+            for (int i = 0; i < from.size(); ++i) {
+                QVariant v = rows->value(from[i]);
+                if (filter) v = filter(columnNames[i], v);
+                insert.bind(binds[i], v);
+            }
+            ok = insert.exec();
+        }
+        if (!ok) {
+            if (dropped++ == 0)
+                firstReason = prepared ? insert.error()
+                                       : (from.isEmpty() ? QStringLiteral("no column in common")
+                                                         : insert.error());
+        }
+        ++n;
+        if (read % kCommitEvery == 0) {
+            commit();
+            transaction = std::make_unique<db::Transaction>(main);
+        }
+    }
+    if (!rows->error().isEmpty()) {
+        // The rest of the source cannot be read: what was read stays, the rest is reported.
+        dropped += qMax<qint64>(0, total - read);
+        if (firstReason.isEmpty()) firstReason = rows->error();
+    }
+    const qint16 result = finish(kCopyDone);
+    skipOnError(location, [&] {
+        progress->hide();
+        letEventsRun();
+    });
+    return result;
+}
+
+// One area importer: its result, the emptying of its tables and its copies.
+class Area {
+public:
+    explicit Area(const char* name)
+        : m_location(QStringLiteral(" @ %1 @ ImportDatabases").arg(QLatin1String(name))) {}
+
+    // Empties the tables (table texts as CopyTN1Table takes them) in one transaction: when one
+    // of them cannot be emptied, none is, the failure is reported and the area copies nothing.
+    bool empty(const QStringList& tables) {
+        if (!m_result) return false;
+        db::Transaction tx(MainConnection());
+        for (const QString& text : tables) {
+            const auto t = parseTable(text);
+            if (!t) return fail(QStringLiteral("%1: not a table").arg(text));
+            QString sql = QStringLiteral("DELETE FROM ") + db::quoteIdentifier(t->table);
+            db::Fields values;
+            if (!t->column.isEmpty()) {
+                sql += QStringLiteral(" WHERE ") + db::quoteIdentifier(t->column) +
+                       QStringLiteral(" = :v");
+                values.append({QStringLiteral("v"), t->value});
+            }
+            db::Query q(MainConnection());
+            if (!q.prepare(sql) || !q.exec(values)) {
+                // A table the current schema lacks is nothing to empty.
+                if (destinationColumns(t->table).isEmpty()) continue;
+                return fail(QStringLiteral("%1: %2").arg(t->table, q.error()));
+            }
+        }
+        if (!tx.commit()) return fail(tx.error());
+        return true;
+    }
+    // The outcome of a reset procedure that emptied the area (it reported its own failure).
+    bool reset(bool done) {
+        if (!done) m_result = false;
+        return m_result;
+    }
+    // False when the area must stop (cancelled, or failed before).
+    bool copy(const QString& table, const QString& caption, const ValueFilter& filter = {}) {
+        if (!m_result) return false;
+        if (copyTable(table, caption, filter) == kCopyCancelled) m_result = false;
+        return m_result;
+    }
+    // Copies in order, stopping at a cancel.
+    void copyAll(std::initializer_list<std::pair<QString, QString>> tables) {
+        for (const auto& [table, caption] : tables)
+            if (!copy(table, caption)) return;
+    }
+    bool result() const { return m_result; }
+
+private:
+    bool fail(const QString& why) {
+        ReportError(why + QStringLiteral("\r\n") + m_location);
+        m_result = false;
+        return false;
+    }
+    QString m_location;
+    bool m_result = true;
+};
+
+QString phase(const char* key, const char* suffix) {
+    return LangText(QString::fromLatin1(key)) + u' ' + LangText(QStringLiteral("Phase")) +
+           QString::fromLatin1(suffix);
+}
+
+QString elements(int type) {
+    return QStringLiteral("Elements_List WHERE fldElementType = %1").arg(type);
+}
+
+// The four element areas: their rows of Elements_List and their categories or voices.
+bool importElements(const char* name, int type, const char* lookup, const char* key,
+                    const char* first, const char* second) {
+    Area a(name);
+    if (!a.empty({elements(type), QString::fromLatin1(lookup)})) return false;
+    a.copyAll(
+        {{QString::fromLatin1(lookup), phase(key, first)}, {elements(type), phase(key, second)}});
+    return a.result();
+}
+
+// The driver's source, released after a failed area.
+std::unique_ptr<db::SourceDatabase> g_source;
+
+}  // namespace
+
+db::SourceDatabase& SourceConnection() {
+    if (!g_source) g_source = std::make_unique<db::SourceDatabase>();
+    return *g_source;
+}
+
+qint16 CopyTN1Table(const QString& Table, const QString& Caption) {
+    return copyTable(Table, Caption, {});
+}
+
+bool ImportBrivonTN1Songs() {
+    Area a("ImportBrivonTN1Songs");
+    // The broadcast history is emptied here and comes back with the playlists area.
+    if (a.empty({QStringLiteral("snMusicBroadcasts"), QStringLiteral("snDatabase"),
+                 QStringLiteral("snArtists"), QStringLiteral("snCat1"), QStringLiteral("snCat2"),
+                 QStringLiteral("snCat3"), QStringLiteral("snVocalPresent"),
+                 QStringLiteral("snProperties")})) {
+        const QString category = LangText(QStringLiteral("Category"));
+        a.copyAll({{QStringLiteral("snArtists"), LangText(QStringLiteral("Artist"))},
+                   {QStringLiteral("snCat1"), category + u'1'},
+                   {QStringLiteral("snCat2"), category + u'2'},
+                   {QStringLiteral("snCat3"), category + u'3'},
+                   {QStringLiteral("snProperties"), LangText(QStringLiteral("Property"))},
+                   {QStringLiteral("snVocalPresent"), LangText(QStringLiteral("lblVocalPresence"))},
+                   {QStringLiteral("snDatabase"), LangText(QStringLiteral("Song"))}});
+    }
+    if (frmImport_OldVersionProgress::loaded())
+        skipOnError(" @ ImportBrivonTN1Songs @ ImportDatabases",
+                    [] { frmImport_OldVersionProgress::instance()->hide(); });
+    return a.result();
+}
+
+bool ImportTN1Spots() {
+    Area a("ImportTN1Spots");
+    const QStringList emptied{QStringLiteral("Com_Files"),
+                              QStringLiteral("Com_List"),
+                              QStringLiteral("Com_AddCompanies"),
+                              QStringLiteral("Com_Clients"),
+                              QStringLiteral("Com_Categories"),
+                              QStringLiteral("Com_Occupations"),
+                              QStringLiteral("Com_BreakReference"),
+                              QStringLiteral("Com_Presets"),
+                              QStringLiteral("Com_Priorities"),
+                              QStringLiteral("Com_ComTimes"),
+                              QStringLiteral("Com_BreakInsertionInfo"),
+                              QStringLiteral("Com_SpotLog")};
+    if (!a.empty(emptied)) return false;
+    const char* const copied[] = {"Com_AddCompanies",
+                                  "Com_Clients",
+                                  "Com_Categories",
+                                  "Com_Occupations",
+                                  "Com_Priorities",
+                                  "Com_List",
+                                  "Com_Files",
+                                  "Com_BreakReference",
+                                  "Com_Presets",
+                                  "Com_ComTimes",
+                                  "Com_BreakInsertionInfo",
+                                  "Com_SpotLog"};
+    int step = 0;
+    for (const char* table : copied) {
+        const QByteArray suffix = QByteArray(" ") + QByteArray::number(++step) + "/12";
+        if (!a.copy(QString::fromLatin1(table), phase("lblSpots", suffix.constData()))) break;
+    }
+    return a.result();
+}
+
+bool ImportTN1Scheduler() {
+    Area a("ImportTN1Scheduler");
+    if (!a.reset(ClearSchedulerDatabase(true, false))) return false;
+    // The presets' own columns are not known here: only their keys come across.
+    a.copyAll({{QStringLiteral("Blocks_Presets"), phase("lblEditScheduler", " 1/5")},
+               {QStringLiteral("Blocks_Schedule"), phase("lblEditScheduler", " 2/5")},
+               {QStringLiteral("Blocks_SpecialDates"), phase("lblEditScheduler", " 3/5")},
+               {QStringLiteral("Clocks_Names"), phase("lblEditScheduler", " 4/5")},
+               {QStringLiteral("Clocks_Schedule"), phase("lblEditScheduler", " 5/5")}});
+    return a.result();
+}
+
+bool ImportTN1ForceClocks() {
+    Area a("ImportTN1ForceClocks");
+    if (!a.reset(ClearForceClocks())) return false;
+    a.copyAll({{QStringLiteral("tblForceClocks_Names"), phase("chkForceClocks", " 1/2")},
+               {QStringLiteral("tblForceClocks_Times"), phase("chkForceClocks", " 2/2")}});
+    return a.result();
+}
+
+bool ImportTN1Instants() {
+    Area a("ImportTN1Instants");
+    if (!a.empty({QStringLiteral("PalleteData"), QStringLiteral("Pallettes")})) return false;
+    a.copyAll({{QStringLiteral("PalleteData"), phase("cmdInstantJingles", " A")},
+               {QStringLiteral("Pallettes"), phase("cmdInstantJingles", " B")}});
+    return a.result();
+}
+
+bool ImportTN1RebroadcastSchedule() {
+    Area a("ImportTN1RebroadcastSchedule");
+    if (!a.empty({QStringLiteral("Rebroadcast_ScheduleV2")})) return false;
+    a.copy(QStringLiteral("Rebroadcast_ScheduleV2"),
+           LangText(QStringLiteral("lblEditRebroadcast")));
+    return a.result();
+}
+
+bool ImportTN1Playlists() {
+    Area a("ImportTN1Playlists");
+    if (!a.empty({QStringLiteral("Playlists_Data"), QStringLiteral("Playlists_DateTimes"),
+                  QStringLiteral("Playlists_Titles"), QStringLiteral("snMusicBroadcasts")}))
+        return false;
+    a.copyAll({{QStringLiteral("Playlists_Titles"), phase("lblPlaylistsTitle", " 1/4")},
+               {QStringLiteral("Playlists_DateTimes"), phase("lblPlaylistsTitle", " 2/4")},
+               {QStringLiteral("Playlists_Data"), phase("lblPlaylistsTitle", " 3/4")},
+               {QStringLiteral("snMusicBroadcasts"), phase("lblPlaylistsTitle", " 4/4")}});
+    return a.result();
+}
+
+bool ImportTN1MiscData() {
+    Area a("ImportTN1MiscData");
+    // Older accounts may hold plain passwords: they come in hashed, as new accounts are stored.
+    const ValueFilter hashed = [](const QString& column, const QVariant& value) -> QVariant {
+        if (column.compare(QLatin1String("fldPassword"), Qt::CaseInsensitive) != 0) return value;
+        if (!value.isValid() || value.isNull()) return value;
+        const QString text = value.toString();
+        if (text.isEmpty() || PasswordStore::IsHashedForm(text)) return value;
+        QString plain = text;
+        const QString stored = PasswordStore::MakeStoredPassword(plain);
+        PasswordStore::Wipe(plain);
+        return stored;
+    };
+    const std::pair<const char*, QString> tables[] = {
+        {"tblSecurityUsers", LangText(QStringLiteral("cmdSecurityOptions"))},
+        {"tblAudioFilePresets", LangText(QStringLiteral("lblFolderPresets"))},
+        {"TimeSlots_Presets", LangText(QStringLiteral("lblTimeSlotBlocking"))},
+        {"Stitcher_Beds", QStringLiteral("Misc Data 1")},
+        {"Stitcher_SongVocals", QStringLiteral("Misc Data 2")},
+    };
+    // Table by table: a cancel leaves the later tables as they were.
+    for (const auto& [table, caption] : tables) {
+        const QString name = QString::fromLatin1(table);
+        if (!a.empty({name})) break;
+        if (!a.copy(name, caption, hashed)) break;
+    }
+    return a.result();
+}
+
+bool ImportTN1VoiceTracks() {
+    return importElements("ImportTN1VoiceTracks", 8, "Elements_VTracks_Voices", "lblVoiceTracks",
+                          " 1/2", " 2/2");
+}
+
+bool ImportTN1Events() {
+    return importElements("ImportTN1Events", 10, "Elements_Events_Categories", "chkEvents", " A",
+                          " B");
+}
+
+bool ImportTN1Jingles() {
+    return importElements("ImportTN1Jingles", 2, "Elements_Jingles_Categories", "chkJingles",
+                          " 1/2", " 2/2");
+}
+
+bool ImportTN1Sweepers() {
+    return importElements("ImportTN1Sweepers", 6, "Elements_Sweepers_Categories", "chkSweepers",
+                          " 1/2", " 2/2");
+}
+
+bool ImportTN1RDS() {
+    Area a("ImportTN1RDS");
+    if (!a.empty({QStringLiteral("tblRDSReplacements")})) return false;
+    a.copy(QStringLiteral("tblRDSReplacements"), QStringLiteral("RDS"));
+    return a.result();
+}
+
+bool ImportTN1Database(const QString& folder) {
+    const QString location = QStringLiteral(" @ ImportTN1Database @ ImportDatabases");
+    QString found;
+    for (const char* name : kCandidates) {
+        guarded(location, [&] {
+            const QString path = StoredPath::matchCase(folder + u'/' + QLatin1String(name));
+            if (found.isEmpty() && QFileInfo(path).isFile()) found = path;
+        });
+        if (!found.isEmpty()) break;
+    }
+    db::SourceDatabase& source = SourceConnection();
+    // The station's own main database is no source: its areas would be emptied before the copy.
+    const bool ownDatabase =
+        !found.isEmpty() && QFileInfo(found).canonicalFilePath() ==
+                                QFileInfo(MainConnection().path()).canonicalFilePath();
+    const bool opened = !found.isEmpty() && !ownDatabase && source.open(found);
+    if (!opened) {
+        const QString why =
+            found.isEmpty()
+                ? QStringLiteral("No previous-version main database in %1").arg(folder)
+                : (ownDatabase ? QStringLiteral("%1 is the station's own main database").arg(found)
+                               : source.lastError());
+        ShowMessageBox(
+            QStringLiteral("Brivon could not open the main database to transfer the data. "
+                           "The database might be corrupted, locked by access or some ") +
+                QStringLiteral("\r\n") + QStringLiteral(" Check this problem out and try again") +
+                QStringLiteral("\r\n") + QStringLiteral("System Returned: ") + why,
+            QString(), MsgIcon::Critical);
+        return true;
+    }
+
+    const std::pair<qint16*, AreaImporter> areas[] = {
+        {&AreaSongs, ImportBrivonTN1Songs},
+        {&AreaSpots, ImportTN1Spots},
+        {&AreaAutoProgramScheduler, ImportTN1Scheduler},
+        {&AreaForceClocks, ImportTN1ForceClocks},
+        {&AreaInstantJingles, ImportTN1Instants},
+        {&AreaRebroadcastScheduler, ImportTN1RebroadcastSchedule},
+        {&AreaPlaylists, ImportTN1Playlists},
+        {&AreaMiscData, ImportTN1MiscData},
+        {&AreaVoiceTracks, ImportTN1VoiceTracks},
+        {&AreaEvents, ImportTN1Events},
+        {&AreaJingles, ImportTN1Jingles},
+        {&AreaSweepers, ImportTN1Sweepers},
+    };
+    bool outcome = true;
+    for (const auto& [flag, importer] : areas) {
+        if (*flag != 1) continue;
+        outcome = guardedOr(location, false, importer);
+        if (!outcome) break;
+    }
+    if (outcome && AreaRDSText == 1) {
+        // A failed replacements table fails the run; the programme files are copied all the same.
+        outcome = guardedOr(location, false, ImportTN1RDS);
+        CopyRDSFile(folder);
+    }
+    if (frmImport_OldVersionProgress::loaded())
+        skipOnError(location, [] { frmImport_OldVersionProgress::instance()->hide(); });
+    source.close();
+    if (!outcome) g_source.reset();
+    return !outcome;
+}
+
+}  // namespace brivon::ImportDatabases
