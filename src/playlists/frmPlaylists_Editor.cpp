@@ -167,6 +167,8 @@ QVariant PlaylistGridModel::data(const QModelIndex& index, int role) const {
                 case 1: out = m_editor->itemText(row); break;
                 default: out = m_editor->lengthText(row); break;
             }
+        } else if (role == Qt::ToolTipRole && index.column() == 1) {
+            out = m_editor->itemText(row);  // a long title (a break row's) cut by the column
         } else if (role == Qt::BackgroundRole && index.column() > 0) {
             out = kindBackground(m_editor->PlaylistDecks.whole(ItemKind, row));
         } else if (role == Qt::BackgroundRole) {

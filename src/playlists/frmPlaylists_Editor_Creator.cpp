@@ -18,6 +18,7 @@
 #include "platform/DateFormat.h"
 #include "platform/VbRuntime.h"
 #include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
 #include "platform/ui/EnhancedButton.h"
 #include "playlists/frmPlaylists_Editor.h"
 #include "scheduling/Scheduler.h"
@@ -102,6 +103,9 @@ void frmPlaylists_Editor::cmdMakePlaylist_Click() {
         return;
     if (CheckIfOtherPlaylistsAreLater()) return;
 
+    // The run's writes (releases, play times, blocks, planned broadcasts) are one write of the
+    // station's file: a failed step is its own savepoint, and the file is synced once.
+    db::Transaction writes(MainConnection());
     makeStep([&] { ClearPlaylist(true); });
     makeStep([&] { UpdateDecks(); });
     int next = 1;  // the next track row
@@ -188,6 +192,9 @@ void frmPlaylists_Editor::cmdMakePlaylist_Click() {
         position += 1;
         description.clear();
     }
+    makeStep([&] {
+        if (writes.isActive() && !writes.commit()) throw VbError(3146, QString(), writes.error());
+    });
     makeStep([&] { UpdateDecks(); });
     PlaylistChanged = true;
 }
