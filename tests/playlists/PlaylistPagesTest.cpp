@@ -3,6 +3,8 @@
 // blocking and release, the play times, and the start of a preview.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
 
@@ -11,8 +13,10 @@
 #include "commercials/SPOTS_DataModule.h"
 #include "core/frmWait_Alone.h"
 #include "platform/ui/EnhancedButton.h"
+#include "platform/DateFormat.h"
 #include "playlists/PlaylistRows.h"
 #include "playlists/browser/bnPlaylistEditor.h"
+#include "scheduling/frmPlaylists_PreviewClockList.h"
 #include "shell/frmGen_SelectDate.h"
 
 using namespace brivon;
@@ -175,6 +179,13 @@ TEST_F(PlaylistPagesTest, BreakViewShowsTheBreaksWithSpotsAndLeavingItRestoresTh
     e->cmdViewBreaks_Click();
     e->cmdViewBreaks->click();
     ASSERT_EQ(breakRows(), 2);
+    // Another play time chosen while the view is on: the breaks are placed for the new start.
+    e->AddNewPlaylistTime(at(2011, 12, 5, 10, 20), true);
+    ASSERT_TRUE(e->breakViewOn());
+    const QStringList later = rows();
+    ASSERT_EQ(later.size(), 13) << later.join("\n").toStdString();
+    EXPECT_EQ(later[0], "10:20:00 Song 1");
+    EXPECT_EQ(later[3], "10:35:00 COMMERCIAL BREAK OF 10:30:00@10:30:00 - 2 SPOTS");
     e->cboStartPlaylistSelection->setCurrentIndex(0);
     EXPECT_FALSE(e->breakViewOn());
     EXPECT_FALSE(e->cmdViewBreaks->isEnabled());
@@ -485,6 +496,54 @@ TEST_F(PlaylistPagesTest, PlayTimesRoundTripThroughTheTableAndBothLists) {
     EXPECT_EQ(e->cboStartPlaylistSelection->count(), 1);
     EXPECT_EQ(e->cboStartPlaylistSelection->itemText(0), "<msgSelectHourPlaylist>");
     EXPECT_EQ(count("SELECT COUNT(*) FROM Playlists_DateTimes WHERE OrigAUID = 4242"), 1);
+    EXPECT_TRUE(takeErrors().isEmpty());
+}
+
+TEST_F(PlaylistPagesTest, CreatorPageInputsAndWindows) {
+    const qint64 clock = insert("Clocks_Names", {{"ClockTitle", "Breakfast"}, {"Comments", ""}, {"ClockPlaysEvents", 0}});
+    insert("Clocks_Schedule", {{"fldClockRefNumber", clock}, {"fldPosition", 1}, {"fldEntryType", 4},
+                               {"fldFilterString", "TR!C1=500"}});
+    const qint64 p = addPlaylist("Creator");
+    auto* e = editor();
+    ASSERT_TRUE(e->GetPlaylist(double(p), true));
+    e->SwitchTo("CREATOR");
+    EXPECT_TRUE(e->frCreator->isVisibleTo(e));
+    EXPECT_EQ(e->txtAutoPlaylistDuration->text(), "1");
+    EXPECT_FALSE(e->cmdMakePlaylist->isEnabled());
+
+    // Select: the picked moment as the start text, which enables the button with a clock.
+    test::whenShown<frmGen_SelectDate>([](frmGen_SelectDate* d) {
+        d->setCalendarDate(at(2026, 12, 24));
+        d->mskTimeBox->setText("06:15");
+        d->cmdOK->click();
+    });
+    e->cmdPLSelectDateTime->click();
+    EXPECT_EQ(e->txtAutoPlaylistStart->text(), DateFormat::format(at(2026, 12, 24, 6, 15), "Short Date") + " 06:15");
+    EXPECT_FALSE(e->cmdMakePlaylist->isEnabled());
+    // The clock preview needs a clock; with one it shows it modally under its name.
+    e->cmdPreviewClockList->click();
+    EXPECT_FALSE(frmPlaylists_PreviewClockList::loaded() && frmPlaylists_PreviewClockList::instance()->isVisible());
+    e->cboClocks->setCurrentIndex(e->cboClocks->findText("Breakfast"));
+    EXPECT_TRUE(e->cmdMakePlaylist->isEnabled());
+    QString caption;
+    test::whenShown<frmPlaylists_PreviewClockList>([&](frmPlaylists_PreviewClockList* w) {
+        caption = w->lblClockNameCapt->text();
+        w->reject();
+    });
+    e->cmdPreviewClockList->click();
+    EXPECT_EQ(caption, "Breakfast");
+
+    // A results line is shown whole on a double-click.
+    e->AddSelectionResults("001 - OK - a long description");
+    e->AddSelectionResults("002 - OK - another");
+    EXPECT_EQ(e->lstPlaylistSelectionResults->currentRow(), 1);
+    e->lstPlaylistSelectionResults_DblClick();
+    EXPECT_EQ(m_messages, QStringList{"002 - OK - another"});
+    // Loading a playlist resets the inputs but keeps the results.
+    ASSERT_TRUE(e->GetPlaylist(double(p), true));
+    EXPECT_TRUE(e->txtAutoPlaylistStart->text().isEmpty());
+    EXPECT_EQ(e->cboClocks->currentIndex(), 0);
+    EXPECT_EQ(e->lstPlaylistSelectionResults->count(), 2);
     EXPECT_TRUE(takeErrors().isEmpty());
 }
 
