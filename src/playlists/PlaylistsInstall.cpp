@@ -4,6 +4,7 @@
 #include "playlists/browser/bnPlaylistEditor.h"
 #include "playlists/frmPlaylistIndex.h"
 #include "playlists/frmPlaylists_Editor.h"
+#include "playlists/import/frmPlaylistImport.h"
 #include "shell/ShellJumps.h"
 #include "shell/StartupServices.h"
 
@@ -30,6 +31,12 @@ void InstallPlaylists() {
         } else {
             index->GetConnected(QString());
         }
+    });
+    // The import: shown again as it was left (hidden by OK), or loaded afresh after its close box.
+    ShellJumps::setOpener(QStringLiteral("frmPlaylistImport"), [](const QVariant&) {
+        playlists::frmPlaylistImport* import = playlists::frmPlaylistImport::instance();
+        import->show();
+        import->raise();
     });
     // The editor's browser: no rest-time refusal, no "PLAYED" rows.
     auto& services = playlists::playlistServices();

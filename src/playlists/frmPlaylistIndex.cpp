@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStyledItemDelegate>
 #include <QTableView>
 
 #include "core/CFormSizeConstraint.h"
@@ -16,6 +17,7 @@
 #include "core/MessageBoxes.h"
 #include "core/StringManipulation.h"
 #include "core/VbError.h"
+#include "core/frmWait_Alone.h"
 #include "core/WindowGeometry.h"
 #include "core/Windows.h"
 #include "data/Connections.h"
@@ -64,7 +66,49 @@ constexpr ControlPlace kPlaces[] = {
 
 QPointer<frmPlaylistIndex> g_index;
 
+// Colours of the designed cell styles (0x00BBGGRR values of the design).
+QColor bgr(quint32 value) { return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF)); }
+
+// The preview's cells by track kind (column 1 of the preview rows): the number cell in the time
+// colour, the kind and line cells in the kind's colours; events and plain files keep the grid's.
+class PreviewStyleDelegate final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const PreviewCellStyle style = previewCellStyle(index.siblingAtColumn(1).data().toLongLong(), index.column());
+        if (style.fore.isValid()) option->palette.setColor(QPalette::Text, style.fore);
+        if (style.fore.isValid()) option->palette.setColor(QPalette::HighlightedText, style.fore);
+        if (style.back.isValid()) option->backgroundBrush = style.back;
+        if (style.bold) option->font.setBold(true);
+    }
+};
+
+
 }  // namespace
+
+PreviewCellStyle previewCellStyle(qint64 kind, int column) {
+    // The designed yellow numbers need the list's dark ground.
+    if (column == 0) return {QStringLiteral("TIME"), bgr(0x0000FFFF), bgr(0x00313131), false};
+    if (column != 1 && column != 2) return {};
+    switch (kind) {
+        case 1:
+            return {QStringLiteral("SONG"), {}, QApplication::palette().color(QPalette::Base), false};
+        case 2:
+            return {QStringLiteral("JINGLE"), {}, bgr(0x00FFE6E8), false};
+        case 4:
+            return {QStringLiteral("SPOT"), {}, bgr(0x00E8E8FF), false};
+        case 6:
+        case 8:
+            return {QStringLiteral("SWEEPVOICE"), {}, bgr(0x00DFFFFF), false};
+        case 14:
+            return {QStringLiteral("VIRTUALEVENT"), QColor(Qt::white), bgr(0x00000080), true};
+        default:
+            return {};
+    }
+}
 
 frmPlaylistIndex* frmPlaylistIndex::instance() { return windowInstance(g_index); }
 bool frmPlaylistIndex::isLoaded() { return brivon::isLoaded(g_index); }
@@ -96,6 +140,16 @@ frmPlaylistIndex::frmPlaylistIndex(QWidget* parent) : QWidget(parent, Qt::Window
     MSH->setMultiSelect(true);
     MSH->setAllowDelete(true);
     MSH->setSortable(true);
+    // Imported playlists' titles stand out; the designed yellow needs the list's dark ground.
+    MSH->addStyle(QStringLiteral("Araio"), {bgr(0x0000FFFF), bgr(0x00313131), true, {}});
+    MSH->addStyle(QStringLiteral("TITLE"), {{}, bgr(0x00F7F7F7), {}, {}});
+    MSH->addStyle(QStringLiteral("TIME"), {{}, bgr(0x00C4FFFC), {}, {}});
+    MSH->setRowFormat([](ui::GridRowFormat& row) {
+        guarded("in Brivon01_Studio.frmPlaylistIndex.MSH_RowFormat ", [&] {
+            row.setCellStyle(1, row.value(5).toLongLong() != 0 ? QStringLiteral("Araio") : QStringLiteral("TITLE"));
+            row.setCellStyle(2, QStringLiteral("TIME"));
+        });
+    });
     lblQAPreview = new QLabel(QStringLiteral("Preview"), this);
     named(lblQAPreview, "lblQAPreview");
     grdPlaylist = new QTableView(this);
@@ -103,6 +157,7 @@ frmPlaylistIndex::frmPlaylistIndex(QWidget* parent) : QWidget(parent, Qt::Window
     grdPlaylist->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdPlaylist->verticalHeader()->hide();
     grdPlaylist->horizontalHeader()->setStretchLastSection(true);
+    grdPlaylist->setItemDelegate(new PreviewStyleDelegate(grdPlaylist));
     frWait = new QFrame(this);
     named(frWait, "frWait");
     frWait->setFrameShape(QFrame::StyledPanel);
@@ -152,6 +207,13 @@ frmPlaylistIndex::frmPlaylistIndex(QWidget* parent) : QWidget(parent, Qt::Window
         ShowLocal(this);
     });
     guarded(kLoad, [&] { BrivonTaskBar1->setTitleText(T("cmdPlaylistsDatabase")); });
+    // The editor is loaded (hidden) with the index, so that its first opening is quick.
+    guarded(kLoad, [&] {
+        frmWait_Alone::instance()->show();
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        frmPlaylists_Editor::instance();
+        frmWait_Alone::instance()->hide();
+    });
 }
 
 frmPlaylistIndex::~frmPlaylistIndex() {
@@ -268,12 +330,16 @@ void frmPlaylistIndex::cmdEdit_Click() {
     guarded("in frmPlaylists_Index.cmdEdit_Click ", [&] {
         const double auid = currentAUID();
         if (auid == 0) return;
+        frmWait_Alone::instance()->show();
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         frmPlaylists_Editor* editor = frmPlaylists_Editor::instance();
         if (editor->GetPlaylist(auid, true)) {
             editor->LoadPlaylistNames();
             editor->show();
             hide();
         }
+        frmWait_Alone::instance()->hide();
         PreviewedPlaylistAUID = 0;
     });
 }
@@ -292,7 +358,11 @@ void frmPlaylistIndex::MSH_BeforeDelete(bool& cancel) {
         for (const ui::GridSelectedRow& row : MSH->selectedRows())
             if (!row.isGroupRow) chosen << MSH->value(row.position, 6).toDouble();
         if (chosen.isEmpty()) return;
-        if (DeletePlaylists(chosen)) {
+        frmWait_Alone::instance()->show();
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        const bool deleted = DeletePlaylists(chosen);
+        frmWait_Alone::instance()->hide();
+        if (deleted) {
             GetConnected(txtFind->text());
             PreviewedPlaylistAUID = -1;
             skipOnError("frmPlaylistIndex.MSH_BeforeDelete ", [&] { PreviewPlaylistToGrid(0, grdPlaylist); });

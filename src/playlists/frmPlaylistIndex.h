@@ -3,7 +3,9 @@
 // below it; the door to the editor, the schedule viewer and the import. One instance for the
 // run: leaving hides it, the close box returns to the control panel. UI thread only.
 
+#include <QColor>
 #include <QPointer>
+#include <QString>
 #include <QWidget>
 #include <memory>
 
@@ -24,6 +26,16 @@ class EnhancedButton;
 }  // namespace brivon
 
 namespace brivon::playlists {
+
+// The preview grid's named cell styles: by track kind for the kind and line cells (columns 1 and
+// 2), "TIME" for the number cell (column 0); no name for events and plain files.
+struct PreviewCellStyle {
+    QString name;
+    QColor fore;  // invalid: the grid's own
+    QColor back;
+    bool bold = false;
+};
+PreviewCellStyle previewCellStyle(qint64 kind, int column);
 
 class frmPlaylistIndex : public QWidget {
     Q_OBJECT

@@ -43,6 +43,7 @@
 #include "scheduling/Scheduler.h"
 #include "shell/BrivonTaskBar.h"
 #include "shell/ShellJumps.h"
+#include "shell/frmWait_Prog2.h"
 
 namespace brivon::playlists {
 
@@ -818,9 +819,19 @@ void frmPlaylists_Editor::cmdFilesExport_Click() {
     if (folder.isEmpty()) return;
     SaveLastDir(QStringLiteral("PlaylistFiles"), folder);
     QString error;
+    // The progress window counts the rows; its maximum is one past the last track.
+    frmWait_Prog2* progress = frmWait_Prog2::instance();
+    progress->ProgressBar1->setRange(0, listEnd(PlaylistDecks));
+    progress->ProgressBar1->setValue(0);
+    progress->show();
     const FileCopyResult result = CopyPlaylistFiles(
         PlaylistDecks, folder, PlaylistTitle, chkAddIncNumber->isChecked(), &error,
-        [](int, const QString&) { QApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
+        [progress](int row, const QString& name) {
+            progress->Label1->setText(name);
+            progress->ProgressBar1->setValue(row);
+            QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        });
+    progress->hide();
     if (!error.isEmpty()) {
         ShowMessageBox(error, QString(), MsgIcon::Exclamation);
         return;

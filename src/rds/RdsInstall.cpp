@@ -7,6 +7,7 @@
 #include "rds/RdsDriverServices.h"
 #include "rds/RdsEngine.h"
 #include "rds/frmRDS.h"
+#include "rds/frmRDS_OnRdsDriver.h"
 #include "rds/frmRDS_RdsMaxInterface.h"
 #include "rds/frmRDS_UnitProtocol.h"
 
@@ -49,6 +50,7 @@ void InstallRds() {
     unit.close = [] { frmRDS_UnitProtocol::instance().CloseProtocol(); };
 
     installRdsMaxDriver();
+    installOnRdsDriver();
 }
 
 }  // namespace brivon::rds

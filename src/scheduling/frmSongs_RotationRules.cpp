@@ -32,7 +32,7 @@ namespace {
 QPointer<frmSongs_RotationRules> g_instance;
 
 constexpr const char* kSkip = "frmSongs_RotationRules";
-constexpr int kCommitEvery = 1000;  // a multiple of kGroup
+constexpr int kCommitEvery = 1000;
 constexpr int kGroup = 10;
 const QString kSection = QStringLiteral("\\General Properties");
 const QString kAlgorithm = QStringLiteral("Song Selection Algorithm");
@@ -66,6 +66,45 @@ constexpr ControlPlace kPlaces[] = {
 };
 
 QString sectionKey() { return RegistryRootKey() + kSection; }
+
+// The indexes on the three columns the pass draws at random. Kept up to date row by row they are
+// rewritten almost whole at every commit (three quarters of the pass's time at 100,000 songs), so
+// the pass sets them aside and builds each once at its end, on every path out of it.
+constexpr const char* kRotationIndexes[] = {"idx_snDatabase_fldLastBroadcast",
+                                            "idx_snDatabase_fldNextAvailable",
+                                            "idx_snDatabase_fldPLNextAvailable"};
+
+struct SetAsideIndex {
+    QString name;
+    QString sql;  // as the database stores it, so a station's own definition comes back unchanged
+};
+
+QList<SetAsideIndex> setRotationIndexesAside(db::Connection& c) {
+    QList<SetAsideIndex> aside;
+    {
+        db::Query q(c, QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'index' AND "
+                                      "tbl_name = 'snDatabase' AND name = :name AND sql IS NOT NULL"));
+        for (const char* name : kRotationIndexes) {
+            q.bind(QStringLiteral(":name"), QString::fromLatin1(name));
+            if (q.exec() && q.next()) aside.push_back({q.value(0).toString(), q.value(1).toString()});
+        }
+    }  // finished: a pending read would refuse the drops
+    if (aside.isEmpty()) return aside;
+    db::Transaction t(c);
+    for (const SetAsideIndex& index : aside)
+        if (!c.exec(QStringLiteral("DROP INDEX \"%1\"").arg(index.name))) return {};  // rolled back
+    return t.commit() ? aside : QList<SetAsideIndex>{};
+}
+
+void restoreRotationIndexes(db::Connection& c, const QList<SetAsideIndex>& aside) {
+    if (aside.isEmpty()) return;
+    guarded("in frmSongs_RotationRules.RandomizeSongs ", [&] {
+        db::Transaction t(c);
+        for (const SetAsideIndex& index : aside)
+            if (!c.exec(index.sql)) throw VbError(3001, c.lastError());
+        if (!t.commit()) throw VbError(3001, t.error());
+    });
+}
 
 // A minute of the first day of 1900, at random among its first 1024.
 double randomMoment() {
@@ -264,12 +303,16 @@ void frmSongs_RotationRules::closeEvent(QCloseEvent* event) {
 
 bool frmSongs_RotationRules::RandomizeSongs() {
     QList<qint64> songs;
-    bool ok = true;
-    try {
-        db::Connection& c = MainConnection();
-        db::Query read(c, QStringLiteral("SELECT AUID FROM snDatabase"));
-        if (!read.exec()) throw VbError(3001, read.error());
-        while (read.next()) songs.push_back(read.value(0).toLongLong());
+    QList<SetAsideIndex> aside;
+    db::Connection& c = MainConnection();
+    // The pass reports no error text: a failure ends it and the caller says so.
+    const bool ok = skipOnError(kSkip, [&] {
+        {
+            // In the table's own order: each commit then changes neighbouring pages only.
+            db::Query read(c, QStringLiteral("SELECT AUID FROM snDatabase ORDER BY AUID"));
+            if (!read.exec()) throw VbError(3001, read.error());
+            while (read.next()) songs.push_back(read.value(0).toLongLong());
+        }  // finished before the indexes are set aside: a pending read would lock the schema
         const int n = int(songs.size());
 
         frmGen_PleaseWait* wait = frmGen_PleaseWait::instance();
@@ -280,38 +323,26 @@ bool frmSongs_RotationRules::RandomizeSongs() {
         wait->ShowModeless(this);
         setEnabled(false);
 
-        // The rows go ten at a time, between two refreshes of the wait box, and are committed
-        // every kCommitEvery rows: a failure keeps every group written before it.
-        db::Query group(c);
-        int prepared = 0;  // the group size the statement is prepared for
-        auto prepareFor = [&](int rows) {
-            QStringList values;
-            for (int i = 0; i < rows; ++i)
-                values << QStringLiteral("(:id%1, :last%1, :next%1, :pl%1)").arg(i);
-            if (!group.prepare(QStringLiteral(
-                    "WITH v(id, last, next, pl) AS (VALUES %1) "
-                    "UPDATE snDatabase SET fldLastBroadcast = v.last, fldNextAvailable = v.next, "
-                    "fldVoteCount = fldPriority, fldPLNextAvailable = v.pl, "
-                    "fldPLVoteCount = fldPriority FROM v WHERE snDatabase.AUID = v.id")
-                                   .arg(values.join(QStringLiteral(", ")))))
-                throw VbError(3001, group.error());
-            prepared = rows;
-        };
+        aside = setRotationIndexesAside(c);
+
+        // One row a statement: a statement that can touch a single row needs no statement journal
+        // (a multi-row one writes one to a temporary file, page by page). The wait box is refreshed
+        // every ten rows and the rows are committed every kCommitEvery: a failure keeps every row
+        // written before it.
+        db::Query row(c);
+        if (!row.prepare(QStringLiteral(
+                "UPDATE snDatabase SET fldLastBroadcast = :last, fldNextAvailable = :next, "
+                "fldVoteCount = fldPriority, fldPLNextAvailable = :pl, fldPLVoteCount = fldPriority "
+                "WHERE AUID = :id")))
+            throw VbError(3001, row.error());
         const QString songText = LangText(QStringLiteral("Song"));
         std::unique_ptr<db::Transaction> batch;
         QString failure;
-        for (int k = 0; k < n && failure.isEmpty(); k += kGroup) {
-            wait->MainLabel->setText(QStringLiteral("%1 %2/%3").arg(songText).arg(k).arg(n));
-            wait->ProgressBar->setValue(k);
-            QApplication::processEvents();
-            const int rows = qMin(kGroup, n - k);
-            if (rows != prepared) prepareFor(rows);
-            for (int i = 0; i < rows; ++i) {
-                const QString tail = QString::number(i);
-                group.bind(QStringLiteral(":id") + tail, songs[k + i]);
-                group.bind(QStringLiteral(":last") + tail, randomMoment());
-                group.bind(QStringLiteral(":next") + tail, randomMoment());
-                group.bind(QStringLiteral(":pl") + tail, randomMoment());
+        for (int k = 0; k < n && failure.isEmpty(); ++k) {
+            if (k % kGroup == 0) {
+                wait->MainLabel->setText(QStringLiteral("%1 %2/%3").arg(songText).arg(k).arg(n));
+                wait->ProgressBar->setValue(k);
+                QApplication::processEvents();
             }
             if (!batch) {
                 batch = std::make_unique<db::Transaction>(c);
@@ -321,11 +352,15 @@ bool frmSongs_RotationRules::RandomizeSongs() {
                     break;
                 }
             }
-            if (!group.exec()) {
-                failure = group.error();
+            row.bind(QStringLiteral(":id"), songs[k]);
+            row.bind(QStringLiteral(":last"), randomMoment());
+            row.bind(QStringLiteral(":next"), randomMoment());
+            row.bind(QStringLiteral(":pl"), randomMoment());
+            if (!row.exec()) {
+                failure = row.error();
                 break;
             }
-            if ((k + rows) % kCommitEvery == 0) {
+            if ((k + 1) % kCommitEvery == 0) {
                 if (!batch->commit()) failure = batch->error();
                 batch.reset();
             }
@@ -333,9 +368,8 @@ bool frmSongs_RotationRules::RandomizeSongs() {
         if (batch && !batch->commit()) failure = batch->error();
         batch.reset();
         if (!failure.isEmpty()) throw VbError(3001, failure);
-    } catch (const std::exception&) {
-        ok = false;
-    }
+    });
+    restoreRotationIndexes(c, aside);
     setEnabled(true);
     skipOnError(kSkip, [&] {
         if (frmGen_PleaseWait::loaded()) frmGen_PleaseWait::instance()->close();

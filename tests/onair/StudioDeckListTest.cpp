@@ -71,6 +71,7 @@ protected:
         engine->SelectedDeck = qint16(deck);
         window->UpdateDecks(false);
     }
+    static bool isRed(const ui::EnhancedButton* b) { return b->backColor() == QColor(255, 0, 0); }
     std::unique_ptr<frmStudio> window;
 };
 
@@ -157,6 +158,54 @@ TEST_F(StudioDeckListTest, FullRunningOrderAndDirectFileRights) {
     CurrentUser().CodeString = "|STD_ACCESSDIRECTFILES|";
     w.bnPlaylistEditor_EnterClicked(0, kPlainFile, 0);
     EXPECT_TRUE(engine->Decks.isEmpty(2));
+}
+
+// A timed playlist that replaces the running order, or an item put in before the selected one,
+// changes what lies under the highlight: the highlight follows its item, or goes with it, and a
+// following Delete never removes another item.
+TEST_F(StudioDeckListTest, TheSelectionFollowsItsItemOrGoesWhenTheDecksAreReplaced) {
+    struct Case {
+        const char* name;
+        QStringList after;     // the running order from deck 1 once the change is drawn
+        int selectedAfter;     // the deck highlighted then; 0: none
+        QStringList afterDelete;
+    };
+    const Case cases[] = {
+        {"replaced by a timed playlist", {"p1.wav", "p2.wav", "p3.wav", "p4.wav"}, 0,
+         {"p1.wav", "p2.wav", "p3.wav", "p4.wav"}},
+        {"two items put in before it", {"e1.wav", "e2.wav", "f1.wav", "f2.wav", "f3.wav"}, 5,
+         {"e1.wav", "e2.wav", "f1.wav", "f2.wav"}},
+        {"the same items again", {"f1.wav", "f2.wav", "f3.wav"}, 3, {"f1.wav", "f2.wav"}},
+    };
+    frmStudio& w = open();
+    auto order = [&] {
+        QStringList files;
+        for (int d = 1; !engine->Decks.isEmpty(d); ++d) files << engine->Decks.text(File, d);
+        return files;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine->ClearDecksForManual(false);
+        fillDecks(1, 3);
+        select(3);  // f3.wav
+        ASSERT_TRUE(isRed(w.deckRows()[2].DeckRoundColor));
+
+        engine->ClearDecksForManual(false);
+        for (int i = 0; i < c.after.size(); ++i) {
+            engine->Decks.set(File, i + 1, c.after[i]);
+            engine->Decks.set(Kind, i + 1, qint32(kSong));
+            engine->Decks.set(Origin, i + 1, qint32(kByHand));
+        }
+        w.UpdateDecks(false);  // as the engine asks once its insertion is done
+        ASSERT_EQ(order(), c.after);
+        EXPECT_EQ(engine->SelectedDeck, c.selectedAfter);
+        for (int b = 0; b < int(c.after.size()); ++b)
+            EXPECT_EQ(isRed(w.deckRows()[std::size_t(b)].DeckRoundColor), b + 1 == c.selectedAfter)
+                << "box " << b;
+
+        w.bnTrackBrowser1_DeleteClicked();
+        EXPECT_EQ(order(), c.afterDelete);
+    }
 }
 
 TEST_F(StudioDeckListTest, DeleteAndClear) {

@@ -301,6 +301,12 @@ TEST_F(StudioWindowTest, DeckDisplay) {
     EXPECT_EQ(r[2].shDeckColor->property("FillColor").value<QColor>(), QColor(150, 150, 0));
     EXPECT_EQ(r[2].shDeckColor->property("BorderColor").value<QColor>(), QColor(255, 0, 0));
     EXPECT_EQ(r[2].imgDeckSong->property("ImageNumber").toInt(), 7);
+    // The icons are pictures, never their numbers as text.
+    for (const QLabel* icon : {r[0].imgDeckSong, r[1].imgDeckSong, r[2].imgDeckSong, r[0].imgDeckPlaylist}) {
+        EXPECT_TRUE(icon->text().isEmpty()) << icon->text().toStdString();
+        EXPECT_FALSE(icon->pixmap().isNull());
+    }
+    EXPECT_TRUE(r[3].imgDeckSong->pixmap().isNull()) << "no picture for an item without a kind icon";
     EXPECT_FALSE(r[2].lblType->isVisibleTo(&w));
     EXPECT_EQ(r[3].shDeckColor->property("FillColor").value<QColor>(), QColor(0, 0, 0));
     EXPECT_EQ(r[3].DeckRoundColor->backColor(), QColor(0, 0, 0));

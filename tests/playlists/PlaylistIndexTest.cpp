@@ -10,6 +10,7 @@
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/EnhancedButton.h"
 #include "playlists/frmPlaylistIndex.h"
+#include "playlists/import/frmPlaylistImport.h"
 #include "shell/BrivonTaskBar.h"
 #include "shell/frmGen_InputSmall.h"
 
@@ -128,11 +129,13 @@ TEST_F(PlaylistIndexTest, NewEditAndTheDoors) {
     QTest::mouseClick(m_index->lblSeePlaylistSchedules, Qt::LeftButton);
     EXPECT_TRUE(onair::frmPlaylists_ScheduleViewer::instance()->isVisible());
     EXPECT_FALSE(m_index->isVisible());
-    // The import is not in this build: the shell says so and the index stays.
+    // The import link hands the screen to the import window.
     m_index->show();
     m_messages.clear();
-    m_index->lblImportAPlaylist_Click();
-    EXPECT_TRUE(m_index->isVisible());
+    QTest::mouseClick(m_index->lblImportAPlaylist, Qt::LeftButton);
+    EXPECT_FALSE(m_index->isVisible());
+    EXPECT_TRUE(frmPlaylistImport::isLoaded() && frmPlaylistImport::instance()->isVisible());
+    EXPECT_TRUE(m_messages.isEmpty());
 }
 
 TEST_F(PlaylistIndexTest, DeletesWholePlaylistsInOneTransaction) {
@@ -167,6 +170,54 @@ TEST_F(PlaylistIndexTest, DeletesWholePlaylistsInOneTransaction) {
     }
     EXPECT_EQ(m_index->MSH->rowCount(), 0);
     EXPECT_EQ(m_index->BrivonTaskBar1->TitleText(), "<cmdPlaylistsDatabase>");
+}
+
+}  // namespace
+
+namespace {
+
+// Imported playlists' titles, every duration and the preview's rows by kind get their styles.
+TEST_F(PlaylistIndexTest, StylesTitlesDurationsAndPreviewRowsByKind) {
+    exec("UPDATE Playlists_Titles SET fldAutomated = 1 WHERE AUID = :p", {{":p", m_night}});
+    m_index->GetConnected(QString());
+    ui::GridModel* model = m_index->MSH->gridModel();
+    const QColor yellow(255, 255, 0);
+    auto cell = [&](int position, int column, int role) {
+        return model->data(model->index(position - 1, column - 1), role).value<QColor>();
+    };
+    const int night = m_index->MSH->findRow(6, double(m_night));
+    const int morning = m_index->MSH->findRow(6, double(m_morning));
+    EXPECT_EQ(cell(night, 1, Qt::ForegroundRole), yellow);
+    EXPECT_EQ(cell(morning, 1, Qt::BackgroundRole), QColor(0xF7, 0xF7, 0xF7));
+    EXPECT_NE(cell(morning, 1, Qt::ForegroundRole), yellow);
+    for (int position : {night, morning}) EXPECT_EQ(cell(position, 2, Qt::BackgroundRole), QColor(0xFC, 0xFF, 0xC4));
+
+    struct Case {
+        qint64 kind;
+        const char* style;
+        QColor back;
+    };
+    const Case cases[] = {
+        {1, "SONG", QApplication::palette().color(QPalette::Base)},
+        {2, "JINGLE", QColor(0xE8, 0xE6, 0xFF)},
+        {4, "SPOT", QColor(0xFF, 0xE8, 0xE8)},
+        {6, "SWEEPVOICE", QColor(0xFF, 0xFF, 0xDF)},
+        {8, "SWEEPVOICE", QColor(0xFF, 0xFF, 0xDF)},
+        {14, "VIRTUALEVENT", QColor(0x80, 0, 0)},
+        {10, "", QColor()},
+        {12, "", QColor()},
+    };
+    for (const Case& c : cases)
+        for (int column : {1, 2}) {
+            const PreviewCellStyle s = previewCellStyle(c.kind, column);
+            EXPECT_EQ(s.name, c.style) << c.kind;
+            EXPECT_EQ(s.back, c.back) << c.kind;
+        }
+    EXPECT_EQ(previewCellStyle(14, 2).fore, QColor(Qt::white));
+    EXPECT_TRUE(previewCellStyle(14, 2).bold);
+    EXPECT_EQ(previewCellStyle(10, 0).name, "TIME");
+    EXPECT_EQ(previewCellStyle(10, 0).fore, yellow);
+    EXPECT_TRUE(takeErrors().isEmpty());
 }
 
 }  // namespace

@@ -4,6 +4,9 @@
 
 #include <cmath>
 
+#include <QFileInfo>
+
+#include "core/ServerFile.h"
 #include "onair/OnAirFixture.h"
 #include "platform/Clock.h"
 #include "scheduling/Scheduler.h"
@@ -69,6 +72,24 @@ protected:
         return v ? v->toString() : QString();
     }
 };
+
+// A copy of the laid-out station must not write into the original, nor into the build.
+TEST_F(DemoStationTest, TheLaidOutStationNamesNoFolderOfItsOwnOrOfTheBuild) {
+    const QStringList folders{m_folder.path(), QFileInfo(QStringLiteral(BRIVON_DEMO_ROWS)).absolutePath()};
+    for (const char* name : {"Databases/GeneralProperties.dat", "Databases/LocalProperties.dat",
+                             "Databases/BNTN2DB-V1.MDB"}) {
+        QFile f(m_folder.file(name));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << name;
+        const QByteArray bytes = f.readAll();
+        for (const QString& folder : folders) {
+            EXPECT_FALSE(bytes.contains(folder.toUtf8())) << name << " names " << folder.toStdString();
+            const QByteArray wide(reinterpret_cast<const char*>(folder.utf16()), folder.size() * 2);
+            EXPECT_FALSE(bytes.contains(wide)) << name << " names " << folder.toStdString();
+        }
+    }
+    EXPECT_EQ(ServerFile(LocalProperties.VoiceTracksFolder, m_folder.path(), QString()),
+              m_folder.path() + "/Sweepers/");
+}
 
 TEST_F(DemoStationTest, AnHourInAutomationRefillsFromTheClockAndKeepsTheRests) {
     ASSERT_EQ(LocalProperties.SongBlockingMinutes(), 8);

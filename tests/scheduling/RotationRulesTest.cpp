@@ -309,6 +309,8 @@ protected:
             const QString text = frmGen_PleaseWait::instance()->MainLabel->text();
             if (labels.isEmpty() || labels.last() != text) labels << text;
             disabledMeanwhile = disabledMeanwhile || !rules()->isEnabled();
+            if (text.contains('/'))  // the rows are being written
+                indexesDuringPass = qMax(indexesDuringPass, int(rotationIndexes().size()));
         });
         poll->start();
     }
@@ -322,12 +324,26 @@ protected:
             rows << QVariantList{q.value(0), q.value(1), q.value(2), q.value(3), q.value(4), q.value(5)};
         return rows;
     }
+    // The rotation columns' indexes as the database stores them (the pass rebuilds them).
+    QStringList rotationIndexes() {
+        db::Query q(db(),
+                    "SELECT name || ': ' || sql FROM sqlite_master WHERE type = 'index' AND "
+                    "tbl_name = 'snDatabase' AND (sql LIKE '%fldLastBroadcast%' OR sql LIKE "
+                    "'%NextAvailable%') ORDER BY name");
+        EXPECT_TRUE(q.exec());
+        QStringList out;
+        while (q.next()) out << q.value(0).toString();
+        return out;
+    }
     QStringList labels;
     bool disabledMeanwhile = false;
+    int indexesDuringPass = 0;
 };
 
 TEST_F(RandomizeTest, EverySongLooksNeverPlayedInARandomOrder) {
     seedSongs(1350);
+    const QStringList indexes = rotationIndexes();
+    ASSERT_EQ(indexes.size(), 3);
     seed(7);
     rules()->show();
     recordLabels();
@@ -357,6 +373,8 @@ TEST_F(RandomizeTest, EverySongLooksNeverPlayedInARandomOrder) {
     EXPECT_EQ(labels.size(), 135);
     EXPECT_TRUE(disabledMeanwhile);
     EXPECT_TRUE(rules()->isEnabled());
+    EXPECT_EQ(indexesDuringPass, 0) << "the rotation indexes are set aside while the rows change";
+    EXPECT_EQ(rotationIndexes(), indexes) << "the indexes set aside for the pass are back";
     EXPECT_FALSE(frmGen_PleaseWait::loaded() && frmGen_PleaseWait::instance()->isVisible());
 
     // The same seed gives the same rotation: the pass draws from the scheduler's source.
@@ -385,8 +403,8 @@ TEST_F(RandomizeTest, NoNoAnEmptyTableAndAFailureHalfWay) {
     EXPECT_TRUE(labels.isEmpty() || !labels.join("").contains("/")) << "no label update";
     EXPECT_EQ(count("SELECT COUNT(*) FROM snMusicBroadcasts"), 1);
 
-    // A failure at the 1200th song: the songs written before its group of ten keep their new
-    // values, the rest stay as they were.
+    // A failure at the 1200th song: the songs written before it keep their new values, the rest
+    // stay as they were.
     seedSongs(1350);
     const auto fail = db::scalar(db(), "SELECT AUID FROM snDatabase ORDER BY AUID LIMIT 1 OFFSET 1199");
     ASSERT_TRUE(fail.has_value());
@@ -398,11 +416,12 @@ TEST_F(RandomizeTest, NoNoAnEmptyTableAndAFailureHalfWay) {
     rules()->cmdForgetBroadcasts->click();
     EXPECT_EQ(boxes, (QStringList{"<msgRandomizeSure>", "<msgClearHistory>",
                                   "<msgErrorRandomizingSongs>"}));
-    EXPECT_EQ(count("SELECT COUNT(*) FROM snDatabase WHERE fldLastBroadcast < 3"), 1190);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM snDatabase WHERE fldLastBroadcast = 46000.5"), 160);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM snDatabase WHERE fldLastBroadcast < 3"), 1199);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM snDatabase WHERE fldLastBroadcast = 46000.5"), 151);
     EXPECT_EQ(count("SELECT COUNT(*) FROM snMusicBroadcasts"), 0);
     EXPECT_TRUE(rules()->isEnabled());
     EXPECT_TRUE(takeErrors().isEmpty()) << "the pass reports no error text";
+    EXPECT_EQ(rotationIndexes().size(), 3) << "a failed pass still rebuilds the indexes";
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "onair/engine/StudioEngine.h"
 #include "onair/engine/StudioModes.h"
 #include "onair/panels/StudioPopups.h"
+#include "onair/window/StudioImages.h"
 #include "onair/window/frmStudio_Install.h"
 #include "onair/panels/frmStudio_ExtraPanel.h"
 #include "platform/VbRuntime.h"
@@ -116,9 +117,18 @@ void setFill(QWidget* w, const char* property, const QColor& c) {
     if (w->styleSheet() != css) w->setStyleSheet(css);
 }
 
-void setImage(QLabel* l, int imageNumber) {
+// A deck box's kind icon (image list) or origin picture, by its number; 0 shows none.
+void setImage(QLabel* l, int imageNumber, bool source = false) {
+    // Redrawn only for another number or size: the boxes are updated many times a second.
+    if (l->property("ImageNumber").toInt() == imageNumber &&
+        l->property("ImageSize").toSize() == l->size())
+        return;
     l->setProperty("ImageNumber", imageNumber);
-    l->setText(imageNumber ? QString::number(imageNumber) : QString());
+    l->setProperty("ImageSize", l->size());
+    const QPixmap picture = source ? deckSourceImage(imageNumber, l->size(), l->devicePixelRatioF())
+                                   : deckKindImage(imageNumber, l->size(), l->devicePixelRatioF());
+    l->setText(QString());
+    l->setPixmap(picture);
 }
 
 // The design: the studio area of 1024 x 768 pixels; the deck template row, the top bar, the
@@ -919,6 +929,7 @@ void frmStudio::UpdateDecks(bool full) {
     quiet([&] { m_engine.CalculateBroadTimes(); });
     const int top = m_engine.DeckScrollTop;
     const int rows = std::min<int>(int(m_rows.size()), m_engine.LastDeckBox + 1);
+    quiet([&] { followSelection(); });
     // The selected deck's box is found again below; -1 while it is scrolled out of view.
     m_engine.SelectedDeckBox = -1;
     for (int b = 0; b < rows; ++b) {
@@ -1025,21 +1036,21 @@ void frmStudio::UpdateDecks(bool full) {
         quiet([&] {
             const QVariant origin = d.cell(Origin, deck);
             if (vb::isEmpty(origin) || origin.toString().isEmpty()) {
-                setImage(r.imgDeckPlaylist, 0);
+                setImage(r.imgDeckPlaylist, 0, true);
                 return;
             }
             switch (d.whole(Origin, deck)) {
                 case kByHand:
-                    setImage(r.imgDeckPlaylist, 1);  // imgPlaylistSource
+                    setImage(r.imgDeckPlaylist, 1, true);  // imgPlaylistSource
                     setFill(r.shDeckColor, "BorderColor", ui::colorFromOle(0xFFFF));
                     break;
                 case kAutoRefill:
-                    setImage(r.imgDeckPlaylist, 2);  // imgAutoSource
+                    setImage(r.imgDeckPlaylist, 2, true);  // imgAutoSource
                     setFill(r.shDeckColor, "BorderColor",
                             r.shDeckColor->property("FillColor").value<QColor>());
                     break;
                 case kForcedClock:
-                    setImage(r.imgDeckPlaylist, 1);
+                    setImage(r.imgDeckPlaylist, 1, true);
                     setFill(r.shDeckColor, "BorderColor", ui::colorFromOle(0xFF));
                     setImage(r.imgDeckSong, 7);
                     setFill(r.shDeckColor, "FillColor", QColor(150, 150, 0));
@@ -1052,6 +1063,7 @@ void frmStudio::UpdateDecks(bool full) {
                 m_engine.SelectedDeckBox = static_cast<qint16>(b);
         });
     }
+    quiet([&] { rememberSelection(); });
     quiet([&] {
         if (d.isEmpty(0) && (m_engine.StudioMode == kRebroadcastMode ||
                              m_engine.StudioMode == kAutoRebroadcastMode)) {

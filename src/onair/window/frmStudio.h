@@ -345,6 +345,10 @@ private:
     void buildMonitorControls();
     void wireDeckRow(DeckRow& row, int index);
     bool selectionShown() const;
+    // The highlight follows its item when the running order changes under it (a timed playlist
+    // replacing the decks, an event put in before it), or goes when its item left.
+    void followSelection();
+    void rememberSelection();
     void paintTabs(ui::EnhancedButton* active);
     void loadMonitor();
     void nudge(int column, double delta, ui::EnhancedButton* caption);
@@ -373,6 +377,8 @@ private:
     bool m_relaidForShown = false;  // laid out again once for the size it was maximised to
     int m_deckRowCount = 0;
     int m_deckScrollMax = 0;
+    std::array<QVariant, 6> m_selectedItem{};  // the selected deck's item, as last drawn
+    int m_selectedItemDeck = -1;               // the deck it was at; -1: none remembered
     QString m_shownFrameName;
     std::vector<DeckRow> m_rows;
     std::vector<ui::EnhancedButton*> m_hotInstants;

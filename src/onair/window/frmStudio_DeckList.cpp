@@ -162,6 +162,44 @@ bool frmStudio::selectionShown() const {
     return box >= 0 && box < int(m_rows.size()) && isRed(m_rows[std::size_t(box)].DeckRoundColor);
 }
 
+namespace {
+
+// What tells one item from another in the running order (its timing is recomputed all the time).
+std::array<QVariant, 6> itemKey(const DeckTable& d, int deck) {
+    return {d.cell(File, deck),     d.cell(Kind, deck),   d.cell(Title, deck),
+            d.cell(RecordId, deck), d.cell(Origin, deck), d.cell(BlockId, deck)};
+}
+
+}  // namespace
+
+void frmStudio::followSelection() {
+    const int deck = m_engine.SelectedDeck;
+    // Only when the selection stayed where it was drawn: a moved selection was moved on purpose.
+    if (m_selectedItemDeck < 1 || deck != m_selectedItemDeck) return;
+    const DeckTable& d = m_engine.Decks;
+    if (itemKey(d, deck) == m_selectedItem) return;
+    int found = -1;
+    for (int distance = 1; distance < d.rows() && found < 0; ++distance)
+        for (int candidate : {deck + distance, deck - distance})
+            if (candidate >= 1 && candidate < d.rows() && !d.isEmpty(candidate) &&
+                itemKey(d, candidate) == m_selectedItem) {
+                found = candidate;
+                break;
+            }
+    m_engine.SelectedDeck = qint16(found > 0 ? found : 0);
+}
+
+void frmStudio::rememberSelection() {
+    const int deck = m_engine.SelectedDeck;
+    const DeckTable& d = m_engine.Decks;
+    if (deck >= 1 && !d.isEmpty(deck)) {
+        m_selectedItem = itemKey(d, deck);
+        m_selectedItemDeck = deck;
+    } else {
+        m_selectedItemDeck = -1;
+    }
+}
+
 void frmStudio::pic_Click(int index) {
     if (index < 0 || index >= int(m_rows.size())) return;
     auto quiet = [](auto&& body) { skipOnError(kQuiet, body); };

@@ -1,5 +1,6 @@
 #include "platform/settings/SettingsStore.h"
 
+#include <QHash>
 #include <QMutex>
 #include <QSettings>
 #include <QStandardPaths>
@@ -297,19 +298,41 @@ bool SettingsStore::deleteValue(const QString& root, const QString& key, const Q
     return store.flush();
 }
 
+namespace {
+// A program setting is a text; a value of another type reads as its text form.
+QString programText(const RegistryValue& v) {
+    if (v.type == REG_SZ || v.type == REG_EXPAND_SZ || v.type == REG_MULTI_SZ) return v.text;
+    if (v.type == REG_DWORD) return QString::number(v.dword());
+    return QString::fromLatin1(v.bytes);
+}
+}  // namespace
+
 QString ProgramSettings::getSetting(const QString& appName, const QString& section,
                                     const QString& key, const QString& defaultValue) {
     const auto v = SettingsStore::value(kProgramSettingsRoot, appName + "\\" + section, key);
-    if (!v) return defaultValue;
-    if (v->type == REG_SZ || v->type == REG_EXPAND_SZ || v->type == REG_MULTI_SZ) return v->text;
-    if (v->type == REG_DWORD) return QString::number(v->dword());
-    return QString::fromLatin1(v->bytes);
+    return v ? programText(*v) : defaultValue;
 }
 
 bool ProgramSettings::saveSetting(const QString& appName, const QString& section,
                                   const QString& key, const QString& value) {
     return SettingsStore::setValue(kProgramSettingsRoot, appName + "\\" + section, key,
                                    RegistryValue::fromText(value));
+}
+
+bool ProgramSettings::saveSettings(const QString& appName, const QString& section,
+                                   const QList<QPair<QString, QString>>& values) {
+    Store store;
+    const QString group = store.makeGroup(kProgramSettingsRoot, appName + "\\" + section);
+    // The stored spelling of each name, looked up once (names compare without regard to case).
+    QHash<QString, QString> stored;
+    for (const QString& k : store.childKeys(group)) stored.insert(k.toLower(), k);
+    for (const auto& [name, text] : values) {
+        const QString wanted = storedValueName(name);
+        const QString spelling = stored.value(wanted.toLower(), wanted);
+        stored.insert(wanted.toLower(), spelling);
+        store.settings().setValue(group + "/" + spelling, encode(RegistryValue::fromText(text)));
+    }
+    return store.flush();
 }
 
 bool ProgramSettings::deleteSetting(const QString& appName, const QString& section,
@@ -328,10 +351,17 @@ bool ProgramSettings::deleteSetting(const QString& appName, const QString& secti
 
 QList<QPair<QString, QString>> ProgramSettings::getAllSettings(const QString& appName,
                                                                const QString& section) {
+    // One read of the file for the whole section.
     QList<QPair<QString, QString>> result;
-    const QString path = appName + "\\" + section;
-    for (const QString& name : SettingsStore::valueNames(kProgramSettingsRoot, path))
-        result.append({name, getSetting(appName, section, name)});
+    Store store;
+    const QString group = store.findGroup(kProgramSettingsRoot, appName + "\\" + section);
+    if (group.isEmpty()) return result;
+    for (const QString& k : store.childKeys(group)) {
+        if (k != kUnnamedValue && isOwnName(k)) continue;
+        const QString name = k == kUnnamedValue ? QString() : unescapeName(k);
+        const QString text = variantText(store.settings().value(group + "/" + k));
+        result.append({name, programText(decode(text))});
+    }
     return result;
 }
 

@@ -69,6 +69,9 @@ public:
                               const QString& defaultValue = QString());
     static bool saveSetting(const QString& appName, const QString& section, const QString& key,
                             const QString& value);
+    // Several values of one section, written to disk once.
+    static bool saveSettings(const QString& appName, const QString& section,
+                             const QList<QPair<QString, QString>>& values);
     // Without a key: the whole section.
     static bool deleteSetting(const QString& appName, const QString& section,
                               const QString& key = QString());

@@ -357,7 +357,10 @@ void writeGeneralProperties(const QString& folder) {
     GenProperties.LogSpecialSongs = 1;
     GenProperties.InstPaletteID() = qint16(g_demoPalette);
     GenProperties.InstPaletteTitle() = QStringLiteral("Voice Sweepers");
-    GenProperties.LogsPath = folder + QStringLiteral("/Logs/");
+    // No path of a folder in the records: a copy of the station would write into this one. An
+    // empty logs folder is the program folder's "Logs" at the first start; the voice tracks are
+    // named by the program folder's token.
+    GenProperties.LogsPath = QString();
     writeRecord(folder + QStringLiteral("/Databases/GeneralProperties.dat"),
                 recordBytes(GenProperties));
 
@@ -367,6 +370,7 @@ void writeGeneralProperties(const QString& folder) {
     LocalProperties.LocalStationName = QStringLiteral("Brivon Radio");
     LocalProperties.SongBlockingMinutes() = 8;
     LocalProperties.ArtistBlockingMinutes() = 2;
+    LocalProperties.VoiceTracksFolder = QStringLiteral("BrivonPath/Sweepers/");
     writeRecord(folder + QStringLiteral("/Databases/LocalProperties.dat"),
                 recordBytes(LocalProperties));
 }
