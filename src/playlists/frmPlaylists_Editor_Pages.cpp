@@ -18,8 +18,6 @@
 
 namespace brivon::playlists {
 
-
-
 void frmPlaylists_Editor::buildPages() {
     auto label = [](QWidget* parent, const char* name, const char* caption) {
         auto* l = new QLabel(QString::fromLatin1(caption), parent);
