@@ -309,6 +309,13 @@ TEST_F(PlaylistPagesTest, EnterPutsTheItemByModeWithItsSweeperPlace) {
     EXPECT_EQ(e->SWSongCloserToSweeper(3), 0);
     EXPECT_EQ(e->SWSongCloserToSweeper(-1), 0);
     EXPECT_TRUE(m_messages.isEmpty());
+
+    // Delete finds the list's end by the kind: a row without a file name does not end it.
+    e->PlaylistDecks.set(FileName, 2, QString());
+    e->selectRow(1);
+    emit b->DeleteClicked();
+    EXPECT_EQ(titles(), (QStringList{"Sweep", "Voice"}));
+    EXPECT_TRUE(e->PlaylistChanged);
 }
 
 TEST_F(PlaylistPagesTest, TheListHoldsAtMost999ForAddAndInsertAlike) {
