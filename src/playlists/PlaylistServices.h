@@ -33,9 +33,14 @@ struct PlaylistServices {
     // The track editor: loaded hidden with the editor, opened modally on rows, read back, unloaded
     // with the playlist index.
     std::function<void()> loadTrackEditor;
-    std::function<void(int songRow, int sweeperRow, int mode)> openTrackEditor;
+    // placeByHand: the row chosen was the sweeper or voice track, placed over the song above it.
+    std::function<void(int songRow, int sweeperRow, int mode, bool placeByHand)> openTrackEditor;
     std::function<std::optional<TrackEditorValues>()> trackEditorValues;
     std::function<void()> unloadTrackEditor;
+
+    // A new voice track recorded and filed in the library, put into the editor's list below
+    // `selectedRow`: the row it took, or 0 when nothing was added.
+    std::function<int(int selectedRow)> addVoiceTrack;
 
     // The preview studio: plays the editor's rows from `startRow`.
     std::function<void(int startRow)> previewPlaylist;

@@ -347,7 +347,7 @@ void frmPlaylists_Editor::build() {
         {cmdMoveDown, &frmPlaylists_Editor::cmdMoveDown_Click},
         {cmdPreviewPlaylist, &frmPlaylists_Editor::cmdPreviewPlaylist_Click},
         {mnEditPoints, &frmPlaylists_Editor::mnEditPoints_Click},
-        {mnAddVoiceTrack, &frmPlaylists_Editor::mnEditPoints_Click},
+        {mnAddVoiceTrack, &frmPlaylists_Editor::mnAddVoiceTrack_Click},
         {cmdPrint, &frmPlaylists_Editor::cmdPrint_Click},
         {cmdTextExport, &frmPlaylists_Editor::cmdTextExport_Click},
         {cmdFilesExport, &frmPlaylists_Editor::cmdFilesExport_Click},
@@ -680,13 +680,59 @@ void frmPlaylists_Editor::mnEditPoints_Click() {
         showAbsent(kTrackEditorAbsent);
         return;
     }
-    guarded("in frmPlaylists_Editor.mnEditPoints_Click ", [&] {
-        const int r = currentRow();
-        if (r < 1) return;
-        playlistServices().openTrackEditor(r, -1, 0);
-        GetValuesFromTrackEditor();
-        PlaylistChanged = true;
+    const int r = currentRow();
+    if (r < 1) return;
+    constexpr const char* kEditPoints = "Edit Points Error in Playlist module: ";
+    auto overlay = [&](int row) {
+        const qint32 k = PlaylistDecks.whole(ItemKind, row);
+        return k == onair::kSweeper || k == onair::kVoiceTrack;
+    };
+    // The song, and the sweeper or voice track over it (-1: none).
+    int song = r, sweeper = -1;
+    bool byHand = false;
+    guarded(kEditPoints, [&] {
+        if (playlistServices().browserStopAudioPlayback)
+            playlistServices().browserStopAudioPlayback(bnPlaylistEditor1);
+        if (overlay(r)) {
+            for (int up = r - 1; up >= 0; --up) {
+                if (overlay(up)) continue;
+                if (PlaylistDecks.whole(ItemKind, up) == onair::kSong) {
+                    song = up;
+                    sweeper = r;
+                    byHand = true;
+                }
+                break;
+            }
+        } else if (PlaylistDecks.whole(ItemKind, r) == onair::kSong && overlay(r + 1)) {
+            sweeper = r + 1;
+        }
+    });
+    guarded(kEditPoints, [&] {
+        playlistServices().openTrackEditor(song, sweeper, sweeper != -1 ? 2 : 0, byHand);
+    });
+    GetValuesFromTrackEditor();
+    skipOnError("frmPlaylists_Editor.mnEditPoints_Click ", [&] {
+        m_model->rereadRow(r);
+        if (sweeper != -1) m_model->rereadRow(sweeper);
         UpdateDecks();
+        PlaylistChanged = true;
+    });
+}
+
+void frmPlaylists_Editor::mnAddVoiceTrack_Click() {
+    if (!playlistServices().addVoiceTrack) {
+        showAbsent(kTrackEditorAbsent);
+        return;
+    }
+    guarded("in frmPlaylists_Editor.mnAddVoiceTrack_Click ", [&] {
+        if (playlistServices().browserStopAudioPlayback)
+            playlistServices().browserStopAudioPlayback(bnPlaylistEditor1);
+        const int row = playlistServices().addVoiceTrack(currentRow());
+        if (row < 1) return;
+        UpdateDecks();
+        selectRow(row);
+        PlaylistChanged = true;
+        mnEditPoints_Click();
     });
 }
 

@@ -81,6 +81,7 @@ public:
     void cmdMoveDown_Click();
     void cmdPreviewPlaylist_Click();
     void mnEditPoints_Click();
+    void mnAddVoiceTrack_Click();
     void grdPlaylist_DblClick();
     void grdPlaylist_RowColChange();
     void cmdPrint_Click();

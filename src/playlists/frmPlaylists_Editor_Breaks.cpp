@@ -10,7 +10,6 @@
 #include "core/MessageBoxes.h"
 #include "core/Properties.h"
 #include "core/StringManipulation.h"
-#include "core/frmWait_Alone.h"
 #include "platform/ui/EnhancedButton.h"
 #include "playlists/PlaylistServices.h"
 #include "playlists/frmPlaylists_Editor.h"
@@ -204,23 +203,13 @@ void frmPlaylists_Editor::cmdPreviewPlaylist_Click() {
             ReportError(where.toString() + error);
         });
     };
-    step([] {
-        frmWait_Alone::instance()->show();
-        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    });
+    // The browser's own player falls silent; the preview studio (behind the wait window) takes
+    // the playlist from the start row, shows itself in the editor's place and plays.
     step([&] {
         if (playlistServices().browserStopAudioPlayback)
             playlistServices().browserStopAudioPlayback(bnPlaylistEditor1);
     });
     step([&] { playlistServices().previewPlaylist(start); });
-    step([] {
-        if (frmWait_Alone::loaded()) frmWait_Alone::instance()->hide();
-        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    });
-    step([&] {
-        hide();
-        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    });
 }
 
 }  // namespace brivon::playlists

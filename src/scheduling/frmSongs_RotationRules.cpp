@@ -69,10 +69,16 @@ QString sectionKey() { return RegistryRootKey() + kSection; }
 
 // The indexes on the three columns the pass draws at random. Kept up to date row by row they are
 // rewritten almost whole at every commit (three quarters of the pass's time at 100,000 songs), so
-// the pass sets them aside and builds each once at its end, on every path out of it.
-constexpr const char* kRotationIndexes[] = {"idx_snDatabase_fldLastBroadcast",
-                                            "idx_snDatabase_fldNextAvailable",
-                                            "idx_snDatabase_fldPLNextAvailable"};
+// the pass sets them aside and builds each once at its end, on every path out of it. One found
+// missing (a pass that never ended) is built again from its shipped definition.
+struct RotationIndex {
+    const char* name;
+    const char* column;
+};
+constexpr RotationIndex kRotationIndexes[] = {
+    {"idx_snDatabase_fldLastBroadcast", "fldLastBroadcast"},
+    {"idx_snDatabase_fldNextAvailable", "fldNextAvailable"},
+    {"idx_snDatabase_fldPLNextAvailable", "fldPLNextAvailable"}};
 
 struct SetAsideIndex {
     QString name;
@@ -84,8 +90,8 @@ QList<SetAsideIndex> setRotationIndexesAside(db::Connection& c) {
     {
         db::Query q(c, QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'index' AND "
                                       "tbl_name = 'snDatabase' AND name = :name AND sql IS NOT NULL"));
-        for (const char* name : kRotationIndexes) {
-            q.bind(QStringLiteral(":name"), QString::fromLatin1(name));
+        for (const RotationIndex& index : kRotationIndexes) {
+            q.bind(QStringLiteral(":name"), QString::fromLatin1(index.name));
             if (q.exec() && q.next()) aside.push_back({q.value(0).toString(), q.value(1).toString()});
         }
     }  // finished: a pending read would refuse the drops
@@ -97,11 +103,15 @@ QList<SetAsideIndex> setRotationIndexesAside(db::Connection& c) {
 }
 
 void restoreRotationIndexes(db::Connection& c, const QList<SetAsideIndex>& aside) {
-    if (aside.isEmpty()) return;
     guarded("in frmSongs_RotationRules.RandomizeSongs ", [&] {
         db::Transaction t(c);
-        for (const SetAsideIndex& index : aside)
-            if (!c.exec(index.sql)) throw VbError(3001, c.lastError());
+        for (const RotationIndex& index : kRotationIndexes) {
+            QString sql = QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON snDatabase (%2)")
+                              .arg(QLatin1String(index.name), QLatin1String(index.column));
+            for (const SetAsideIndex& own : aside)
+                if (own.name == QLatin1String(index.name)) sql = own.sql;
+            if (!c.exec(sql)) throw VbError(3001, c.lastError());
+        }
         if (!t.commit()) throw VbError(3001, t.error());
     });
 }

@@ -554,7 +554,7 @@ TEST_F(PlaylistPagesTest, CreatorPageInputsAndWindows) {
     EXPECT_TRUE(takeErrors().isEmpty());
 }
 
-TEST_F(PlaylistPagesTest, PreviewStartsFromTheRowAboveASweeperAndHidesTheEditor) {
+TEST_F(PlaylistPagesTest, PreviewStartsFromTheRowAboveASweeperOrVoiceTrack) {
     const qint64 p = addPlaylist("Preview");
     auto* e = editor();
     ASSERT_TRUE(e->GetPlaylist(double(p), true));
@@ -575,21 +575,14 @@ TEST_F(PlaylistPagesTest, PreviewStartsFromTheRowAboveASweeperAndHidesTheEditor)
     EXPECT_TRUE(e->isVisible());
 
     int from = -1;
-    bool waitShown = false;
     int stops = 0;
-    playlistServices().previewPlaylist = [&](int r) {
-        from = r;
-        waitShown = frmWait_Alone::loaded() && frmWait_Alone::instance()->isVisible();
-    };
+    playlistServices().previewPlaylist = [&](int r) { from = r; };
     playlistServices().browserStopAudioPlayback = [&](QWidget*) { ++stops; };
     e->cmdPreviewPlaylist->click();
     EXPECT_EQ(from, 2);
-    EXPECT_TRUE(waitShown);
     EXPECT_EQ(stops, 1);
-    EXPECT_FALSE(frmWait_Alone::instance()->isVisible());
-    EXPECT_FALSE(e->isVisible());
 
-    // An empty playlist: nothing, not even the wait window.
+    // An empty playlist: nothing.
     e->show();
     e->ClearPlaylist(false);
     e->UpdateDecks();

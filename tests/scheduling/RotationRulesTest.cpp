@@ -422,6 +422,13 @@ TEST_F(RandomizeTest, NoNoAnEmptyTableAndAFailureHalfWay) {
     EXPECT_TRUE(rules()->isEnabled());
     EXPECT_TRUE(takeErrors().isEmpty()) << "the pass reports no error text";
     EXPECT_EQ(rotationIndexes().size(), 3) << "a failed pass still rebuilds the indexes";
+
+    // An index a pass that never ended left missing is built again by the next one.
+    exec("DROP TRIGGER fail_song");
+    exec("DROP INDEX idx_snDatabase_fldNextAvailable");
+    answers = {kMsgYes, kMsgNo};
+    rules()->cmdForgetBroadcasts->click();
+    EXPECT_EQ(rotationIndexes().size(), 3);
 }
 
 }  // namespace

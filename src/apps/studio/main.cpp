@@ -37,6 +37,7 @@
 #include "onair/panels/frmStudio_ExtraPanel.h"
 #include "playlists/PlaylistsInstall.h"
 #include "playlists/browser/StudioBrowserInstall.h"
+#include "playlists/preview/PreviewInstall.h"
 #include "rds/RdsInstall.h"
 #include "scheduling/SchedulingInstall.h"
 #include "settings/SecurityScreensInstall.h"
@@ -64,6 +65,7 @@ void WireStudioProgram() {
     InstallSettingsScreens();
     InstallAudioImport();
     InstallPlaylists();
+    InstallPlaylistPreview();
     playlists::InstallStudioBrowser();
     onair::InstallOnAir();
     onair::InstallStudioEvents();

@@ -53,6 +53,7 @@
 #include <vector>
 
 #include "onair/engine/DeckTable.h"
+#include "onair/engine/EnginePolicy.h"
 #include "onair/engine/OnAirServices.h"
 #include "onair/engine/StudioPlayerPort.h"
 #include "onair/engine/StudioTimers.h"
@@ -124,6 +125,9 @@ public:
     // no now-on-air export, no scheduler logs, no refill from the schedule, no relay control.
     void setPreview(bool preview) { m_preview = preview; }
     bool preview() const { return m_preview; }
+    // The rules where a previewing engine's owner plays otherwise than the air (EnginePolicy.h);
+    // none: the air's. The policy outlives the engine's use of it.
+    void setPolicy(EnginePolicy* policy) { m_policy = policy; }
 
     // ---- Lists as models --------------------------------------------------------------------
     QStringListModel lstHistory;
@@ -402,6 +406,7 @@ private:
     void progressBarChanged() { view().progressBarChanged(); }
     bool m_switching = false;
     bool m_preview = false;
+    EnginePolicy* m_policy = nullptr;
     bool m_skipButtonsEnabled = true;
     bool m_refillAbsentNoted = false;
     // A refill that stopped because another process held the database: the schedule tick

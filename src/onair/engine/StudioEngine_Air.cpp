@@ -292,7 +292,8 @@ void StudioEngine::tmrSequenceMusic_Timer() {
                 checkSequence = true;
             } else {
                 step([&] {
-                    if (position() + a > mixPoint && mixPoint != 0 && !FadeStarted) {
+                    const double lead = m_policy ? m_policy->ownFadeLead() : 0;
+                    if (position() + lead + a > mixPoint && mixPoint != 0 && !FadeStarted) {
                         FadeStarted = true;
                         PleaseFadePlayer(ActivePlayer, Decks.cell(FadeDur, 0));
                     }
@@ -417,6 +418,11 @@ void StudioEngine::Broadcast(bool QuickFade, const QString& Source) {
     bool failed = false;
     while (broadcastOnce(fade, source) == SwitchResult::Failed) {
         failed = true;
+        // A preview may leave an unplayable item standing on deck 0, the sequencer off.
+        if (m_policy && !m_policy->failedToPlay(Decks)) {
+            failed = false;
+            break;
+        }
         DecksUP();
         fade = true;
         source = QString::fromLatin1(kFileNotFoundRoutine);
@@ -486,11 +492,12 @@ StudioEngine::SwitchResult StudioEngine::broadcastOnce(bool QuickFade, const QSt
         if (!QuickFade) return SwitchResult::Done;
     }
     showDecks(true);
+    const double switchFade = m_policy ? m_policy->switchFade() : -1;
     if (Decks.isEmpty(0)) {
-        PleaseFadePlayer(ActivePlayer, -1);
+        PleaseFadePlayer(ActivePlayer, switchFade);
         return SwitchResult::Done;
     }
-    if (QuickFade) PleaseFadePlayer(ActivePlayer, -1);
+    if (QuickFade) PleaseFadePlayer(ActivePlayer, switchFade);
     step([&] { updateProgressBarValues(); });
 
     bool stitching = false;
@@ -548,7 +555,7 @@ StudioEngine::SwitchResult StudioEngine::broadcastOnce(bool QuickFade, const QSt
                 if (!preloaded && player->filename() != mapped) loadFailed = true;
             });
         if (loadFailed) {
-            failedToPlay(mapped, playResult);
+            if (!m_policy) failedToPlay(mapped, playResult);
             return SwitchResult::Failed;
         }
         if (!started)
@@ -569,15 +576,17 @@ StudioEngine::SwitchResult StudioEngine::broadcastOnce(bool QuickFade, const QSt
         ProgressBar1.visible = true;
         progressBarChanged();
         if (playResult != QLatin1String("OK")) {
-            failedToPlay(mapped, playResult);
+            if (!m_policy) failedToPlay(mapped, playResult);
             return SwitchResult::Failed;
         }
-        // Waiting for the player is timed: LoadTimeOut milliseconds.
+        // Waiting for the player is timed: LoadTimeOut milliseconds (or passes, for a preview).
         QElapsedTimer waited;
         waited.start();
+        const bool byPasses = m_policy && m_policy->loadWaitCountsPasses();
+        qint64 passes = 0;
         while (player->PlayState() != 2) {
-            if (waited.elapsed() > LoadTimeOut) {
-                failedToPlay(mapped, playResult);
+            if ((byPasses ? ++passes : waited.elapsed()) > LoadTimeOut) {
+                if (!m_policy) failedToPlay(mapped, playResult);
                 return SwitchResult::Failed;
             }
             yieldInSwitch(5);
@@ -612,13 +621,19 @@ StudioEngine::SwitchResult StudioEngine::broadcastOnce(bool QuickFade, const QSt
     step([&] {
         if (rebroadcastActive() > 0 && !Decks.isEmpty(0)) REB_CloseLine(0);
     });
-    // The clock's next second, at most one second, with the window's events running.
+    // The clock's next second, at most one second, with the window's events running (a
+    // preview may wait for more changes of the second).
     {
-        const int second = Clock::now().time().second();
+        int changes = m_policy ? m_policy->secondsBeforePreload() : 1;
+        int second = Clock::now().time().second();
         QElapsedTimer waited;
         waited.start();
-        const int limitMs = Clock::scaledInterval(secondWaitLimitMs);
-        while (Clock::now().time().second() == second && waited.elapsed() < limitMs) {
+        const int limitMs = Clock::scaledInterval(secondWaitLimitMs * changes);
+        while (changes > 0 && waited.elapsed() < limitMs) {
+            if (Clock::now().time().second() != second) {
+                second = Clock::now().time().second();
+                if (--changes == 0) break;
+            }
             yieldInSwitch(5);
             QThread::msleep(1);
         }

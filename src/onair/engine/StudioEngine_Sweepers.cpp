@@ -96,7 +96,10 @@ void StudioEngine::SWPrepaireSweepers() {
                     removed = true;
                 }
             } else if (place == -3) {
-                if (!transitionPlaced) {
+                if (transitionPlaced && m_policy && m_policy->dropUnplacedSweepers()) {
+                    SWDeleteSweeper(i);
+                    removed = true;
+                } else if (!transitionPlaced) {
                     const double t = end - mix + itemStart + a;
                     SweeperDecks.set(SweeperTimePos, i, t);
                     end = t;
@@ -108,7 +111,13 @@ void StudioEngine::SWPrepaireSweepers() {
                                      end - SweeperDecks.number(IntroPos, i) + itemStart + a);
                     SweeperDecks.set(EventLink, i, QStringLiteral("TRANSITION"));
                     transitionPlaced = true;
+                } else if (m_policy && m_policy->dropUnplacedSweepers()) {
+                    SWDeleteSweeper(i);
+                    removed = true;
                 }
+            } else if (m_policy && m_policy->dropUnplacedSweepers()) {
+                SWDeleteSweeper(i);
+                removed = true;
             }
         });
         // A removed item's place is taken by the next one, examined at the same row.
@@ -192,8 +201,10 @@ void StudioEngine::SWBroadcast(int deck) {
     // The wait for the player is timed, as the main switch's.
     QElapsedTimer waited;
     waited.start();
+    const bool byPasses = m_policy && m_policy->loadWaitCountsPasses();
+    qint64 passes = 0;
     while (answer == QLatin1String("OK") && player->PlayState() != 2 &&
-           waited.elapsed() <= LoadTimeOut) {
+           (byPasses ? passes++ : waited.elapsed()) <= LoadTimeOut) {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 5);
         QThread::msleep(1);
     }
@@ -212,6 +223,8 @@ void StudioEngine::SWBroadcast(int deck) {
         DuckingSources[1] = true;
         CheckToLowerVolume();
         UpdateLogs_SWEEPERVT();
+        if (m_policy)
+            skipOnError("frmStudio.SWBroadcast ", [&] { m_policy->sweeperStarted(SweeperDecks); });
     }
     timers.tmrSweepers.setEnabled(true);
     m_sweeperSwitching = false;
@@ -270,7 +283,7 @@ void StudioEngine::SWStopAllSweepers(bool fade) {
         SweeperPanel.visible = false;
         view().sweeperPanelChanged();
         for (int i = 0; i <= 1; ++i) SweeperPlayer(i)->PleaseFadeOut(15);
-        for (int k = 0; k <= 10; ++k) {
+        for (int k = 0; k <= 10 && (!m_policy || m_policy->releaseStoppedSweepers()); ++k) {
             if (vb::isEmpty(SweeperDecks.cell(RecordId, k))) continue;
             auto& release = onAirServices().scheduling.scReleaseElement;
             if (release)
