@@ -211,6 +211,9 @@ private:
     PlaylistGridModel* m_model;
     std::unique_ptr<CFormSizeConstraint> m_constraint;
     CAnchors m_anchors;
+    // The context of the pages' connections. Declared last, so it goes first: no child signal
+    // raised while the window's own destructor takes the children down reaches a page handler.
+    std::unique_ptr<QObject> m_pageLinks;
 };
 
 }  // namespace brivon::playlists

@@ -50,6 +50,8 @@ void frmPlaylists_Editor::buildPages() {
 }
 
 void frmPlaylists_Editor::connectPages() {
+    m_pageLinks = std::make_unique<QObject>();
+    QObject* const links = m_pageLinks.get();
     // The play times' buttons share their names with the browser's: placed inside their page.
     static constexpr ControlPlace kPlayTimeButtons[] = {
         {"cmdAdd", {5040, 450, 1560, 420}},
@@ -59,9 +61,9 @@ void frmPlaylists_Editor::connectPages() {
 
     // View Breaks is a toggle: its pressed state (Value) and its checked state are one.
     cmdViewBreaks->setKind(ui::EnhancedButton::Kind::Toggle);
-    connect(cmdViewBreaks, &ui::EnhancedButton::valueChanged, this,
+    connect(cmdViewBreaks, &ui::EnhancedButton::valueChanged, links,
             [this](int value) { cmdViewBreaks->setChecked(value != 0); });
-    connect(cmdViewBreaks, &QAbstractButton::toggled, this,
+    connect(cmdViewBreaks, &QAbstractButton::toggled, links,
             [this](bool on) { cmdViewBreaks->setValue(on ? 1 : 0); });
 
     struct Command {
@@ -78,28 +80,28 @@ void frmPlaylists_Editor::connectPages() {
         {chkRandomOrder, &frmPlaylists_Editor::chkRandomOrder_Click},
     };
     for (const Command& c : commands)
-        connect(c.button, &QAbstractButton::clicked, this, [this, h = c.handler] { (this->*h)(); });
-    connect(cboStartPlaylistSelection, &QComboBox::currentIndexChanged, this,
+        connect(c.button, &QAbstractButton::clicked, links, [this, h = c.handler] { (this->*h)(); });
+    connect(cboStartPlaylistSelection, &QComboBox::currentIndexChanged, links,
             [this] { cboStartPlaylistSelection_Click(); });
-    connect(txtAutoPlaylistStart, &QLineEdit::textChanged, this, [this] { CheckForMakePlaylist(); });
-    connect(cboClocks, &QComboBox::currentIndexChanged, this, [this] { CheckForMakePlaylist(); });
-    connect(updAutoPlaylistDuration, &QSpinBox::valueChanged, this,
+    connect(txtAutoPlaylistStart, &QLineEdit::textChanged, links, [this] { CheckForMakePlaylist(); });
+    connect(cboClocks, &QComboBox::currentIndexChanged, links, [this] { CheckForMakePlaylist(); });
+    connect(updAutoPlaylistDuration, &QSpinBox::valueChanged, links,
             [this](int hours) { txtAutoPlaylistDuration->setText(QString::number(hours)); });
-    connect(lstPlaylistSelectionResults, &QListWidget::itemDoubleClicked, this,
+    connect(lstPlaylistSelectionResults, &QListWidget::itemDoubleClicked, links,
             [this] { lstPlaylistSelectionResults_DblClick(); });
-    connect(lstDatesTimes, &QListWidget::currentRowChanged, this, [this] { lstDatesTimes_Click(); });
+    connect(lstDatesTimes, &QListWidget::currentRowChanged, links, [this] { lstDatesTimes_Click(); });
     // The browser's events.
     if (auto* browser = qobject_cast<bnPlaylistEditor*>(bnPlaylistEditor1)) {
-        connect(browser, &bnPlaylistEditor::EnterClicked, this,
+        connect(browser, &bnPlaylistEditor::EnterClicked, links,
                 [this](qint32 mode, qint32 view, const QVariant& item) {
                     bnPlaylistEditor1_EnterClicked(mode, view, item);
                 });
-        connect(browser, &bnPlaylistEditor::DeleteClicked, this, [this] { bnPlaylistEditor1_DeleteClicked(); });
-        connect(browser, &bnPlaylistEditor::ClearClicked, this, [this] { bnPlaylistEditor1_ClearClicked(); });
-        connect(browser, &bnPlaylistEditor::ExitPlaylistClicked, this,
+        connect(browser, &bnPlaylistEditor::DeleteClicked, links, [this] { bnPlaylistEditor1_DeleteClicked(); });
+        connect(browser, &bnPlaylistEditor::ClearClicked, links, [this] { bnPlaylistEditor1_ClearClicked(); });
+        connect(browser, &bnPlaylistEditor::ExitPlaylistClicked, links,
                 [this] { bnPlaylistEditor1_ExitPlaylistClicked(); });
     }
-    connect(BrivonTaskBar1, &BrivonTaskBar::MinimizeClicked, this, [this] { Minimize(this); });
+    connect(BrivonTaskBar1, &BrivonTaskBar::MinimizeClicked, links, [this] { Minimize(this); });
     // The break view needs a play time to place the breaks against.
     cmdViewBreaks->setEnabled(false);
 }
