@@ -85,12 +85,21 @@ constexpr ControlPlace kPlaces[] = {
     {"cmdMisc", {7260, 90, 2340, 420}},
     {"bnPlaylistEditor1", {5040, 1710, 9840, 8970}, kAnchorSize, kAnchorSize},
     {"frCreator", {5190, 1830, 9690, 8850}, kAnchorSize, kAnchorSize},
-    {"cboClocks", {120, 120, 4800, 330}},
-    {"txtAutoPlaylistStart", {120, 600, 3600, 330}},
-    {"cmdPLSelectDateTime", {3840, 600, 1080, 330}},
-    {"txtAutoPlaylistDuration", {120, 1080, 1200, 330}},
-    {"cmdPreviewClockList", {120, 1560, 2340, 420}},
-    {"cmdMakePlaylist", {2580, 1560, 2340, 420}},
+    {"lblAutomaticPlaylistCreator", {120, 120, 9400, 300}},
+    {"lblPLPleaseSelectClock", {120, 480, 9400, 300}},
+    {"cboClocks", {120, 810, 4800, 330}},
+    {"lblStartDateTimeOfPlaylist", {120, 1260, 9400, 300}},
+    {"txtAutoPlaylistStart", {120, 1590, 3600, 330}},
+    {"cmdPLSelectDateTime", {3840, 1590, 1080, 330}},
+    {"lblPLDefineDuration", {120, 2040, 9400, 300}},
+    {"txtAutoPlaylistDuration", {120, 2370, 1200, 330}},
+    {"updAutoPlaylistDuration", {1320, 2370, 300, 330}},
+    {"lblhours", {1740, 2400, 1800, 300}},
+    {"cmdPreviewClockList", {120, 2820, 2340, 420}},
+    {"cmdMakePlaylist", {2580, 2820, 2340, 420}},
+    {"lblPlaylistSelectionResults", {120, 3360, 9400, 300}},
+    {"lstPlaylistSelectionResults", {120, 3690, 9400, 4500}},
+    {"lblDoubleClickToSeeFull", {120, 8280, 9400, 300}},
     {"frPlayTimes", {5190, 1830, 9690, 8850}, kAnchorSize, kAnchorSize},
     {"lblStartDateTims", {120, 120, 4800, 300}},
     {"lstDatesTimes", {120, 450, 4800, 3000}},
@@ -159,6 +168,8 @@ QVariant PlaylistGridModel::data(const QModelIndex& index, int role) const {
                 case 1: out = m_editor->itemText(row); break;
                 default: out = m_editor->lengthText(row); break;
             }
+        } else if (role == Qt::ToolTipRole && index.column() == 1) {
+            out = m_editor->itemText(row);  // a long title (a break row's) cut by the column
         } else if (role == Qt::BackgroundRole && index.column() > 0) {
             out = kindBackground(m_editor->PlaylistDecks.whole(ItemKind, row));
         } else if (role == Qt::BackgroundRole) {
@@ -320,8 +331,11 @@ void frmPlaylists_Editor::build() {
     named(lstPlayListNames, "lstPlayListNames");
     cmdCopyGen = button(frMisc, "cmdCopyGen", QStringLiteral("Copy"));
 
+    buildPages();
+
     resizeToTwips(this, 15000, 10800);
     placeControls(this, kPlaces, &m_anchors);
+    connectPages();
 
     // Buttons and their handlers, one table.
     struct Command {
@@ -345,9 +359,6 @@ void frmPlaylists_Editor::build() {
         {cmdEditPlaylist, "EDITOR"}, {cmdCreator, "CREATOR"}, {cmdPlayTimes, "PLAYTIMES"}, {cmdMisc, "MISC"}};
     for (const auto& [b, key] : pages)
         connect(b, &QAbstractButton::clicked, this, [this, k = QString::fromLatin1(key)] { SwitchTo(k); });
-    const QString creatorAbsent = QStringLiteral("Automatic playlist creator: Not Available In This Build");
-    connect(cmdPreviewClockList, &QAbstractButton::clicked, this, [creatorAbsent] { showAbsent(creatorAbsent); });
-    connect(cmdMakePlaylist, &QAbstractButton::clicked, this, [creatorAbsent] { showAbsent(creatorAbsent); });
     connect(grdPlaylist, &QAbstractItemView::doubleClicked, this, [this] { grdPlaylist_DblClick(); });
     connect(grdPlaylist->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this] { grdPlaylist_RowColChange(); });
@@ -524,7 +535,7 @@ bool frmPlaylists_Editor::GetPlaylist(double playlistID, bool loadPlayTimes) {
             auto* item = new QListWidgetItem(when + QLatin1Char(' ') + q.text(QStringLiteral("fldInfo")));
             item->setData(Qt::UserRole, q.integer(QStringLiteral("AUID")));
             lstDatesTimes->addItem(item);
-            cboStartPlaylistSelection->addItem(when);
+            cboStartPlaylistSelection->addItem(when, q.integer(QStringLiteral("AUID")));
         }
         cboStartPlaylistSelection->setCurrentIndex(0);
         cboStartPlaylistSelection->setEnabled(true);
@@ -557,6 +568,11 @@ bool frmPlaylists_Editor::GetPlaylist(double playlistID, bool loadPlayTimes) {
 
 bool frmPlaylists_Editor::SaveThePlaylist() {
     if (!PlaylistChanged) return true;
+    // Break rows are never stored; the toggle stays pressed.
+    if (breakViewOn()) {
+        RemoveVirtualEvents();
+        cmdPreviewPlaylist->setEnabled(true);
+    }
     bool saved = false;
     guarded(kSave, [&] {
         if (txtComments->toPlainText().isEmpty()) {
@@ -597,7 +613,7 @@ void frmPlaylists_Editor::ClearPlaylist(bool releaseAndDelete) {
 void frmPlaylists_Editor::ResetAutoScheduler() {
     guarded(kReset, [&] {
         txtAutoPlaylistStart->clear();
-        FillCombo(cboClocks, 22, 3, false);
+        FillCombo(cboClocks, 22, 2, false);  // "PleaseSelect" first: no clock chosen
         txtAutoPlaylistDuration->setText(QStringLiteral("1"));
         cmdMakePlaylist->setEnabled(false);
     });
@@ -658,15 +674,6 @@ void frmPlaylists_Editor::moveBy(int step, const char* location) {
 
 void frmPlaylists_Editor::cmdMoveUp_Click() { moveBy(-1, kMoveUpClick); }
 void frmPlaylists_Editor::cmdMoveDown_Click() { moveBy(1, kMoveDownClick); }
-
-void frmPlaylists_Editor::cmdPreviewPlaylist_Click() {
-    if (!playlistServices().previewPlaylist) {
-        showAbsent(kPreviewAbsent);
-        return;
-    }
-    guarded("in frmPlaylists_Editor.cmdPreviewPlaylist_Click ",
-            [&] { playlistServices().previewPlaylist(std::max(1, currentRow())); });
-}
 
 void frmPlaylists_Editor::mnEditPoints_Click() {
     if (!playlistServices().openTrackEditor) {

@@ -20,6 +20,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
+class QSpinBox;
 class QTableView;
 
 namespace brivon {
@@ -148,11 +149,61 @@ public:
     QListWidget* lstPlayListNames;
     ui::EnhancedButton* cmdCopyGen;
 
+    // ---- Break view, start-time choice and preview (frmPlaylists_Editor_Breaks.cpp).
+    // Shows the day's commercial breaks that fall inside the playlist as kind-14 rows.
+    void CalculateVirtualEvents();
+    // Removes every break row and puts the start back to the selected play time.
+    void RemoveVirtualEvents();
+    void cmdViewBreaks_Click();
+    void cboStartPlaylistSelection_Click();
+    // The row a preview starts from: a sweeper or voice track takes the nearest other row above
+    // it (0 when there is none).
+    int PreviewStartRow(int row) const;
+
+    // ---- The browser's actions (frmPlaylists_Editor_Browser.cpp).
+    void bnPlaylistEditor1_EnterClicked(qint32 mode, qint32 view, const QVariant& itemID);
+    void bnPlaylistEditor1_DeleteClicked();
+    void bnPlaylistEditor1_ClearClicked();
+    void bnPlaylistEditor1_ExitPlaylistClicked();
+    // The nearest song row at or above `position`; 0 when there is none.
+    int SWSongCloserToSweeper(int position) const;
+
+    // ---- Play times (frmPlaylists_Editor_PlayTimes.cpp).
+    void AddNewPlaylistTime(OleDate when, bool selectIt);
+    void ClearAllPlaylistTimes();
+    void cmdAddPlayTime_Click();
+    void cmdDeletePlayTime_Click();
+    void chkRandomOrder_Click();
+    void lstDatesTimes_Click();
+    ui::EnhancedButton* cmdAddPlayTime;
+    ui::EnhancedButton* cmdDeletePlayTime;
+
+    // ---- The automatic creator (frmPlaylists_Editor_Creator.cpp).
+    void CheckForMakePlaylist();
+    // True when another play time after the chosen start forbids the run (after the message).
+    bool CheckIfOtherPlaylistsAreLater();
+    void AddSelectionResults(const QString& text);
+    void cmdMakePlaylist_Click();
+    void cmdPLSelectDateTime_Click();
+    void cmdPreviewClockList_Click();
+    void lstPlaylistSelectionResults_DblClick();
+    QLabel* lblAutomaticPlaylistCreator;
+    QLabel* lblPLPleaseSelectClock;
+    QLabel* lblStartDateTimeOfPlaylist;
+    QLabel* lblPLDefineDuration;
+    QSpinBox* updAutoPlaylistDuration;
+    QLabel* lblhours;
+    QLabel* lblPlaylistSelectionResults;
+    QListWidget* lstPlaylistSelectionResults;
+    QLabel* lblDoubleClickToSeeFull;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void build();
+    void buildPages();    // the creator's and play times' own controls and handlers
+    void connectPages();  // after the window's controls are placed
     void Form_Load();
     bool measurePlainFile(const QString& path, PlainFileMeasure& m);
     void moveBy(int step, const char* location);
@@ -160,6 +211,9 @@ private:
     PlaylistGridModel* m_model;
     std::unique_ptr<CFormSizeConstraint> m_constraint;
     CAnchors m_anchors;
+    // The context of the pages' connections. Declared last, so it goes first: no child signal
+    // raised while the window's own destructor takes the children down reaches a page handler.
+    std::unique_ptr<QObject> m_pageLinks;
 };
 
 }  // namespace brivon::playlists
