@@ -1,6 +1,8 @@
 #include "import/frmAudioFilesConfirmer.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QHash>
 #include <QFileInfo>
 #include <QMouseEvent>
 #include <QPainter>
@@ -171,9 +173,45 @@ bool reachableFolder(const QString& folder) {
     return info.isDir() && info.isReadable() && info.isExecutable();
 }
 
-QString localFile(const QString& stored) {
-    return stored.isEmpty() ? QString() : StoredPath::resolve(ServerFile(stored));
-}
+// Finds the items' files where StoredPath::resolve would (mapped prefix, "/" separators, each
+// element matched without regard to case when the exact one is missing), resolving each folder
+// once per area and listing it at most once: resolving every missing file on its own lists its
+// folders again for each one, which over a large library costs minutes. Every item still gets
+// its own test of the file system.
+class FileFinder {
+public:
+    // The file here of a stored name; empty for an empty name.
+    QString local(const QString& stored) {
+        if (stored.isEmpty()) return QString();
+        const QString s = ServerFile(stored);
+        if (s.isEmpty()) return QString();
+        const qsizetype cut = qMax(s.lastIndexOf(u'\\'), s.lastIndexOf(u'/'));
+        if (cut < 0) return StoredPath::resolve(s);
+        const QString folderStored = cut > 0 ? s.left(cut) : s.left(1);
+        auto known = m_folders.constFind(folderStored);
+        if (known == m_folders.constEnd())
+            known = m_folders.insert(folderStored, StoredPath::resolve(folderStored));
+        const QString& folder = *known;
+        const QString name = s.mid(cut + 1);
+        const QString exact = folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
+        if (name.isEmpty() || QFileInfo::exists(exact)) return exact;
+        auto listing = m_listings.constFind(folder);
+        if (listing == m_listings.constEnd()) {
+            QHash<QString, QString> names;
+            const QStringList entries = QDir(folder).entryList(
+                QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+            for (const QString& e : entries) names.insert(e.toLower(), e);
+            listing = m_listings.insert(folder, names);
+        }
+        const auto match = listing->constFind(name.toLower());
+        if (match == listing->constEnd()) return exact;
+        return folder.endsWith(u'/') ? folder + *match : folder + u'/' + *match;
+    }
+
+private:
+    QHash<QString, QString> m_folders;                   // stored folder -> folder here
+    QHash<QString, QHash<QString, QString>> m_listings;  // folder here -> lower-case name -> name
+};
 
 }  // namespace
 
@@ -449,6 +487,7 @@ void frmAudioFilesConfirmer::checkArea(const AreaQuery& area) {
                 if (!q.ok()) throw std::runtime_error(q.error().toStdString());
             }
             TotalCount += qint32(items.size());
+            FileFinder finder;
 
             // Missing files are only acted on where every folder of the area can be reached:
             // a folder that is gone or unreadable is more likely offline than emptied.
@@ -456,7 +495,7 @@ void frmAudioFilesConfirmer::checkArea(const AreaQuery& area) {
             if (action != Action::Nothing && area.kind != Kind::Spots) {
                 QSet<QString> folders;
                 for (const Item& item : items) {
-                    const QString local = localFile(item.file);
+                    const QString local = finder.local(item.file);
                     if (!local.isEmpty()) folders.insert(QFileInfo(local).absolutePath());
                 }
                 for (const QString& folder : folders)
@@ -488,7 +527,7 @@ void frmAudioFilesConfirmer::checkArea(const AreaQuery& area) {
                     QCoreApplication::processEvents();
                     m_eventsRun.start();
                 }
-                const QString local = localFile(item.file);
+                const QString local = finder.local(item.file);
                 if (!local.isEmpty() && QFileInfo(local).isFile()) {
                     List1->append(item.entry);
                     ++FoundCount;

@@ -13,6 +13,7 @@
 #include "import/ImportFixture.h"
 #include "import/frmAudioFilesConfirmer.h"
 #include "onair/engine/OnAirServices.h"
+#include "platform/StoredPath.h"
 #include "shell/LibraryServices.h"
 #include "shell/SecurityModule.h"
 #include "shell/ShellJumps.h"
@@ -45,6 +46,7 @@ protected:
     void TearDown() override {
         setMessageBoxPresenter({});
         setLoginPrompt({});
+        StoredPath::setMappings({});
         LocalProperties.SecurityEnabled = 0;
         ShellJumps::clear();
         libraryServices() = LibraryServices{};
@@ -351,6 +353,25 @@ TEST_F(AudioFilesConfirmerTest, TheListsKeepTheirNewestLinesAndTheCountsEveryIte
         QTest::mouseDClick(viewport, Qt::LeftButton, {}, QPoint(4, y));
         EXPECT_EQ(m_boxes, QStringList{" Here > " + absent("here.wav")});
     });
+}
+
+
+TEST_F(AudioFilesConfirmerTest, StoredNamesAreLookedForWhereTheStoredPathsLead) {
+    const QString here = present("Here.wav");
+    StoredPath::setMappings({{"D:", m_audio.path()}, {"\\\\STUDIO\\Music", m_audio.path()}});
+    const char* stored[] = {"D:\\LIBRARY\\here.WAV", "d:/library\\Here.wav",
+                            "\\\\studio\\music\\Library\\HERE.wav", "D:\\Library\\there.wav",
+                            "E:\\Library\\Here.wav"};
+    for (const char* name : stored) addSong({{"fldTitle", "T"}, {"fldFilename", name}});
+    sweep("SONGS", [&](frmAudioFilesConfirmer* w) {
+        w->cmdStartSweep->click();
+        EXPECT_EQ(w->List1->lines().mid(1),
+                  (QStringList{QString(" T > ") + stored[0], QString(" T > ") + stored[1],
+                               QString(" T > ") + stored[2]}));
+        EXPECT_EQ(w->List2->lines().mid(1),
+                  (QStringList{QString(" T > ") + stored[3], QString(" T > ") + stored[4]}));
+    });
+    EXPECT_FALSE(here.isEmpty());
 }
 
 }  // namespace
