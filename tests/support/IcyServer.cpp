@@ -78,6 +78,14 @@ public:
         m_dropNext = seconds;
     }
     void setRefusing(bool on) { m_refusing.store(on); }
+    // On the server's thread.
+    void dropAll() {
+        for (Client& c : m_clients)
+            if (c.streaming && !c.closed) {
+                c.socket->abort();
+                c.closed = true;
+            }
+    }
 
     std::atomic<int> started{0};
     std::atomic<int> open{0};
@@ -279,6 +287,9 @@ void IcyServer::setProgram(const QByteArray& intro, const QByteArray& loop, int 
 void IcyServer::setTitle(const QString& title) { m_worker->setTitle(title); }
 void IcyServer::dropNextAfter(double seconds) { m_worker->dropNextAfter(seconds); }
 void IcyServer::setRefusing(bool refusing) { m_worker->setRefusing(refusing); }
+void IcyServer::dropAll() {
+    QMetaObject::invokeMethod(m_worker, [this] { m_worker->dropAll(); }, Qt::BlockingQueuedConnection);
+}
 int IcyServer::streamsStarted() const { return m_worker->started.load(); }
 qint64 IcyServer::audioBytesSent() const { return m_worker->audioBytes.load(); }
 int IcyServer::openStreams() const { return m_worker->open.load(); }

@@ -48,6 +48,8 @@ public:
     void dropNextAfter(double seconds);
     // While refusing, requests are answered "503 Service Unavailable" and closed.
     void setRefusing(bool refusing);
+    // Cuts every stream now (the source going off the air).
+    void dropAll();
 
     // Connections whose stream started (refused ones not counted), and audio bytes sent in all.
     int streamsStarted() const;
