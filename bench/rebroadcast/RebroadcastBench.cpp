@@ -17,9 +17,9 @@
 #include <cstdio>
 #include <functional>
 
+#include "core/AppInfo.h"
 #include "core/CRegistry.h"
 #include "core/ErrorReporter.h"
-#include "core/AppInfo.h"
 #include "core/LoggingModule.h"
 #include "core/Properties.h"
 #include "network/ctlRebroadcaster.h"

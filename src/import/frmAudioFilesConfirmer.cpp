@@ -2,8 +2,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QHash>
 #include <QFileInfo>
+#include <QHash>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
@@ -198,8 +198,8 @@ public:
         auto listing = m_listings.constFind(folder);
         if (listing == m_listings.constEnd()) {
             QHash<QString, QString> names;
-            const QStringList entries = QDir(folder).entryList(
-                QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+            const QStringList entries = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden |
+                                                               QDir::System | QDir::NoDotAndDotDot);
             for (const QString& e : entries) names.insert(e.toLower(), e);
             listing = m_listings.insert(folder, names);
         }
@@ -267,18 +267,20 @@ frmAudioFilesConfirmer::frmAudioFilesConfirmer() {
     cmdFinish = button("cmdFinish", "Finish");
     cmdFinish->hide();
 
-    frJSFCIntro = named(new QGroupBox(QStringLiteral("Step One (Start Seeking)"), this), "frJSFCIntro");
+    frJSFCIntro =
+        named(new QGroupBox(QStringLiteral("Step One (Start Seeking)"), this), "frJSFCIntro");
     frJSFCIntro->setAutoFillBackground(true);
-    lblWelcomeAudioFilesConfirm = label("lblWelcomeAudioFilesConfirm",
-                                        "Welcome to the audio files confirmer.", frJSFCIntro);
+    lblWelcomeAudioFilesConfirm =
+        label("lblWelcomeAudioFilesConfirm", "Welcome to the audio files confirmer.", frJSFCIntro);
     lblJSFChelp = label("lblJSFChelp",
                         "This wizard will open the songs database and confirm if the songs are in "
                         "their place. If the wizard finds out that the audio file does not exist, "
                         "then it will disable the song. You have an option though, if you just "
                         "want to see the missing files.",
                         frJSFCIntro);
-    frConfirmWhatDatabases = named(
-        new QGroupBox(QStringLiteral("What databases to check"), frJSFCIntro), "frConfirmWhatDatabases");
+    frConfirmWhatDatabases =
+        named(new QGroupBox(QStringLiteral("What databases to check"), frJSFCIntro),
+              "frConfirmWhatDatabases");
     auto box = [&](const char* name, const char* text) {
         auto* b = named(new QCheckBox(QString::fromUtf8(text), frConfirmWhatDatabases), name);
         b->setChecked(true);
@@ -291,8 +293,9 @@ frmAudioFilesConfirmer::frmAudioFilesConfirmer() {
     chkSweepers = box("chkSweepers", "Sweepers");
     chkVoiceTracks = box("chkVoiceTracks", "Voice Tracks");
     chkInstantJingles = box("chkInstantJingles", "Instant Jingles");
-    frConfirmNotFound = named(
-        new QGroupBox(QStringLiteral("If a track is not found..."), frJSFCIntro), "frConfirmNotFound");
+    frConfirmNotFound =
+        named(new QGroupBox(QStringLiteral("If a track is not found..."), frJSFCIntro),
+              "frConfirmNotFound");
     auto option = [&](const char* name, const char* text) {
         return named(new QRadioButton(QString::fromUtf8(text), frConfirmNotFound), name);
     };
@@ -301,8 +304,10 @@ frmAudioFilesConfirmer::frmAudioFilesConfirmer() {
     optConfirmDoNothing = option("optConfirmDoNothing", "Do nothing");
     optConfirmDoNothing->setChecked(true);
     lblTo = named(new QLabel(frJSFCIntro), "lblTo");
-    cmdStartSweep = named(new QPushButton(QStringLiteral("Start Sweep"), frJSFCIntro), "cmdStartSweep");
-    cmdStartCancel = named(new QPushButton(QStringLiteral("Cancel"), frJSFCIntro), "cmdStartCancel");
+    cmdStartSweep =
+        named(new QPushButton(QStringLiteral("Start Sweep"), frJSFCIntro), "cmdStartSweep");
+    cmdStartCancel =
+        named(new QPushButton(QStringLiteral("Cancel"), frJSFCIntro), "cmdStartCancel");
     cmdStartSweep->setAutoDefault(false);
     cmdStartCancel->setAutoDefault(false);
     cmdCancel->setAutoDefault(false);
@@ -329,8 +334,8 @@ frmAudioFilesConfirmer::frmAudioFilesConfirmer() {
 
 void frmAudioFilesConfirmer::tickAreas(const QVariant& argument) {
     const bool songsOnly = argument.toString() == QLatin1String("SONGS");
-    for (QCheckBox* b : {chkAdds, chkJingles, chkEvents, chkSweepers, chkVoiceTracks,
-                         chkInstantJingles})
+    for (QCheckBox* b :
+         {chkAdds, chkJingles, chkEvents, chkSweepers, chkVoiceTracks, chkInstantJingles})
         b->setChecked(!songsOnly);
     chkSongs->setChecked(true);
 }
@@ -399,11 +404,20 @@ void frmAudioFilesConfirmer::CheckSpotsIntegrity() {
 void frmAudioFilesConfirmer::CheckEventsIntegrity(qint32 elementType) {
     QString header;
     switch (elementType) {
-        case 2: header = QStringLiteral(">> Jingles <<"); break;
-        case 10: header = QStringLiteral(">> Events <<"); break;
-        case 6: header = QStringLiteral(">> Sweepers <<"); break;
-        case 8: header = QStringLiteral(">> ") + lang("lblVoiceTracks") + QStringLiteral(" <<"); break;
-        default: return;
+        case 2:
+            header = QStringLiteral(">> Jingles <<");
+            break;
+        case 10:
+            header = QStringLiteral(">> Events <<");
+            break;
+        case 6:
+            header = QStringLiteral(">> Sweepers <<");
+            break;
+        case 8:
+            header = QStringLiteral(">> ") + lang("lblVoiceTracks") + QStringLiteral(" <<");
+            break;
+        default:
+            return;
     }
     checkArea({Kind::Elements, elementType, header});
 }

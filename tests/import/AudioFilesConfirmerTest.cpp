@@ -1,11 +1,12 @@
 // The audio files confirmer on a copy of the shipped main database, with generated audio files
 // for the items that are present, offscreen, opened modally through its opener.
+#include <unistd.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTest>
 #include <QTimer>
-#include <unistd.h>
 
 #include "core/MessageBoxes.h"
 #include "core/Properties.h"
@@ -105,14 +106,16 @@ TEST_F(AudioFilesConfirmerTest, TheSongsIndexsCheckListsCountsAndActsAsChosen) {
         const QString a = present("a.wav"), b = present("b.wav"), c = present("c.wav");
         const QString gone = absent("gone.wav");
         QFile::remove(gone);
-        const qint64 songA = addSong({{"fldARTISTNAME", "Ann"}, {"fldTitle", "One"}, {"fldFilename", a}});
+        const qint64 songA =
+            addSong({{"fldARTISTNAME", "Ann"}, {"fldTitle", "One"}, {"fldFilename", a}});
         addSong({{"fldARTISTNAME", "Bob"}, {"fldTitle", "Two"}, {"fldFilename", b}});
         addSong({{"fldARTISTNAME", "Cat"}, {"fldTitle", "Three"}, {"fldFilename", c}});
         const qint64 missing =
             addSong({{"fldARTISTNAME", "Dan"}, {"fldTitle", "Four"}, {"fldFilename", gone}});
         const qint64 nameless = addSong({{"fldARTISTNAME", "Eve"}, {"fldTitle", "Five"}});
-        const qint64 element = insert("Elements_List", {{"fldElementType", 2}, {"fldStatus", 1},
-                                                        {"fldFilename", absent("j.wav")}});
+        const qint64 element =
+            insert("Elements_List",
+                   {{"fldElementType", 2}, {"fldStatus", 1}, {"fldFilename", absent("j.wav")}});
 
         sweep("SONGS", [&](frmAudioFilesConfirmer* w) {
             EXPECT_TRUE(w->chkSongs->isChecked());
@@ -135,7 +138,8 @@ TEST_F(AudioFilesConfirmerTest, TheSongsIndexsCheckListsCountsAndActsAsChosen) {
             EXPECT_EQ(w->List2->currentRow(), 2);
         });
         // Remove is asked once, before anything is looked at.
-        EXPECT_EQ(m_boxes, choice == Remove ? QStringList{"<msgConfirmerRemoveSure>"} : QStringList{});
+        EXPECT_EQ(m_boxes,
+                  choice == Remove ? QStringList{"<msgConfirmerRemoveSure>"} : QStringList{});
         EXPECT_EQ(rows("snDatabase", songA), 1);
         EXPECT_EQ(column("snDatabase", "fldEnabled", songA), "-1");
         for (qint64 key : {missing, nameless}) {
@@ -151,36 +155,44 @@ TEST_F(AudioFilesConfirmerTest, TheSongsIndexsCheckListsCountsAndActsAsChosen) {
 
 TEST_F(AudioFilesConfirmerTest, EveryAreaOfTheControlPanelsCheckInOrderWithItsOwnAction) {
     const QString here = present("here.wav");
-    const qint64 jingle = insert("Elements_List", {{"fldElementType", 2}, {"fldStatus", 1},
-                                                   {"fldAuthor", "ID"}, {"fldTitle", "Top"},
+    const qint64 jingle = insert("Elements_List", {{"fldElementType", 2},
+                                                   {"fldStatus", 1},
+                                                   {"fldAuthor", "ID"},
+                                                   {"fldTitle", "Top"},
                                                    {"fldFilename", absent("j.wav")}});
-    const qint64 event = insert("Elements_List", {{"fldElementType", 10}, {"fldStatus", 1},
-                                                  {"fldTitle", "News"}, {"fldFilename", here}});
-    const qint64 sweeper = insert("Elements_List", {{"fldElementType", 6}, {"fldStatus", 0},
-                                                    {"fldTitle", "Old"}, {"fldFilename", here}});
-    const qint64 track = insert("Elements_List", {{"fldElementType", 8}, {"fldStatus", 1},
-                                                  {"fldTitle", "Link"}, {"fldFilename", absent("v.wav")}});
+    const qint64 event = insert(
+        "Elements_List",
+        {{"fldElementType", 10}, {"fldStatus", 1}, {"fldTitle", "News"}, {"fldFilename", here}});
+    const qint64 sweeper = insert(
+        "Elements_List",
+        {{"fldElementType", 6}, {"fldStatus", 0}, {"fldTitle", "Old"}, {"fldFilename", here}});
+    const qint64 track = insert("Elements_List", {{"fldElementType", 8},
+                                                  {"fldStatus", 1},
+                                                  {"fldTitle", "Link"},
+                                                  {"fldFilename", absent("v.wav")}});
     const qint64 live = insert("Com_List", {{"fldTitle", "Shop"}, {"fldStatus", 1}});
     const qint64 draft = insert("Com_List", {{"fldTitle", "Draft"}, {"fldStatus", 0}});
-    const qint64 spot = insert("Com_Files", {{"fldReferencedCom", live}, {"fldAlias", "A"},
-                                             {"fldFilename", absent("s.wav")}});
-    insert("Com_Files", {{"fldReferencedCom", draft}, {"fldAlias", "B"}, {"fldFilename", absent("t.wav")}});
+    const qint64 spot =
+        insert("Com_Files",
+               {{"fldReferencedCom", live}, {"fldAlias", "A"}, {"fldFilename", absent("s.wav")}});
+    insert("Com_Files",
+           {{"fldReferencedCom", draft}, {"fldAlias", "B"}, {"fldFilename", absent("t.wav")}});
     struct Button {
         const char* title;
         bool there;
         const char* after;
     };
     const Button buttons[] = {
-        {"Bed", false, "Bed"},          // three characters: never marked
-        {"Drum", false, "(X)Drum"},     // marked
-        {"Hit(X)", false, "Hit(X)"},    // holds the mark already
-        {"(X)Back", true, "Back"},      // there again: the mark goes
-        {"(X)", true, "(X)"},           // only the mark
+        {"Bed", false, "Bed"},        // three characters: never marked
+        {"Drum", false, "(X)Drum"},   // marked
+        {"Hit(X)", false, "Hit(X)"},  // holds the mark already
+        {"(X)Back", true, "Back"},    // there again: the mark goes
+        {"(X)", true, "(X)"},         // only the mark
     };
     std::vector<qint64> keys;
     for (const Button& b : buttons)
-        keys.push_back(insert("PalleteData", {{"title", b.title},
-                                              {"filename", b.there ? here : absent("p.wav")}}));
+        keys.push_back(insert(
+            "PalleteData", {{"title", b.title}, {"filename", b.there ? here : absent("p.wav")}}));
 
     sweep(QVariant(), [&](frmAudioFilesConfirmer* w) {
         for (QCheckBox* box : {w->chkSongs, w->chkAdds, w->chkJingles, w->chkEvents, w->chkSweepers,
@@ -191,15 +203,14 @@ TEST_F(AudioFilesConfirmerTest, EveryAreaOfTheControlPanelsCheckInOrderWithItsOw
         EXPECT_EQ(w->List1->lines(),
                   (QStringList{">> Songs <<", ">> Spots <<", ">> Jingles <<", ">> Events <<",
                                " News > " + here, ">> Sweepers <<", " Old > " + here,
-                               ">> Voice Tracks <<", ">> Instant Jingles <<",
-                               "(X)Back > " + here, "(X) > " + here}));
+                               ">> Voice Tracks <<", ">> Instant Jingles <<", "(X)Back > " + here,
+                               "(X) > " + here}));
         EXPECT_EQ(w->List2->lines(),
                   (QStringList{">> Songs <<", ">> Spots <<", "Shop A > " + absent("s.wav"),
                                ">> Jingles <<", "ID Top > " + absent("j.wav"), ">> Events <<",
-                               ">> Sweepers <<", ">> Voice Tracks <<",
-                               " Link > " + absent("v.wav"), ">> Instant Jingles <<",
-                               "Bed > " + absent("p.wav"), "Drum > " + absent("p.wav"),
-                               "Hit(X) > " + absent("p.wav")}));
+                               ">> Sweepers <<", ">> Voice Tracks <<", " Link > " + absent("v.wav"),
+                               ">> Instant Jingles <<", "Bed > " + absent("p.wav"),
+                               "Drum > " + absent("p.wav"), "Hit(X) > " + absent("p.wav")}));
         EXPECT_EQ(w->lblReport->text(), report(4, 6));
         EXPECT_EQ(w->TotalCount, 10);
     });
@@ -207,7 +218,7 @@ TEST_F(AudioFilesConfirmerTest, EveryAreaOfTheControlPanelsCheckInOrderWithItsOw
     EXPECT_EQ(column("Elements_List", "fldStatus", track), "0");
     EXPECT_EQ(column("Elements_List", "fldStatus", event), "1");
     EXPECT_EQ(column("Elements_List", "fldStatus", sweeper), "0");  // found stays disabled
-    EXPECT_EQ(rows("Com_Files", spot), 1);                            // spots are only listed
+    EXPECT_EQ(rows("Com_Files", spot), 1);                          // spots are only listed
     for (size_t i = 0; i < keys.size(); ++i)
         EXPECT_EQ(column("PalleteData", "title", keys[i]), buttons[i].after) << buttons[i].title;
     EXPECT_TRUE(takeErrors().isEmpty());
@@ -218,8 +229,9 @@ TEST_F(AudioFilesConfirmerTest, AnAreaWithAFolderThatCannotBeReachedChangesNothi
     ASSERT_TRUE(QDir().mkpath(offline));
     const qint64 onShare = addSong({{"fldTitle", "Far"}, {"fldFilename", offline + "/far.wav"}});
     const qint64 local = addSong({{"fldTitle", "Near"}, {"fldFilename", absent("near.wav")}});
-    const qint64 jingle = insert("Elements_List", {{"fldElementType", 2}, {"fldStatus", 1},
-                                                   {"fldFilename", absent("j.wav")}});
+    const qint64 jingle =
+        insert("Elements_List",
+               {{"fldElementType", 2}, {"fldStatus", 1}, {"fldFilename", absent("j.wav")}});
     // The share goes: removed, or (where the permissions bind) made unreadable.
     const bool root = ::geteuid() == 0;
     if (root)
@@ -232,8 +244,9 @@ TEST_F(AudioFilesConfirmerTest, AnAreaWithAFolderThatCannotBeReachedChangesNothi
         w->cmdStartSweep->click();
         EXPECT_EQ(w->lblReport->text(), report(0, 3));
     });
-    if (!root) QFile::setPermissions(offline, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                  QFileDevice::ExeOwner);
+    if (!root)
+        QFile::setPermissions(
+            offline, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     EXPECT_EQ(rows("snDatabase", onShare), 1);
     EXPECT_EQ(rows("snDatabase", local), 1);  // same area: left as well
     EXPECT_EQ(rows("Elements_List", jingle), 0);
@@ -265,7 +278,8 @@ TEST_F(AudioFilesConfirmerTest, AFailingAreaIsReportedAndTheSweepGoesOn) {
     const qint64 first = addSong({{"fldTitle", "A"}});
     const qint64 locked = addSong({{"fldTitle", "B"}});
     const qint64 after = addSong({{"fldTitle", "C"}});
-    const qint64 jingle = insert("Elements_List", {{"fldElementType", 2}, {"fldFilename", absent("j.wav")}});
+    const qint64 jingle =
+        insert("Elements_List", {{"fldElementType", 2}, {"fldFilename", absent("j.wav")}});
     ASSERT_TRUE(db().exec(QString("CREATE TRIGGER keep_song BEFORE DELETE ON snDatabase WHEN "
                                   "OLD.AUID = %1 BEGIN SELECT RAISE(ABORT, 'song is kept'); END")
                               .arg(locked)));
@@ -321,12 +335,13 @@ TEST_F(AudioFilesConfirmerTest, ChangesNeedTheAdministratorAndARemovalItsYes) {
     EXPECT_EQ(rows("snDatabase", song), 1);
 }
 
-
 TEST_F(AudioFilesConfirmerTest, TheListsKeepTheirNewestLinesAndTheCountsEveryItem) {
     const int songs = frmAudioFilesConfirmer::kMaxListLines + 2;
-    ASSERT_TRUE(db().exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE "
-                          "i < " + QString::number(songs) +
-                          ") INSERT INTO snDatabase (fldTitle) SELECT printf('S%05d', i) FROM n"));
+    ASSERT_TRUE(
+        db().exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE "
+                  "i < " +
+                  QString::number(songs) +
+                  ") INSERT INTO snDatabase (fldTitle) SELECT printf('S%05d', i) FROM n"));
     addSong({{"fldTitle", "Here"}, {"fldFilename", present("here.wav")}});
     sweep("SONGS", [&](frmAudioFilesConfirmer* w) {
         w->chkJingles->setChecked(true);
@@ -340,8 +355,8 @@ TEST_F(AudioFilesConfirmerTest, TheListsKeepTheirNewestLinesAndTheCountsEveryIte
         EXPECT_EQ(missing.first(), " S00003 > ");
         EXPECT_EQ(missing[missing.size() - 2], QString(" S%1 > ").arg(songs));
         EXPECT_EQ(missing.last(), ">> Jingles <<");
-        EXPECT_EQ(w->List1->lines(), (QStringList{">> Songs <<", " Here > " + absent("here.wav"),
-                                                  ">> Jingles <<"}));
+        EXPECT_EQ(w->List1->lines(),
+                  (QStringList{">> Songs <<", " Here > " + absent("here.wav"), ">> Jingles <<"}));
 
         // A double-click shows the whole entry.
         m_boxes.clear();
@@ -354,7 +369,6 @@ TEST_F(AudioFilesConfirmerTest, TheListsKeepTheirNewestLinesAndTheCountsEveryIte
         EXPECT_EQ(m_boxes, QStringList{" Here > " + absent("here.wav")});
     });
 }
-
 
 TEST_F(AudioFilesConfirmerTest, StoredNamesAreLookedForWhereTheStoredPathsLead) {
     const QString here = present("Here.wav");

@@ -67,7 +67,8 @@ protected:
     // Brings a prepared stream on air with the host's call.
     void onAir() {
         control->StartPlayback(0);
-        ASSERT_TRUE(tickUntil([&] { return control->FullyPlaying && control->AudioPresent == 1; }, 10));
+        ASSERT_TRUE(
+            tickUntil([&] { return control->FullyPlaying && control->AudioPresent == 1; }, 10));
     }
 
     IcyServer server;

@@ -100,9 +100,9 @@ private:
         bool metadata = false;
         QByteArray intro, loop;
         qint64 bytesPerSecond = 16000;
-        qint64 sent = 0;      // audio bytes
+        qint64 sent = 0;  // audio bytes
         qint64 sinceMeta = 0;
-        qint64 dropAt = -1;   // audio bytes, -1 none
+        qint64 dropAt = -1;  // audio bytes, -1 none
         QElapsedTimer since;
         bool closed = false;  // forgotten at the next pump
     };
@@ -155,11 +155,13 @@ private:
         c.bytesPerSecond = qint64(kbps) * 125;
         c.metadata = metadata;
         askedForMetadata.store(metadata);
-        QByteArray head = "HTTP/1.0 200 OK\r\nContent-Type: audio/mpeg\r\n"
-                          "icy-name: Brivon test stream\r\nicy-pub: 0\r\n"
-                          "Cache-Control: no-cache\r\nicy-br: " +
-                          QByteArray::number(kbps) + "\r\n";
-        if (metadata) head += "icy-metaint: " + QByteArray::number(IcyServer::kMetaInterval) + "\r\n";
+        QByteArray head =
+            "HTTP/1.0 200 OK\r\nContent-Type: audio/mpeg\r\n"
+            "icy-name: Brivon test stream\r\nicy-pub: 0\r\n"
+            "Cache-Control: no-cache\r\nicy-br: " +
+            QByteArray::number(kbps) + "\r\n";
+        if (metadata)
+            head += "icy-metaint: " + QByteArray::number(IcyServer::kMetaInterval) + "\r\n";
         head += "\r\n";
         c.socket->write(head);
         c.streaming = true;
@@ -288,7 +290,8 @@ void IcyServer::setTitle(const QString& title) { m_worker->setTitle(title); }
 void IcyServer::dropNextAfter(double seconds) { m_worker->dropNextAfter(seconds); }
 void IcyServer::setRefusing(bool refusing) { m_worker->setRefusing(refusing); }
 void IcyServer::dropAll() {
-    QMetaObject::invokeMethod(m_worker, [this] { m_worker->dropAll(); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        m_worker, [this] { m_worker->dropAll(); }, Qt::BlockingQueuedConnection);
 }
 int IcyServer::streamsStarted() const { return m_worker->started.load(); }
 qint64 IcyServer::audioBytesSent() const { return m_worker->audioBytes.load(); }
