@@ -1,5 +1,6 @@
 #include "import/frmAudioFilesConfirmer.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -347,6 +348,17 @@ void frmAudioFilesConfirmer::showEntry(ConfirmerList* list, int row) {
     });
 }
 
+void frmAudioFilesConfirmer::closeEvent(QCloseEvent* event) {
+    if (m_sweeping)
+        event->ignore();
+    else
+        QDialog::closeEvent(event);
+}
+
+void frmAudioFilesConfirmer::reject() {
+    if (!m_sweeping) QDialog::reject();
+}
+
 void frmAudioFilesConfirmer::ResetOptions() {
     m_eventsRun.invalidate();
     CancelRequested = false;
@@ -364,6 +376,7 @@ bool frmAudioFilesConfirmer::startSweep() {
         ShowMessageBox(lang("msgConfirmerRemoveSure"), App::title(), MsgIcon::Question,
                        MsgButtons::YesNo) != kMsgYes)
         return false;
+    m_sweeping = true;
     skipOnError(kSweep, [&] {
         ResetOptions();
         frJSFCIntro->hide();
@@ -388,6 +401,7 @@ bool frmAudioFilesConfirmer::startSweep() {
             if (s.box->isChecked()) s.check();
         }
     });
+    m_sweeping = false;
     cmdCancel->hide();
     cmdFinish->show();
     return true;

@@ -122,12 +122,18 @@ public:
     QPushButton* cmdCancel;
     QPushButton* cmdFinish;
 
+protected:
+    // The window stays while a sweep runs: only Cancel stops it.
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+
 private:
     struct AreaQuery;
     void checkArea(const AreaQuery& area);
     void showEntry(ConfirmerList* list, int row);
 
     QElapsedTimer m_eventsRun;  // since the sweep's events last ran
+    bool m_sweeping = false;
 };
 
 }  // namespace brivon

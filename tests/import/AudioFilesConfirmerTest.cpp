@@ -259,13 +259,20 @@ TEST_F(AudioFilesConfirmerTest, CancelStopsAtTheNextRowAndNoLaterAreaStarts) {
     for (int i = 0; i < 3; ++i) addSong({{"fldTitle", QString("S%1").arg(i)}});
     insert("Elements_List", {{"fldElementType", 2}, {"fldFilename", absent("j.wav")}});
     sweep(QVariant(), [&](frmAudioFilesConfirmer* w) {
-        // Cancel is clicked while the first row lets the events run.
+        // While the first row lets the events run, the close box and Escape are refused; then
+        // Cancel is clicked.
+        bool stayed = false;
         QTimer poll;
         QObject::connect(&poll, &QTimer::timeout, [&] {
-            if (w->CheckedCount == 1 && w->cmdCancel->isVisible()) w->cmdCancel->click();
+            if (w->CheckedCount != 1 || !w->cmdCancel->isVisible()) return;
+            w->close();
+            QTest::keyClick(w, Qt::Key_Escape);
+            stayed = w->isVisible();
+            w->cmdCancel->click();
         });
         poll.start(0);
         w->cmdStartSweep->click();
+        EXPECT_TRUE(stayed);
         EXPECT_TRUE(w->CancelRequested);
         EXPECT_EQ(w->CheckedCount, 1);
         EXPECT_EQ(w->List2->lines(), (QStringList{">> Songs <<", " S0 > "}));
