@@ -3,7 +3,10 @@
 // (its exact length measured too), a second scan of the same file, and a scan with the tempo
 // measurement. file_search: the import's search of 5,000 files in 50 folders, each looked up
 // among 100,000 songs. copy_tn1_table: the previous-version import's copy of 100,000 songs from
-// an SQLite source into the emptied songs table.
+// an SQLite source into the emptied songs table. confirmer: the audio files confirmer's sweep of 100,000 songs whose files
+// are all missing, with "Do nothing", in its shown window. reset_songs: the songs area's reset of
+// a database of 100,000 songs (lookups cleared and the defaults written again). make_new_path:
+// the file path change of 100,000 songs' names, saved 500 rows per transaction.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -12,6 +15,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <memory>
 
 #include "BenchSongs.h"
 #include "core/AppInfo.h"
@@ -21,10 +25,12 @@
 #include "core/ServerFile.h"
 #include "core/Windows.h"
 #include "data/Connections.h"
-#include "import/ImportDatabases.h"
 #include "import/frmAudioFileImport_2_FileSelector.h"
 #include "import/frmAudioFileImport_4_Importer.h"
 #include "import/frmAudioFileImport_Cue.h"
+#include "import/ImportDatabases.h"
+#include "import/frmAudioFilesConfirmer.h"
+#include "import/frmGen_ChangeFilePaths.h"
 #include "platform/db/Query.h"
 #include "platform/db/SourceDatabase.h"
 #include "platform/sound/SoundEngine.h"
@@ -129,6 +135,76 @@ void BM_FileSearch(benchmark::State& state) {
     state.counters["new_files"] = double(frmAudioFileImport_4_Importer::ImportFileList().size());
 }
 
+// A fresh copy of the shipped database with the 100,000 bench songs, opened as the main database
+// in its own folder; false when it could not be made.
+bool freshStation(std::unique_ptr<QTemporaryDir>& dir) {
+    if (searchRoot().isEmpty()) return false;  // the program's settings, made once
+    dir = std::make_unique<QTemporaryDir>();
+    MainConnection().close();
+    const QString db = bench::CopyShippedMainDatabase(*dir, true);
+    return !db.isEmpty() && MainConnection().open(db) && bench::FillBenchSongs(MainConnection());
+}
+
+void BM_Confirmer(benchmark::State& state) {
+    std::unique_ptr<QTemporaryDir> dir;
+    if (!freshStation(dir)) {
+        state.SkipWithError("the station could not be made");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto* w = new frmAudioFilesConfirmer();
+        w->tickAreas(QStringLiteral("SONGS"));
+        w->show();
+        QApplication::processEvents();
+        state.ResumeTiming();
+        w->startSweep();
+        state.PauseTiming();
+        state.counters["missing"] = w->MissingCount;
+        state.counters["list_lines"] = w->List2->count();
+        delete w;
+        state.ResumeTiming();
+    }
+}
+
+void BM_ResetSongs(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<QTemporaryDir> dir;
+        if (!freshStation(dir)) {
+            state.SkipWithError("the station could not be made");
+            return;
+        }
+        state.ResumeTiming();
+        const bool done = ImportDatabases::ClearSongsDatabase(true, true);
+        state.PauseTiming();
+        if (!done) state.SkipWithError("the reset failed");
+        MainConnection().close();
+        state.ResumeTiming();
+    }
+}
+
+void BM_MakeNewPath(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<QTemporaryDir> dir;
+        if (!freshStation(dir)) {
+            state.SkipWithError("the station could not be made");
+            return;
+        }
+        frmGen_ChangeFilePaths* w = frmGen_ChangeFilePaths::instance();
+        w->txtPathFrom->setText(QStringLiteral("/music/"));
+        w->txtPathTo->setText(QStringLiteral("/srv/audio/"));
+        state.ResumeTiming();
+        const int saved = w->MakeNewPath(1);
+        state.PauseTiming();
+        state.counters["rows_saved"] = saved;
+        state.counters["rows_per_commit"] = FilePaths::kRowsPerCommit;
+        MainConnection().close();
+        state.ResumeTiming();
+    }
+}
+
 // An earlier install's main database with the bench songs, as the import finds it; the time its
 // rows took to write in one transaction is the floor the copy is compared with.
 double g_fillSeconds = 0;
@@ -171,6 +247,9 @@ void BM_CopyTN1Table(benchmark::State& state) {
 
 BENCHMARK(BM_FileSearch)->Name("file_search")->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_CopyTN1Table)->Name("copy_tn1_table")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Confirmer)->Name("confirmer")->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ResetSongs)->Name("reset_songs")->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_MakeNewPath)->Name("make_new_path")->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_CueScanFirstTime)
     ->Name("cue_scan/first")
     ->Unit(benchmark::kMillisecond)

@@ -5,6 +5,7 @@
 #include "import/frmAudioFileImport_4_Importer.h"
 #include "import/frmAudioFileImport_Cue.h"
 #include "import/frmAudioFileImport_CueThresholds.h"
+#include "import/frmAudioFilesConfirmer.h"
 #include "import/frmDeleteAll.h"
 #include "import/frmGen_ChangeFilePaths.h"
 #include "onair/engine/OnAirServices.h"
@@ -52,6 +53,10 @@ void InstallAudioImport() {
                           [](const QVariant&) { frmDeleteAll::open(); });
     ShellJumps::setOpener(QStringLiteral("frmGen_ChangeFilePaths"),
                           [](const QVariant&) { frmGen_ChangeFilePaths::open(); });
+    // The control panel's integrity check (every area) and the songs index's ("SONGS").
+    ShellJumps::setOpener(QStringLiteral("frmAudioFilesConfirmer"), [](const QVariant& areas) {
+        frmAudioFilesConfirmer::openFor(areas);
+    });
 }
 
 }  // namespace brivon

@@ -67,6 +67,32 @@ public:
         }
         return ok();
     }
+    // Empties a table and its full-text index at once: the index made anew from its own stored
+    // definition and the rows deleted while the index's delete trigger is set aside, so that
+    // the database drops the table's pages instead of taking every row out of the table, its
+    // indexes and the search index one by one (most of a large library's reset). In a savepoint
+    // of the reset; where that cannot be done (a statement of this connection still reads one
+    // of them) the rows are deleted one by one as before.
+    bool clearWithIndex(const char* table, const char* index, const char* deleteTrigger) {
+        if (!ok()) return false;
+        const QString indexSql = storedDefinition(QStringLiteral("table"), index);
+        const QString triggerSql = storedDefinition(QStringLiteral("trigger"), deleteTrigger);
+        if (indexSql.startsWith(QLatin1String("CREATE VIRTUAL TABLE"), Qt::CaseInsensitive) &&
+            !triggerSql.isEmpty()) {
+            db::Transaction quick(MainConnection());
+            const auto run = [](const QString& sql) {
+                db::Query q(MainConnection(), sql);
+                return q.ok() && q.exec();
+            };
+            if (quick.isActive() &&
+                run(QStringLiteral("DROP TRIGGER ") + QLatin1String(deleteTrigger)) &&
+                run(QStringLiteral("DROP TABLE ") + QLatin1String(index)) && run(indexSql) &&
+                run(QStringLiteral("DELETE FROM ") + QLatin1String(table)) && run(triggerSql) &&
+                quick.commit())
+                return true;
+        }
+        return clear(table);
+    }
     bool script(const QString& sql, const QString& source) {
         if (!ok()) return false;
         if (sql.isEmpty()) return fail(QStringLiteral("The default rows of ") + source +
@@ -97,6 +123,15 @@ public:
     }
 
 private:
+    // The CREATE statement the database keeps for an object; empty when there is none.
+    QString storedDefinition(const QString& type, const char* name) {
+        db::Query q(MainConnection(),
+                    QStringLiteral("SELECT sql FROM sqlite_master WHERE type = :t AND name = :n"));
+        if (!q.exec({{QStringLiteral("t"), type}, {QStringLiteral("n"), QLatin1String(name)}}) ||
+            !q.next())
+            return QString();
+        return q.text(QStringLiteral("sql"));
+    }
     bool exists(const QString& table) {
         db::Query q(MainConnection(),
                     QStringLiteral("SELECT COUNT(*) AS n FROM sqlite_master WHERE type = 'table' "
@@ -217,7 +252,8 @@ bool ClearRebroadcastSchedule(bool, bool) {
 bool ClearSongsDatabase(bool ClearLookups, bool RestoreDefaults) {
     qint32 noArtist = 0;
     const bool done = Reset(label("Songs", "ClearSongsDatabase")).run([&](Reset& r) {
-        r.clear({"snDatabase", "snMusicBroadcasts"});
+        r.clearWithIndex("snDatabase", "snDatabase_Search", "snDatabase_Search_Delete");
+        r.clear("snMusicBroadcasts");
         if (!ClearLookups || !r.ok()) return;
         r.clear({"snArtists", "snCat1", "snCat2", "snCat3", "snVocalPresent", "snProperties"});
         if (!r.ok()) return;

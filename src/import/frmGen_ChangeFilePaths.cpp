@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QPointer>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -289,18 +290,62 @@ int frmGen_ChangeFilePaths::MakeNewPath(int kind) {
     PB1->setRange(0, qMax(total, 1));
     db::Query update(MainConnection(), QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") +
                                            column + QStringLiteral(" = :v WHERE AUID = :k"));
+    struct Change {
+        qint64 key;
+        QString name;
+    };
     std::unique_ptr<db::Transaction> batch;
-    QStringList pending;  // the lines of rows saved in the open batch, listed once it commits
+    std::vector<Change> pending;  // the rows saved in the open batch, listed once it commits
+    std::deque<Change> waiting;   // the rows to save next, in order
     auto commit = [&] {
         if (!batch) return;
         if (batch->commit()) {
             saved += int(pending.size());
-            for (const QString& line : pending) addResult(line);
+            for (const Change& c : pending) addResult(c.name);
         } else {
             failed(batch->error());
         }
         pending.clear();
         batch.reset();
+    };
+    // Saves the waiting rows, each in a savepoint of the batch so that a row that fails leaves
+    // the others. Where the database ends the whole batch for one row (a rollback raised by a
+    // trigger, a full disk), that row is reported and the batch's earlier rows wait again for a
+    // new batch; each pass drops one failing row, so the loop ends.
+    auto saveWaiting = [&] {
+        while (!waiting.empty()) {
+            const Change c = waiting.front();
+            waiting.pop_front();
+            if (!batch) {
+                batch = std::make_unique<db::Transaction>(MainConnection());
+                if (!batch->isActive()) {
+                    failed(batch->error());
+                    batch.reset();
+                    continue;
+                }
+            }
+            db::Transaction single(MainConnection());
+            const bool done =
+                single.isActive() &&
+                update.exec({{QStringLiteral("v"), c.name}, {QStringLiteral("k"), c.key}}) &&
+                update.rowsAffected() == 1 && (update.finish(), single.commit());
+            QString error = update.error();
+            if (error.isEmpty()) error = single.error();
+            update.finish();  // a failed statement left open would keep the batch from committing
+            if (!MainConnection().inTransaction()) {
+                batch.reset();
+                failed(error.isEmpty() ? QStringLiteral("The row was not saved: ") + c.name : error);
+                waiting.insert(waiting.begin(), pending.begin(), pending.end());
+                pending.clear();
+                continue;
+            }
+            if (!done) {
+                failed(error.isEmpty() ? QStringLiteral("The row was not saved: ") + c.name : error);
+                continue;
+            }
+            pending.push_back(c);
+            if (pending.size() >= size_t(FilePaths::kRowsPerCommit)) commit();
+        }
     };
     for (int i = 0; i < total; ++i) {
         const Stored& row = rows[size_t(i)];
@@ -315,25 +360,8 @@ int frmGen_ChangeFilePaths::MakeNewPath(int kind) {
             failed(update.error());
             break;
         }
-        if (!batch) batch = std::make_unique<db::Transaction>(MainConnection());
-        if (!batch->isActive()) {
-            failed(batch->error());
-            batch.reset();
-            continue;
-        }
-        // Each row in a savepoint of the batch: a row that fails leaves the batch sound.
-        db::Transaction single(MainConnection());
-        const bool done = single.isActive() &&
-                          update.exec({{QStringLiteral("v"), name}, {QStringLiteral("k"), row.key}}) &&
-                          update.rowsAffected() == 1 && (update.finish(), single.commit());
-        const QString error = update.error();
-        update.finish();  // a failed statement left open would keep the batch from committing
-        if (!done) {
-            failed(error.isEmpty() ? QStringLiteral("The row was not saved: ") + row.name : error);
-            continue;
-        }
-        pending << name;
-        if (pending.size() >= FilePaths::kRowsPerCommit) commit();
+        waiting.push_back({row.key, name});
+        saveWaiting();
     }
     commit();
     addResult(lang("msgTracksReplaced") + QStringLiteral(": ") + QString::number(saved));

@@ -172,4 +172,62 @@ TEST_F(FilePathChangeTest, RowsThatFailToSaveAreNeitherCountedNorListed) {
     EXPECT_EQ(takeErrors().size(), 1);
 }
 
+class FilePathBatchTest : public FilePathChangeTest,
+                          public ::testing::WithParamInterface<const char*> {};
+
+// However the failing row's statement ends (its own changes undone, or the whole transaction
+// rolled back by the database), the batch's other rows are saved and counted.
+TEST_P(FilePathBatchTest, ARowThatFailsInsideABatchLeavesTheBatchsOtherRowsSaved) {
+    const qint64 first = addSong({{"fldFilename", "D:\\Audio\\a.mp3"}});
+    const qint64 locked = addSong({{"fldFilename", "D:\\Audio\\locked.mp3"}});
+    const qint64 third = addSong({{"fldFilename", "D:\\Audio\\c.mp3"}});
+    const qint64 fourth = addSong({{"fldFilename", "D:\\Audio\\d.mp3"}});
+    ASSERT_TRUE(db().exec(QString("CREATE TRIGGER failing_save BEFORE UPDATE ON snDatabase "
+                                  "WHEN OLD.AUID = %1 BEGIN SELECT RAISE(%2, 'row is locked'); "
+                                  "END")
+                              .arg(locked)
+                              .arg(GetParam())));
+    frmGen_ChangeFilePaths* w = opened();
+    w->txtPathFrom->setText("D:\\Audio\\");
+    w->txtPathTo->setText("E:\\Music\\");
+    EXPECT_EQ(w->MakeNewPath(1), 3);
+    EXPECT_EQ(results(w), (QStringList{"<chkSongs>", "<msgDatabaseError>", "E:\\Music\\a.mp3",
+                                       "E:\\Music\\c.mp3", "E:\\Music\\d.mp3",
+                                       "<msgTracksReplaced>: 3"}));
+    EXPECT_EQ(stored("snDatabase", "fldFilename", first), "E:\\Music\\a.mp3");
+    EXPECT_EQ(stored("snDatabase", "fldFilename", locked), "D:\\Audio\\locked.mp3");
+    EXPECT_EQ(stored("snDatabase", "fldFilename", third), "E:\\Music\\c.mp3");
+    EXPECT_EQ(stored("snDatabase", "fldFilename", fourth), "E:\\Music\\d.mp3");
+    const QStringList errors = takeErrors();
+    ASSERT_EQ(errors.size(), 1) << errors.join(" | ").toStdString();
+    EXPECT_TRUE(errors[0].contains("row is locked"));
+    EXPECT_FALSE(db().inTransaction());
+}
+INSTANTIATE_TEST_SUITE_P(EachEnding, FilePathBatchTest,
+                         ::testing::Values("ABORT", "FAIL", "ROLLBACK"));
+
+TEST_F(FilePathChangeTest, TheResultsKeepTheirNewestLinesBehindTheTitle) {
+    // One more changed row than the list keeps, written in one statement; the names sort as
+    // their numbers do, whichever order the rows are read in.
+    ASSERT_TRUE(db().exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+                          QString::number(FilePaths::kMaxResultLines + 1) +
+                          ") INSERT INTO snDatabase (fldFilename) "
+                          "SELECT printf('D:\\Audio\\s%05d.mp3', i) FROM n"));
+    frmGen_ChangeFilePaths* w = frmGen_ChangeFilePaths::instance();  // not shown: nothing paints
+    w->txtPathFrom->setText("D:\\Audio\\");
+    w->txtPathTo->setText("E:\\Music\\");
+    EXPECT_EQ(w->MakeNewPath(1), FilePaths::kMaxResultLines + 1);
+    const QStringList lines = results(w);
+    ASSERT_EQ(lines.size(), FilePaths::kMaxResultLines);
+    EXPECT_EQ(lines.first(), "<chkSongs>");
+    // The oldest result lines gave way: the summary closes a list that ends with the newest rows.
+    EXPECT_EQ(lines[1], "E:\\Music\\s00004.mp3");
+    EXPECT_EQ(lines[lines.size() - 2], "E:\\Music\\s16001.mp3");
+    EXPECT_EQ(lines.last(),
+              QString("<msgTracksReplaced>: %1").arg(FilePaths::kMaxResultLines + 1));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM snDatabase WHERE fldFilename LIKE 'E:\\Music\\%'"),
+              FilePaths::kMaxResultLines + 1);
+    EXPECT_TRUE(takeErrors().isEmpty());
+}
+
 }  // namespace

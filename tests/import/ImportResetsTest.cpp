@@ -265,4 +265,46 @@ TEST_F(ImportResetsTest, EmptyAreasAndMissingTablesResetCleanlyTwice) {
     EXPECT_TRUE(takeErrors().isEmpty());
 }
 
+
+TEST_F(ImportResetsTest, TheSongsSearchIndexIsEmptiedWithTheSongsAndKeepsWorking) {
+    for (const char* title : {"Alpha Song", "Beta Song", "Gamma Song"}) addSong({{"fldTitle", title}});
+    const auto indexed = [&] { return count("SELECT COUNT(*) FROM snDatabase_Search"); };
+    const auto found = [&](const char* text) {
+        return count("SELECT COUNT(*) FROM snDatabase_Search WHERE snDatabase_Search MATCH :q",
+                     {{"q", QString("\"%1\"").arg(text)}});
+    };
+    ASSERT_EQ(indexed(), 3);
+
+    // A reset that fails leaves the index as it was.
+    ASSERT_TRUE(db().exec("CREATE TRIGGER failing_reset BEFORE INSERT ON snVocalPresent BEGIN "
+                          "SELECT RAISE(ABORT, 'the disk says no'); END"));
+    EXPECT_FALSE(ImportDatabases::ClearSongsDatabase(true, true));
+    EXPECT_EQ(indexed(), 3);
+    EXPECT_EQ(found("eta"), 1);
+    EXPECT_EQ(takeErrors().size(), 1);
+    ASSERT_TRUE(db().exec("DROP TRIGGER failing_reset"));
+
+    ASSERT_TRUE(ImportDatabases::ClearSongsDatabase(true, true));
+    EXPECT_EQ(indexed(), 0);
+    EXPECT_EQ(rows("snDatabase"), 0);
+    const qint64 delta = addSong({{"fldTitle", "Delta Song"}});
+    EXPECT_EQ(indexed(), 1);
+    EXPECT_EQ(found("elt"), 1);
+    EXPECT_EQ(found("eta"), 0);
+    // The delete trigger is back: a song deleted later leaves the index too.
+    ASSERT_TRUE(db().exec(QString("DELETE FROM snDatabase WHERE AUID = %1").arg(delta)));
+    EXPECT_EQ(indexed(), 0);
+    addSong({{"fldTitle", "Delta Song"}});
+
+    // With a statement of the connection still reading the index it cannot be made anew: the
+    // songs' own delete trigger empties it.
+    db::Query reading(db(), "SELECT rowid FROM snDatabase_Search");
+    ASSERT_TRUE(reading.exec());
+    ASSERT_TRUE(reading.next());
+    EXPECT_TRUE(ImportDatabases::ClearSongsDatabase(false, false));
+    reading.finish();
+    EXPECT_EQ(indexed(), 0);
+    EXPECT_TRUE(takeErrors().isEmpty());
+}
+
 }  // namespace

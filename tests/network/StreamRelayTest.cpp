@@ -1,0 +1,181 @@
+// The rebroadcaster relaying a real internet radio stream: the local ICY server on 127.0.0.1
+// serves generated MP3 (with metadata blocks, as the decoder asks for them) into the control on
+// the "No sound" device, whose mixer the test renders by hand, half a second per watch tick.
+#include <cmath>
+
+#include "core/CRegistry.h"
+#include "data/RetrievalFixture.h"
+#include "network/ctlRebroadcaster.h"
+#include "onair/engine/OnAirServices.h"
+#include "onair/engine/Rebroadcaster.h"
+#include "platform/sound/SoundEngine.h"
+#include "support/IcyServer.h"
+#include "support/TestEnvironment.h"
+
+namespace brivon::test {
+namespace {
+
+class StreamRelayTest : public RetrievalFixture {
+protected:
+    void SetUp() override {
+        TestEnvironment::clearSettings();
+        RetrievalFixture::SetUp();
+        setRegistryRootKey("Software\\Brivon Tessaron\\InstanceFolders\\RELAY");
+        ASSERT_TRUE(server.isRunning()) << server.error().toStdString();
+        AudioSpec spec;
+        spec.seconds = 2;
+        spec.bitrateKbps = 128;
+        tone = server.mp3(spec);
+        spec.silence = true;
+        silence = server.mp3(spec);
+        ASSERT_FALSE(tone.isEmpty()) << server.error().toStdString();
+        ASSERT_FALSE(silence.isEmpty()) << server.error().toStdString();
+        sound::Engine::setNoSoundClock(sound::NoSoundClock::Manual);
+        ASSERT_TRUE(sound::Engine::openOutput(0)) << sound::Engine::lastError();
+        mixer = sound::Engine::createMixer(sound::kRate, 2, sound::kMixerNonStop);
+        ASSERT_NE(mixer, 0u);
+        ASSERT_TRUE(sound::Engine::play(mixer));
+        control = std::make_unique<ctlRebroadcaster>();
+        control->InitControl(mixer);
+    }
+    void TearDown() override {
+        control.reset();
+        onair::setRebroadcaster(nullptr);
+        onair::onAirServices() = {};
+        sound::Engine::shutdownAll();
+        RetrievalFixture::TearDown();
+    }
+    // Renders half a second of the mixer and lets the control watch; the peak of what the
+    // mixer gave out.
+    double tick() {
+        std::vector<float> out;
+        sound::Engine::pumpNoSound(sound::kRate / 2, &out);
+        control->tmrSilenceDetection_Timer();
+        double peak = 0;
+        for (float s : out) peak = std::max(peak, double(std::fabs(s)));
+        return peak;
+    }
+    // Ticks until `done` holds (true) or `most` ticks have passed (false).
+    template <class F>
+    bool tickUntil(F done, int most) {
+        for (int i = 0; i < most; ++i) {
+            tick();
+            if (done()) return true;
+        }
+        return false;
+    }
+    // Brings a prepared stream on air with the host's call.
+    void onAir() {
+        control->StartPlayback(0);
+        ASSERT_TRUE(
+            tickUntil([&] { return control->FullyPlaying && control->AudioPresent == 1; }, 10));
+    }
+
+    IcyServer server;
+    QByteArray tone, silence;
+    quint32 mixer = 0;
+    std::unique_ptr<ctlRebroadcaster> control;
+};
+
+TEST_F(StreamRelayTest, AStreamFadesOnAirPlaysAndGoesSilentOnTheTriggersTick) {
+    server.setProgram(tone + tone, silence, 128);  // four seconds of tone, then silence
+    const QString url = server.url();
+    EXPECT_EQ(control->PrepaireForRebroadcast("STREAM", url), 0);
+    EXPECT_EQ(control->CurrentPipe, "STREAM");
+    EXPECT_EQ(control->CurrentDeviceOrURL, url);
+    ASSERT_NE(control->channel(), 0u);
+    EXPECT_EQ(sound::Engine::mixerOf(control->channel()), mixer);
+    EXPECT_TRUE(control->Initializing);
+    EXPECT_EQ(server.streamsStarted(), 1);
+    EXPECT_TRUE(server.lastAskedForMetadata());
+    EXPECT_TRUE(debugLog().contains("Start Buffering " + url));
+
+    // Prepared at volume 0: nothing is heard, the decoding moves on.
+    EXPECT_LT(tick(), 0.01);
+    EXPECT_FALSE(control->Initializing);
+    EXPECT_FALSE(control->FullyPlaying);
+    EXPECT_EQ(control->status(), "OFF AIR");
+    EXPECT_EQ(control->streamingLamp(), "green");
+
+    // A one-second fade: off air while it slides, on air once it reached 1.0.
+    control->StartPlayback(1000);
+    tick();
+    EXPECT_FALSE(control->FullyPlaying);
+    ASSERT_TRUE(tickUntil([&] { return control->FullyPlaying; }, 4));
+    EXPECT_EQ(control->status(), "ON AIR");
+    EXPECT_NEAR(tick(), 0.5, 0.08);  // the -6 dBFS tone, relayed
+    EXPECT_EQ(control->AudioPresent, 1);
+    EXPECT_EQ(control->audioLamp(), "green");
+    EXPECT_GT(control->meter(), 30);
+
+    // The station falls silent: audio present still for 20 silent ticks, gone on the 21st.
+    ASSERT_TRUE(tickUntil([&] { return control->audioLamp() == "red"; }, 12));
+    for (int silent = 2; silent <= 20; ++silent) {
+        tick();
+        ASSERT_EQ(control->AudioPresent, 1) << silent;
+    }
+    tick();
+    EXPECT_EQ(control->AudioPresent, 0);
+    EXPECT_EQ(control->streamingLamp(), "green");  // still connected and moving
+    EXPECT_TRUE(control->FullyPlaying);
+    EXPECT_TRUE(takeErrors().isEmpty());
+}
+
+TEST_F(StreamRelayTest, ADroppedStreamIsReopenedAndPlaysAgainWhenTheHostFadesItIn) {
+    server.setProgram(QByteArray(), tone, 128);
+    server.dropNextAfter(3.0);
+    const QString url = server.url();
+    ASSERT_EQ(control->PrepaireForRebroadcast("STREAM", url), 0);
+    onAir();
+
+    // The connection goes: the decoding stands still and the lamp turns red; after the
+    // trigger's ticks audio is absent.
+    ASSERT_TRUE(tickUntil([&] { return control->streamingLamp() == "red"; }, 12));
+    EXPECT_EQ(server.openStreams(), 0);
+    ASSERT_TRUE(tickUntil([&] { return control->AudioPresent == 0; }, 22));
+
+    // Every eleventh reconnect tick without audio reopens the address.
+    for (int i = 0; i < 10; ++i) control->tmrReconnector_Timer();
+    EXPECT_EQ(server.streamsStarted(), 1);
+    control->tmrReconnector_Timer();
+    EXPECT_EQ(server.streamsStarted(), 2);
+    EXPECT_TRUE(debugLog().contains("TRYING TO RECONNECT TO " + url));
+    ASSERT_NE(control->channel(), 0u);
+    EXPECT_EQ(sound::Engine::mixerOf(control->channel()), mixer);
+    EXPECT_EQ(control->CurrentDeviceOrURL, url);
+    EXPECT_LT(tick(), 0.01);  // back at volume 0 until the host fades it in
+    onAir();
+    EXPECT_NEAR(tick(), 0.5, 0.08);
+    EXPECT_EQ(control->streamingLamp(), "green");
+}
+
+TEST_F(StreamRelayTest, ARefusingServerIsRetriedUntilItStreams) {
+    server.setProgram(QByteArray(), tone, 128);
+    server.setRefusing(true);
+    const QString url = server.url();
+    EXPECT_EQ(control->PrepaireForRebroadcast("STREAM", url), 1);
+    EXPECT_EQ(control->channel(), 0u);
+    EXPECT_TRUE(debugLog().contains("INITFALSE:StartBuffering"));
+    tick();
+    EXPECT_EQ(control->streamingLamp(), "red");
+    for (int i = 0; i < 11; ++i) control->tmrReconnector_Timer();
+    EXPECT_EQ(control->channel(), 0u);  // still refused
+    EXPECT_EQ(server.streamsStarted(), 0);
+
+    server.setRefusing(false);
+    for (int i = 0; i < 11; ++i) control->tmrReconnector_Timer();
+    EXPECT_EQ(server.streamsStarted(), 1);
+    ASSERT_NE(control->channel(), 0u);
+    onAir();
+    EXPECT_NEAR(tick(), 0.5, 0.08);
+
+    // The host's close-down fades out and then lets the source go.
+    control->DiscoennectAndCloseDown();
+    tickUntil([&] { return control->channel() == 0u; }, 6);
+    EXPECT_EQ(control->channel(), 0u);
+    EXPECT_TRUE(control->CurrentPipe.isEmpty());
+    EXPECT_TRUE(tickUntil([&] { return server.openStreams() == 0; }, 4));
+}
+
+}  // namespace
+}  // namespace brivon::test
