@@ -218,6 +218,9 @@ frmPlaylists_Editor::frmPlaylists_Editor(QWidget* parent)
 }
 
 frmPlaylists_Editor::~frmPlaylists_Editor() {
+    // Hidden while every member still lives: hiding from the base destructor hides the children
+    // (closing the browser's lists' popups) after this class's own parts are gone.
+    hide();
     if (m_constraint) m_constraint->Release();
 }
 
