@@ -400,6 +400,35 @@ TEST_F(Brivon2Import, SongsComeWithTheirTagsArtistsCategoriesAndCuePoints) {
     EXPECT_FALSE(db().inTransaction());
 }
 
+// An older Jet 3 file: texts in its one-byte code page, a vote count beyond any column, and a
+// file the thorough check cannot measure (not audio), which leaves the cue points as they were.
+TEST_F(Brivon2Import, SongsOfAJet3FileInTheOldCodePage) {
+    const QString notAudio = audioPath(QStringLiteral("notes.mp3"));
+    {
+        QFile f(notAudio);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(5000, 'n'));
+    }
+    JetWriter w(JetVersion::Jet3, 1253);
+    ASSERT_TRUE(w.addTable(QStringLiteral("SONGS"), kSongColumns));
+    ASSERT_TRUE(w.addRow(QStringLiteral("SONGS"),
+                         {QStringLiteral("AUID"), QStringLiteral("name"), QStringLiteral("title"),
+                          QStringLiteral("VoteCount"), QStringLiteral("filename"),
+                          QStringLiteral("Duration"), QStringLiteral("CutIn"),
+                          QStringLiteral("mixtime")},
+                         {9, QStringLiteral("Χάρις"), QStringLiteral("Δώδεκα"),
+                          QStringLiteral("1e40"), ServerFile(notAudio), 200.0, 3.0, 199.0}));
+    writeJet(w, QStringLiteral("Songs.mdb"));
+    frmImportDatabaseWizard::instance();  // the thorough check ticked
+    AreaSongs = 1;
+    EXPECT_FALSE(ImportBrivon2Databases(m_source.path()));
+    EXPECT_TRUE(takeErrors().isEmpty());
+    EXPECT_EQ(texts(QStringLiteral("SELECT fldTitle || '|' || fldARTISTNAME || '|' || fldVoteCount "
+                                   "|| '|' || fldStartPOS || '|' || fldMixPos FROM snDatabase "
+                                   "WHERE fldCodeString = 'BN2DBid=9|'")),
+              QStringList{QStringLiteral("Δώδεκα|Χάρις|2147483647|3.0|199.0")});
+}
+
 TEST_F(Brivon2Import, ReplacingEmptiesTheSongsFirstAndCancelStopsTheChain) {
     writeJet(songs(120), QStringLiteral("Songs.mdb"));
     writeJet(jingles(), QStringLiteral("Jingles.mdb"));
@@ -641,6 +670,29 @@ TEST_F(Brivon2Import, TheOldGenerationBeforeHasNoImporter) {
     EXPECT_TRUE(m_boxes[1].text.startsWith(QStringLiteral("You could also try")));
 }
 
+// The demo's second-generation folder, written by the fixture writer from its scripts as
+// scripts/make-demo writes it: its songs, jingles and palettes come in.
+TEST_F(Brivon2Import, TheDemoFolderImportsItsSongsJinglesAndPalettes) {
+    const QString scripts = QStringLiteral(BRIVON_SOURCE_DIR "/resources/demo/brivon2/");
+    for (const char* name : {"Songs", "Jingles", "BRIVON2GENERAL"}) {
+        ImportFixture::tool(QStringLiteral(BRIVON_MKJET),
+                            {QStringLiteral("--output"), sourcePath(QLatin1String(name) + ".mdb"),
+                             scripts + QLatin1String(name) + QStringLiteral(".sql")});
+    }
+    AreaSongs = AreaJingles = AreaInstantJingles = 1;
+    EXPECT_FALSE(ImportBrivon2Databases(m_source.path()));
+    EXPECT_TRUE(takeErrors().isEmpty());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM snDatabase WHERE fldCodeString LIKE "
+                                   "'BN2DBid=%'")),
+              4);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Elements_List WHERE fldCodeString LIKE "
+                                   "'CV2DBid=%' AND fldElementType = 2")),
+              2);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM PalleteData p JOIN Pallettes l ON l.AUID "
+                                   "= p.PalleteID WHERE l.palTitle LIKE 'Old %'")),
+              3);
+}
+
 // --- The wizard ----------------------------------------------------------------------------
 
 class WizardFlow : public Brivon2Import {
@@ -690,6 +742,23 @@ TEST_F(WizardFlow, StartImportsTheChosenAreasAndTellsSuccess) {
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM snDatabase")), 4);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Clocks_Names")), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Elements_List")), jingles);
+    expectBackAtThePanel();
+}
+
+TEST_F(WizardFlow, ClocksThatCannotBeEmptiedAbortBeforeAnyImport) {
+    writeJet(songs(4), QStringLiteral("Songs.mdb"));
+    exec(QStringLiteral("CREATE TRIGGER keep BEFORE DELETE ON Clocks_Names BEGIN SELECT "
+                        "RAISE(ABORT, 'in use'); END"));
+    auto* w = openOn(m_source.path());
+    whenShown<frmImportDatabaseWizard_Select>(
+        [](frmImportDatabaseWizard_Select* s) { s->cmdOK->click(); });
+    w->cmdStartSearch->click();
+    ASSERT_EQ(m_boxes.size(), 1);
+    EXPECT_EQ(m_boxes[0].icon, MsgIcon::Critical);
+    EXPECT_TRUE(m_boxes[0].text.endsWith(QStringLiteral("Brivon is aborting import")));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM snDatabase")), m_songs);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Clocks_Names")), m_clocks);
+    EXPECT_FALSE(takeErrors().filter(QStringLiteral("in use")).isEmpty());
     expectBackAtThePanel();
 }
 
