@@ -203,13 +203,15 @@ bool ImportBrivon2Songs() {
         });
         put("fldTitle", text(old(r, "title")));
         const std::pair<const char*, std::pair<const char*, const char*>> categories[] = {
-            {"fldCat1a", {"snCat1", "1STMUSICTYPE"}}, {"fldCat1b", {"snCat1", "2NDMUSICTYPE"}},
-            {"fldCat1c", {"snCat1", "3RDMUSICTYPE"}}, {"fldCat2", {"snCat2", "Dating"}},
+            {"fldCat1a", {"snCat1", "1STMUSICTYPE"}},
+            {"fldCat1b", {"snCat1", "2NDMUSICTYPE"}},
+            {"fldCat1c", {"snCat1", "3RDMUSICTYPE"}},
+            {"fldCat2", {"snCat2", "Dating"}},
             {"fldCat3", {"snCat3", "4THMUSICTYPE"}}};
         for (const auto& [column, from] : categories)
             guarded(location, [&] {
-                put(column, GetMusicCategoryID(QString::fromLatin1(from.first),
-                                               text(old(r, from.second))));
+                put(column,
+                    GetMusicCategoryID(QString::fromLatin1(from.first), text(old(r, from.second))));
             });
         put("fldYear", 0);
         put("fldVocalPresent", 0);
@@ -219,10 +221,10 @@ bool ImportBrivon2Songs() {
             put("fldPriority", qint64(qBound<double>(INT_MIN, std::trunc(*vote), INT_MAX)));
         const double votes = vb::Val(text(old(r, "VoteCount")));
         put("fldVoteCount",
-            std::isfinite(votes) ? qint64(qBound<double>(INT_MIN, std::trunc(votes), INT_MAX))
-                                 : 0);
+            std::isfinite(votes) ? qint64(qBound<double>(INT_MIN, std::trunc(votes), INT_MAX)) : 0);
         put("fldDiduzudovoCode", text(old(r, "V2A")));
-        if (const auto enabled = number(old(r, "Enabled"))) put("fldEnabled", *enabled != 0 ? -1 : 0);
+        if (const auto enabled = number(old(r, "Enabled")))
+            put("fldEnabled", *enabled != 0 ? -1 : 0);
         letEventsRun();
         put("fldEnabledAuto", truthy(old(r, "fldFrozen")) ? 0 : -1);
 
@@ -526,7 +528,8 @@ bool ImportBrivon2Databases(const QString& folder) {
     }
     // The studio shows the imported palettes and rows, as after connecting to a station.
     guarded(location, [] {
-        if (navigationHooks().initializeInstantJingles) navigationHooks().initializeInstantJingles();
+        if (navigationHooks().initializeInstantJingles)
+            navigationHooks().initializeInstantJingles();
     });
     guarded(location, [] {
         if (navigationHooks().initializeBrowser) navigationHooks().initializeBrowser();
@@ -535,10 +538,12 @@ bool ImportBrivon2Databases(const QString& folder) {
 }
 
 qint16 ImportBrivon15Database(const QString&) {
-    Message(QStringLiteral("Import session for Brivon 1.5.x is not implemented yet. Please contact "
-                           "Brivon software for further assistance."));
-    Message(QStringLiteral("You could also try importing the databases of 1.5 to Brivon Corvin "
-                           "2.x.x, and then importing them to Tessaron.."));
+    Message(
+        QStringLiteral("Import session for Brivon 1.5.x is not implemented yet. Please contact "
+                       "Brivon software for further assistance."));
+    Message(
+        QStringLiteral("You could also try importing the databases of 1.5 to Brivon Corvin "
+                       "2.x.x, and then importing them to Tessaron.."));
     return 1;
 }
 

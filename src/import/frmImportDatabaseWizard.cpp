@@ -50,10 +50,18 @@ struct DataFile {
 
 QList<qint16*> areaFlags() {
     using namespace ImportDatabases;
-    return {&AreaSongs,        &AreaJingles,       &AreaSpots,
-            &AreaSweepers,     &AreaForceClocks,   &AreaInstantJingles,
-            &AreaRDSText,      &AreaPlaylists,     &AreaVoiceTracks,
-            &AreaAutoProgramScheduler, &AreaRebroadcastScheduler, &AreaEvents,
+    return {&AreaSongs,
+            &AreaJingles,
+            &AreaSpots,
+            &AreaSweepers,
+            &AreaForceClocks,
+            &AreaInstantJingles,
+            &AreaRDSText,
+            &AreaPlaylists,
+            &AreaVoiceTracks,
+            &AreaAutoProgramScheduler,
+            &AreaRebroadcastScheduler,
+            &AreaEvents,
             &AreaMiscData};
 }
 
@@ -179,9 +187,9 @@ qint16 frmImportDatabaseWizard::CheckIfBackupExists(const QString& folder, QStri
     int count = 0;
     qint16 kind = kNone;
     const DataFile brivon15[] = {
-        {"01BN.BN1", &ImportSongs},    {"02BN.BN1", &ImportJingles},
-        {"04BN.BN1", &ImportSpots},    {"05BN.BN1", &ImportPlaylists},
-        {"07BN.BN1", &ImportSweepers}, {"09BN.BN1", &ImportForceClocks},
+        {"01BN.BN1", &ImportSongs},      {"02BN.BN1", &ImportJingles},
+        {"04BN.BN1", &ImportSpots},      {"05BN.BN1", &ImportPlaylists},
+        {"07BN.BN1", &ImportSweepers},   {"09BN.BN1", &ImportForceClocks},
         {"RDSPROG.BVN", &ImportRDSText},
     };
     for (const DataFile& f : brivon15)
@@ -191,12 +199,9 @@ qint16 frmImportDatabaseWizard::CheckIfBackupExists(const QString& folder, QStri
             kind = kBrivon15;
         }
     const DataFile brivon2[] = {
-        {"SONGS.MDB", &ImportSongs},
-        {"JINGLES.MDB", &ImportJingles},
-        {"COMMERCIALS.MDB", &ImportSpots},
-        {"PLAYLISTS.MDB", &ImportPlaylists},
-        {"SWEEPERS.MDB", &ImportSweepers},
-        {"BRIVON2GENERAL.MDB", &ImportInstantJingles},
+        {"SONGS.MDB", &ImportSongs},        {"JINGLES.MDB", &ImportJingles},
+        {"COMMERCIALS.MDB", &ImportSpots},  {"PLAYLISTS.MDB", &ImportPlaylists},
+        {"SWEEPERS.MDB", &ImportSweepers},  {"BRIVON2GENERAL.MDB", &ImportInstantJingles},
         {"RDSPROGRAM.BVN", &ImportRDSText},
     };
     for (const DataFile& f : brivon2)
@@ -226,7 +231,8 @@ qint16 frmImportDatabaseWizard::CheckIfBackupExists(const QString& folder, QStri
 void frmImportDatabaseWizard::txtDatabaseFolder_Change() {
     skipOnError(kHere, [&] { chkThoroughCheck->hide(); });
     QString description;
-    skipOnError(kHere, [&] { m_kind = CheckIfBackupExists(txtDatabaseFolder->text(), description); });
+    skipOnError(kHere,
+                [&] { m_kind = CheckIfBackupExists(txtDatabaseFolder->text(), description); });
     skipOnError(kHere, [&] {
         if (m_kind > kNone) {
             lblFoundDatabase->setText(description);
@@ -243,8 +249,7 @@ void frmImportDatabaseWizard::cmdGetFile_Click() {
         const QString start = txtDatabaseFolder->text().isEmpty()
                                   ? QStringLiteral("C:\\Brivon Backups")
                                   : txtDatabaseFolder->text();
-        const QString chosen =
-            BrowseForFolder(0, QStringLiteral("Import Database"), start);
+        const QString chosen = BrowseForFolder(0, QStringLiteral("Import Database"), start);
         if (!chosen.isEmpty()) txtDatabaseFolder->setText(StoredPath::toStored(chosen));
     });
 }
@@ -296,8 +301,7 @@ bool frmImportDatabaseWizard::runImport(const QString& folder) {
     const QString base = localFolder(folder);
     if (m_kind == kPreviousVersion)
         return guardedOr(location, true, [&] { return ImportDatabases::ImportTN1Database(base); });
-    return guardedOr(location, true,
-                     [&] { return ImportDatabases::ImportBrivon2Databases(base); });
+    return guardedOr(location, true, [&] { return ImportDatabases::ImportBrivon2Databases(base); });
 }
 
 void frmImportDatabaseWizard::cmdCancel_Click() { leave(); }

@@ -31,10 +31,18 @@ namespace {
 using namespace ImportDatabases;
 
 QList<qint16*> areaFlags() {
-    return {&AreaSongs,        &AreaJingles,       &AreaSpots,
-            &AreaSweepers,     &AreaForceClocks,   &AreaInstantJingles,
-            &AreaRDSText,      &AreaPlaylists,     &AreaVoiceTracks,
-            &AreaAutoProgramScheduler, &AreaRebroadcastScheduler, &AreaEvents,
+    return {&AreaSongs,
+            &AreaJingles,
+            &AreaSpots,
+            &AreaSweepers,
+            &AreaForceClocks,
+            &AreaInstantJingles,
+            &AreaRDSText,
+            &AreaPlaylists,
+            &AreaVoiceTracks,
+            &AreaAutoProgramScheduler,
+            &AreaRebroadcastScheduler,
+            &AreaEvents,
             &AreaMiscData};
 }
 void setAreas(qint16 value) {
@@ -144,17 +152,18 @@ protected:
         JetWriter w;
         EXPECT_TRUE(w.addTable(QStringLiteral("SONGS"), kSongColumns));
         for (int i = 1; i <= n; ++i)
-            EXPECT_TRUE(w.addRow(QStringLiteral("SONGS"),
-                                 {QStringLiteral("AUID"), QStringLiteral("title"),
-                                  QStringLiteral("name"), QStringLiteral("mixtime"),
-                                  QStringLiteral("CutIn")},
-                                 {1000 + i, QStringLiteral("S%1").arg(i),
-                                  QStringLiteral("Artist %1").arg(i % 7), 180.0, 1.0}));
+            EXPECT_TRUE(
+                w.addRow(QStringLiteral("SONGS"),
+                         {QStringLiteral("AUID"), QStringLiteral("title"), QStringLiteral("name"),
+                          QStringLiteral("mixtime"), QStringLiteral("CutIn")},
+                         {1000 + i, QStringLiteral("S%1").arg(i),
+                          QStringLiteral("Artist %1").arg(i % 7), 180.0, 1.0}));
         return w;
     }
     static JetWriter jingles() {
         JetWriter w;
-        EXPECT_TRUE(w.addTable(QStringLiteral("TYPES"), {{QStringLiteral("types"), JetType::Text, 50}}));
+        EXPECT_TRUE(
+            w.addTable(QStringLiteral("TYPES"), {{QStringLiteral("types"), JetType::Text, 50}}));
         EXPECT_TRUE(w.addRow(QStringLiteral("TYPES"), {QStringLiteral("Station ID")}));
         EXPECT_TRUE(w.addRow(QStringLiteral("TYPES"), {QStringLiteral("Promo")}));
         EXPECT_TRUE(w.addTable(QStringLiteral("JINGLES"),
@@ -234,10 +243,18 @@ INSTANTIATE_TEST_SUITE_P(
     Kinds, Recognition,
     ::testing::Values(
         KindCase{"Nothing", {QStringLiteral("readme.txt")}, 0, "NoDatabaseFound", {}, false},
-        KindCase{"OtherProduct", {QStringLiteral("MEDIA.MDB")}, 3, "FoundKordelData",
-                 {&AreaSongs}, false},
-        KindCase{"RdsOnly", {QStringLiteral("RDSPROGRAM.BVN")}, 2, "DatabaseElementsFound",
-                 {&AreaRDSText}, false},
+        KindCase{"OtherProduct",
+                 {QStringLiteral("MEDIA.MDB")},
+                 3,
+                 "FoundKordelData",
+                 {&AreaSongs},
+                 false},
+        KindCase{"RdsOnly",
+                 {QStringLiteral("RDSPROGRAM.BVN")},
+                 2,
+                 "DatabaseElementsFound",
+                 {&AreaRDSText},
+                 false},
         KindCase{"RdsAndPreviousVersion",
                  {QStringLiteral("RDSPROGRAM.BVN"), QStringLiteral("BNTN1DB.MDB")},
                  4,
@@ -259,15 +276,20 @@ INSTANTIATE_TEST_SUITE_P(
                  "Brivon2DataFound",
                  {&AreaSongs, &AreaJingles, &AreaSweepers, &AreaSpots, &AreaPlaylists},
                  true},
-        KindCase{"FullBrivon15AndAGeneralFile",
-                 {QStringLiteral("01BN.BN1"), QStringLiteral("02bn.bn1"), QStringLiteral("04BN.BN1"),
-                  QStringLiteral("07BN.BN1"), QStringLiteral("BRIVON2GENERAL.MDB")},
-                 2,
-                 "Brivon15xDataFound",
-                 {&AreaSongs, &AreaJingles, &AreaSpots, &AreaSweepers},
-                 true},
-        KindCase{"SomeBrivon15", {QStringLiteral("09BN.BN1")}, 1, "DatabaseElementsFound",
-                 {&AreaForceClocks}, false}),
+        KindCase{
+            "FullBrivon15AndAGeneralFile",
+            {QStringLiteral("01BN.BN1"), QStringLiteral("02bn.bn1"), QStringLiteral("04BN.BN1"),
+             QStringLiteral("07BN.BN1"), QStringLiteral("BRIVON2GENERAL.MDB")},
+            2,
+            "Brivon15xDataFound",
+            {&AreaSongs, &AreaJingles, &AreaSpots, &AreaSweepers},
+            true},
+        KindCase{"SomeBrivon15",
+                 {QStringLiteral("09BN.BN1")},
+                 1,
+                 "DatabaseElementsFound",
+                 {&AreaForceClocks},
+                 false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Brivon2Import, AFolderThatDoesNotExistKeepsTheFlagsAndDisablesStart) {
@@ -299,24 +321,43 @@ TEST_F(Brivon2Import, SongsComeWithTheirTagsArtistsCategoriesAndCuePoints) {
     const double added = OleDate::fromParts(2003, 2, 1).value();
     JetWriter w;
     ASSERT_TRUE(w.addTable(QStringLiteral("SONGS"), kSongColumns));
-    ASSERT_TRUE(w.addRow(
-        QStringLiteral("SONGS"),
-        {57, QStringLiteral("Anna"), QStringLiteral("Vissi"), QStringLiteral("Dodeka"),
-         QStringLiteral("Pop"), QStringLiteral("Ballad"), QVariant(), QStringLiteral("80s"),
-         QStringLiteral("Fast"), 3, QStringLiteral("12 votes"), QStringLiteral("X1"), true, true,
-         ServerFile(measured), 200.0, 199.0, 3.0, 10.0, false, added, added + 5,
-         QStringLiteral("Writer"), QStringLiteral("Composer"), QStringLiteral("Album"),
-         OleDate::fromParts(9999, 12, 31).value(), QStringLiteral("Label"),
-         QStringLiteral("Info")}));
+    ASSERT_TRUE(w.addRow(QStringLiteral("SONGS"), {57,
+                                                   QStringLiteral("Anna"),
+                                                   QStringLiteral("Vissi"),
+                                                   QStringLiteral("Dodeka"),
+                                                   QStringLiteral("Pop"),
+                                                   QStringLiteral("Ballad"),
+                                                   QVariant(),
+                                                   QStringLiteral("80s"),
+                                                   QStringLiteral("Fast"),
+                                                   3,
+                                                   QStringLiteral("12 votes"),
+                                                   QStringLiteral("X1"),
+                                                   true,
+                                                   true,
+                                                   ServerFile(measured),
+                                                   200.0,
+                                                   199.0,
+                                                   3.0,
+                                                   10.0,
+                                                   false,
+                                                   added,
+                                                   added + 5,
+                                                   QStringLiteral("Writer"),
+                                                   QStringLiteral("Composer"),
+                                                   QStringLiteral("Album"),
+                                                   OleDate::fromParts(9999, 12, 31).value(),
+                                                   QStringLiteral("Label"),
+                                                   QStringLiteral("Info")}));
     // A file that is not there: only rounded.
-    ASSERT_TRUE(w.addRow(QStringLiteral("SONGS"),
-                         {QStringLiteral("AUID"), QStringLiteral("name"), QStringLiteral("Surname"),
-                          QStringLiteral("Duration"),
-                          QStringLiteral("CutIn"), QStringLiteral("mixtime"),
-                          QStringLiteral("Intro"), QStringLiteral("filename"),
-                          QStringLiteral("QuickFadeOut"), QStringLiteral("1STMUSICTYPE")},
-                         {58, QStringLiteral("Anna"), QStringLiteral("Vissi"), 300.0, 1.234, 100.456, 0.5,
-                          QStringLiteral("D:\\Music\\gone.mp3"), true, QStringLiteral("pop")}));
+    ASSERT_TRUE(
+        w.addRow(QStringLiteral("SONGS"),
+                 {QStringLiteral("AUID"), QStringLiteral("name"), QStringLiteral("Surname"),
+                  QStringLiteral("Duration"), QStringLiteral("CutIn"), QStringLiteral("mixtime"),
+                  QStringLiteral("Intro"), QStringLiteral("filename"),
+                  QStringLiteral("QuickFadeOut"), QStringLiteral("1STMUSICTYPE")},
+                 {58, QStringLiteral("Anna"), QStringLiteral("Vissi"), 300.0, 1.234, 100.456, 0.5,
+                  QStringLiteral("D:\\Music\\gone.mp3"), true, QStringLiteral("pop")}));
     // Nothing but its id.
     ASSERT_TRUE(w.addRow(QStringLiteral("SONGS"), {QStringLiteral("AUID")}, {59}));
     writeJet(w, QStringLiteral("SONGS.MDB"));
@@ -411,13 +452,13 @@ TEST_F(Brivon2Import, SongsOfAJet3FileInTheOldCodePage) {
     }
     JetWriter w(JetVersion::Jet3, 1253);
     ASSERT_TRUE(w.addTable(QStringLiteral("SONGS"), kSongColumns));
-    ASSERT_TRUE(w.addRow(QStringLiteral("SONGS"),
-                         {QStringLiteral("AUID"), QStringLiteral("name"), QStringLiteral("title"),
-                          QStringLiteral("VoteCount"), QStringLiteral("filename"),
-                          QStringLiteral("Duration"), QStringLiteral("CutIn"),
-                          QStringLiteral("mixtime")},
-                         {9, QStringLiteral("Χάρις"), QStringLiteral("Δώδεκα"),
-                          QStringLiteral("1e40"), ServerFile(notAudio), 200.0, 3.0, 199.0}));
+    ASSERT_TRUE(
+        w.addRow(QStringLiteral("SONGS"),
+                 {QStringLiteral("AUID"), QStringLiteral("name"), QStringLiteral("title"),
+                  QStringLiteral("VoteCount"), QStringLiteral("filename"),
+                  QStringLiteral("Duration"), QStringLiteral("CutIn"), QStringLiteral("mixtime")},
+                 {9, QStringLiteral("Χάρις"), QStringLiteral("Δώδεκα"), QStringLiteral("1e40"),
+                  ServerFile(notAudio), 200.0, 3.0, 199.0}));
     writeJet(w, QStringLiteral("Songs.mdb"));
     frmImportDatabaseWizard::instance();  // the thorough check ticked
     AreaSongs = 1;
@@ -459,9 +500,11 @@ TEST_F(Brivon2Import, JinglesAndTheirCategoriesWithAndWithoutReplacing) {
            {{QStringLiteral("fldCategoryName"), QStringLiteral("Promo")}});
     insert(QStringLiteral("Elements_List"), {{QStringLiteral("fldElementType"), 2},
                                              {QStringLiteral("fldTitle"), QStringLiteral("mine")}});
-    insert(QStringLiteral("Elements_List"), {{QStringLiteral("fldElementType"), 6},
-                                             {QStringLiteral("fldTitle"), QStringLiteral("sweeper")}});
-    const qint64 categories = count(QStringLiteral("SELECT COUNT(*) FROM Elements_Jingles_Categories"));
+    insert(QStringLiteral("Elements_List"),
+           {{QStringLiteral("fldElementType"), 6},
+            {QStringLiteral("fldTitle"), QStringLiteral("sweeper")}});
+    const qint64 categories =
+        count(QStringLiteral("SELECT COUNT(*) FROM Elements_Jingles_Categories"));
     GenProperties.DefaultVolume = 90;
     AreaJingles = 1;
     EXPECT_FALSE(ImportBrivon2Databases(m_source.path()));
@@ -483,7 +526,8 @@ TEST_F(Brivon2Import, JinglesAndTheirCategoriesWithAndWithoutReplacing) {
     EXPECT_DOUBLE_EQ(q.number(QStringLiteral("fldMixPos")), 10.26);
     EXPECT_DOUBLE_EQ(q.number(QStringLiteral("fldDuration")), 9.76);
     EXPECT_DOUBLE_EQ(q.number(QStringLiteral("fldIntroPos")), 1.0);
-    EXPECT_DOUBLE_EQ(q.number(QStringLiteral("fldStartDate")), OleDate::fromParts(1990, 1, 1).value());
+    EXPECT_DOUBLE_EQ(q.number(QStringLiteral("fldStartDate")),
+                     OleDate::fromParts(1990, 1, 1).value());
     EXPECT_DOUBLE_EQ(q.number(QStringLiteral("fldExpiryDate")),
                      OleDate::fromParts(9999, 12, 31).value());
     EXPECT_EQ(q.text(QStringLiteral("fldProperties")), QStringLiteral("|3|"));
@@ -505,17 +549,18 @@ TEST_F(Brivon2Import, JinglesAndTheirCategoriesWithAndWithoutReplacing) {
                                    "BY AUID")),
               QStringList({QStringLiteral("Not Entered"), QStringLiteral("Station ID"),
                            QStringLiteral("Promo")}));
-    EXPECT_EQ(texts(QStringLiteral("SELECT fldTitle FROM Elements_List ORDER BY AUID")),
-              QStringList({QStringLiteral("sweeper"), QStringLiteral("Top of the hour"),
-                           QString()}));
+    EXPECT_EQ(
+        texts(QStringLiteral("SELECT fldTitle FROM Elements_List ORDER BY AUID")),
+        QStringList({QStringLiteral("sweeper"), QStringLiteral("Top of the hour"), QString()}));
 }
 
 // --- Palettes ------------------------------------------------------------------------------
 
 TEST_F(Brivon2Import, PalettesTheirButtonsAndThePresetsFile) {
     JetWriter w;
-    ASSERT_TRUE(w.addTable(QStringLiteral("Pallettes"), {{QStringLiteral("AUID"), JetType::Long},
-                                                         {QStringLiteral("palTitle"), JetType::Text, 50}}));
+    ASSERT_TRUE(
+        w.addTable(QStringLiteral("Pallettes"), {{QStringLiteral("AUID"), JetType::Long},
+                                                 {QStringLiteral("palTitle"), JetType::Text, 50}}));
     ASSERT_TRUE(w.addRow(QStringLiteral("Pallettes"), {3, QStringLiteral("Morning")}));
     ASSERT_TRUE(w.addRow(QStringLiteral("Pallettes"), {7, QStringLiteral("Evening")}));
     ASSERT_TRUE(w.addTable(QStringLiteral("PalleteData"),
@@ -526,15 +571,15 @@ TEST_F(Brivon2Import, PalettesTheirButtonsAndThePresetsFile) {
                             {QStringLiteral("PalleteID"), JetType::Long},
                             {QStringLiteral("Color"), JetType::Long},
                             {QStringLiteral("ButtonPosition"), JetType::Integer}}));
-    ASSERT_TRUE(w.addRow(QStringLiteral("PalleteData"),
-                         {QStringLiteral("Laugh"), QStringLiteral("D:\\fx\\laugh.wav"), 5.5, 0.25,
-                          7, 255, 4}));
-    ASSERT_TRUE(w.addRow(QStringLiteral("PalleteData"),
-                         {QStringLiteral("Horn"), QStringLiteral("D:\\fx\\horn.wav"), 2.0, 0.0, 3,
-                          65280, 0}));
-    ASSERT_TRUE(w.addRow(QStringLiteral("PalleteData"),
-                         {QStringLiteral("Lost"), QStringLiteral("D:\\fx\\lost.wav"), 2.0, 0.0, 99,
-                          0, 1}));
+    ASSERT_TRUE(w.addRow(
+        QStringLiteral("PalleteData"),
+        {QStringLiteral("Laugh"), QStringLiteral("D:\\fx\\laugh.wav"), 5.5, 0.25, 7, 255, 4}));
+    ASSERT_TRUE(w.addRow(
+        QStringLiteral("PalleteData"),
+        {QStringLiteral("Horn"), QStringLiteral("D:\\fx\\horn.wav"), 2.0, 0.0, 3, 65280, 0}));
+    ASSERT_TRUE(
+        w.addRow(QStringLiteral("PalleteData"),
+                 {QStringLiteral("Lost"), QStringLiteral("D:\\fx\\lost.wav"), 2.0, 0.0, 99, 0, 1}));
     writeJet(w, QStringLiteral("Brivon2General.mdb"));
     PalettesModule::PalettePresets old{};
     old[0] = {7, QStringLiteral("Eve")};
@@ -585,10 +630,12 @@ TEST_F(Brivon2Import, PalettesTheirButtonsAndThePresetsFile) {
 
 TEST_F(Brivon2Import, WithoutAPresetsFileTheOldFolderStaysAsItIs) {
     JetWriter w;
-    ASSERT_TRUE(w.addTable(QStringLiteral("Pallettes"), {{QStringLiteral("AUID"), JetType::Long},
-                                                         {QStringLiteral("palTitle"), JetType::Text, 50}}));
-    ASSERT_TRUE(w.addTable(QStringLiteral("PalleteData"), {{QStringLiteral("title"), JetType::Text, 50},
-                                                           {QStringLiteral("PalleteID"), JetType::Long}}));
+    ASSERT_TRUE(
+        w.addTable(QStringLiteral("Pallettes"), {{QStringLiteral("AUID"), JetType::Long},
+                                                 {QStringLiteral("palTitle"), JetType::Text, 50}}));
+    ASSERT_TRUE(
+        w.addTable(QStringLiteral("PalleteData"), {{QStringLiteral("title"), JetType::Text, 50},
+                                                   {QStringLiteral("PalleteID"), JetType::Long}}));
     writeJet(w, QStringLiteral("BRIVON2GENERAL.MDB"));
     const QStringList sourceBefore = folderState();
     ReplaceDatabases = 1;
@@ -640,10 +687,12 @@ TEST_F(Brivon2Import, AreasRunInOrderEachWithItsFileOpenThenTheRdsFiles) {
 
 TEST_F(Brivon2Import, AnAreaWithoutItsImporterOrItsFileIsRefusedAndTheOthersGoOn) {
     exec(QStringLiteral("DELETE FROM Elements_List"));
-    insert(QStringLiteral("Elements_List"), {{QStringLiteral("fldElementType"), 6},
-                                             {QStringLiteral("fldTitle"), QStringLiteral("sweeper")}});
-    insert(QStringLiteral("Elements_List"), {{QStringLiteral("fldElementType"), 2},
-                                             {QStringLiteral("fldTitle"), QStringLiteral("jingle")}});
+    insert(QStringLiteral("Elements_List"),
+           {{QStringLiteral("fldElementType"), 6},
+            {QStringLiteral("fldTitle"), QStringLiteral("sweeper")}});
+    insert(QStringLiteral("Elements_List"),
+           {{QStringLiteral("fldElementType"), 2},
+            {QStringLiteral("fldTitle"), QStringLiteral("jingle")}});
     writeJet(songs(3), QStringLiteral("Songs.mdb"));
     writeFile(QStringLiteral("Sweepers.mdb"), "x");
     // A Jet file cut short, under the jingles' name.
@@ -700,7 +749,8 @@ protected:
     void SetUp() override {
         Brivon2Import::SetUp();
         InstallAudioImport();
-        insert(QStringLiteral("Clocks_Names"), {{QStringLiteral("ClockTitle"), QStringLiteral("mine")}});
+        insert(QStringLiteral("Clocks_Names"),
+               {{QStringLiteral("ClockTitle"), QStringLiteral("mine")}});
         m_clocks = count(QStringLiteral("SELECT COUNT(*) FROM Clocks_Names"));
         m_songs = count(QStringLiteral("SELECT COUNT(*) FROM snDatabase"));
     }
@@ -747,8 +797,9 @@ TEST_F(WizardFlow, StartImportsTheChosenAreasAndTellsSuccess) {
 
 TEST_F(WizardFlow, ClocksThatCannotBeEmptiedAbortBeforeAnyImport) {
     writeJet(songs(4), QStringLiteral("Songs.mdb"));
-    exec(QStringLiteral("CREATE TRIGGER keep BEFORE DELETE ON Clocks_Names BEGIN SELECT "
-                        "RAISE(ABORT, 'in use'); END"));
+    exec(
+        QStringLiteral("CREATE TRIGGER keep BEFORE DELETE ON Clocks_Names BEGIN SELECT "
+                       "RAISE(ABORT, 'in use'); END"));
     auto* w = openOn(m_source.path());
     whenShown<frmImportDatabaseWizard_Select>(
         [](frmImportDatabaseWizard_Select* s) { s->cmdOK->click(); });
@@ -796,15 +847,16 @@ TEST_P(RefusedKinds, EmptyNothingAndNeverTellSuccess) {
     expectBackAtThePanel();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Kinds, RefusedKinds,
-    ::testing::Values(
-        RefusedCase{"OtherProduct", "media.mdb", {QStringLiteral("<msgNoImporterForData>")}},
-        RefusedCase{"Brivon15",
-                    "01BN.BN1",
-                    {QStringLiteral("Import session for Brivo"),
-                     QStringLiteral("You could also try impor")}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Kinds, RefusedKinds,
+                         ::testing::Values(RefusedCase{"OtherProduct",
+                                                       "media.mdb",
+                                                       {QStringLiteral("<msgNoImporterForData>")}},
+                                           RefusedCase{
+                                               "Brivon15",
+                                               "01BN.BN1",
+                                               {QStringLiteral("Import session for Brivo"),
+                                                QStringLiteral("You could also try impor")}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WizardFlow, CancelLeavesForThePanel) {
     auto* w = openOn(m_source.path());
