@@ -371,7 +371,7 @@ bool ImportBrivon2InstantsDatabase() {
     PalettesModule::PalettePresets oldPresets{};
     {
         const QString file =
-            StoredPath::matchCase(g_folder + QStringLiteral("/InstJinglesPresets.bvn"));
+            StoredPath::resolve(g_folder + QStringLiteral("/InstJinglesPresets.bvn"));
         if (QFileInfo::exists(file)) {
             QFile f(file);
             if (!f.open(QIODevice::ReadOnly))

@@ -30,16 +30,16 @@ constexpr char kHere[] = "frmImportDatabaseWizard ";
 const QString kLastDirKey = QStringLiteral("Import Databases");
 
 constexpr int kW = 8400;
-constexpr int kH = 3960;
+constexpr int kH = 3480;
 constexpr ControlPlace kPlaces[] = {
     {"lblImportAnotherDatabaseTitle", {240, 120, 7920, 360}},
     {"lblPleaseSelectDatabase", {240, 540, 7920, 480}},
     {"txtDatabaseFolder", {240, 1080, 7320, 315}},
     {"cmdGetFile", {7620, 1080, 540, 315}},
     {"lblFoundDatabase", {240, 1500, 7920, 720}},
-    {"chkThoroughCheck", {240, 2280, 7920, 600}},
-    {"cmdStartSearch", {5040, 3360, 1560, 420}},
-    {"cmdCancel", {6720, 3360, 1440, 420}},
+    {"chkThoroughCheck", {240, 2280, 7920, 300}},
+    {"cmdStartSearch", {5040, 2880, 1560, 420}},
+    {"cmdCancel", {6720, 2880, 1440, 420}},
 };
 
 // A data set's files and the area each stands for.
