@@ -3,6 +3,9 @@
 // the "No sound" device, whose mixer the test renders by hand, half a second per watch tick.
 #include <cmath>
 
+#include <QElapsedTimer>
+#include <QThread>
+
 #include "core/CRegistry.h"
 #include "data/RetrievalFixture.h"
 #include "network/ctlRebroadcaster.h"
@@ -48,8 +51,19 @@ protected:
     // Renders half a second of the mixer and lets the control watch; the peak of what the
     // mixer gave out.
     double tick() {
+        const quint32 channel = control->channel();
+        const std::int64_t before =
+            channel ? sound::Engine::position(channel, sound::kPosDecode) : -1;
         std::vector<float> out;
         sound::Engine::pumpNoSound(sound::kRate / 2, &out);
+        // On the air the watch comes half a second after the render, and a connected stream's
+        // decoder has refilled by then; here the two follow at once, so the watch waits for it.
+        QElapsedTimer waited;
+        waited.start();
+        while (channel && sound::Engine::filePosition(channel, sound::kFilePosConnected) == 1 &&
+               sound::Engine::position(channel, sound::kPosDecode) == before &&
+               waited.elapsed() < 1000)
+            QThread::msleep(1);
         control->tmrSilenceDetection_Timer();
         double peak = 0;
         for (float s : out) peak = std::max(peak, double(std::fabs(s)));
