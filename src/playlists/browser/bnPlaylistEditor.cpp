@@ -226,6 +226,8 @@ bnPlaylistEditor::bnPlaylistEditor(QWidget* parent) : QWidget(parent) {
 }
 
 bnPlaylistEditor::~bnPlaylistEditor() {
+    // Hidden while whole: hiding lays the lists out again, and their row formats are ours.
+    hide();
     skipOnError(kQuiet, [&] { bnIndexPreviewer->UnloadFile(); });
 }
 
