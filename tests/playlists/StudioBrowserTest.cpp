@@ -16,6 +16,7 @@
 #include "playlists/browser/bnPlaylistEditor.h"
 #include "platform/Clock.h"
 #include "platform/OleDate.h"
+#include "platform/ui/Conversions.h"
 #include "platform/ui/DataGrid.h"
 #include "scheduling/Scheduler.h"
 #include "shell/ShellJumps.h"
@@ -63,6 +64,14 @@ TEST_F(StudioBrowserTest, StartUpSetsItUpAndAHandedOverSongLandsInTheDecks) {
     frmGen_IntroScreen::instance()->show();
     window->LoadFile();
     EXPECT_TRUE(StepLineHistory().contains("Loading Databases Browser...  Done")) << StepLineHistory().join('|').toStdString();
+
+    // The browser's controls and the studio's own of the same names each keep their places.
+    using ui::twipsToPixels;
+    EXPECT_EQ(browser->cmdExitPlaylist->size(), QSize(twipsToPixels(1200), twipsToPixels(900)));
+    EXPECT_EQ(window->cmdExitPlaylist->geometry(), QRect(twipsToPixels(6120), twipsToPixels(60), twipsToPixels(420),
+                                                         twipsToPixels(300)));
+    EXPECT_EQ(window->cmdPlay->geometry(), QRect(twipsToPixels(3800), twipsToPixels(1000), twipsToPixels(1000),
+                                                 twipsToPixels(420)));
 
     browser->txtSearch->setText("Browser");
     browser->cmdSearch->click();

@@ -679,7 +679,7 @@ void bnPlaylistEditor::runView(bool limitTo20) {
             [this](const QString&, QAnyStringView) { searchFailed(); });
         if (!ok) return;
     }
-    paint(frSearchFields, palette().color(QPalette::Window));
+    frSearchFields->setAutoFillBackground(false);
     paint(txtSearch, kWhite);
 }
 
@@ -836,7 +836,7 @@ void bnPlaylistEditor::formatSongRow(ui::GridRowFormat& row) {
 // --- Views -----------------------------------------------------------------------------------
 
 void bnPlaylistEditor::ShowView(qint32 viewCode) {
-    paint(frSearchFields, palette().color(QPalette::Window));
+    frSearchFields->setAutoFillBackground(false);
     ViewSearch[size_t(CurrentView & 15)] = {txtSearch->text(), cboSearchFields->currentIndex()};
     CurrentView = viewCode;
     // Restoring the view's search starts no query: both controls are disabled meanwhile.
