@@ -401,6 +401,14 @@ TEST_F(DatabaseBrowserTest, SongRowFormat) {
         };
         EXPECT_EQ(font(10, 3).strikeOut(), !editor);
         EXPECT_FALSE(font(11, 3).strikeOut());
+        auto back = [g](qint64 id, int column) {
+            const int r = g->findRow(1, id);
+            return g->gridModel()->data(g->gridModel()->index(r - 1, column - 1), Qt::BackgroundRole).value<QColor>();
+        };
+        EXPECT_EQ(back(13, 2), QColor(243, 243, 243));  // the main column's "Artist" style
+        EXPECT_EQ(back(13, 4), QColor(255, 255, 179));  // "Duration"
+        EXPECT_EQ(back(10, 2), editor ? QColor(243, 243, 243) : QColor(128, 0, 0));  // "PLAYED" over it
+        EXPECT_EQ(back(12, 2), QColor(128, 255, 255));                                 // "FROZEN"
         EXPECT_TRUE(font(12, 2).italic());  // not enabled for automation
         EXPECT_FALSE(font(10, 2).italic());
         const int r = g->findRow(1, 11);

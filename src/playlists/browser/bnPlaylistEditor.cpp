@@ -424,18 +424,23 @@ void bnPlaylistEditor::build() {
     connect(mnCollapseGroups, &QAction::triggered, this, [this] { grdSongs->collapseAllGroups(); });
 
     grdSongs->setRowFormat([this](ui::GridRowFormat& row) { formatSongRow(row); });
-    auto durations = [](ui::DataGrid* g, bool intro) {
-        g->setRowFormat([intro](ui::GridRowFormat& row) {
+    // The main column (the one that names the item) in the "Artist" style, the duration in the
+    // "Duration" style and as a time; for voice tracks the title is the main column.
+    auto durations = [this](ui::DataGrid* g, bool intro, int main) {
+        g->setRowFormat([this, g, intro, main](ui::GridRowFormat& row) {
             skipOnError(kQuiet, [&] {
+                const bool voices = g == grdSweepers && cboSweeperOrVT->currentIndex() > 0;
+                row.setCellStyle(voices ? 3 : main, QStringLiteral("Artist"));
+                row.setCellStyle(4, QStringLiteral("Duration"));
                 row.setCellText(4, StringManipulation::SecondsToText(row.value(4).toDouble()));
                 if (intro) row.setCellText(7, StringManipulation::SecondsToText(row.value(7).toDouble()));
             });
         });
     };
-    durations(grdJingles, true);
-    durations(grdSpots, false);
-    durations(grdSweepers, false);
-    durations(grdEvents, false);
+    durations(grdJingles, true, 3);
+    durations(grdSpots, false, 3);
+    durations(grdSweepers, false, 2);
+    durations(grdEvents, false, 3);
 }
 
 // --- Set-up and lists ------------------------------------------------------------------------
@@ -803,6 +808,10 @@ void bnPlaylistEditor::formatSongRow(ui::GridRowFormat& row) {
         });
     };
     using namespace songcol;
+    step([&] {
+        row.setCellStyle(kArtist, QStringLiteral("Artist"));
+        row.setCellStyle(kDuration, QStringLiteral("Duration"));
+    });
     step([&] {
         const QVariant automatic = row.value(kEnabledAuto);
         if (automatic.isValid() && !automatic.isNull() && automatic.toDouble() == 0) {
