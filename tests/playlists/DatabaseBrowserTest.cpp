@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "core/CRegistry.h"
 #include "core/MessageBoxes.h"
 #include "core/Properties.h"
 #include "core/StringManipulation.h"
@@ -269,7 +270,8 @@ TEST_F(DatabaseBrowserTest, ModeButtonsPositionListAndWhatTheHostKeeps) {
     EXPECT_EQ(changed[1][0].toString(), QStringLiteral("Enabled"));
     delete b;
 
-    // A browser made again for the same host reads both back; another host keeps its own.
+    // A browser made again for the same host reads the place back, but starts enabled: a state
+    // written at run time is not carried into the next start. Another host keeps its own.
     QWidget host;
     host.setObjectName(QStringLiteral("frmHost"));
     auto* again = new bnPlaylistEditor(&host);
@@ -279,20 +281,24 @@ TEST_F(DatabaseBrowserTest, ModeButtonsPositionListAndWhatTheHostKeeps) {
     delete again;
     auto* third = new bnPlaylistEditor(&host);
     EXPECT_EQ(third->PlaceOfSweeperValue, -4);
-    EXPECT_FALSE(third->isEnabled());
-    // Taking the defaults again leaves nothing kept; a host's own disabling is not the control's.
-    third->setEnabled(true);
-    third->setPlaceOfSweeper(0);
+    EXPECT_TRUE(third->isEnabled());
+    // The host's own disabling is not the control's; taking the default again leaves nothing kept.
+    QSignalSpy told(third, &bnPlaylistEditor::propertyChanged);
     host.setEnabled(false);
     host.setEnabled(true);
+    EXPECT_EQ(told.size(), 0);
+    third->setPlaceOfSweeper(0);
     delete third;
     auto* fourth = new bnPlaylistEditor(&host);
     EXPECT_EQ(fourth->PlaceOfSweeperValue, 0);
-    EXPECT_TRUE(fourth->isEnabled());
     auto* loose = new bnPlaylistEditor;
     EXPECT_EQ(loose->PlaceOfSweeperValue, -3);
-    EXPECT_FALSE(loose->isEnabled());
+    EXPECT_TRUE(loose->isEnabled());
     delete loose;
+    // A kept "Enabled" (set by whoever sets up the station) is honoured.
+    SettingsRegistry().SetValue(RegistryRootKey() + "\\Controls\\frmHost.bnPlaylistEditor", "Enabled", 0, REG_DWORD);
+    auto* fifth = new bnPlaylistEditor(&host);
+    EXPECT_FALSE(fifth->isEnabled());
 }
 
 // A click on a list's header sorts its rows; the sort's own reset asks for no second one.

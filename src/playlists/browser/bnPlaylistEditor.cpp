@@ -543,6 +543,7 @@ void bnPlaylistEditor::readProperties() {
         const bool enabled =
             dbaccess::leadingNumber(SettingsRegistry().GetValue(key, QStringLiteral("Enabled"), -1)) != 0;
         setEnabled(enabled);
+        m_ownEnabled = enabled;
     });
 }
 
@@ -565,12 +566,14 @@ void bnPlaylistEditor::setPlaceOfSweeper(qint32 value) {
 
 void bnPlaylistEditor::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
-    // Only the control's own state is kept, not one its host's disabling lends it.
+    // The host hears of the control's own state, not of one its own disabling lends it. The
+    // state is not written to the store: a browser disabled for a moment at run time must not
+    // start disabled the next time.
     if (event->type() != QEvent::EnabledChange) return;
-    const bool own = !testAttribute(Qt::WA_Disabled);
-    if (own == m_ownEnabled) return;
+    const bool own = !testAttribute(Qt::WA_ForceDisabled);
+    if (own == m_ownEnabled || m_readingProperties) return;
     m_ownEnabled = own;
-    writeProperty(QStringLiteral("Enabled"), own ? -1 : 0, -1);
+    emit propertyChanged(QStringLiteral("Enabled"));
 }
 
 qint32 bnPlaylistEditor::PlaceOfSweeper() const {

@@ -106,7 +106,8 @@ signals:
     void DeleteClicked();
     void ClearClicked();
     void ExitPlaylistClicked();
-    // "Enabled" or "PlaceOfSweeper" was written: the host keeps the new value.
+    // "Enabled" or "PlaceOfSweeper" was written. The place of sweeper is kept for the host window
+    // and read back when it makes its browser again; a kept "Enabled" is read, never written.
     void propertyChanged(const QString& name);
 
 protected:
