@@ -226,8 +226,18 @@ TEST_F(DatabaseBrowserTest, ThePlacesFollowTheControlsSize) {
         EXPECT_EQ(b->frViewSongs->pos(), QPoint(twipsToPixels(4455), twipsToPixels(225)));
         EXPECT_TRUE(search.contains(b->frViewSongs->geometry().translated(search.topLeft())));
     }
+    // The songs menu offers expanding and collapsing only while the groupings are shown.
+    auto menuOffers = [b] {
+        b->mnSongSelections->popup(QPoint(10, 10));
+        const bool offered = b->mnExpandGroups->isEnabled() && b->mnCollapseGroups->isEnabled();
+        EXPECT_EQ(b->mnExpandGroups->isEnabled(), b->mnCollapseGroups->isEnabled());
+        b->mnSongSelections->hide();
+        return offered;
+    };
+    EXPECT_FALSE(menuOffers());
     // The group-by box takes the top of the songs' place; the other lists keep theirs whole.
     b->mnShowGroups->trigger();
+    EXPECT_TRUE(menuOffers());
     ASSERT_TRUE(b->grpSongs->isVisibleTo(b));
     EXPECT_EQ(b->grdSongs->y(), b->grpSongs->geometry().bottom() + 1);
     EXPECT_EQ(b->grdSongs->geometry().bottom(), b->grdJingles->geometry().bottom());

@@ -422,6 +422,11 @@ void bnPlaylistEditor::build() {
     });
     connect(mnExpandGroups, &QAction::triggered, this, [this] { grdSongs->expandAllGroups(); });
     connect(mnCollapseGroups, &QAction::triggered, this, [this] { grdSongs->collapseAllGroups(); });
+    // Expanding and collapsing mean something only while the groupings are shown.
+    connect(mnSongSelections, &QMenu::aboutToShow, this, [this] {
+        mnExpandGroups->setEnabled(mnShowGroups->isChecked());
+        mnCollapseGroups->setEnabled(mnShowGroups->isChecked());
+    });
 
     grdSongs->setRowFormat([this](ui::GridRowFormat& row) { formatSongRow(row); });
     // The main column (the one that names the item) in the "Artist" style, the duration in the
