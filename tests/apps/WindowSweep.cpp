@@ -428,6 +428,20 @@ TEST(WindowSweep, EveryWindowShowsWholeOnTheScreenUnderTheShippedPack) {
     EXPECT_EQ(studio->cmdExpandStudio->isVisible(), available.width() > 1024);
     EXPECT_EQ(studio->frStudioHost->geometry().bottom(), studio->height() - 1);
     standing.insert(studio);
+    // The find panel with the database browser, in each of its views.
+    studio->runCommand("cmdChange");
+    settle();
+    sweep.check(studio);
+    QWidget* finder = studio->findChild<QWidget*>(QStringLiteral("bnPlaylistEditor"));
+    EXPECT_NE(finder, nullptr);
+    if (finder)
+        for (const char* tab : {"cmdJingles", "cmdSpots", "cmdSweepers", "cmdEvents", "cmdFiles", "cmdSongs"}) {
+            auto* button = finder->findChild<QAbstractButton*>(QLatin1String(tab));
+            ASSERT_NE(button, nullptr) << tab;
+            button->click();
+            settle();
+            sweep.check(studio);
+        }
     // A picture of the whole screen with the on-air screen on it, to be looked at.
     if (const QString dir = qEnvironmentVariable("BRIVON_PICTURES_DIR"); !dir.isEmpty())
         QGuiApplication::primaryScreen()->grabWindow(0).save(

@@ -338,7 +338,7 @@ TEST_F(StudioDeckListTest, RowClicksWheelAndBrowserExit) {
     w.cmdHome_Click();
     w.cmdUp_Click();  // at 0 it only redraws
     EXPECT_EQ(w.deckRows()[0].cmdHotPlay->caption(), "1");
-    w.cmdExitBrowser->click();
+    w.bnPlaylistEditor_Exit();  // what the browser's EXIT asks for
     EXPECT_FALSE(w.FindFrame->isVisible());
     EXPECT_TRUE(w.frMain->isVisible());
     EXPECT_TRUE(w.cmdControlPanel->isVisible());

@@ -4,11 +4,14 @@
 
 #include <QComboBox>
 #include <QFont>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTimer>
 
+#include "core/CRegistry.h"
 #include "core/MessageBoxes.h"
 #include "core/Properties.h"
 #include "core/StringManipulation.h"
@@ -17,6 +20,9 @@
 #include "onair/panels/ctlFileBrowser.h"
 #include "platform/Clock.h"
 #include "platform/OleDate.h"
+#include "audio/bnStudioPlayer.h"
+#include "elements/GridGroupStrip.h"
+#include "platform/ui/Conversions.h"
 #include "platform/ui/DataGrid.h"
 #include "playlists/browser/bnPlaylistEditor.h"
 #include "support/TopWindows.h"
@@ -185,6 +191,143 @@ TEST_F(DatabaseBrowserTest, ColumnsOfEachViewAndTheTwentyRowLimit) {
     EXPECT_EQ(b->grdSongs->rowCount(), 34);
 }
 
+// The lists take the width less 1100 twips and the height less 3690 from (1050, 690); the search
+// block keeps 8520 wide, 100 from the right and 170 over the player; the player and the exit
+// button keep their distances to the bottom: at any size the host gives the control.
+TEST_F(DatabaseBrowserTest, ThePlacesFollowTheControlsSize) {
+    bnPlaylistEditor* b = browser(true);
+    using ui::twipsToPixels;
+    for (QSize size : {QSize(660, 636), QSize(1000, 600), QSize(1280, 900)}) {
+        SCOPED_TRACE(size.width());
+        b->resize(size);
+        QCoreApplication::processEvents();
+        const int w = size.width(), h = size.height();
+        auto near = [](int a, int e) { return std::abs(a - e) <= 1; };
+        for (QWidget* g : std::initializer_list<QWidget*>{b->grdSongs, b->grdJingles, b->grdSpots, b->grdSweepers,
+                                                          b->grdEvents, b->grdFiles}) {
+            SCOPED_TRACE(g->objectName().toStdString());
+            const QRect r = g->geometry();
+            EXPECT_TRUE(near(r.x(), twipsToPixels(1050)) && near(r.y(), twipsToPixels(690))) << r.x() << "," << r.y();
+            EXPECT_TRUE(near(r.width(), w - twipsToPixels(1100))) << r.width();
+            EXPECT_TRUE(near(r.height(), h - twipsToPixels(3690))) << r.height();
+        }
+        const QRect exit = b->cmdExitPlaylist->geometry();
+        EXPECT_TRUE(near(w - exit.right() - 1, twipsToPixels(80)));
+        EXPECT_TRUE(near(h - exit.bottom() - 1, twipsToPixels(80)));
+        const QRect player = b->bnIndexPreviewer->geometry();
+        EXPECT_EQ(player.x(), 0);
+        EXPECT_TRUE(near(h - player.bottom() - 1, twipsToPixels(90)));
+        EXPECT_TRUE(near(player.width(), w - exit.width() - twipsToPixels(150))) << player.width();
+        const QRect search = b->frSearchControls->geometry();
+        EXPECT_TRUE(near(search.width(), twipsToPixels(8520)));
+        EXPECT_TRUE(near(w - search.right() - 1, twipsToPixels(100)));
+        EXPECT_TRUE(near(player.y() - search.bottom() - 1, twipsToPixels(170)));
+        // The filter panel of the view stands at (4455, 225) inside the search block.
+        EXPECT_EQ(b->frViewSongs->pos(), QPoint(twipsToPixels(4455), twipsToPixels(225)));
+        EXPECT_TRUE(search.contains(b->frViewSongs->geometry().translated(search.topLeft())));
+    }
+    // The songs menu offers expanding and collapsing only while the groupings are shown.
+    auto menuOffers = [b] {
+        b->mnSongSelections->popup(QPoint(10, 10));
+        const bool offered = b->mnExpandGroups->isEnabled() && b->mnCollapseGroups->isEnabled();
+        EXPECT_EQ(b->mnExpandGroups->isEnabled(), b->mnCollapseGroups->isEnabled());
+        b->mnSongSelections->hide();
+        return offered;
+    };
+    EXPECT_FALSE(menuOffers());
+    // The group-by box takes the top of the songs' place; the other lists keep theirs whole.
+    b->mnShowGroups->trigger();
+    EXPECT_TRUE(menuOffers());
+    ASSERT_TRUE(b->grpSongs->isVisibleTo(b));
+    EXPECT_EQ(b->grdSongs->y(), b->grpSongs->geometry().bottom() + 1);
+    EXPECT_EQ(b->grdSongs->geometry().bottom(), b->grdJingles->geometry().bottom());
+    b->resize(900, 700);
+    EXPECT_EQ(b->grdSongs->geometry().bottom(), b->grdJingles->geometry().bottom());
+    EXPECT_EQ(b->grpSongs->width(), b->grdJingles->width());
+    b->mnShowGroups->trigger();
+    EXPECT_FALSE(b->grpSongs->isVisibleTo(b));
+    EXPECT_EQ(b->grdSongs->geometry(), b->grdJingles->geometry());
+}
+
+TEST_F(DatabaseBrowserTest, ModeButtonsPositionListAndWhatTheHostKeeps) {
+    bnPlaylistEditor* b = browser(false);
+    // Add, Replace and Insert in turn: exactly one light green; Add also pressed.
+    const QColor light(0, 192, 0), dark(0, 128, 0);
+    auto face = [](QPushButton* p) { return p->palette().color(QPalette::Button); };
+    for (QPushButton* pressed : {b->cmdReplace, b->cmdInsert, b->cmdAdd}) {
+        SCOPED_TRACE(pressed->objectName().toStdString());
+        pressed->click();
+        for (QPushButton* m : {b->cmdAdd, b->cmdReplace, b->cmdInsert})
+            EXPECT_EQ(face(m), m == pressed ? light : dark) << m->objectName().toStdString();
+        EXPECT_EQ(b->cmdAdd->isChecked(), pressed == b->cmdAdd);
+    }
+    EXPECT_EQ(b->EnterMode, 0);
+
+    // The Position list: the entry's code, at once; the kept value is another thing.
+    ASSERT_EQ(b->cboSweeperPosition->count(), 5);
+    b->cboSweeperPosition->setCurrentIndex(2);  // end of song
+    EXPECT_EQ(b->SweeperPosition, -3);
+    EXPECT_EQ(b->PlaceOfSweeper(), -3);
+    EXPECT_EQ(b->PlaceOfSweeperValue, 0);
+    QSignalSpy changed(b, &bnPlaylistEditor::propertyChanged);
+    b->cboSweeperPosition->setCurrentIndex(4);
+    b->setPlaceOfSweeper(-3);
+    EXPECT_EQ(b->PlaceOfSweeper(), -6);  // the list, not the written value
+    EXPECT_EQ(b->PlaceOfSweeperValue, -3);
+    b->setEnabled(false);
+    ASSERT_EQ(changed.size(), 2);
+    EXPECT_EQ(changed[0][0].toString(), QStringLiteral("PlaceOfSweeper"));
+    EXPECT_EQ(changed[1][0].toString(), QStringLiteral("Enabled"));
+    delete b;
+
+    // A browser made again for the same host reads the place back, but starts enabled: a state
+    // written at run time is not carried into the next start. Another host keeps its own.
+    QWidget host;
+    host.setObjectName(QStringLiteral("frmHost"));
+    auto* again = new bnPlaylistEditor(&host);
+    EXPECT_EQ(again->PlaceOfSweeperValue, 0);
+    again->setPlaceOfSweeper(-4);
+    again->setEnabled(false);
+    delete again;
+    auto* third = new bnPlaylistEditor(&host);
+    EXPECT_EQ(third->PlaceOfSweeperValue, -4);
+    EXPECT_TRUE(third->isEnabled());
+    // The host's own disabling is not the control's; taking the default again leaves nothing kept.
+    QSignalSpy told(third, &bnPlaylistEditor::propertyChanged);
+    host.setEnabled(false);
+    host.setEnabled(true);
+    EXPECT_EQ(told.size(), 0);
+    third->setPlaceOfSweeper(0);
+    delete third;
+    auto* fourth = new bnPlaylistEditor(&host);
+    EXPECT_EQ(fourth->PlaceOfSweeperValue, 0);
+    auto* loose = new bnPlaylistEditor;
+    EXPECT_EQ(loose->PlaceOfSweeperValue, -3);
+    EXPECT_TRUE(loose->isEnabled());
+    delete loose;
+    // A kept "Enabled" (set by whoever sets up the station) is honoured.
+    SettingsRegistry().SetValue(RegistryRootKey() + "\\Controls\\frmHost.bnPlaylistEditor", "Enabled", 0, REG_DWORD);
+    auto* fifth = new bnPlaylistEditor(&host);
+    EXPECT_FALSE(fifth->isEnabled());
+}
+
+// A click on a list's header sorts its rows; the sort's own reset asks for no second one.
+TEST_F(DatabaseBrowserTest, AHeaderClickSortsTheList) {
+    bnPlaylistEditor* b = browser(true);
+    QHeaderView* header = b->grdSongs->view()->header();
+    ASSERT_TRUE(header->isSortIndicatorShown());
+    const int title = playlists::songcol::kTitle - 1;
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(title) + 5, header->height() / 2));
+    QStringList titles;
+    for (int r = 1; r <= b->grdSongs->rowCount(); ++r) titles << b->grdSongs->value(r, playlists::songcol::kTitle).toString();
+    QStringList sorted = titles;
+    std::sort(sorted.begin(), sorted.end(), [](const QString& x, const QString& y) { return x.compare(y) < 0; });
+    if (header->sortIndicatorOrder() == Qt::DescendingOrder) std::reverse(sorted.begin(), sorted.end());
+    EXPECT_EQ(titles.size(), 4);
+    EXPECT_EQ(titles, sorted);
+}
+
 TEST_F(DatabaseBrowserTest, HandsOverTheHighlightedItem) {
     struct Case {
         qint32 mode;
@@ -274,10 +417,19 @@ TEST_F(DatabaseBrowserTest, SongRowFormat) {
         };
         EXPECT_EQ(font(10, 3).strikeOut(), !editor);
         EXPECT_FALSE(font(11, 3).strikeOut());
+        auto back = [g](qint64 id, int column) {
+            const int r = g->findRow(1, id);
+            return g->gridModel()->data(g->gridModel()->index(r - 1, column - 1), Qt::BackgroundRole).value<QColor>();
+        };
+        EXPECT_EQ(back(13, 2), QColor(243, 243, 243));  // the main column's "Artist" style
+        EXPECT_EQ(back(13, 4), QColor(255, 255, 179));  // "Duration"
+        EXPECT_EQ(back(10, 2), editor ? QColor(243, 243, 243) : QColor(128, 0, 0));  // "PLAYED" over it
+        EXPECT_EQ(back(12, 2), QColor(128, 255, 255));                                 // "FROZEN"
         EXPECT_TRUE(font(12, 2).italic());  // not enabled for automation
         EXPECT_FALSE(font(10, 2).italic());
         const int r = g->findRow(1, 11);
         EXPECT_EQ(g->text(r, 5), QStringLiteral("Rock(Dance)80s"));
+        EXPECT_EQ(g->text(g->findRow(1, 10), 5), QStringLiteral("Pop(Dance)80s"));
         EXPECT_EQ(g->text(r, 15), QStringLiteral("0000"));
         EXPECT_EQ(g->text(g->findRow(1, 10), 15), QStringLiteral("1974"));
         EXPECT_EQ(g->text(r, 4), StringManipulation::SecondsToText(185));

@@ -5,12 +5,18 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "core/CRegistry.h"
+#include "core/LanguageAndColors.h"
+#include "core/Properties.h"
 #include "core/StepLine.h"
 #include "core/frmGen_IntroScreen.h"
 #include "onair/OnAirFixture.h"
 #include "onair/window/frmStudio.h"
 #include "playlists/browser/StudioBrowserInstall.h"
 #include "playlists/browser/bnPlaylistEditor.h"
+#include "platform/Clock.h"
+#include "platform/OleDate.h"
+#include "platform/ui/Conversions.h"
 #include "platform/ui/DataGrid.h"
 #include "scheduling/Scheduler.h"
 #include "shell/ShellJumps.h"
@@ -31,6 +37,7 @@ protected:
     }
     void TearDown() override {
         window.reset();
+        Clock::clearFixed();
         if (frmGen_PleaseWait::loaded()) delete frmGen_PleaseWait::instance();
         if (frmGen_IntroScreen::loaded()) delete frmGen_IntroScreen::instance();
         frmStudio::setBrowserFactory({});
@@ -58,6 +65,14 @@ TEST_F(StudioBrowserTest, StartUpSetsItUpAndAHandedOverSongLandsInTheDecks) {
     window->LoadFile();
     EXPECT_TRUE(StepLineHistory().contains("Loading Databases Browser...  Done")) << StepLineHistory().join('|').toStdString();
 
+    // The browser's controls and the studio's own of the same names each keep their places.
+    using ui::twipsToPixels;
+    EXPECT_EQ(browser->cmdExitPlaylist->size(), QSize(twipsToPixels(1200), twipsToPixels(900)));
+    EXPECT_EQ(window->cmdExitPlaylist->geometry(), QRect(twipsToPixels(6120), twipsToPixels(60), twipsToPixels(420),
+                                                         twipsToPixels(300)));
+    EXPECT_EQ(window->cmdPlay->geometry(), QRect(twipsToPixels(3800), twipsToPixels(1000), twipsToPixels(1000),
+                                                 twipsToPixels(420)));
+
     browser->txtSearch->setText("Browser");
     browser->cmdSearch->click();
     ASSERT_EQ(browser->grdSongs->rowCount(), 1);
@@ -66,9 +81,27 @@ TEST_F(StudioBrowserTest, StartUpSetsItUpAndAHandedOverSongLandsInTheDecks) {
     browser->cmdEnter->click();
     EXPECT_EQ(engine->Decks.whole(RecordId, 1), id);
 
-    // A song logged as played is re-read through the scheduler's seam.
+    // A song logged as played is re-read through the scheduler's seam; with the restriction on,
+    // 100 minutes after its broadcast and 120 minutes' rest it is refused with the 20 left.
     ASSERT_TRUE(bool(Scheduler::services().resyncMusicData));
+    const QDateTime now = QDateTime::currentDateTime();
+    Clock::setFixed(now);
+    LanguageDictionary::instance().add("msgCannotAddHighlightedTrack", "Wait /a minutes");
+    SettingsRegistry().SetValue(RegistryRootKey() + "\\General Properties", "User Selection Restrict", "1");
+    LocalProperties.SongBlockingMinutes() = 120;
+    exec("UPDATE snDatabase SET fldLastBroadcast = :t", {{":t", OleDate::fromDateTime(now).value() - 100.0 / 1440}});
     Scheduler::services().resyncMusicData(qint32(id));
+    boxes.clear();
+    browser->cmdEnter->click();
+    EXPECT_EQ(boxes, QStringList{"Wait 20 minutes"});
+    EXPECT_TRUE(engine->Decks.isEmpty(2));
+
+    // The browser's own Clear reaches the decks; the panel has no stand-ins of its own.
+    for (const char* gone : {"lblBrowserAbsent", "cmdClearDecks", "cmdExitBrowser"})
+        EXPECT_EQ(window->findChild<QWidget*>(gone), nullptr) << gone;
+    boxAnswer = kMsgYes;
+    browser->cmdClearAll->click();
+    EXPECT_TRUE(engine->Decks.isEmpty(1));
 
     // EXIT leads back to the on-air panel.
     window->FindFrame->show();

@@ -478,11 +478,8 @@ public:
     ui::EnhancedButton* Command5;
     ui::EnhancedButton* cmdCloseDebug;
     // The change panel (the database browser's place) and the running-order buttons.
-    QLabel* lblBrowserAbsent;
     QListWidget* FilterList;
     ui::EnhancedButton* cmdDelete;
-    ui::EnhancedButton* cmdClearDecks;
-    ui::EnhancedButton* cmdExitBrowser;
     ui::EnhancedButton* cmdCancelSweeper;
     // The monitor panel's player, title and cue buttons.
     QLabel* lblMonitorEditTitle;

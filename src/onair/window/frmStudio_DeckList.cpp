@@ -66,20 +66,11 @@ bool isRed(const EnhancedButton* b) { return b->backColor() == QColor(255, 0, 0)
 }  // namespace
 
 void frmStudio::buildDeckListControls() {
-    lblBrowserAbsent = label("lblBrowserAbsent",
-                             QStringLiteral("Playlist editor: ") + kSubsystemAbsent, FindFrame);
-    lblBrowserAbsent->setGeometry(12, 12, 520, 24);
     FilterList = new QListWidget(FindFrame);
     FilterList->setObjectName(QStringLiteral("FilterList"));
     FilterList->setGeometry(12, 44, 300, 200);
     cmdDelete = button("cmdDelete", QStringLiteral("Delete"), FindFrame);
     cmdDelete->setGeometry(320, 44, 120, 36);
-    // Until the browser lands, its clear and exit events have buttons of their own here, so
-    // that the presenter always finds the way back to the on-air panel.
-    cmdClearDecks = button("cmdClearDecks", QStringLiteral("CLEAR ALL"), FindFrame);
-    cmdClearDecks->setGeometry(320, 88, 120, 36);
-    cmdExitBrowser = button("cmdExitBrowser", QStringLiteral("X"), FindFrame);
-    cmdExitBrowser->setGeometry(320, 132, 120, 36);
     cmdCancelSweeper = button("cmdCancelSweeper", QStringLiteral("CANCEL"), frSweeper);
     cmdCancelSweeper->setGeometry(400, 40, 100, 30);
     cmdDoNotPlayAgain->setCaption(QStringLiteral("Freeze this track and go to next."));
@@ -102,10 +93,8 @@ void frmStudio::buildDeckListControls() {
     events.exitClicked = [this] { bnPlaylistEditor_Exit(); };
     guarded(kEnter, [&] { bnPlaylistEditor = browserFactory()(FindFrame, events); });
     if (!bnPlaylistEditor.widget) return;
-    // The browser takes the whole panel; the stand-ins stay hidden behind it.
-    for (QWidget* w : std::initializer_list<QWidget*>{lblBrowserAbsent, cmdClearDecks, cmdExitBrowser,
-                                                      FilterList, cmdDelete})
-        w->hide();
+    // The browser takes the whole panel, with its own delete, clear and exit.
+    for (QWidget* w : std::initializer_list<QWidget*>{FilterList, cmdDelete}) w->hide();
     auto* layout = FindFrame->layout() ? FindFrame->layout() : new QVBoxLayout(FindFrame);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(bnPlaylistEditor.widget);

@@ -40,9 +40,15 @@ constexpr qint32 kActiveTab = 32896;
 constexpr qint32 kInactiveTab = 32768;
 constexpr qint32 kInactiveTabOver = 49152;
 
+// The monitor panel in the window. Its controls and the song analysis' close box are placed
+// inside their own panels: the database browser on the find panel holds controls of the same
+// names (its player's cmdPlay, its cmdExitPlaylist), which a search of the whole window finds.
+constexpr ControlPlace kMonitorPanel[] = {
+    {"MMP", {5460, 1980, 7200, 3000}},
+    {"imgOnAirClick", {7560, 300, 900, 300}},
+};
 // Inside the monitor panel MMP (the intro row of the display timers sits at top 1000).
 constexpr ControlPlace kMonitorPlaces[] = {
-    {"MMP", {5460, 1980, 7200, 3000}},
     {"lblMonitorEditTitle", {3200, 60, 3900, 300}},
     {"cmdLitleBack", {60, 1500, 600, 420}},
     {"cmdCutIn", {690, 1500, 1200, 420}},
@@ -56,8 +62,9 @@ constexpr ControlPlace kMonitorPlaces[] = {
     {"cmdSTOP", {4850, 1000, 1000, 420}},
     {"cmdFadeOutMonitor", {3800, 1500, 2050, 420}},
     {"cmdMonitorOut", {6600, 2500, 540, 420}},
+};
+constexpr ControlPlace kSongAnalysisPlaces[] = {
     {"cmdExitPlaylist", {6120, 60, 420, 300}},
-    {"imgOnAirClick", {7560, 300, 900, 300}},
 };
 
 QString cueText(double seconds) { return vb::Format(QVariant(seconds), QStringLiteral("000.00")); }
@@ -94,7 +101,9 @@ void frmStudio::buildMonitorControls() {
     imgOnAirClick->installEventFilter(this);
     m_analysis = new frmStudio_SongAnalysis(frSongAnalysis);
     resizeToTwips(frSongAnalysis, 6600, 5820);
-    placeControls(this, kMonitorPlaces);
+    placeControls(this, kMonitorPanel);
+    placeControls(MMP, kMonitorPlaces);
+    placeControls(frSongAnalysis, kSongAnalysisPlaces);
 
 }
 

@@ -257,6 +257,14 @@ DataGrid::DataGrid(QWidget* parent)
         if (m_keepHeader && !m_headerState.isEmpty()) m_view->header()->restoreState(m_headerState);
         --m_view->quiet;
     });
+    // A header click sorts here, not through the tree view's own sorting: the header state that
+    // a reset restores announces its sort indicator again, and the view would sort once more from
+    // inside that reset, without end. An indicator set while the grid is quiet sorts nothing.
+    connect(m_view->header(), &QHeaderView::sortIndicatorChanged, this,
+            [this](int section, Qt::SortOrder order) {
+                if (m_view->quiet == 0 && m_view->header()->isSortIndicatorShown())
+                    m_model->sort(section, order);
+            });
     connect(m_model, &GridModel::regrouped, this, &DataGrid::afterRegroup);
     connect(m_model, &GridModel::writeFailed, this, &DataGrid::writeFailed);
     connect(m_view, &QTreeView::clicked, this, [this](const QModelIndex& index) {
@@ -744,10 +752,14 @@ int DataGrid::groupCount() const { return m_model->groupCount(); }
 void DataGrid::sortByColumn(int column, Qt::SortOrder order) {
     if (!validColumn(column)) return;
     m_model->sort(column - 1, order);
+    QuietScope quiet(m_view->quiet);
     m_view->header()->setSortIndicator(column - 1, order);
 }
 
-void DataGrid::setSortable(bool on) { m_view->setSortingEnabled(on); }
+void DataGrid::setSortable(bool on) {
+    m_view->header()->setSectionsClickable(on);
+    m_view->header()->setSortIndicatorShown(on);
+}
 
 // --- Styles ---------------------------------------------------------------------------------
 

@@ -3,13 +3,11 @@
 #include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QScopeGuard>
-#include <QVBoxLayout>
 
 #include "audio/bnStudioPlayer.h"
 #include "core/CRegistry.h"
@@ -20,6 +18,7 @@
 #include "core/ServerFile.h"
 #include "core/StepGuard.h"
 #include "core/StringManipulation.h"
+#include "core/WindowGeometry.h"
 #include "data/Connections.h"
 #include "data/DatabaseRetrieval.h"
 #include "data/DbAccess.h"
@@ -29,6 +28,7 @@
 #include "platform/Clock.h"
 #include "platform/DateDiff.h"
 #include "platform/db/Query.h"
+#include "platform/ui/Conversions.h"
 #include "platform/ui/DataGrid.h"
 
 namespace brivon::playlists {
@@ -41,6 +41,89 @@ const QString kInvalidSearch = QStringLiteral("Invalid Search");
 const QColor kWhite(255, 255, 255);
 const QColor kInvalid(255, 128, 128);
 const QColor kTabOff(150, 150, 150);
+const QColor kModeOff(0, 128, 0);
+const QColor kModeOn(0, 192, 0);
+
+// The control at its design size (twips). The lists take the width less 1100 and the height less
+// 3690 from (1050, 690); the search block keeps 8520 wide, 100 from the right and 170 over the
+// player; the player and the exit button keep their distances to the bottom.
+constexpr int kDesignWidth = 9900;
+constexpr int kDesignHeight = 9540;
+constexpr int kListsLeft = 1050;
+constexpr int kListsTop = 690;
+constexpr int kListsWidth = kDesignWidth - 1100;
+constexpr int kListsHeight = kDesignHeight - 3690;
+constexpr int kGroupBoxHeight = 390;
+constexpr int kExitWidth = 1200;
+constexpr int kExitHeight = 900;
+constexpr int kPlayerHeight = 990;
+constexpr int kPlayerTop = kDesignHeight - 90 - kPlayerHeight;
+constexpr int kSearchWidth = 8520;
+constexpr int kSearchHeight = 1680;
+constexpr int kSearchTop = kPlayerTop - 170 - kSearchHeight;
+// Each view's filter panel, inside the search block.
+constexpr TwipsRect kFilterPanel{4455, 225, 3990, kSearchHeight - 225};
+
+constexpr ControlPlace kPlaces[] = {
+    {"cmdEnter", {kListsLeft, 90, 1200, 510}},
+    {"cmdAdd", {kListsLeft + 1260, 90, 1200, 510}},
+    {"cmdInsert", {kListsLeft + 2520, 90, 1200, 510}},
+    {"cmdReplace", {kListsLeft + 3780, 90, 1200, 510}},
+    {"cmdDelete", {kListsLeft + 5040, 90, 1200, 510}},
+    {"cmdClearAll", {kListsLeft + 6300, 90, 1200, 510}},
+    {"frTabs", {0, kListsTop, 1000, 4140}},
+    {"cmdSongs", {20, 0, 960, 630}},
+    {"cmdJingles", {20, 690, 960, 630}},
+    {"cmdSpots", {20, 1380, 960, 630}},
+    {"cmdSweepers", {20, 2070, 960, 630}},
+    {"cmdEvents", {20, 2760, 960, 630}},
+    {"cmdFiles", {20, 3450, 960, 630}},
+    {"grpSongs", {kListsLeft, kListsTop, kListsWidth, kGroupBoxHeight}, kAnchorSize, kAnchorNone},
+    {"grdSongs", {kListsLeft, kListsTop, kListsWidth, kListsHeight}, kAnchorSize, kAnchorSize},
+    {"grdJingles", {kListsLeft, kListsTop, kListsWidth, kListsHeight}, kAnchorSize, kAnchorSize},
+    {"grdSpots", {kListsLeft, kListsTop, kListsWidth, kListsHeight}, kAnchorSize, kAnchorSize},
+    {"grdSweepers", {kListsLeft, kListsTop, kListsWidth, kListsHeight}, kAnchorSize, kAnchorSize},
+    {"grdEvents", {kListsLeft, kListsTop, kListsWidth, kListsHeight}, kAnchorSize, kAnchorSize},
+    {"grdFiles", {kListsLeft, kListsTop, kListsWidth, kListsHeight}, kAnchorSize, kAnchorSize},
+    {"frSearchControls", {kDesignWidth - 100 - kSearchWidth, kSearchTop, kSearchWidth, kSearchHeight},
+     kAnchorFar, kAnchorFar},
+    {"frSearchFields", {0, 0, 4395, 1230}},
+    {"lblSearchFor", {60, 75, 1200, 300}},
+    {"cboSearchFields", {1320, 45, 3015, 345}},
+    {"txtSearch", {60, 435, 3015, 345}},
+    {"cmdSearch", {3135, 420, 1200, 375}},
+    {"cmdSuperSearch", {60, 840, 1500, 375}},
+    {"lblRecordCount", {1620, 870, 2715, 300}},
+    {"cmdReset", {60, 1260, 1140, 375}},
+    {"cmdNewAdditions", {1260, 1260, 3135, 375}},
+    {"frViewSongs", kFilterPanel},
+    {"lblFilterOfView", {0, 0, 3990, 300}},
+    {"cboCat1", {0, 330, 1965, 345}},
+    {"cboCat2", {0, 720, 1965, 345}},
+    {"cboCat3", {0, 1110, 1965, 345}},
+    {"cboDating", {2025, 330, 1965, 345}},
+    {"cboPriorities", {2025, 720, 1965, 345}},
+    {"cboProperties", {2025, 1110, 1965, 345}},
+    {"frViewJingles", kFilterPanel},
+    {"cboJinCategories", {0, 330, 3990, 345}},
+    {"frViewSpots", kFilterPanel},
+    {"cboAdCategories", {0, 330, 3990, 345}},
+    {"cboAdCompanies", {0, 720, 3990, 345}},
+    {"cboOccupations", {0, 1110, 3990, 345}},
+    {"frViewSweepers", kFilterPanel},
+    {"cboSweeperOrVT", {0, 330, 1965, 345}},
+    {"cboVTNames", {2025, 330, 1965, 345}},
+    {"lblPlaceOfSweeper", {0, 750, 1200, 300}},
+    {"cboSweeperPosition", {1260, 720, 2730, 345}},
+    {"frViewEvents", kFilterPanel},
+    {"cboEventCategories", {0, 330, 3990, 345}},
+    {"frViewFiles", kFilterPanel},
+    {"cboFolderPresets", {0, 330, 3990, 345}},
+    {"cmdEditPresetFolders", {0, 720, 2400, 375}},
+    {"bnIndexPreviewer", {0, kPlayerTop, kDesignWidth - kExitWidth - 150, kPlayerHeight}, kAnchorSize, kAnchorFar},
+    {"cmdExitPlaylist", {kDesignWidth - 80 - kExitWidth, kDesignHeight - 80 - kExitHeight, kExitWidth, kExitHeight},
+     kAnchorFar, kAnchorFar},
+};
 
 // List kinds of the shared list filler.
 enum ListKind : qint32 {
@@ -77,19 +160,6 @@ QComboBox* makeList(QWidget* parent, const char* name) {
     c->setMinimumContentsLength(10);
     c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     return c;
-}
-
-QFrame* makePanel(QWidget* parent, const char* name, std::initializer_list<QWidget*> children) {
-    auto* f = new QFrame(parent);
-    f->setObjectName(QLatin1String(name));
-    auto* row = new QHBoxLayout(f);
-    row->setContentsMargins(0, 0, 0, 0);
-    for (QWidget* w : children) {
-        w->setParent(f);
-        row->addWidget(w);
-    }
-    row->addStretch();
-    return f;
 }
 
 void paint(QWidget* w, const QColor& color) {
@@ -152,91 +222,59 @@ bnPlaylistEditor::bnPlaylistEditor(QWidget* parent) : QWidget(parent) {
         mnShowGroups->setChecked(GenProperties.ShowGroupings() != 0);
         setShowGroupings(mnShowGroups->isChecked());
     });
+    readProperties();
 }
 
 bnPlaylistEditor::~bnPlaylistEditor() {
+    // Hidden while whole: hiding lays the lists out again, and their row formats are ours.
+    hide();
     skipOnError(kQuiet, [&] { bnIndexPreviewer->UnloadFile(); });
 }
 
 void bnPlaylistEditor::build() {
-    auto* top = new QVBoxLayout(this);
-    top->setContentsMargins(4, 4, 4, 4);
+    auto frame = [](QWidget* parent, const char* name) {
+        auto* f = new QFrame(parent);
+        f->setObjectName(QLatin1String(name));
+        return f;
+    };
+    auto label = [](QWidget* parent, const char* name, const QString& text) {
+        auto* l = new QLabel(text, parent);
+        l->setObjectName(QLatin1String(name));
+        return l;
+    };
 
-    auto* tabs = new QHBoxLayout;
-    cmdSongs = makeButton(this, "cmdSongs", LangText(QStringLiteral("Songs")));
-    cmdJingles = makeButton(this, "cmdJingles", LangText(QStringLiteral("cmdFindJingles")));
-    cmdSpots = makeButton(this, "cmdSpots", LangText(QStringLiteral("cmdFindSpots")));
-    cmdSweepers = makeButton(this, "cmdSweepers", LangText(QStringLiteral("lblBrowseSweepers")));
-    cmdEvents = makeButton(this, "cmdEvents", LangText(QStringLiteral("chkEvents")));
-    cmdFiles = makeButton(this, "cmdFiles", LangText(QStringLiteral("Files")));
+    // The hand-over buttons along the top.
+    cmdEnter = makeButton(this, "cmdEnter", QStringLiteral("Enter"));
+    cmdAdd = makeButton(this, "cmdAdd", QStringLiteral("Add"), true);
+    cmdInsert = makeButton(this, "cmdInsert", QStringLiteral("Insert"));
+    cmdReplace = makeButton(this, "cmdReplace", QStringLiteral("Replace"));
+    cmdDelete = makeButton(this, "cmdDelete", QStringLiteral("Delete"));
+    cmdClearAll = makeButton(this, "cmdClearAll", QStringLiteral("Clear"));
+
+    // The view tabs on the left.
+    frTabs = frame(this, "frTabs");
+    cmdSongs = makeButton(frTabs, "cmdSongs", LangText(QStringLiteral("Songs")));
+    cmdJingles = makeButton(frTabs, "cmdJingles", LangText(QStringLiteral("cmdFindJingles")));
+    cmdSpots = makeButton(frTabs, "cmdSpots", QStringLiteral("Spots"));
+    cmdSweepers = makeButton(frTabs, "cmdSweepers", LangText(QStringLiteral("lblBrowseSweepers")));
+    cmdEvents = makeButton(frTabs, "cmdEvents", LangText(QStringLiteral("chkEvents")));
+    cmdFiles = makeButton(frTabs, "cmdFiles", LangText(QStringLiteral("Files")));
     const std::pair<QPushButton*, qint32> tabViews[] = {{cmdSongs, kViewSongs},     {cmdJingles, kViewJingles},
                                                         {cmdSpots, kViewSpots},     {cmdSweepers, kViewSweepers},
                                                         {cmdEvents, kViewEvents},   {cmdFiles, kViewFiles}};
-    for (auto [button, view] : tabViews) {
-        tabs->addWidget(button);
+    for (auto [button, view] : tabViews)
         connect(button, &QPushButton::clicked, this, [this, v = view] { skipOnError(kQuiet, [&] { ShowView(v); }); });
-    }
-    tabs->addStretch();
-    top->addLayout(tabs);
 
-    frSearchFields = new QFrame(this);
-    frSearchFields->setObjectName(QStringLiteral("frSearchFields"));
-    auto* search = new QHBoxLayout(frSearchFields);
-    search->setContentsMargins(0, 0, 0, 0);
-    auto* lblSearchFor = new QLabel(QStringLiteral("Search For:"), frSearchFields);
-    lblSearchFor->setObjectName(QStringLiteral("lblSearchFor"));
-    cboSearchFields = makeList(frSearchFields, "cboSearchFields");
-    txtSearch = new QLineEdit(frSearchFields);
-    txtSearch->setObjectName(QStringLiteral("txtSearch"));
-    cmdSearch = makeButton(frSearchFields, "cmdSearch", QStringLiteral("SEARCH"));
-    cmdReset = makeButton(frSearchFields, "cmdReset", QStringLiteral("Reset"));
-    cmdSuperSearch = makeButton(frSearchFields, "cmdSuperSearch", QStringLiteral("SuperSearch"), true);
-    cmdNewAdditions = makeButton(frSearchFields, "cmdNewAdditions", QStringLiteral("Show Only New Additions"), true);
-    for (QWidget* w : std::initializer_list<QWidget*>{lblSearchFor, cboSearchFields, txtSearch, cmdSearch, cmdReset,
-                                                      cmdSuperSearch, cmdNewAdditions})
-        search->addWidget(w);
-    top->addWidget(frSearchFields);
-
-    cboCat1 = makeList(this, "cboCat1");
-    cboCat2 = makeList(this, "cboCat2");
-    cboCat3 = makeList(this, "cboCat3");
-    cboDating = makeList(this, "cboDating");
-    cboProperties = makeList(this, "cboProperties");
-    cboPriorities = makeList(this, "cboPriorities");
-    cboJinCategories = makeList(this, "cboJinCategories");
-    cboAdCategories = makeList(this, "cboAdCategories");
-    cboAdCompanies = makeList(this, "cboAdCompanies");
-    cboOccupations = makeList(this, "cboOccupations");
-    cboSweeperOrVT = makeList(this, "cboSweeperOrVT");
-    cboVTNames = makeList(this, "cboVTNames");
-    cboSweeperPosition = makeList(this, "cboSweeperPosition");
-    cboEventCategories = makeList(this, "cboEventCategories");
-    cboFolderPresets = makeList(this, "cboFolderPresets");
-    cmdEditPresetFolders = makeButton(this, "cmdEditPresetFolders", QStringLiteral("Edit Folder Presets"));
-    auto* lblPosition = new QLabel(QStringLiteral("Position:"), this);
-    lblPosition->setObjectName(QStringLiteral("lblPosition"));
-    auto* lblFilterOfView = new QLabel(QStringLiteral("Filter Of View:"), this);
-    lblFilterOfView->setObjectName(QStringLiteral("lblFilterOfView"));
-
-    frViewSongs = makePanel(this, "frViewSongs",
-                            {lblFilterOfView, cboCat1, cboCat2, cboCat3, cboDating, cboProperties, cboPriorities});
-    frViewJingles = makePanel(this, "frViewJingles", {cboJinCategories});
-    frViewSpots = makePanel(this, "frViewSpots", {cboAdCategories, cboAdCompanies, cboOccupations});
-    frViewSweepers = makePanel(this, "frViewSweepers", {cboSweeperOrVT, cboVTNames, lblPosition, cboSweeperPosition});
-    frViewEvents = makePanel(this, "frViewEvents", {cboEventCategories});
-    frViewFiles = makePanel(this, "frViewFiles", {cboFolderPresets, cmdEditPresetFolders});
-    for (QFrame* f : {frViewSongs, frViewJingles, frViewSpots, frViewSweepers, frViewEvents, frViewFiles})
-        top->addWidget(f);
-
+    // The lists, one over the other; the songs' group-by box stands over its list while shown.
     auto grid = [this](const char* name, bool songs) {
         auto* g = new ui::DataGrid(this);
         g->setObjectName(QLatin1String(name));
         addStyles(g, songs);
+        g->setSortable(true);
         return g;
     };
     grpSongs = new GridGroupStrip(this);
     grpSongs->setObjectName(QStringLiteral("grpSongs"));
-    top->addWidget(grpSongs);
     grdSongs = grid("grdSongs", true);
     grdJingles = grid("grdJingles", false);
     grdSpots = grid("grdSpots", false);
@@ -245,28 +283,53 @@ void bnPlaylistEditor::build() {
     grpSongs->attach(grdSongs);
     grdFiles = new onair::ctlFileBrowser(this);
     grdFiles->setObjectName(QStringLiteral("grdFiles"));
-    for (QWidget* g : std::initializer_list<QWidget*>{grdSongs, grdJingles, grdSpots, grdSweepers, grdEvents, grdFiles})
-        top->addWidget(g, 1);
 
-    auto* bottom = new QHBoxLayout;
-    lblRecordCount = new QLabel(QStringLiteral("0000 Records"), this);
-    lblRecordCount->setObjectName(QStringLiteral("lblRecordCount"));
-    cmdEnter = makeButton(this, "cmdEnter", QStringLiteral("Enter"));
-    cmdAdd = makeButton(this, "cmdAdd", QStringLiteral("Add"), true);
-    cmdInsert = makeButton(this, "cmdInsert", QStringLiteral("Insert"), true);
-    cmdReplace = makeButton(this, "cmdReplace", QStringLiteral("Replace"), true);
-    cmdDelete = makeButton(this, "cmdDelete", QStringLiteral("Delete"));
-    cmdClearAll = makeButton(this, "cmdClearAll", QStringLiteral("Clear"));
-    cmdExitPlaylist = makeButton(this, "cmdExitPlaylist", QStringLiteral("EXIT"));
+    // Search and filters below the lists.
+    frSearchControls = frame(this, "frSearchControls");
+    frSearchFields = frame(frSearchControls, "frSearchFields");
+    label(frSearchFields, "lblSearchFor", QStringLiteral("Search For:"));
+    cboSearchFields = makeList(frSearchFields, "cboSearchFields");
+    txtSearch = new QLineEdit(frSearchFields);
+    txtSearch->setObjectName(QStringLiteral("txtSearch"));
+    cmdSearch = makeButton(frSearchFields, "cmdSearch", QStringLiteral("SEARCH"));
+    cmdSuperSearch = makeButton(frSearchFields, "cmdSuperSearch", QStringLiteral("SuperSearch"), true);
+    lblRecordCount = label(frSearchFields, "lblRecordCount", QStringLiteral("0000 Records"));
+    cmdReset = makeButton(frSearchControls, "cmdReset", QStringLiteral("Reset"));
+    cmdNewAdditions =
+        makeButton(frSearchControls, "cmdNewAdditions", QStringLiteral("Show Only New Additions"), true);
+
+    frViewSongs = frame(frSearchControls, "frViewSongs");
+    label(frViewSongs, "lblFilterOfView", QStringLiteral("Filter Of View:"));
+    cboCat1 = makeList(frViewSongs, "cboCat1");
+    cboCat2 = makeList(frViewSongs, "cboCat2");
+    cboCat3 = makeList(frViewSongs, "cboCat3");
+    cboDating = makeList(frViewSongs, "cboDating");
+    cboPriorities = makeList(frViewSongs, "cboPriorities");
+    cboProperties = makeList(frViewSongs, "cboProperties");
+    frViewJingles = frame(frSearchControls, "frViewJingles");
+    cboJinCategories = makeList(frViewJingles, "cboJinCategories");
+    frViewSpots = frame(frSearchControls, "frViewSpots");
+    cboAdCategories = makeList(frViewSpots, "cboAdCategories");
+    cboAdCompanies = makeList(frViewSpots, "cboAdCompanies");
+    cboOccupations = makeList(frViewSpots, "cboOccupations");
+    frViewSweepers = frame(frSearchControls, "frViewSweepers");
+    cboSweeperOrVT = makeList(frViewSweepers, "cboSweeperOrVT");
+    cboVTNames = makeList(frViewSweepers, "cboVTNames");
+    label(frViewSweepers, "lblPlaceOfSweeper", QStringLiteral("Position:"));
+    cboSweeperPosition = makeList(frViewSweepers, "cboSweeperPosition");
+    frViewEvents = frame(frSearchControls, "frViewEvents");
+    cboEventCategories = makeList(frViewEvents, "cboEventCategories");
+    frViewFiles = frame(frSearchControls, "frViewFiles");
+    cboFolderPresets = makeList(frViewFiles, "cboFolderPresets");
+    cmdEditPresetFolders = makeButton(frViewFiles, "cmdEditPresetFolders", QStringLiteral("Edit Folder Presets"));
+
+    // The preview player along the bottom, the exit button in the corner.
     bnIndexPreviewer = new bnStudioPlayer(this);
     bnIndexPreviewer->setObjectName(QStringLiteral("bnIndexPreviewer"));
-    bottom->addWidget(lblRecordCount);
-    bottom->addStretch();
-    for (QWidget* w : std::initializer_list<QWidget*>{cmdEnter, cmdAdd, cmdInsert, cmdReplace, cmdDelete, cmdClearAll,
-                                                      cmdExitPlaylist})
-        bottom->addWidget(w);
-    top->addLayout(bottom);
-    top->addWidget(bnIndexPreviewer);
+    cmdExitPlaylist = makeButton(this, "cmdExitPlaylist", QStringLiteral("EXIT"));
+
+    resizeToTwips(this, kDesignWidth, kDesignHeight);
+    placeControls(this, kPlaces, &m_anchors);
 
     mnSongSelections = new QMenu(LangText(QStringLiteral("Songs")), this);
     mnShowGroups = mnSongSelections->addAction(QStringLiteral("Show Groupings"));
@@ -359,20 +422,30 @@ void bnPlaylistEditor::build() {
     });
     connect(mnExpandGroups, &QAction::triggered, this, [this] { grdSongs->expandAllGroups(); });
     connect(mnCollapseGroups, &QAction::triggered, this, [this] { grdSongs->collapseAllGroups(); });
+    // Expanding and collapsing mean something only while the groupings are shown.
+    connect(mnSongSelections, &QMenu::aboutToShow, this, [this] {
+        mnExpandGroups->setEnabled(mnShowGroups->isChecked());
+        mnCollapseGroups->setEnabled(mnShowGroups->isChecked());
+    });
 
     grdSongs->setRowFormat([this](ui::GridRowFormat& row) { formatSongRow(row); });
-    auto durations = [](ui::DataGrid* g, bool intro) {
-        g->setRowFormat([intro](ui::GridRowFormat& row) {
+    // The main column (the one that names the item) in the "Artist" style, the duration in the
+    // "Duration" style and as a time; for voice tracks the title is the main column.
+    auto durations = [this](ui::DataGrid* g, bool intro, int main) {
+        g->setRowFormat([this, g, intro, main](ui::GridRowFormat& row) {
             skipOnError(kQuiet, [&] {
+                const bool voices = g == grdSweepers && cboSweeperOrVT->currentIndex() > 0;
+                row.setCellStyle(voices ? 3 : main, QStringLiteral("Artist"));
+                row.setCellStyle(4, QStringLiteral("Duration"));
                 row.setCellText(4, StringManipulation::SecondsToText(row.value(4).toDouble()));
                 if (intro) row.setCellText(7, StringManipulation::SecondsToText(row.value(7).toDouble()));
             });
         });
     };
-    durations(grdJingles, true);
-    durations(grdSpots, false);
-    durations(grdSweepers, false);
-    durations(grdEvents, false);
+    durations(grdJingles, true, 3);
+    durations(grdSpots, false, 3);
+    durations(grdSweepers, false, 2);
+    durations(grdEvents, false, 3);
 }
 
 // --- Set-up and lists ------------------------------------------------------------------------
@@ -446,9 +519,66 @@ void bnPlaylistEditor::FillCombos(bool resetOnly) {
 }
 
 void bnPlaylistEditor::UpdateEnterStatus() {
+    const std::pair<QPushButton*, qint32> modes[] = {{cmdAdd, 0}, {cmdReplace, 1}, {cmdInsert, 2}};
+    for (auto [button, mode] : modes) {
+        paint(button, EnterMode == mode ? kModeOn : kModeOff);
+        QPalette p = button->palette();
+        p.setColor(QPalette::ButtonText, kWhite);
+        button->setPalette(p);
+    }
     cmdAdd->setChecked(EnterMode == 0);
-    cmdReplace->setChecked(EnterMode == 1);
-    cmdInsert->setChecked(EnterMode == 2);
+}
+
+// --- What the host keeps -------------------------------------------------------------------
+
+// One key per host window, so the studio's browser and the editor's keep their own values.
+QString bnPlaylistEditor::propertiesKey() const {
+    const QWidget* host = parentWidget() ? window() : this;
+    return RegistryRootKey() + QStringLiteral("\\Controls\\") + host->objectName() +
+           QStringLiteral(".bnPlaylistEditor");
+}
+
+void bnPlaylistEditor::readProperties() {
+    m_readingProperties = true;
+    const auto done = qScopeGuard([this] { m_readingProperties = false; });
+    skipOnError(kQuiet, [&] {
+        const QString key = propertiesKey();
+        PlaceOfSweeperValue =
+            qint32(dbaccess::leadingNumber(SettingsRegistry().GetValue(key, QStringLiteral("PlaceOfSweeper"), 0)));
+        const bool enabled =
+            dbaccess::leadingNumber(SettingsRegistry().GetValue(key, QStringLiteral("Enabled"), -1)) != 0;
+        setEnabled(enabled);
+        m_ownEnabled = enabled;
+    });
+}
+
+// A value equal to its default is left out, as a new control takes the defaults.
+void bnPlaylistEditor::writeProperty(const QString& name, qint32 value, qint32 defaultValue) {
+    if (m_readingProperties) return;
+    skipOnError(kQuiet, [&] {
+        if (value == defaultValue)
+            SettingsRegistry().DeleteValue(propertiesKey(), name);
+        else
+            SettingsRegistry().SetValue(propertiesKey(), name, value, REG_DWORD);
+    });
+    emit propertyChanged(name);
+}
+
+void bnPlaylistEditor::setPlaceOfSweeper(qint32 value) {
+    PlaceOfSweeperValue = value;
+    writeProperty(QStringLiteral("PlaceOfSweeper"), value, 0);
+}
+
+void bnPlaylistEditor::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    // The host hears of the control's own state, not of one its own disabling lends it. The
+    // state is not written to the store: a browser disabled for a moment at run time must not
+    // start disabled the next time.
+    if (event->type() != QEvent::EnabledChange) return;
+    const bool own = !testAttribute(Qt::WA_ForceDisabled);
+    if (own == m_ownEnabled || m_readingProperties) return;
+    m_ownEnabled = own;
+    emit propertyChanged(QStringLiteral("Enabled"));
 }
 
 qint32 bnPlaylistEditor::PlaceOfSweeper() const {
@@ -459,6 +589,11 @@ qint32 bnPlaylistEditor::PlaceOfSweeper() const {
 void bnPlaylistEditor::setShowGroupings(bool on) {
     grpSongs->setVisible(on);
     if (!on && grdSongs->groupColumn() != 0) grdSongs->setGroupColumn(0);
+    // The box takes the top of the songs' place, which the other lists keep whole.
+    const QRect place = grdJingles->geometry();
+    const int box = on ? grpSongs->height() : 0;
+    grdSongs->setGeometry(place.x(), place.y() + box, place.width(), place.height() - box);
+    m_anchors.Item(grdSongs)->SetAnchors(kAnchorSize, kAnchorSize);
 }
 
 // --- Queries ---------------------------------------------------------------------------------
@@ -557,7 +692,7 @@ void bnPlaylistEditor::runView(bool limitTo20) {
             [this](const QString&, QAnyStringView) { searchFailed(); });
         if (!ok) return;
     }
-    paint(frSearchFields, palette().color(QPalette::Window));
+    frSearchFields->setAutoFillBackground(false);
     paint(txtSearch, kWhite);
 }
 
@@ -682,6 +817,10 @@ void bnPlaylistEditor::formatSongRow(ui::GridRowFormat& row) {
     };
     using namespace songcol;
     step([&] {
+        row.setCellStyle(kArtist, QStringLiteral("Artist"));
+        row.setCellStyle(kDuration, QStringLiteral("Duration"));
+    });
+    step([&] {
         const QVariant automatic = row.value(kEnabledAuto);
         if (automatic.isValid() && !automatic.isNull() && automatic.toDouble() == 0) {
             row.setCellStyle(kArtist, QStringLiteral("FROZEN"));
@@ -714,7 +853,7 @@ void bnPlaylistEditor::formatSongRow(ui::GridRowFormat& row) {
 // --- Views -----------------------------------------------------------------------------------
 
 void bnPlaylistEditor::ShowView(qint32 viewCode) {
-    paint(frSearchFields, palette().color(QPalette::Window));
+    frSearchFields->setAutoFillBackground(false);
     ViewSearch[size_t(CurrentView & 15)] = {txtSearch->text(), cboSearchFields->currentIndex()};
     CurrentView = viewCode;
     // Restoring the view's search starts no query: both controls are disabled meanwhile.

@@ -10,6 +10,7 @@
 #include <array>
 #include <optional>
 
+#include "core/CAnchors.h"
 #include "playlists/browser/BrowserQuery.h"
 
 class QComboBox;
@@ -67,12 +68,17 @@ public:
     // Re-reads one song's row (its last broadcast and with it its "PLAYED" look).
     bool ResyncMusicData(const QVariant& song);
     void UpdateEnterStatus();
+    // The code of the entry the Position list shows. A written value is kept with the host window
+    // (and read back when the host makes its browser again); the list itself does not change.
     qint32 PlaceOfSweeper() const;
+    void setPlaceOfSweeper(qint32 value);
+    qint32 PlaceOfSweeperValue = 0;
 
     // The number of statements the lists ran (for the tests: filling the lists runs none).
     int queriesRun() const { return m_queriesRun; }
 
     // --- Child controls (for the hosts' tests) ------------------------------------------
+    QFrame* frTabs;
     QPushButton *cmdSongs, *cmdJingles, *cmdSpots, *cmdSweepers, *cmdEvents, *cmdFiles;
     ui::DataGrid *grdSongs, *grdJingles, *grdSpots, *grdSweepers, *grdEvents;
     onair::ctlFileBrowser* grdFiles;
@@ -80,7 +86,7 @@ public:
     QComboBox* cboSearchFields;
     QLineEdit* txtSearch;
     QPushButton *cmdSearch, *cmdReset, *cmdSuperSearch, *cmdNewAdditions;
-    QFrame* frSearchFields;
+    QFrame *frSearchControls, *frSearchFields;
     QFrame *frViewSongs, *frViewJingles, *frViewSpots, *frViewSweepers, *frViewEvents, *frViewFiles;
     QComboBox *cboCat1, *cboCat2, *cboCat3, *cboDating, *cboProperties, *cboPriorities;
     QComboBox* cboJinCategories;
@@ -100,6 +106,12 @@ signals:
     void DeleteClicked();
     void ClearClicked();
     void ExitPlaylistClicked();
+    // "Enabled" or "PlaceOfSweeper" was written. The place of sweeper is kept for the host window
+    // and read back when it makes its browser again; a kept "Enabled" is read, never written.
+    void propertyChanged(const QString& name);
+
+protected:
+    void changeEvent(QEvent* event) override;
 
 private:
     void build();
@@ -120,6 +132,13 @@ private:
     BrowserFilter currentFilter(bool limitTo20) const;
     QString categoryText(QComboBox* list, const QVariant& id) const;
 
+    QString propertiesKey() const;
+    void readProperties();
+    void writeProperty(const QString& name, qint32 value, qint32 defaultValue);
+
+    CAnchors m_anchors;
+    bool m_readingProperties = false;
+    bool m_ownEnabled = true;
     bool m_running = false;
     std::optional<bool> m_pending;  // a query asked for while one ran: its limitTo20
     bool m_rowFormatReported = false;

@@ -389,6 +389,45 @@ TEST_F(GridOnTable, NumericSortOrdersNumbersStoredAsText) {
     EXPECT_EQ(grid.value(1, 6).toString(), QStringLiteral("120"));
 }
 
+// A header click sorts once: the reset that the sort makes restores the header's state, and that
+// restore must not ask for the same sort again (it nested without end).
+TEST_F(GridOnTable, AHeaderClickSortsOnceAndItsResetDoesNotSortAgain) {
+    DataGrid grid;
+    ASSERT_TRUE(grid.bind(m_db, songs()));
+    grid.setSortable(true);
+    grid.resize(600, 300);
+    grid.show();
+    QHeaderView* header = grid.view()->header();
+    QSignalSpy resets(grid.gridModel(), &QAbstractItemModel::modelReset);
+    auto clickTitle = [&] {
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(1) + 5, header->height() / 2));
+    };
+    auto titles = [&] {
+        QStringList out;
+        for (int p = 1; p <= grid.rowCount(); ++p) out << grid.value(p, 2).toString();
+        return out;
+    };
+    clickTitle();
+    EXPECT_EQ(resets.size(), 1);
+    const QStringList ascending = {"Alpha", "Bravo", "Charlie", "Delta", "Echo", "Foxtrot"};
+    QStringList descending = ascending;
+    std::reverse(descending.begin(), descending.end());
+    const bool up = header->sortIndicatorOrder() == Qt::AscendingOrder;
+    EXPECT_EQ(titles(), up ? ascending : descending);
+    clickTitle();
+    EXPECT_EQ(resets.size(), 2);
+    EXPECT_EQ(titles(), up ? descending : ascending);
+    // Sorting from code moves the indicator without sorting a second time.
+    grid.sortByColumn(6);
+    EXPECT_EQ(resets.size(), 3);
+    EXPECT_EQ(header->sortIndicatorSection(), 5);
+    // A new result bound into the sorted grid sorts nothing by itself.
+    ASSERT_TRUE(grid.bind(m_db, songs()));
+    EXPECT_EQ(resets.size(), 4);
+    EXPECT_EQ(grid.rowCount(), 6);
+}
+
 TEST_F(GridOnTable, MassChangesWriteFieldsByBookmarkAndRefreshTheRow) {
     DataGrid grid;
     ASSERT_TRUE(grid.bind(m_db, songs()));
