@@ -2,6 +2,7 @@
 
 #include "audio/frmVoiceRecorder.h"
 #include "commercials/frmSpots_SpotCard.h"
+#include "import/ImportBrivon2.h"
 #include "import/frmAudioFileImport_4_Importer.h"
 #include "import/frmAudioFileImport_Cue.h"
 #include "import/frmAudioFileImport_CueThresholds.h"
@@ -57,6 +58,7 @@ void InstallAudioImport() {
     ShellJumps::setOpener(QStringLiteral("frmAudioFilesConfirmer"), [](const QVariant& areas) {
         frmAudioFilesConfirmer::openFor(areas);
     });
+    ImportDatabases::InstallBrivon2Importers();
 }
 
 }  // namespace brivon

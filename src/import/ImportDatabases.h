@@ -142,6 +142,11 @@ bool ImportTN1Events();
 bool ImportTN1Jingles();
 bool ImportTN1Sweepers();
 bool ImportTN1RDS();
+// The second-generation importers of commercials, sweepers and playlists; set at start by the
+// module that builds them and empty until then (the driver refuses an empty one's area).
+extern AreaImporter ImportBrivon2Spots;
+extern AreaImporter ImportBrivon2FollowUps;
+extern AreaImporter ImportBrivon2Playlists;
 
 // The RDS programme ("RDSPROGRAM.BVN", into the connected station's Databases folder) and the
 // encoder settings ("RDS_SET2.bnr", into the program folder's) from `folder`, each written
