@@ -2,7 +2,7 @@
 
 #include "audio/frmVoiceRecorder.h"
 #include "commercials/frmSpots_SpotCard.h"
-#include "import/ImportBrivon2.h"
+#include "import/ImportBrivon2Areas.h"
 #include "import/frmAudioFileImport_4_Importer.h"
 #include "import/frmAudioFileImport_Cue.h"
 #include "import/frmAudioFileImport_CueThresholds.h"

@@ -12,7 +12,7 @@
 #include "core/StringManipulation.h"
 #include "data/Connections.h"
 #include "data/DatabaseRetrieval.h"
-#include "import/ImportBrivon2.h"
+#include "import/ImportBrivon2Areas.h"
 #include "import/ImportBrivon2Support.h"
 #include "import/ImportDatabases.h"
 

@@ -9,7 +9,7 @@
 #include "core/ErrorReporter.h"
 #include "core/LanguageAndColors.h"
 #include "data/Connections.h"
-#include "import/ImportBrivon2.h"
+#include "import/ImportBrivon2Areas.h"
 #include "import/ImportBrivon2Support.h"
 #include "import/ImportDatabases.h"
 #include "onair/engine/OnAirServices.h"
@@ -225,10 +225,9 @@ bool ImportBrivon2PlaylistsFrom(const QString& file) {
             runPhase(old, progress, kTimes, " 3/3", time);
     }
     if (titles.orphans() > 0)
-        SaveDEBUG(QStringLiteral("%1 tracks and broadcast times of %2 name no imported playlist: "
-                                 "left out")
-                      .arg(titles.orphans())
-                      .arg(file));
+        SaveDEBUG(QStringLiteral("Playlists import: %1 tracks and broadcast times name no imported "
+                                 "playlist: left out")
+                      .arg(titles.orphans()));
     // The broadcast times are coming events of the studio.
     auto& events = onair::onAirServices().events;
     if (events.CheckPendingEvent) events.CheckPendingEvent();

@@ -7,7 +7,7 @@
 #include "core/ErrorReporter.h"
 #include "core/Windows.h"
 #include "data/Connections.h"
-#include "import/ImportBrivon2.h"
+#include "import/ImportBrivon2Areas.h"
 #include "import/ImportDatabases.h"
 #include "import/frmImport_OldVersionProgress.h"
 #include "platform/StoredPath.h"
@@ -51,39 +51,50 @@ void report(const QString& description, const QString& location) {
 }
 
 bool OldFile::open(const QString& path, const QStringList& tables) {
-    const QString found = StoredPath::matchCase(path);
-    if (!QFileInfo(found).isFile()) {
-        report(QStringLiteral("%1: no such file").arg(QDir::toNativeSeparators(path)), m_location);
-        return false;
-    }
-    if (!m_db.open(found)) {
-        report(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(found), m_db.lastError()),
-               m_location);
-        return false;
+    QString name;
+    if (path.isEmpty()) {
+        m_db = &SourceConnection();
+        name = m_db->path();
+        if (!m_db->isOpen()) {
+            report(QStringLiteral("The old database was not opened"), m_location);
+            return false;
+        }
+    } else {
+        name = StoredPath::matchCase(path);
+        if (!QFileInfo(name).isFile()) {
+            report(QStringLiteral("%1: no such file").arg(QDir::toNativeSeparators(path)),
+                   m_location);
+            return false;
+        }
+        if (!m_own.open(name)) {
+            report(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(name), m_own.lastError()),
+                   m_location);
+            return false;
+        }
     }
     QStringList missing;
     for (const QString& t : tables)
-        if (m_db.tableName(t).isEmpty()) missing.append(t);
+        if (m_db->tableName(t).isEmpty()) missing.append(t);
     if (!missing.isEmpty()) {
         report(QStringLiteral("%1: no table %2")
-                   .arg(QDir::toNativeSeparators(found), missing.join(QStringLiteral(", "))),
+                   .arg(QDir::toNativeSeparators(name), missing.join(QStringLiteral(", "))),
                m_location);
-        m_db.close();
+        m_own.close();
         return false;
     }
     return true;
 }
 
 std::unique_ptr<db::SourceRows> OldFile::rows(const QString& table, const QStringList& orderBy) {
-    auto rows = m_db.select(table, {}, orderBy);
-    if (!rows) report(QStringLiteral("%1: %2").arg(table, m_db.lastError()), m_location);
+    auto rows = m_db->select(table, {}, orderBy);
+    if (!rows) report(QStringLiteral("%1: %2").arg(table, m_db->lastError()), m_location);
     return rows;
 }
 
 qint64 OldFile::count(const QString& table) {
-    const qint64 n = m_db.count(table);
+    const qint64 n = m_db->count(table);
     if (n < 0) {
-        report(QStringLiteral("%1: %2").arg(table, m_db.lastError()), m_location);
+        report(QStringLiteral("%1: %2").arg(table, m_db->lastError()), m_location);
         return 0;
     }
     return n;
@@ -140,26 +151,11 @@ void Batch::commit() {
 
 }  // namespace brivon2
 
-QString& Brivon2SourceFolder() {
-    static QString folder;
-    return folder;
-}
+bool ImportBrivon2SpotsDatabase() { return ImportBrivon2SpotsFrom(QString()); }
 
-namespace {
-QString inFolder(const char* name) {
-    return Brivon2SourceFolder() + u'/' + QLatin1String(name);
-}
-}  // namespace
+bool ImportBrivon2FollowUpsDatabase() { return ImportBrivon2FollowUpsFrom(QString()); }
 
-bool ImportBrivon2SpotsDatabase() { return ImportBrivon2SpotsFrom(inFolder("COMMERCIALS.mdb")); }
-
-bool ImportBrivon2FollowUpsDatabase() {
-    return ImportBrivon2FollowUpsFrom(inFolder("Sweepers.mdb"));
-}
-
-bool ImportBrivon2PlaylistsDatabase() {
-    return ImportBrivon2PlaylistsFrom(inFolder("PLAYLISTS.mdb"));
-}
+bool ImportBrivon2PlaylistsDatabase() { return ImportBrivon2PlaylistsFrom(QString()); }
 
 void InstallBrivon2Importers() {
     ImportBrivon2Spots = ImportBrivon2SpotsDatabase;

@@ -36,8 +36,9 @@ void report(const QString& description, const QString& location);
 class OldFile {
 public:
     explicit OldFile(QString location) : m_location(std::move(location)) {}
-    // Opens `path` (the letter case of its name not matched) and checks that every one of
-    // `tables` is there; false when not, with the reason reported.
+    // Opens `path` (the letter case of its name not matched), or with an empty path takes the
+    // source the driver opened (SourceConnection()), and checks that every one of `tables` is
+    // there; false when not, with the reason reported.
     bool open(const QString& path, const QStringList& tables);
     // The rows of a table; nullptr when they cannot be read (reported).
     std::unique_ptr<db::SourceRows> rows(const QString& table, const QStringList& orderBy = {});
@@ -48,7 +49,8 @@ public:
 
 private:
     QString m_location;
-    db::SourceDatabase m_db;
+    db::SourceDatabase m_own;
+    db::SourceDatabase* m_db = &m_own;
 };
 
 // The shared progress window, used by the protocol of the older-database imports.

@@ -6,7 +6,7 @@
 #include "core/LanguageAndColors.h"
 #include "core/Properties.h"
 #include "core/StringManipulation.h"
-#include "import/ImportBrivon2.h"
+#include "import/ImportBrivon2Areas.h"
 #include "import/ImportBrivon2Support.h"
 #include "import/ImportDatabases.h"
 #include "platform/OleDate.h"

@@ -7,12 +7,13 @@
 
 #include "commercials/CommercialsTables.h"
 #include "core/Properties.h"
-#include "import/ImportBrivon2.h"
+#include "import/ImportBrivon2Areas.h"
 #include "import/ImportDatabases.h"
 #include "import/ImportFixture.h"
 #include "import/frmImport_OldVersionProgress.h"
 #include "platform/Clock.h"
 #include "platform/OleDate.h"
+#include "platform/db/SourceDatabase.h"
 #include "support/JetWriter.h"
 #include "support/TopWindows.h"
 
@@ -112,7 +113,7 @@ protected:
     }
     void TearDown() override {
         ReplaceDatabases = 0;
-        Brivon2SourceFolder().clear();
+        SourceConnection().close();
         deleteTopLevelWindows();
         ImportFixture::TearDown();
     }
@@ -512,7 +513,7 @@ TEST_F(Brivon2Import, PlaylistsFindTheirItemsAndTitles) {
                                .arg(minutes(OleDate::fromParts(2021, 5, 2, 11, 30))),
                            QStringLiteral("%1:-:0:0:0:0:-").arg(titles.value(3))}));
     EXPECT_EQ(takeErrors().filter("Broadcast time 4: no number").size(), 1);
-    EXPECT_TRUE(debugLog().contains("2 tracks and broadcast times of")) << debugLog().toStdString();
+    EXPECT_TRUE(debugLog().contains("Playlists import: 2 tracks and broadcast times name no")) << debugLog().toStdString();
     for (const char* label : {"<PleaseWait>", "<lblPlaylistsTitle> <Phase> 1/3",
                               "<lblPlaylistsTitle> <Phase> 2/3", "<lblPlaylistsTitle> <Phase> 3/3"})
         EXPECT_TRUE(m_labels.contains(QString::fromLatin1(label))) << label;
@@ -641,9 +642,9 @@ TEST_F(Brivon2Import, UnreadableSourcesEmptyNothing) {
     }
 }
 
-// The three importers as the driver runs them over one folder, after the songs: the playlists
-// find the songs and the spot files of the same run; a folder without Sweepers.mdb leaves the
-// sweepers as they were.
+// The three importers as the driver runs them over one folder, after the songs, each over the
+// file the driver opened: the playlists find the songs and the spot files of the same run; a
+// folder without Sweepers.mdb leaves the sweepers as they were.
 TEST_F(Brivon2Import, FolderImportedAfterTheSongs) {
     addTaggedItems();
     exec("DELETE FROM Com_Files");
@@ -653,13 +654,23 @@ TEST_F(Brivon2Import, FolderImportedAfterTheSongs) {
     const qint64 sweepers = count("SELECT COUNT(*) FROM Elements_List WHERE fldElementType = 6");
     ReplaceDatabases = 1;
     InstallBrivon2Importers();
+    ASSERT_NE(ImportBrivon2FollowUps, nullptr);
     ASSERT_NE(ImportBrivon2Spots, nullptr);
-    Brivon2SourceFolder() = m_source.path();
-    EXPECT_FALSE(ImportBrivon2FollowUps());
+    ASSERT_NE(ImportBrivon2Playlists, nullptr);
+    const auto run = [&](const char* file, AreaImporter importer) {
+        db::SourceDatabase& source = SourceConnection();
+        if (file) {
+            EXPECT_TRUE(source.open(sourcePath(QString::fromLatin1(file))));
+        }
+        const bool done = importer();
+        source.close();
+        return done;
+    };
+    EXPECT_FALSE(run(nullptr, ImportBrivon2FollowUps));
     EXPECT_EQ(count("SELECT COUNT(*) FROM Elements_List WHERE fldElementType = 6"), sweepers);
-    EXPECT_EQ(takeErrors().filter("Sweepers.mdb: no such file").size(), 1);
-    EXPECT_TRUE(ImportBrivon2Spots());
-    EXPECT_TRUE(ImportBrivon2Playlists());
+    EXPECT_EQ(takeErrors().filter("The old database was not opened").size(), 1);
+    EXPECT_TRUE(run("COMMERCIALS.mdb", ImportBrivon2Spots));
+    EXPECT_TRUE(run("PLAYLISTS.mdb", ImportBrivon2Playlists));
     // Old spot 9 is not in this folder, old spot 57 is.
     EXPECT_EQ(texts("SELECT f.fldCodeString FROM Playlists_Data d JOIN Com_Files f ON f.AUID = "
                     "d.fldTrackAUID WHERE d.fldTrackIndex = 4"),

@@ -12,16 +12,15 @@
 
 namespace brivon::ImportDatabases {
 
-// The folder of the second-generation data set the running import reads, without a trailing
-// separator; the driver sets it before it calls the area importers.
-QString& Brivon2SourceFolder();
+// The area importers of the driver (the importer contract of ImportDatabases.h): each reads the
+// old file the driver opened into SourceConnection() ("COMMERCIALS.mdb", "Sweepers.mdb",
+// "PLAYLISTS.mdb") and leaves it open.
+bool ImportBrivon2SpotsDatabase();
+bool ImportBrivon2FollowUpsDatabase();
+bool ImportBrivon2PlaylistsDatabase();
 
-// The area importers over the folder's files (the importer contract of ImportDatabases.h).
-bool ImportBrivon2SpotsDatabase();      // "COMMERCIALS.mdb"
-bool ImportBrivon2FollowUpsDatabase();  // "Sweepers.mdb"
-bool ImportBrivon2PlaylistsDatabase();  // "PLAYLISTS.mdb"
-
-// The same over a file given by its full path (the letter case of its name is not matched).
+// The same over a file of their own, given by its full path (the letter case of its name is not
+// matched; an empty path: the source the driver opened).
 //
 // Commercials: the ad companies, spot categories and priorities (the first row of each the
 // default), the ten occupations, the break times, and one campaign with one file and its weekly
