@@ -100,7 +100,7 @@ INSERT INTO PlaylistTimes VALUES (3, 42, '2021-05-03 12:00:00', FALSE);
 INSERT INTO PlaylistTimes VALUES (4, 3, NULL, FALSE);
 )";
 
-class Brivon2Import : public ImportFixture {
+class Brivon2Areas : public ImportFixture {
 protected:
     void SetUp() override {
         ImportFixture::SetUp();
@@ -202,7 +202,7 @@ protected:
 
 // ---- Commercials ------------------------------------------------------------------------------
 
-TEST_F(Brivon2Import, SpotsReplacingTheArea) {
+TEST_F(Brivon2Areas, SpotsReplacingTheArea) {
     writeJet(kCommercials, QStringLiteral("COMMERCIALS.mdb"));
     insert("Com_SpotLog", {{"fldSpotFileRef", 1}});
     ReplaceDatabases = 1;
@@ -335,7 +335,7 @@ TEST_F(Brivon2Import, SpotsReplacingTheArea) {
 
 // Without "Replace existing databases" everything is added beside the station's rows, and the
 // break times are found by their minute among the shipped half-hour breaks.
-TEST_F(Brivon2Import, SpotsAppendedTwice) {
+TEST_F(Brivon2Areas, SpotsAppendedTwice) {
     writeJet(kCommercials, QStringLiteral("COMMERCIALS.mdb"));
     const qint64 defaults = count("SELECT COUNT(*) FROM Com_AddCompanies WHERE fldDefault <> 0");
     ASSERT_EQ(defaults, 1);
@@ -360,7 +360,7 @@ TEST_F(Brivon2Import, SpotsAppendedTwice) {
     EXPECT_EQ(takeErrors().filter("Com_Priorities: row not stored").size(), 4);
 }
 
-TEST_F(Brivon2Import, SpotsCancelledKeepWhatWasWritten) {
+TEST_F(Brivon2Areas, SpotsCancelledKeepWhatWasWritten) {
     writeJet(kCommercials, QStringLiteral("COMMERCIALS.mdb"));
     ReplaceDatabases = 1;
     cancelAt("Spot 2\\6");
@@ -374,7 +374,7 @@ TEST_F(Brivon2Import, SpotsCancelledKeepWhatWasWritten) {
 
 // ---- Sweepers ---------------------------------------------------------------------------------
 
-TEST_F(Brivon2Import, SweepersBesideTheLibrary) {
+TEST_F(Brivon2Areas, SweepersBesideTheLibrary) {
     writeJet(kSweepers, QStringLiteral("Sweepers.mdb"));
     insert("Elements_List", {{"fldElementType", 6}, {"fldTitle", "Kept"}});
     insert("Elements_Sweepers_Categories", {{"fldCategory", "Dance"}});
@@ -418,7 +418,7 @@ TEST_F(Brivon2Import, SweepersBesideTheLibrary) {
         EXPECT_TRUE(m_labels.contains(QString::fromLatin1(label))) << label;
 }
 
-TEST_F(Brivon2Import, SweepersReplacedAndCancelled) {
+TEST_F(Brivon2Areas, SweepersReplacedAndCancelled) {
     writeJet(kSweepers, QStringLiteral("Sweepers.mdb"));
     insert("Elements_List", {{"fldElementType", 6}, {"fldTitle", "Gone"}});
     insert("Elements_List", {{"fldElementType", 8}, {"fldTitle", "Voice"}});
@@ -436,7 +436,7 @@ TEST_F(Brivon2Import, SweepersReplacedAndCancelled) {
 
 // ---- Playlists --------------------------------------------------------------------------------
 
-TEST_F(Brivon2Import, PlaylistsFindTheirItemsAndTitles) {
+TEST_F(Brivon2Areas, PlaylistsFindTheirItemsAndTitles) {
     addTaggedItems();
     writeJet(kPlaylists, QStringLiteral("PLAYLISTS.mdb"));
     ReplaceDatabases = 1;
@@ -521,7 +521,7 @@ TEST_F(Brivon2Import, PlaylistsFindTheirItemsAndTitles) {
 
 // Appended beside an earlier import of the same playlists: the earlier titles keep their tracks
 // and the new tracks take the new titles only.
-TEST_F(Brivon2Import, PlaylistsAppendedBesideAnEarlierImport) {
+TEST_F(Brivon2Areas, PlaylistsAppendedBesideAnEarlierImport) {
     addTaggedItems();
     writeJet(kPlaylists, QStringLiteral("PLAYLISTS.mdb"));
     const qint64 earlier = insert("Playlists_Titles", {{"fldTitle", "Earlier"}, {"ANAGNORISI", 3}});
@@ -538,7 +538,7 @@ TEST_F(Brivon2Import, PlaylistsAppendedBesideAnEarlierImport) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM Playlists_Data"), 1 + 5);
 }
 
-TEST_F(Brivon2Import, PlaylistsEndAtAnEmptyTableOrACancel) {
+TEST_F(Brivon2Areas, PlaylistsEndAtAnEmptyTableOrACancel) {
     addTaggedItems();
     ReplaceDatabases = 1;
     struct Case {
@@ -572,7 +572,7 @@ TEST_F(Brivon2Import, PlaylistsEndAtAnEmptyTableOrACancel) {
     }
 }
 
-TEST_F(Brivon2Import, RecordTimingsMatchTheWholeTag) {
+TEST_F(Brivon2Areas, RecordTimingsMatchTheWholeTag) {
     addTaggedItems();
     insert("snDatabase", {{"fldTitle", "Song 5 again"}, {"fldCodeString", "x|BN2DBid=5|y"}});
     const qint64 newest = scalar("SELECT MAX(AUID) FROM snDatabase").toLongLong();
@@ -605,7 +605,7 @@ TEST_F(Brivon2Import, RecordTimingsMatchTheWholeTag) {
 // ---- What all three share --------------------------------------------------------------------
 
 // A source that cannot be read changes nothing, even with "Replace existing databases".
-TEST_F(Brivon2Import, UnreadableSourcesEmptyNothing) {
+TEST_F(Brivon2Areas, UnreadableSourcesEmptyNothing) {
     ReplaceDatabases = 1;
     insert("Elements_List", {{"fldElementType", 6}, {"fldTitle", "Sweeper"}});
     insert("Playlists_Titles", {{"fldTitle", "Playlist"}});
@@ -645,7 +645,7 @@ TEST_F(Brivon2Import, UnreadableSourcesEmptyNothing) {
 // The three importers as the driver runs them over one folder, after the songs, each over the
 // file the driver opened: the playlists find the songs and the spot files of the same run; a
 // folder without Sweepers.mdb leaves the sweepers as they were.
-TEST_F(Brivon2Import, FolderImportedAfterTheSongs) {
+TEST_F(Brivon2Areas, FolderImportedAfterTheSongs) {
     addTaggedItems();
     exec("DELETE FROM Com_Files");
     writeJet(kCommercials, QStringLiteral("COMMERCIALS.mdb"));
