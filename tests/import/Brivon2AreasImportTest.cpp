@@ -372,6 +372,30 @@ TEST_F(Brivon2Areas, SpotsCancelledKeepWhatWasWritten) {
     EXPECT_FALSE(frmImport_OldVersionProgress::instance()->isVisible());
 }
 
+// A spot whose campaign or file the database refuses is passed over whole: nothing of it takes
+// the numbers of the spot before.
+TEST_F(Brivon2Areas, SpotsRefusedByTheDatabaseArePassedOverWhole) {
+    writeJet(kCommercials, QStringLiteral("COMMERCIALS.mdb"));
+    exec("CREATE TRIGGER refuse_campaign BEFORE INSERT ON Com_List WHEN NEW.fldTitle = 'No day' "
+         "BEGIN SELECT RAISE(ABORT, 'campaign refused'); END");
+    exec("CREATE TRIGGER refuse_file BEFORE INSERT ON Com_Files WHEN NEW.fldComTitle = 'Sunday' "
+         "BEGIN SELECT RAISE(ABORT, 'file refused'); END");
+    ReplaceDatabases = 1;
+    EXPECT_TRUE(ImportBrivon2SpotsFrom(sourcePath(QStringLiteral("COMMERCIALS.mdb"))));
+    EXPECT_EQ(texts("SELECT fldTitle FROM Com_List ORDER BY AUID"),
+              QStringList({"Pizza", "Sunday", "No cues"}));
+    EXPECT_EQ(texts("SELECT fldComTitle FROM Com_Files ORDER BY AUID"),
+              QStringList({"Pizza", "No cues"}));
+    // Only the first spot is programmed, on its own campaign and file.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Com_ComTimes"), 6);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Com_ComTimes t JOIN Com_Files f ON f.AUID = t.FileID "
+                    "WHERE f.fldReferencedCom = t.ComID AND f.fldComTitle = 'Pizza'"),
+              6);
+    const QStringList errors = takeErrors();
+    EXPECT_EQ(errors.filter("Com_List: row not stored: campaign refused").size(), 1);
+    EXPECT_EQ(errors.filter("Com_Files: row not stored: file refused").size(), 1);
+}
+
 // ---- Sweepers ---------------------------------------------------------------------------------
 
 TEST_F(Brivon2Areas, SweepersBesideTheLibrary) {
