@@ -32,11 +32,11 @@ constexpr int kMinutesPerDay = 1440;
 constexpr int kDefault = -1;  // fldDefault's true
 
 // The weekday columns, Monday first (the Wednesday column is spelled so in the old file).
-const char* const kWeekdays[] = {"Monday",   "Tuesday",  "Whednesday", "Thursday",
-                                 "Friday",   "Saturday", "Sunday"};
+const char* const kWeekdays[] = {"Monday", "Tuesday",  "Whednesday", "Thursday",
+                                 "Friday", "Saturday", "Sunday"};
 
-const char* const kOccupations[] = {"Club", "Auto-Moto", "Movie",      "Supermaket(s)", "Cafe",
-                                    "Insurance", "Food", "Restaurant", "Other"};
+const char* const kOccupations[] = {"Club",      "Auto-Moto", "Movie",      "Supermaket(s)", "Cafe",
+                                    "Insurance", "Food",      "Restaurant", "Other"};
 
 // The break times of a spot: A1 directly followed by A2, split at every blank.
 QString joinedTimes(const db::SourceRows& spot) {
@@ -59,8 +59,9 @@ std::optional<int> minuteOfDay(const QString& piece) {
 // compared as an equal double); added when there is none. 0 when it cannot be had (reported).
 qint64 breakOf(Batch& batch, int minute, bool timeBase) {
     db::Query q(MainConnection());
-    if (!q.prepare(QStringLiteral("SELECT AUID FROM Com_BreakReference WHERE "
-                                  "CAST(ROUND(fldComBreak * 1440) AS INTEGER) = :m ORDER BY AUID")) ||
+    if (!q.prepare(
+            QStringLiteral("SELECT AUID FROM Com_BreakReference WHERE "
+                           "CAST(ROUND(fldComBreak * 1440) AS INTEGER) = :m ORDER BY AUID")) ||
         !q.exec({{QStringLiteral("m"), minute}})) {
         report(QStringLiteral("Com_BreakReference: %1").arg(q.error()), kLocation);
         return 0;
@@ -109,20 +110,18 @@ bool ImportBrivon2SpotsFrom(const QString& file) {
     progress.status(LangText(QStringLiteral("msgRetrievingInformation")));
 
     Batch batch(kLocation);
-    copyReference(
-        old, batch, kCompanies, {}, QStringLiteral("Com_AddCompanies"),
-        [](const db::SourceRows& r) {
-            return db::Fields{
-                {QStringLiteral("fldCompanyName"), text(r.value(QStringLiteral("AddCompany")))}};
-        },
-        {QStringLiteral("fldDefault"), kDefault});
-    copyReference(
-        old, batch, kJobs, {}, QStringLiteral("Com_Categories"),
-        [](const db::SourceRows& r) {
-            return db::Fields{
-                {QStringLiteral("fldSpotCategory"), text(r.value(QStringLiteral("Job")))}};
-        },
-        {QStringLiteral("fldDefault"), kDefault});
+    copyReference(old, batch, kCompanies, {}, QStringLiteral("Com_AddCompanies"),
+                  [](const db::SourceRows& r) {
+                      return db::Fields{{QStringLiteral("fldCompanyName"),
+                                         text(r.value(QStringLiteral("AddCompany")))}};
+                  },
+                  {QStringLiteral("fldDefault"), kDefault});
+    copyReference(old, batch, kJobs, {}, QStringLiteral("Com_Categories"),
+                  [](const db::SourceRows& r) {
+                      return db::Fields{{QStringLiteral("fldSpotCategory"),
+                                         text(r.value(QStringLiteral("Job")))}};
+                  },
+                  {QStringLiteral("fldDefault"), kDefault});
     copyReference(
         old, batch, kPriorities, {QStringLiteral("OrderNumber")}, QStringLiteral("Com_Priorities"),
         [](const db::SourceRows& r) {
@@ -192,8 +191,9 @@ bool ImportBrivon2SpotsFrom(const QString& file) {
             const qint64 campaign = batch.add(
                 QStringLiteral("Com_List"),
                 {{QStringLiteral("fldTitle"), title},
-                 {QStringLiteral("fldClientRef"), GetClientID(text(s.value(QStringLiteral("name"))),
-                                                              text(s.value(QStringLiteral("Surname"))))},
+                 {QStringLiteral("fldClientRef"),
+                  GetClientID(text(s.value(QStringLiteral("name"))),
+                              text(s.value(QStringLiteral("Surname"))))},
                  {QStringLiteral("fldAddCompanyRef"), companyRef},
                  {QStringLiteral("fldMediaShopRef"), companyRef},
                  {QStringLiteral("fldStarts"), s.value(QStringLiteral("FromDateTime"))},
@@ -204,7 +204,8 @@ bool ImportBrivon2SpotsFrom(const QString& file) {
                                                    ? Commercials::kStatusActive
                                                    : Commercials::kStatusDisabled},
                  {QStringLiteral("fldComType"), 0},
-                 {QStringLiteral("fldCategory"), GetSpotCategoryID(text(s.value(QStringLiteral("Job"))))},
+                 {QStringLiteral("fldCategory"),
+                  GetSpotCategoryID(text(s.value(QStringLiteral("Job"))))},
                  {QStringLiteral("fldIndexDisplayTimes"), times},
                  {QStringLiteral("fldOrder"), Commercials::kOrderSpecificFile},
                  {QStringLiteral("fldBroadcastBasis"), Commercials::kBasisWeekly},
@@ -235,7 +236,8 @@ bool ImportBrivon2SpotsFrom(const QString& file) {
                  {QStringLiteral("fldMixPos"), mixPos},
                  {QStringLiteral("fldFadePOS"), isNull(quickFade) || yes(quickFade) ? 1 : 0},
                  {QStringLiteral("fldFadeDUR"), 0},
-                 {QStringLiteral("fldVariedTime"), isNull(varied) ? QVariant() : QVariant(yes(varied) ? 1 : 0)},
+                 {QStringLiteral("fldVariedTime"),
+                  isNull(varied) ? QVariant() : QVariant(yes(varied) ? 1 : 0)},
                  {QStringLiteral("fldAlias"), title + mainSpot},
                  {QStringLiteral("fldReferencedCom"), campaign},
                  {QStringLiteral("fldComTitle"), title},

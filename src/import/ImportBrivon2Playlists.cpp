@@ -28,8 +28,8 @@ const QString kTimes = QStringLiteral("PlaylistTimes");
 const QString kLocation = QStringLiteral("in ImportDatabases.ImportBrivon2Playlists ");
 
 QString phase(const char* suffix) {
-    return LangText(QStringLiteral("lblPlaylistsTitle")) + u' ' + LangText(QStringLiteral("Phase")) +
-           QLatin1String(suffix);
+    return LangText(QStringLiteral("lblPlaylistsTitle")) + u' ' +
+           LangText(QStringLiteral("Phase")) + QLatin1String(suffix);
 }
 
 // A whole old number; nullopt for Null and for what is not a whole number.
@@ -119,8 +119,7 @@ bool GetRecordTimingsForCV2Import(qint16 OldKind, double OldNumber, qint32& NewK
                                   "fldFadePOS, fldFadeDUR FROM %2 WHERE fldCodeString LIKE :p%3 "
                                   "ORDER BY AUID DESC")
                        .arg(intro, table, QLatin1String(db::kLikeEscape))) ||
-        !q.exec({{QStringLiteral("p"),
-                  db::likeContains(tag + QString::number(*old) + u'|')}})) {
+        !q.exec({{QStringLiteral("p"), db::likeContains(tag + QString::number(*old) + u'|')}})) {
         report(q.error(), location);
         return false;
     }
@@ -186,37 +185,38 @@ bool ImportBrivon2PlaylistsFrom(const QString& file) {
                 !GetRecordTimingsForCV2Import(qint16(*kind), *item, newKind, start, intro, mix,
                                               fadePos, fadeDur, auid))
                 return true;
-            batch.add(QStringLiteral("Playlists_Data"),
-                      {{QStringLiteral("fldPlaylistOrder"), r.value(QStringLiteral("PlaylistOrder"))},
-                       {QStringLiteral("fldPlaylistAUID"), *playlist},
-                       {QStringLiteral("fldTrackAUID"), qint64(auid)},
-                       {QStringLiteral("fldTrackIndex"), newKind},
-                       {QStringLiteral("fldRandomOrder"), 0},
-                       {QStringLiteral("fldStartPOS"), start},
-                       {QStringLiteral("fldIntroPos"), intro},
-                       {QStringLiteral("fldMixPos"), mix},
-                       {QStringLiteral("fldSweeperTimePos"), 0},
-                       {QStringLiteral("fldFadePOS"), fadePos},
-                       {QStringLiteral("fldFadeDUR"), fadeDur},
-                       {QStringLiteral("fldDuration"), mix - start},
-                       {QStringLiteral("fldCodeString"), QString()}});
+            batch.add(
+                QStringLiteral("Playlists_Data"),
+                {{QStringLiteral("fldPlaylistOrder"), r.value(QStringLiteral("PlaylistOrder"))},
+                 {QStringLiteral("fldPlaylistAUID"), *playlist},
+                 {QStringLiteral("fldTrackAUID"), qint64(auid)},
+                 {QStringLiteral("fldTrackIndex"), newKind},
+                 {QStringLiteral("fldRandomOrder"), 0},
+                 {QStringLiteral("fldStartPOS"), start},
+                 {QStringLiteral("fldIntroPos"), intro},
+                 {QStringLiteral("fldMixPos"), mix},
+                 {QStringLiteral("fldSweeperTimePos"), 0},
+                 {QStringLiteral("fldFadePOS"), fadePos},
+                 {QStringLiteral("fldFadeDUR"), fadeDur},
+                 {QStringLiteral("fldDuration"), mix - start},
+                 {QStringLiteral("fldCodeString"), QString()}});
             return true;
         };
         const auto time = [&](const db::SourceRows& r, qint32 n) {
             const auto playlist = titles.of(r.value(QStringLiteral("OriginalAUID")));
             if (!playlist) return true;
-            batch.add(QStringLiteral("Playlists_DateTimes"),
-                      {{QStringLiteral("OrigAUID"), *playlist},
-                       {QStringLiteral("fldDateTime"),
-                        storedNumber(number(r.value(QStringLiteral("BroadcastTime"))),
-                                     QStringLiteral("Broadcast time %1").arg(n + 1), kLocation)},
-                       {QStringLiteral("fldDateTimeEnd"), QVariant()},
-                       {QStringLiteral("fldImmediate"), 0},
-                       {QStringLiteral("fldLeaveOldPlay"), 0},
-                       {QStringLiteral("fldRandom"),
-                        yes(r.value(QStringLiteral("RandomOrder"))) ? 1 : 0},
-                       {QStringLiteral("fldInfo"), QString()},
-                       {QStringLiteral("fldIfInserted"), 0}});
+            batch.add(
+                QStringLiteral("Playlists_DateTimes"),
+                {{QStringLiteral("OrigAUID"), *playlist},
+                 {QStringLiteral("fldDateTime"),
+                  storedNumber(number(r.value(QStringLiteral("BroadcastTime"))),
+                               QStringLiteral("Broadcast time %1").arg(n + 1), kLocation)},
+                 {QStringLiteral("fldDateTimeEnd"), QVariant()},
+                 {QStringLiteral("fldImmediate"), 0},
+                 {QStringLiteral("fldLeaveOldPlay"), 0},
+                 {QStringLiteral("fldRandom"), yes(r.value(QStringLiteral("RandomOrder"))) ? 1 : 0},
+                 {QStringLiteral("fldInfo"), QString()},
+                 {QStringLiteral("fldIfInserted"), 0}});
             return true;
         };
         // An empty titles or tracks table ends the import there.

@@ -102,8 +102,9 @@ qint64 OldFile::count(const QString& table) {
 
 void OldFile::checkEnd(const db::SourceRows& rows, const QString& table) {
     if (!rows.error().isEmpty())
-        report(QStringLiteral("%1: the rest of the table cannot be read: %2").arg(table, rows.error()),
-               m_location);
+        report(
+            QStringLiteral("%1: the rest of the table cannot be read: %2").arg(table, rows.error()),
+            m_location);
 }
 
 Progress::Progress() : m_window(frmImport_OldVersionProgress::instance()) {}

@@ -78,10 +78,9 @@ bool ImportBrivon2FollowUpsFrom(const QString& file) {
                 duration = StringManipulation::Round2(*mix - *cutIn);
                 intro = *cutIn + (*mix - *cutIn) / 2;
             } else {
-                report(QStringLiteral("Sweeper %1 (%2): no start or mix position")
-                           .arg(title)
-                           .arg(n),
-                       location);
+                report(
+                    QStringLiteral("Sweeper %1 (%2): no start or mix position").arg(title).arg(n),
+                    location);
             }
             // An empty name creates no category.
             for (const QVariant* v : {&style, &dating}) {

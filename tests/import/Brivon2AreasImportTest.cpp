@@ -214,8 +214,9 @@ TEST_F(Brivon2Areas, SpotsReplacingTheArea) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM Com_SpotLog"), 0);
 
     // Reference rows: the first of each table is the default; priorities in their number's order.
-    EXPECT_EQ(texts("SELECT fldCompanyName || ':' || fldDefault FROM Com_AddCompanies ORDER BY AUID"),
-              QStringList({"Ad One:-1", "Ad Two:0"}));
+    EXPECT_EQ(
+        texts("SELECT fldCompanyName || ':' || fldDefault FROM Com_AddCompanies ORDER BY AUID"),
+        QStringList({"Ad One:-1", "Ad Two:0"}));
     EXPECT_EQ(texts("SELECT fldSpotCategory || ':' || fldDefault FROM Com_Categories "
                     "WHERE fldSpotCategory <> '' ORDER BY AUID"),
               QStringList({"Food:-1", "Cars:0"}));
@@ -226,8 +227,9 @@ TEST_F(Brivon2Areas, SpotsReplacingTheArea) {
                     "AUID"),
               QStringList({"General:-1", "Club:0", "Auto-Moto:0", "Movie:0", "Supermaket(s):0",
                            "Cafe:0", "Insurance:0", "Food:0", "Restaurant:0", "Other:0"}));
-    const qint64 other = scalar("SELECT AUID FROM Com_Occupations WHERE fldOccupationName = "
-                                "'Other'")
+    const qint64 other = scalar(
+                             "SELECT AUID FROM Com_Occupations WHERE fldOccupationName = "
+                             "'Other'")
                              .toLongLong();
 
     // A four-character file name and an empty title give no campaign; Null cues and a Null
@@ -239,7 +241,8 @@ TEST_F(Brivon2Areas, SpotsReplacingTheArea) {
                     {{"o", other}}),
               4);
     const QStringList errors = takeErrors();
-    EXPECT_EQ(errors.filter("Spot No cues: no start or mix position").size(), 1) << errors.join("|").toStdString();
+    EXPECT_EQ(errors.filter("Spot No cues: no start or mix position").size(), 1)
+        << errors.join("|").toStdString();
     EXPECT_EQ(errors.filter("Spot No cues: no ad company").size(), 1);
     EXPECT_EQ(errors.filter("in ImportDatabases.ImportBrivon2Spots").size(), errors.size());
 
@@ -250,17 +253,20 @@ TEST_F(Brivon2Areas, SpotsReplacingTheArea) {
     EXPECT_EQ(c.text("fldIndexDisplayTimes"), "10:00 12:00 14:00");
     EXPECT_DOUBLE_EQ(c.number("fldStarts"), OleDate::fromParts(2020, 1, 1).value());
     EXPECT_DOUBLE_EQ(c.number("fldExpires"), OleDate::fromParts(2020, 12, 31).value());
-    EXPECT_EQ(c.integer("fldAddCompanyRef"),
-              scalar("SELECT AUID FROM Com_AddCompanies WHERE fldCompanyName = 'Ad One'").toLongLong());
+    EXPECT_EQ(
+        c.integer("fldAddCompanyRef"),
+        scalar("SELECT AUID FROM Com_AddCompanies WHERE fldCompanyName = 'Ad One'").toLongLong());
     EXPECT_EQ(c.integer("fldMediaShopRef"), c.integer("fldAddCompanyRef"));
-    EXPECT_EQ(c.integer("fldCategory"),
-              scalar("SELECT AUID FROM Com_Categories WHERE fldSpotCategory = 'Food'").toLongLong());
+    EXPECT_EQ(
+        c.integer("fldCategory"),
+        scalar("SELECT AUID FROM Com_Categories WHERE fldSpotCategory = 'Food'").toLongLong());
     EXPECT_EQ(c.integer("fldClientRef"),
               scalar("SELECT AUID FROM Com_Clients WHERE fldName = 'John' AND fldSurname = 'Doe'")
                   .toLongLong());
     c.finish();
     EXPECT_EQ(scalar("SELECT fldStatus FROM Com_List WHERE fldTitle = 'No day'").toInt(), 0);
-    EXPECT_TRUE(scalar("SELECT fldAddCompanyRef FROM Com_List WHERE fldTitle = 'No cues'").isNull());
+    EXPECT_TRUE(
+        scalar("SELECT fldAddCompanyRef FROM Com_List WHERE fldTitle = 'No cues'").isNull());
 
     db::Query f(db(), "SELECT * FROM Com_Files WHERE fldReferencedCom = :c");
     ASSERT_TRUE(f.exec({{"c", pizza}}) && f.next());
@@ -308,12 +314,12 @@ TEST_F(Brivon2Areas, SpotsReplacingTheArea) {
         EXPECT_EQ(t.integer("fldEnabled"), 0);
         rows.append(QStringLiteral("%1@%2").arg(t.integer("TimeRef")).arg(t.number("DateRef")));
     }
-    EXPECT_EQ(rows, QStringList({QStringLiteral("%1@3").arg(breakAt(600)),
-                                 QStringLiteral("%1@9").arg(breakAt(600)),
-                                 QStringLiteral("%1@3").arg(breakAt(720)),
-                                 QStringLiteral("%1@9").arg(breakAt(720)),
-                                 QStringLiteral("%1@3").arg(breakAt(840)),
-                                 QStringLiteral("%1@9").arg(breakAt(840))}));
+    EXPECT_EQ(
+        rows,
+        QStringList(
+            {QStringLiteral("%1@3").arg(breakAt(600)), QStringLiteral("%1@9").arg(breakAt(600)),
+             QStringLiteral("%1@3").arg(breakAt(720)), QStringLiteral("%1@9").arg(breakAt(720)),
+             QStringLiteral("%1@3").arg(breakAt(840)), QStringLiteral("%1@9").arg(breakAt(840))}));
     EXPECT_EQ(Commercials::weekdayOfDateRef(OleDate(9.0)), 7);
     // No weekday: no programming. Sunday only, 10:00 three times and 16:00:00: two rows.
     EXPECT_EQ(count("SELECT COUNT(*) FROM Com_ComTimes t JOIN Com_List l ON l.AUID = t.ComID "
@@ -326,9 +332,9 @@ TEST_F(Brivon2Areas, SpotsReplacingTheArea) {
 
     // The captions: every old spot in the break-times step; the running number of the spots
     // step stays on a spot passed over.
-    for (const char* label : {"<PleaseWait>", "<msgDeletingDatabase>",
-                              "<msgRetrievingInformation>", "Spot Time 1\\6", "Spot Time 6\\6",
-                              "Spot 1\\6", "Spot 2\\6", "Spot 3\\6", "Spot 4\\6"})
+    for (const char* label :
+         {"<PleaseWait>", "<msgDeletingDatabase>", "<msgRetrievingInformation>", "Spot Time 1\\6",
+          "Spot Time 6\\6", "Spot 1\\6", "Spot 2\\6", "Spot 3\\6", "Spot 4\\6"})
         EXPECT_TRUE(m_labels.contains(QString::fromLatin1(label))) << label;
     EXPECT_FALSE(m_labels.contains("Spot 5\\6"));
 }
@@ -341,10 +347,12 @@ TEST_F(Brivon2Areas, SpotsAppendedTwice) {
     ASSERT_EQ(defaults, 1);
     const qint64 occupations = count("SELECT COUNT(*) FROM Com_Occupations");
     const qint64 breaks = count("SELECT COUNT(*) FROM Com_BreakReference");
-    ASSERT_EQ(count("SELECT COUNT(*) FROM Com_BreakReference WHERE ROUND(fldComBreak * 1440) = 600"), 1);
+    ASSERT_EQ(
+        count("SELECT COUNT(*) FROM Com_BreakReference WHERE ROUND(fldComBreak * 1440) = 600"), 1);
     // 11:00 as another writer left it, a hair off the exact fraction: still the 11:00 break.
-    exec("UPDATE Com_BreakReference SET fldComBreak = fldComBreak + 1e-9 WHERE "
-         "ROUND(fldComBreak * 1440) = 660");
+    exec(
+        "UPDATE Com_BreakReference SET fldComBreak = fldComBreak + 1e-9 WHERE "
+        "ROUND(fldComBreak * 1440) = 660");
     for (int run = 1; run <= 2; ++run) {
         EXPECT_TRUE(ImportBrivon2SpotsFrom(sourcePath(QStringLiteral("COMMERCIALS.mdb"))));
         EXPECT_EQ(count("SELECT COUNT(*) FROM Com_AddCompanies WHERE fldDefault <> 0"),
@@ -376,10 +384,12 @@ TEST_F(Brivon2Areas, SpotsCancelledKeepWhatWasWritten) {
 // the numbers of the spot before.
 TEST_F(Brivon2Areas, SpotsRefusedByTheDatabaseArePassedOverWhole) {
     writeJet(kCommercials, QStringLiteral("COMMERCIALS.mdb"));
-    exec("CREATE TRIGGER refuse_campaign BEFORE INSERT ON Com_List WHEN NEW.fldTitle = 'No day' "
-         "BEGIN SELECT RAISE(ABORT, 'campaign refused'); END");
-    exec("CREATE TRIGGER refuse_file BEFORE INSERT ON Com_Files WHEN NEW.fldComTitle = 'Sunday' "
-         "BEGIN SELECT RAISE(ABORT, 'file refused'); END");
+    exec(
+        "CREATE TRIGGER refuse_campaign BEFORE INSERT ON Com_List WHEN NEW.fldTitle = 'No day' "
+        "BEGIN SELECT RAISE(ABORT, 'campaign refused'); END");
+    exec(
+        "CREATE TRIGGER refuse_file BEFORE INSERT ON Com_Files WHEN NEW.fldComTitle = 'Sunday' "
+        "BEGIN SELECT RAISE(ABORT, 'file refused'); END");
     ReplaceDatabases = 1;
     EXPECT_TRUE(ImportBrivon2SpotsFrom(sourcePath(QStringLiteral("COMMERCIALS.mdb"))));
     EXPECT_EQ(texts("SELECT fldTitle FROM Com_List ORDER BY AUID"),
@@ -436,9 +446,8 @@ TEST_F(Brivon2Areas, SweepersBesideTheLibrary) {
                     "Elements_List WHERE fldTitle = 'No cue'"),
               QStringList{"-:2.0:-:-"});
     EXPECT_EQ(takeErrors().filter("Sweeper No cue (5): no start or mix position").size(), 1);
-    for (const char* label : {"<PleaseWait>", "<msgDeletingDatabase>",
-                              "<msgRetrievingInformation>", "Sweeper/Voicetrack 1\\5",
-                              "Sweeper/Voicetrack 5\\5"})
+    for (const char* label : {"<PleaseWait>", "<msgDeletingDatabase>", "<msgRetrievingInformation>",
+                              "Sweeper/Voicetrack 1\\5", "Sweeper/Voicetrack 5\\5"})
         EXPECT_TRUE(m_labels.contains(QString::fromLatin1(label))) << label;
 }
 
@@ -488,8 +497,9 @@ TEST_F(Brivon2Areas, PlaylistsFindTheirItemsAndTitles) {
 
     // Kinds 1 and 3 are songs, 2 a jingle, 4 a spot file (without intro); 0, 5 and an item
     // without its tag are left out, the order numbers kept.
-    db::Query d(db(), "SELECT * FROM Playlists_Data WHERE fldPlaylistAUID = :p ORDER BY "
-                      "fldPlaylistOrder");
+    db::Query d(db(),
+                "SELECT * FROM Playlists_Data WHERE fldPlaylistAUID = :p ORDER BY "
+                "fldPlaylistOrder");
     ASSERT_TRUE(d.exec({{"p", titles.value(3)}}));
     QStringList tracks;
     while (d.next()) {
@@ -500,8 +510,7 @@ TEST_F(Brivon2Areas, PlaylistsFindTheirItemsAndTitles) {
         EXPECT_EQ(d.integer("fldSweeperTimePos"), 0);
         EXPECT_EQ(d.integer("fldRandomOrder"), 0);
         EXPECT_EQ(d.text("fldCodeString"), "");
-        EXPECT_DOUBLE_EQ(d.number("fldDuration"),
-                         d.number("fldMixPos") - d.number("fldStartPOS"));
+        EXPECT_DOUBLE_EQ(d.number("fldDuration"), d.number("fldMixPos") - d.number("fldStartPOS"));
     }
     EXPECT_EQ(tracks, QStringList({QStringLiteral("1:1:%1").arg(m_song5),
                                    QStringLiteral("2:4:%1").arg(m_spot9),
@@ -517,7 +526,8 @@ TEST_F(Brivon2Areas, PlaylistsFindTheirItemsAndTitles) {
     EXPECT_DOUBLE_EQ(s.number("fldFadeDUR"), 1.5);
     s.finish();
     // The spot file follows a song with an intro and has none.
-    EXPECT_DOUBLE_EQ(scalar("SELECT fldIntroPos FROM Playlists_Data WHERE fldTrackIndex = 4").toDouble(), 0);
+    EXPECT_DOUBLE_EQ(
+        scalar("SELECT fldIntroPos FROM Playlists_Data WHERE fldTrackIndex = 4").toDouble(), 0);
     EXPECT_EQ(texts("SELECT fldTrackAUID FROM Playlists_Data WHERE fldPlaylistAUID = :p",
                     {{"p", titles.value(7)}}),
               QStringList{QString::number(m_song15)});
@@ -537,7 +547,8 @@ TEST_F(Brivon2Areas, PlaylistsFindTheirItemsAndTitles) {
                                .arg(minutes(OleDate::fromParts(2021, 5, 2, 11, 30))),
                            QStringLiteral("%1:-:0:0:0:0:-").arg(titles.value(3))}));
     EXPECT_EQ(takeErrors().filter("Broadcast time 4: no number").size(), 1);
-    EXPECT_TRUE(debugLog().contains("Playlists import: 2 tracks and broadcast times name no")) << debugLog().toStdString();
+    EXPECT_TRUE(debugLog().contains("Playlists import: 2 tracks and broadcast times name no"))
+        << debugLog().toStdString();
     for (const char* label : {"<PleaseWait>", "<lblPlaylistsTitle> <Phase> 1/3",
                               "<lblPlaylistsTitle> <Phase> 2/3", "<lblPlaylistsTitle> <Phase> 3/3"})
         EXPECT_TRUE(m_labels.contains(QString::fromLatin1(label))) << label;
@@ -549,16 +560,17 @@ TEST_F(Brivon2Areas, PlaylistsAppendedBesideAnEarlierImport) {
     addTaggedItems();
     writeJet(kPlaylists, QStringLiteral("PLAYLISTS.mdb"));
     const qint64 earlier = insert("Playlists_Titles", {{"fldTitle", "Earlier"}, {"ANAGNORISI", 3}});
-    insert("Playlists_Data", {{"fldPlaylistAUID", earlier}, {"fldTrackAUID", m_song15},
-                              {"fldTrackIndex", 1}, {"fldPlaylistOrder", 1}});
+    insert("Playlists_Data", {{"fldPlaylistAUID", earlier},
+                              {"fldTrackAUID", m_song15},
+                              {"fldTrackIndex", 1},
+                              {"fldPlaylistOrder", 1}});
     EXPECT_TRUE(ImportBrivon2PlaylistsFrom(sourcePath(QStringLiteral("PLAYLISTS.mdb"))));
     EXPECT_EQ(count("SELECT COUNT(*) FROM Playlists_Titles"), 3);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM Playlists_Data WHERE fldPlaylistAUID = :p",
-                    {{"p", earlier}}),
-              1);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM Playlists_DateTimes WHERE OrigAUID = :p",
-                    {{"p", earlier}}),
-              0);
+    EXPECT_EQ(
+        count("SELECT COUNT(*) FROM Playlists_Data WHERE fldPlaylistAUID = :p", {{"p", earlier}}),
+        1);
+    EXPECT_EQ(
+        count("SELECT COUNT(*) FROM Playlists_DateTimes WHERE OrigAUID = :p", {{"p", earlier}}), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Playlists_Data"), 1 + 5);
 }
 
@@ -608,9 +620,9 @@ TEST_F(Brivon2Areas, RecordTimingsMatchTheWholeTag) {
         qint64 auid;
     };
     const Case cases[] = {
-        {1, 5, true, 1, newest}, {3, 15, true, 1, m_song15}, {2, 7, true, 2, m_jingle7},
-        {4, 9, true, 4, m_spot9}, {2, 5, false, 2, 0},      {1, 1, false, 1, 0},
-        {1, 5.5, false, 1, 0},   {0, 5, false, 0, 0},       {5, 5, false, 0, 0},
+        {1, 5, true, 1, newest},  {3, 15, true, 1, m_song15}, {2, 7, true, 2, m_jingle7},
+        {4, 9, true, 4, m_spot9}, {2, 5, false, 2, 0},        {1, 1, false, 1, 0},
+        {1, 5.5, false, 1, 0},    {0, 5, false, 0, 0},        {5, 5, false, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(QStringLiteral("%1/%2").arg(c.kind).arg(c.number).toStdString());
