@@ -35,6 +35,8 @@
 #include "platform/db/SourceDatabase.h"
 #include "platform/sound/SoundEngine.h"
 #include "support/GeneratedAudio.h"
+#include "support/JetWriter.h"
+#include "import/ImportBrivon2.h"
 
 using namespace brivon;
 
@@ -259,6 +261,111 @@ BENCHMARK(BM_CueScanWithTempo)
     ->Name("cue_scan/tempo")
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
+
+// --- old_songs: the second generation's songs ----------------------------------------------
+// The second generation's import of 10,000 songs from a Jet "Songs.mdb" into a fresh station,
+// thorough check off.
+
+constexpr int kOldSongs = 10000;
+
+// A second-generation folder whose "Songs.mdb" holds 10,000 songs of 1,000 artists in 20
+// categories, every column filled as that generation filled it.
+QString oldSongsFolder() {
+    static QTemporaryDir dir;
+    static const QString path = []() -> QString {
+        test::JetWriter w;
+        const QList<test::JetColumn> columns = {
+            {QStringLiteral("AUID"), test::JetType::Long},
+            {QStringLiteral("name"), test::JetType::Text, 50},
+            {QStringLiteral("Surname"), test::JetType::Text, 50},
+            {QStringLiteral("title"), test::JetType::Text, 100},
+            {QStringLiteral("1STMUSICTYPE"), test::JetType::Text, 50},
+            {QStringLiteral("2NDMUSICTYPE"), test::JetType::Text, 50},
+            {QStringLiteral("Dating"), test::JetType::Text, 50},
+            {QStringLiteral("4THMUSICTYPE"), test::JetType::Text, 50},
+            {QStringLiteral("Vote"), test::JetType::Integer},
+            {QStringLiteral("VoteCount"), test::JetType::Text, 20},
+            {QStringLiteral("Enabled"), test::JetType::YesNo},
+            {QStringLiteral("fldFrozen"), test::JetType::YesNo},
+            {QStringLiteral("filename"), test::JetType::Text, 255},
+            {QStringLiteral("Duration"), test::JetType::Double},
+            {QStringLiteral("mixtime"), test::JetType::Double},
+            {QStringLiteral("CutIn"), test::JetType::Double},
+            {QStringLiteral("Intro"), test::JetType::Double},
+            {QStringLiteral("QuickFadeOut"), test::JetType::YesNo},
+            {QStringLiteral("DateAdded"), test::JetType::DateTime},
+            {QStringLiteral("album"), test::JetType::Text, 50},
+            {QStringLiteral("fldInfo"), test::JetType::Memo},
+        };
+        if (!w.addTable(QStringLiteral("SONGS"), columns)) return {};
+        for (int i = 1; i <= kOldSongs; ++i) {
+            const double length = 150 + i % 120;
+            if (!w.addRow(QStringLiteral("SONGS"),
+                          {i,
+                           QStringLiteral("Artist %1").arg(i % 1000),
+                           QStringLiteral("Surname %1").arg(i % 1000),
+                           QStringLiteral("Old song %1").arg(i),
+                           QStringLiteral("Category %1").arg(i % 20),
+                           QStringLiteral("Category %1").arg((i + 7) % 20),
+                           QStringLiteral("%1s").arg(60 + 10 * (i % 5)),
+                           QStringLiteral("Tempo %1").arg(i % 4),
+                           i % 10,
+                           QString::number(i % 50),
+                           i % 9 != 0,
+                           i % 13 == 0,
+                           QStringLiteral("D:\\Music\\Old song %1.mp3").arg(i),
+                           length,
+                           length - 2.25,
+                           0.75,
+                           12.5,
+                           i % 3 == 0,
+                           37000.0 + i % 2000,
+                           QStringLiteral("Album %1").arg(i % 300),
+                           QStringLiteral("Imported notes of song %1").arg(i)}))
+                return {};
+        }
+        QString error;
+        if (!w.write(dir.filePath(QStringLiteral("Songs.mdb")), &error)) {
+            std::fprintf(stderr, "old_songs: %s\n", error.toLocal8Bit().constData());
+            return {};
+        }
+        return dir.path();
+    }();
+    return path;
+}
+
+void BM_OldSongs(benchmark::State& state) {
+    const QString old = oldSongsFolder();
+    if (searchRoot().isEmpty() || old.isEmpty()) {
+        state.SkipWithError("the station or the old songs could not be made");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto dir = std::make_unique<QTemporaryDir>();
+        MainConnection().close();
+        const QString db = bench::CopyShippedMainDatabase(*dir, true);
+        if (db.isEmpty() || !MainConnection().open(db)) {
+            state.SkipWithError("the station could not be made");
+            return;
+        }
+        ImportDatabases::AreaSongs = 1;
+        ImportDatabases::ReplaceDatabases = 0;
+        state.ResumeTiming();
+        const bool failed = ImportDatabases::ImportBrivon2Databases(old);
+        state.PauseTiming();
+        if (failed) state.SkipWithError("the import failed");
+        state.counters["songs"] = double(db::count(
+            MainConnection(), QStringLiteral("SELECT COUNT(*) FROM snDatabase WHERE fldCodeString "
+                                             "LIKE 'BN2DBid=%'")));
+        state.counters["rows_per_commit"] = ImportDatabases::kBrivon2RowsPerCommit;
+        MainConnection().close();
+        state.ResumeTiming();
+    }
+    ImportDatabases::AreaSongs = 0;
+}
+
+BENCHMARK(BM_OldSongs)->Name("old_songs")->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
 

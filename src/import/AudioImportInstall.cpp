@@ -9,6 +9,7 @@
 #include "import/frmAudioFilesConfirmer.h"
 #include "import/frmDeleteAll.h"
 #include "import/frmGen_ChangeFilePaths.h"
+#include "import/frmImportDatabaseWizard.h"
 #include "onair/engine/OnAirServices.h"
 #include "shell/LibraryServices.h"
 #include "shell/ShellJumps.h"
@@ -54,6 +55,8 @@ void InstallAudioImport() {
                           [](const QVariant&) { frmDeleteAll::open(); });
     ShellJumps::setOpener(QStringLiteral("frmGen_ChangeFilePaths"),
                           [](const QVariant&) { frmGen_ChangeFilePaths::open(); });
+    ShellJumps::setOpener(QStringLiteral("frmImportDatabaseWizard"),
+                          [](const QVariant&) { frmImportDatabaseWizard::open(); });
     // The control panel's integrity check (every area) and the songs index's ("SONGS").
     ShellJumps::setOpener(QStringLiteral("frmAudioFilesConfirmer"), [](const QVariant& areas) {
         frmAudioFilesConfirmer::openFor(areas);
