@@ -7,9 +7,11 @@
 
 #include "commercials/CommercialsTables.h"
 #include "core/Properties.h"
+#include "import/ImportBrivon2.h"
 #include "import/ImportBrivon2Areas.h"
 #include "import/ImportDatabases.h"
 #include "import/ImportFixture.h"
+#include "import/frmImportDatabaseWizard.h"
 #include "import/frmImport_OldVersionProgress.h"
 #include "platform/Clock.h"
 #include "platform/OleDate.h"
@@ -712,6 +714,65 @@ TEST_F(Brivon2Areas, FolderImportedAfterTheSongs) {
                     "d.fldTrackAUID WHERE d.fldTrackIndex = 4"),
               QStringList{"CV2DBid=57|"});
     EXPECT_EQ(count("SELECT COUNT(*) FROM Playlists_Data WHERE fldTrackIndex = 1"), 3);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Com_List"), 4);
+}
+
+// The wizard's driver over a folder of the old files, the songs first: the playlists find the
+// songs and spot files of the same run. The folder has no Sweepers.mdb: the wizard does not
+// choose the sweepers and they stay; chosen all the same, they are refused and stay.
+const char* const kSongs = R"(
+CREATE TABLE SONGS (AUID LONG, name TEXT(50), Surname TEXT(50), title TEXT(100),
+    Enabled YESNO, filename TEXT(255), mixtime DOUBLE, CutIn DOUBLE, Intro DOUBLE);
+INSERT INTO SONGS VALUES (5, 'Ann', 'Lee', 'Five', TRUE, 'C:\songs\five.mp3', 183.4, 1.2, 8.5);
+INSERT INTO SONGS VALUES (15, 'Bob', 'Ray', 'Fifteen', TRUE, 'C:\songs\15.mp3', 200, 0.1, 3);
+)";
+
+TEST_F(Brivon2Areas, TheDriverImportsTheFolderAfterTheSongs) {
+    writeJet(kSongs, QStringLiteral("Songs.mdb"));
+    writeJet(kCommercials, QStringLiteral("COMMERCIALS.mdb"));
+    writeJet(kPlaylists, QStringLiteral("PLAYLISTS.mdb"));
+    insert("Elements_List", {{"fldElementType", 6}, {"fldTitle", "Sweeper"}});
+    insert("Elements_Sweepers_Categories", {{"fldCategory", "Kept"}});
+    const auto sweepers = [&] {
+        return texts("SELECT fldTitle FROM Elements_List WHERE fldElementType = 6") +
+               texts("SELECT fldCategory FROM Elements_Sweepers_Categories ORDER BY AUID");
+    };
+    const QStringList before = sweepers();
+    InstallBrivon2Importers();
+    QString description;
+    frmImportDatabaseWizard::instance()->CheckIfBackupExists(m_source.path(), description);
+    EXPECT_EQ(AreaSongs, 1);
+    EXPECT_EQ(AreaSpots, 1);
+    EXPECT_EQ(AreaPlaylists, 1);
+    EXPECT_EQ(AreaSweepers, 0);
+    ReplaceDatabases = 1;
+    EXPECT_FALSE(ImportBrivon2Databases(m_source.path()));
+    EXPECT_EQ(sweepers(), before);
+    EXPECT_FALSE(db().inTransaction());
+
+    const qint64 five = scalar("SELECT AUID FROM snDatabase WHERE fldCodeString LIKE '%BN2DBid=5|%'")
+                            .toLongLong();
+    const qint64 fifteen =
+        scalar("SELECT AUID FROM snDatabase WHERE fldCodeString LIKE '%BN2DBid=15|%'").toLongLong();
+    const qint64 spot =
+        scalar("SELECT AUID FROM Com_Files WHERE fldCodeString = 'CV2DBid=57|'").toLongLong();
+    ASSERT_GT(five * fifteen * spot, 0);
+    EXPECT_EQ(texts("SELECT t.ANAGNORISI || ':' || d.fldPlaylistOrder || ':' || d.fldTrackIndex "
+                    "|| ':' || d.fldTrackAUID FROM Playlists_Data d JOIN Playlists_Titles t ON "
+                    "t.AUID = d.fldPlaylistAUID ORDER BY t.ANAGNORISI, d.fldPlaylistOrder"),
+              QStringList({QStringLiteral("3:1:1:%1").arg(five),
+                           QStringLiteral("3:3:1:%1").arg(fifteen),
+                           QStringLiteral("7:1:1:%1").arg(fifteen),
+                           QStringLiteral("7:2:4:%1").arg(spot)}));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Com_List"), 4);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Playlists_DateTimes"), 3);
+
+    // The sweepers chosen without their file: refused with nothing emptied, the run failed, the
+    // areas after them imported again.
+    AreaSweepers = 1;
+    EXPECT_TRUE(ImportBrivon2Databases(m_source.path()));
+    EXPECT_EQ(sweepers(), before);
+    EXPECT_EQ(takeErrors().filter("Sweepers.mdb").size(), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Com_List"), 4);
 }
 
