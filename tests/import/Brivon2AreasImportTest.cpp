@@ -750,8 +750,8 @@ TEST_F(Brivon2Areas, TheDriverImportsTheFolderAfterTheSongs) {
     EXPECT_EQ(sweepers(), before);
     EXPECT_FALSE(db().inTransaction());
 
-    const qint64 five = scalar("SELECT AUID FROM snDatabase WHERE fldCodeString LIKE '%BN2DBid=5|%'")
-                            .toLongLong();
+    const qint64 five =
+        scalar("SELECT AUID FROM snDatabase WHERE fldCodeString LIKE '%BN2DBid=5|%'").toLongLong();
     const qint64 fifteen =
         scalar("SELECT AUID FROM snDatabase WHERE fldCodeString LIKE '%BN2DBid=15|%'").toLongLong();
     const qint64 spot =
@@ -760,10 +760,9 @@ TEST_F(Brivon2Areas, TheDriverImportsTheFolderAfterTheSongs) {
     EXPECT_EQ(texts("SELECT t.ANAGNORISI || ':' || d.fldPlaylistOrder || ':' || d.fldTrackIndex "
                     "|| ':' || d.fldTrackAUID FROM Playlists_Data d JOIN Playlists_Titles t ON "
                     "t.AUID = d.fldPlaylistAUID ORDER BY t.ANAGNORISI, d.fldPlaylistOrder"),
-              QStringList({QStringLiteral("3:1:1:%1").arg(five),
-                           QStringLiteral("3:3:1:%1").arg(fifteen),
-                           QStringLiteral("7:1:1:%1").arg(fifteen),
-                           QStringLiteral("7:2:4:%1").arg(spot)}));
+              QStringList(
+                  {QStringLiteral("3:1:1:%1").arg(five), QStringLiteral("3:3:1:%1").arg(fifteen),
+                   QStringLiteral("7:1:1:%1").arg(fifteen), QStringLiteral("7:2:4:%1").arg(spot)}));
     EXPECT_EQ(count("SELECT COUNT(*) FROM Com_List"), 4);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Playlists_DateTimes"), 3);
 
