@@ -7,6 +7,7 @@
 #include "core/ErrorReporter.h"
 #include "core/Windows.h"
 #include "data/Connections.h"
+#include "import/ImportBrivon2.h"
 #include "import/ImportBrivon2Areas.h"
 #include "import/ImportDatabases.h"
 #include "import/frmImport_OldVersionProgress.h"
@@ -15,10 +16,6 @@
 namespace brivon::ImportDatabases {
 
 namespace brivon2 {
-
-namespace {
-constexpr int kRowsPerTransaction = 500;
-}
 
 bool isNull(const QVariant& value) { return !value.isValid() || value.isNull(); }
 
@@ -139,7 +136,7 @@ qint64 Batch::add(const QString& table, const db::Fields& row) {
         report(QStringLiteral("%1: row not stored: %2").arg(table, error), m_location);
         id = 0;
     }
-    if (++m_rows % kRowsPerTransaction == 0) commit();
+    if (++m_rows % kBrivon2RowsPerCommit == 0) commit();
     return id;
 }
 
