@@ -2,6 +2,7 @@
 
 #include "audio/frmVoiceRecorder.h"
 #include "commercials/frmSpots_SpotCard.h"
+#include "import/ImportBrivon2Areas.h"
 #include "import/frmAudioFileImport_4_Importer.h"
 #include "import/frmAudioFileImport_Cue.h"
 #include "import/frmAudioFileImport_CueThresholds.h"
@@ -60,6 +61,7 @@ void InstallAudioImport() {
     ShellJumps::setOpener(QStringLiteral("frmAudioFilesConfirmer"), [](const QVariant& areas) {
         frmAudioFilesConfirmer::openFor(areas);
     });
+    ImportDatabases::InstallBrivon2Importers();
 }
 
 }  // namespace brivon

@@ -1,0 +1,164 @@
+#include "import/ImportBrivon2Support.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#include "core/ErrorReporter.h"
+#include "core/Windows.h"
+#include "data/Connections.h"
+#include "import/ImportBrivon2.h"
+#include "import/ImportBrivon2Areas.h"
+#include "import/ImportDatabases.h"
+#include "import/frmImport_OldVersionProgress.h"
+#include "platform/StoredPath.h"
+
+namespace brivon::ImportDatabases {
+
+namespace brivon2 {
+
+bool isNull(const QVariant& value) { return !value.isValid() || value.isNull(); }
+
+QString text(const QVariant& value) { return isNull(value) ? QString() : value.toString(); }
+
+bool yes(const QVariant& value) {
+    const auto n = number(value);
+    return n && *n != 0;
+}
+
+std::optional<double> number(const QVariant& value) {
+    if (isNull(value)) return std::nullopt;
+    bool ok = false;
+    const double n = value.toDouble(&ok);
+    if (!ok) return std::nullopt;
+    return n;
+}
+
+QVariant storedNumber(const std::optional<double>& value, const QString& what,
+                      const QString& location) {
+    if (value) return *value;
+    report(QStringLiteral("%1: no number").arg(what), location);
+    return QVariant();
+}
+
+void letEventsRun() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+
+void report(const QString& description, const QString& location) {
+    ReportError(description + QStringLiteral("\r\n") + location);
+}
+
+bool OldFile::open(const QString& path, const QStringList& tables) {
+    QString name;
+    if (path.isEmpty()) {
+        m_db = &SourceConnection();
+        name = m_db->path();
+        if (!m_db->isOpen()) {
+            report(QStringLiteral("The old database was not opened"), m_location);
+            return false;
+        }
+    } else {
+        name = StoredPath::matchCase(path);
+        if (!QFileInfo(name).isFile()) {
+            report(QStringLiteral("%1: no such file").arg(QDir::toNativeSeparators(path)),
+                   m_location);
+            return false;
+        }
+        if (!m_own.open(name)) {
+            report(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(name), m_own.lastError()),
+                   m_location);
+            return false;
+        }
+    }
+    QStringList missing;
+    for (const QString& t : tables)
+        if (m_db->tableName(t).isEmpty()) missing.append(t);
+    if (!missing.isEmpty()) {
+        report(QStringLiteral("%1: no table %2")
+                   .arg(QDir::toNativeSeparators(name), missing.join(QStringLiteral(", "))),
+               m_location);
+        m_own.close();
+        return false;
+    }
+    return true;
+}
+
+std::unique_ptr<db::SourceRows> OldFile::rows(const QString& table, const QStringList& orderBy) {
+    auto rows = m_db->select(table, {}, orderBy);
+    if (!rows) report(QStringLiteral("%1: %2").arg(table, m_db->lastError()), m_location);
+    return rows;
+}
+
+qint64 OldFile::count(const QString& table) {
+    const qint64 n = m_db->count(table);
+    if (n < 0) {
+        report(QStringLiteral("%1: %2").arg(table, m_db->lastError()), m_location);
+        return 0;
+    }
+    return n;
+}
+
+void OldFile::checkEnd(const db::SourceRows& rows, const QString& table) {
+    if (!rows.error().isEmpty())
+        report(
+            QStringLiteral("%1: the rest of the table cannot be read: %2").arg(table, rows.error()),
+            m_location);
+}
+
+Progress::Progress() : m_window(frmImport_OldVersionProgress::instance()) {}
+
+void Progress::show() {
+    m_window->showProgress();
+    letEventsRun();
+}
+
+void Progress::status(const QString& text) {
+    m_window->setStatus(text);
+    letEventsRun();
+}
+
+void Progress::range(int maximum) { m_window->setRange(0, maximum); }
+
+void Progress::value(int value) { m_window->setValue(value); }
+
+bool Progress::cancelled() const { return !m_window->isVisible(); }
+
+void Progress::unload() {
+    UnloadWindow(m_window);
+    letEventsRun();
+}
+
+qint64 Batch::add(const QString& table, const db::Fields& row) {
+    db::Connection& main = MainConnection();
+    if (!m_transaction) m_transaction = std::make_unique<db::Transaction>(main);
+    qint64 id = 0;
+    QString error;
+    if (!db::insertRow(main, table, row, &id, &error)) {
+        report(QStringLiteral("%1: row not stored: %2").arg(table, error), m_location);
+        id = 0;
+    }
+    if (++m_rows % kBrivon2RowsPerCommit == 0) commit();
+    return id;
+}
+
+void Batch::commit() {
+    if (!m_transaction) return;
+    if (m_transaction->isActive() && !m_transaction->commit())
+        report(m_transaction->error(), m_location);
+    m_transaction.reset();
+}
+
+}  // namespace brivon2
+
+bool ImportBrivon2SpotsDatabase() { return ImportBrivon2SpotsFrom(QString()); }
+
+bool ImportBrivon2FollowUpsDatabase() { return ImportBrivon2FollowUpsFrom(QString()); }
+
+bool ImportBrivon2PlaylistsDatabase() { return ImportBrivon2PlaylistsFrom(QString()); }
+
+void InstallBrivon2Importers() {
+    ImportBrivon2Spots = ImportBrivon2SpotsDatabase;
+    ImportBrivon2FollowUps = ImportBrivon2FollowUpsDatabase;
+    ImportBrivon2Playlists = ImportBrivon2PlaylistsDatabase;
+}
+
+}  // namespace brivon::ImportDatabases
