@@ -35,12 +35,16 @@ void whenShown(std::function<void(W*)> act) {
 inline bool isProgramWindow(const QWidget* w) { return w->objectName().startsWith("frm"); }
 
 // Deletes the top-level windows `which` picks (every one when empty), each only while it is
-// still alive.
+// still alive. Owned windows go with their owners first; a popup (a list box's drop-down) never
+// goes on its own, as its list box keeps a plain pointer to it and reaches it when hidden.
 inline void deleteTopLevelWindows(const std::function<bool(const QWidget*)>& which = {}) {
     QList<QPointer<QWidget>> tops;
     for (QWidget* w : QApplication::topLevelWidgets())
         if (!which || which(w)) tops << w;
-    for (const QPointer<QWidget>& w : tops) delete w.data();
+    for (const QPointer<QWidget>& w : tops)
+        if (w && !w->parentWidget()) delete w.data();
+    for (const QPointer<QWidget>& w : tops)
+        if (w && w->windowType() != Qt::Popup) delete w.data();
 }
 
 }  // namespace brivon::test
