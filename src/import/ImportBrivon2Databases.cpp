@@ -20,6 +20,7 @@
 #include "core/Windows.h"
 #include "data/Connections.h"
 #include "import/ImportBrivon2.h"
+#include "import/ImportBrivon2Support.h"
 #include "import/frmAudioFileImport_Cue.h"
 #include "import/frmImportDatabaseWizard.h"
 #include "import/frmImport_OldVersionProgress.h"
@@ -105,33 +106,7 @@ private:
     frmImport_OldVersionProgress* m_window;
 };
 
-// New rows written in transactions of kBrivon2RowsPerCommit rows, so that a large import does
-// not pay one disk sync per row and other workstations get their turn in between.
-class Batch {
-public:
-    explicit Batch(QString location) : m_location(std::move(location)) {}
-    ~Batch() { commit(); }
-    // Adds a row; false (reported) when the database refused it.
-    bool add(const QString& table, const db::Fields& columns, qint64* newId = nullptr) {
-        if (!m_tx) m_tx = std::make_unique<db::Transaction>(MainConnection());
-        QString error;
-        const bool done = db::insertRow(MainConnection(), table, columns, newId, &error);
-        if (!done) ReportError(error + QStringLiteral("\r\n") + m_location);
-        if (++m_rows % kBrivon2RowsPerCommit == 0) commit();
-        return done;
-    }
-    void commit() {
-        if (!m_tx) return;
-        if (m_tx->isActive() && !m_tx->commit())
-            ReportError(m_tx->error() + QStringLiteral("\r\n") + m_location);
-        m_tx.reset();
-    }
-
-private:
-    QString m_location;
-    std::unique_ptr<db::Transaction> m_tx;
-    qint64 m_rows = 0;
-};
+using brivon2::Batch;
 
 // The rows of an old table, or nothing (reported with the file's name).
 std::unique_ptr<db::SourceRows> openOld(const QString& table, const QString& location,
@@ -389,10 +364,10 @@ bool ImportBrivon2InstantsDatabase() {
     {
         Batch batch(location);
         while (palettes->next()) {
-            qint64 id = 0;
-            if (!batch.add(QStringLiteral("Pallettes"),
-                           {{QStringLiteral("palTitle"), text(old(*palettes, "palTitle"))}}, &id))
-                return false;
+            const qint64 id = batch.add(
+                QStringLiteral("Pallettes"),
+                {{QStringLiteral("palTitle"), text(old(*palettes, "palTitle"))}});
+            if (!id) return false;
             if (const auto key = number(old(*palettes, "AUID"))) map.insert(qint64(*key), id);
             letEventsRun();
         }

@@ -5,6 +5,7 @@
 // are compared as the database compares text (without regard to letter case, in every
 // alphabet) and always reach it as bound values. UI thread only.
 
+#include <QList>
 #include <QString>
 #include <QVariant>
 
@@ -84,6 +85,8 @@ extern qint16 AreaRebroadcastScheduler;
 extern qint16 AreaEvents;
 extern qint16 AreaMiscData;
 extern qint16 ReplaceDatabases;
+// Every area flag above (ReplaceDatabases apart), in that order.
+QList<qint16*> AreaFlags();
 // The wizard's names of the same flags.
 inline qint16& ImportSongs = AreaSongs;
 inline qint16& ImportJingles = AreaJingles;

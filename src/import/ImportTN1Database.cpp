@@ -38,6 +38,22 @@ qint16 AreaEvents = 0;
 qint16 AreaMiscData = 0;
 qint16 ReplaceDatabases = 0;
 
+QList<qint16*> AreaFlags() {
+    return {&AreaSongs,
+            &AreaJingles,
+            &AreaSpots,
+            &AreaSweepers,
+            &AreaForceClocks,
+            &AreaInstantJingles,
+            &AreaRDSText,
+            &AreaPlaylists,
+            &AreaVoiceTracks,
+            &AreaAutoProgramScheduler,
+            &AreaRebroadcastScheduler,
+            &AreaEvents,
+            &AreaMiscData};
+}
+
 namespace {
 
 constexpr int kProgressEvery = 50;

@@ -48,23 +48,6 @@ struct DataFile {
     qint16* flag;
 };
 
-QList<qint16*> areaFlags() {
-    using namespace ImportDatabases;
-    return {&AreaSongs,
-            &AreaJingles,
-            &AreaSpots,
-            &AreaSweepers,
-            &AreaForceClocks,
-            &AreaInstantJingles,
-            &AreaRDSText,
-            &AreaPlaylists,
-            &AreaVoiceTracks,
-            &AreaAutoProgramScheduler,
-            &AreaRebroadcastScheduler,
-            &AreaEvents,
-            &AreaMiscData};
-}
-
 // The folder a text names on this machine, without a trailing separator.
 QString localFolder(const QString& typed) {
     QString folder = typed.trimmed();
@@ -164,7 +147,7 @@ qint16 frmImportDatabaseWizard::CheckIfBackupExists(const QString& folder, QStri
     const QString local = localFolder(folder);
     const QDir dir(local);
     if (local.isEmpty() || !dir.exists()) return kNone;
-    for (qint16* f : areaFlags()) *f = 0;
+    for (qint16* f : ImportDatabases::AreaFlags()) *f = 0;
 
     QSet<QString> names;
     for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
@@ -220,7 +203,7 @@ qint16 frmImportDatabaseWizard::CheckIfBackupExists(const QString& folder, QStri
     }
     if (has("BNTN1DB.MDB") || has("BNTN2DB-V1.MDB") || has("BNTN1DB-V1.MDB") ||
         has("BNTN1DB-V2.MDB")) {
-        for (qint16* f : areaFlags()) *f = 1;
+        for (qint16* f : ImportDatabases::AreaFlags()) *f = 1;
         found = QStringLiteral("msgTessaronOneDatabaseFound");
         kind = kPreviousVersion;
     }

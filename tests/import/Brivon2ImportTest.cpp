@@ -30,23 +30,8 @@ namespace {
 
 using namespace ImportDatabases;
 
-QList<qint16*> areaFlags() {
-    return {&AreaSongs,
-            &AreaJingles,
-            &AreaSpots,
-            &AreaSweepers,
-            &AreaForceClocks,
-            &AreaInstantJingles,
-            &AreaRDSText,
-            &AreaPlaylists,
-            &AreaVoiceTracks,
-            &AreaAutoProgramScheduler,
-            &AreaRebroadcastScheduler,
-            &AreaEvents,
-            &AreaMiscData};
-}
 void setAreas(qint16 value) {
-    for (qint16* f : areaFlags()) *f = value;
+    for (qint16* f : AreaFlags()) *f = value;
 }
 
 const QList<JetColumn> kSongColumns = {
@@ -233,7 +218,7 @@ TEST_P(Recognition, TellsTheKindTheDescriptionAndTheAreas) {
         QString description;
         EXPECT_EQ(w.CheckIfBackupExists(typed, description), c.kind) << typed.toStdString();
         EXPECT_EQ(description, bracket(QString::fromLatin1(c.description)));
-        for (qint16* f : areaFlags()) EXPECT_EQ(*f, c.flags.contains(f) ? 1 : 0);
+        for (qint16* f : AreaFlags()) EXPECT_EQ(*f, c.flags.contains(f) ? 1 : 0);
         EXPECT_EQ(ReplaceDatabases, 7);
         EXPECT_EQ(w.chkThoroughCheck->isVisible(), c.thoroughShown);
     }
@@ -259,7 +244,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {QStringLiteral("RDSPROGRAM.BVN"), QStringLiteral("BNTN1DB.MDB")},
                  4,
                  "msgTessaronOneDatabaseFound",
-                 areaFlags(),
+                 AreaFlags(),
                  false},
         KindCase{"LowerCaseNames",
                  {QStringLiteral("songs.mdb"), QStringLiteral("Jingles.Mdb"),
@@ -298,7 +283,7 @@ TEST_F(Brivon2Import, AFolderThatDoesNotExistKeepsTheFlagsAndDisablesStart) {
     QString description;
     EXPECT_EQ(w.CheckIfBackupExists(m_source.path() + QStringLiteral("/gone"), description), 0);
     EXPECT_EQ(description, bracket(QStringLiteral("NoDatabaseFound")));
-    for (qint16* f : areaFlags()) EXPECT_EQ(*f, 1);
+    for (qint16* f : AreaFlags()) EXPECT_EQ(*f, 1);
     writeFile(QStringLiteral("SONGS.MDB"), "x");
     w.txtDatabaseFolder->setText(m_source.path());
     EXPECT_EQ(w.DatabaseKind(), 2);

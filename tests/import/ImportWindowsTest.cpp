@@ -18,27 +18,11 @@ namespace {
 
 using namespace ImportDatabases;
 
-QList<qint16*> areaFlags() {
-    return {&AreaSongs,
-            &AreaJingles,
-            &AreaSpots,
-            &AreaSweepers,
-            &AreaForceClocks,
-            &AreaInstantJingles,
-            &AreaRDSText,
-            &AreaPlaylists,
-            &AreaVoiceTracks,
-            &AreaAutoProgramScheduler,
-            &AreaRebroadcastScheduler,
-            &AreaEvents,
-            &AreaMiscData};
-}
-
 class ImportWindows : public ImportFixture {
 protected:
     void SetUp() override {
         ImportFixture::SetUp();
-        for (qint16* f : areaFlags()) *f = 0;
+        for (qint16* f : AreaFlags()) *f = 0;
         ReplaceDatabases = 0;
     }
     void TearDown() override {
@@ -104,7 +88,7 @@ TEST_F(ImportWindows, AFreshSelectionOffersEveryFoundAreaAndOkReplaces) {
 }
 
 TEST_F(ImportWindows, BoxesSetTheirFlagsAndAClearedBoxCanBeTickedAgain) {
-    for (qint16* f : areaFlags()) *f = 1;
+    for (qint16* f : AreaFlags()) *f = 1;
     frmImportDatabaseWizard_Select w;
     w.show();
     tick(w.chkVoiceTracks);
