@@ -11,6 +11,7 @@
 #include "import/ImportBrivon2Areas.h"
 #include "import/ImportDatabases.h"
 #include "import/ImportFixture.h"
+#include "import/ProgressWatch.h"
 #include "import/frmImportDatabaseWizard.h"
 #include "import/frmImport_OldVersionProgress.h"
 #include "platform/Clock.h"
@@ -102,7 +103,7 @@ INSERT INTO PlaylistTimes VALUES (3, 42, '2021-05-03 12:00:00', FALSE);
 INSERT INTO PlaylistTimes VALUES (4, 3, NULL, FALSE);
 )";
 
-class Brivon2Areas : public ImportFixture {
+class Brivon2Areas : public ImportFixture, protected ProgressWatch {
 protected:
     void SetUp() override {
         ImportFixture::SetUp();
@@ -140,33 +141,6 @@ protected:
         return v.value_or(QVariant());
     }
 
-    // Clicks Cancel of the progress window when its label first shows `text` (and its bar
-    // `value`, when one is given).
-    void cancelAt(const QString& text, int value = -1) {
-        auto* timer = new QTimer(&m_timers);
-        timer->setInterval(0);
-        QObject::connect(timer, &QTimer::timeout, timer, [timer, text, value] {
-            if (!frmImport_OldVersionProgress::loaded()) return;
-            auto* w = frmImport_OldVersionProgress::instance();
-            if (w->isVisible() && w->lblImportProgress->text() == text &&
-                (value < 0 || w->ProgressBar1->value() == value)) {
-                QTest::mouseClick(w->cmdCancel, Qt::LeftButton);
-                timer->stop();
-            }
-        });
-        timer->start();
-    }
-    // Every label text the progress window showed at an event point.
-    void watchLabel() {
-        auto* timer = new QTimer(&m_timers);
-        timer->setInterval(0);
-        QObject::connect(timer, &QTimer::timeout, timer, [this] {
-            if (!frmImport_OldVersionProgress::loaded()) return;
-            const QString t = frmImport_OldVersionProgress::instance()->lblImportProgress->text();
-            if (m_labels.isEmpty() || m_labels.last() != t) m_labels.append(t);
-        });
-        timer->start();
-    }
 
     // Songs, a jingle and a spot file as the earlier importers of the same run leave them.
     void addTaggedItems() {
@@ -197,8 +171,6 @@ protected:
     }
 
     QTemporaryDir m_source;
-    QStringList m_labels;
-    QObject m_timers;
     qint64 m_song5 = 0, m_song15 = 0, m_jingle7 = 0, m_spot9 = 0;
 };
 

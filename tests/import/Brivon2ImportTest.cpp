@@ -14,6 +14,7 @@
 #include "import/ImportBrivon2.h"
 #include "import/ImportDatabases.h"
 #include "import/ImportFixture.h"
+#include "import/ProgressWatch.h"
 #include "import/frmImportDatabaseWizard.h"
 #include "import/frmImportDatabaseWizard_Select.h"
 #include "import/frmImport_OldVersionProgress.h"
@@ -65,7 +66,7 @@ const QList<JetColumn> kSongColumns = {
     {QStringLiteral("fldInfo"), JetType::Memo},
 };
 
-class Brivon2Import : public ImportFixture {
+class Brivon2Import : public ImportFixture, protected ProgressWatch {
 protected:
     void SetUp() override {
         ImportFixture::SetUp();
@@ -170,27 +171,12 @@ protected:
         EXPECT_TRUE(w.addRow(QStringLiteral("JINGLES"), {QStringLiteral("AUID")}, {6}));
         return w;
     }
-    // Cancel of the progress window when its label first shows `text`.
-    void cancelAt(const QString& text) {
-        auto* timer = new QTimer(&m_timers);
-        timer->setInterval(0);
-        QObject::connect(timer, &QTimer::timeout, timer, [timer, text] {
-            if (!frmImport_OldVersionProgress::loaded()) return;
-            auto* w = frmImport_OldVersionProgress::instance();
-            if (w->isVisible() && w->lblImportProgress->text() == text) {
-                QTest::mouseClick(w->cmdCancel, Qt::LeftButton);
-                timer->stop();
-            }
-        });
-        timer->start();
-    }
 
     QTemporaryDir m_source;
     QList<MessageBoxRequest> m_boxes;
     QStringList m_refreshed;
     NavigationHooks m_savedHooks;
     QList<AreaImporter> m_members;
-    QObject m_timers;
 };
 
 // --- Recognition ----------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include "core/Stations.h"
 #include "import/ImportDatabases.h"
 #include "import/ImportFixture.h"
+#include "import/ProgressWatch.h"
 #include "import/frmImport_OldVersionProgress.h"
 #include "onair/engine/OnAirServices.h"
 #include "platform/OleDate.h"
@@ -33,7 +34,7 @@ void setAreas(qint16 value) {
         *f = value;
 }
 
-class OldVersionImport : public ImportFixture {
+class OldVersionImport : public ImportFixture, protected ProgressWatch {
 protected:
     void SetUp() override {
         ImportFixture::SetUp();
@@ -113,36 +114,9 @@ protected:
         return out;
     }
 
-    // Clicks Cancel of the progress window when its label first shows `text` (at an event point).
-    void cancelAt(const QString& text) {
-        auto* timer = new QTimer(&m_timers);
-        timer->setInterval(0);
-        QObject::connect(timer, &QTimer::timeout, timer, [timer, text] {
-            if (!frmImport_OldVersionProgress::loaded()) return;
-            auto* w = frmImport_OldVersionProgress::instance();
-            if (w->isVisible() && w->lblImportProgress->text() == text) {
-                QTest::mouseClick(w->cmdCancel, Qt::LeftButton);
-                timer->stop();
-            }
-        });
-        timer->start();
-    }
-    // Every label text the progress window showed at an event point.
-    void watchLabel() {
-        auto* timer = new QTimer(&m_timers);
-        timer->setInterval(0);
-        QObject::connect(timer, &QTimer::timeout, timer, [this] {
-            if (!frmImport_OldVersionProgress::loaded()) return;
-            const QString t = frmImport_OldVersionProgress::instance()->lblImportProgress->text();
-            if (m_labels.isEmpty() || m_labels.last() != t) m_labels.append(t);
-        });
-        timer->start();
-    }
 
     QTemporaryDir m_source;
     QList<MessageBoxRequest> m_boxes;
-    QStringList m_labels;
-    QObject m_timers;
 };
 
 TEST_F(OldVersionImport, TakesTheFirstCandidateMatchedWithoutCase) {
