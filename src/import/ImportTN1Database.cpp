@@ -116,7 +116,7 @@ public:
             !connection.exec(QStringLiteral("CREATE TEMP TABLE %1 (%2)")
                                  .arg(QLatin1String(kBatchTable), staged.join(u','))))
             return;  // the rows go in one by one
-        m_staged = true;
+        m_made = m_staged = true;
         m_move = std::make_unique<db::Query>(connection);
         m_clear = std::make_unique<db::Query>(connection);
         const int perStatement =
@@ -133,7 +133,7 @@ public:
             m_staged = false;
     }
     ~RowWriter() {
-        if (m_staged) {
+        if (m_made) {
             m_stage.reset();
             m_move.reset();
             m_clear.reset();
@@ -209,6 +209,7 @@ private:
     std::unique_ptr<db::BulkInsert> m_stage;
     std::unique_ptr<db::Query> m_move;
     std::unique_ptr<db::Query> m_clear;
+    bool m_made = false;  // the batch table exists
     bool m_staged = false;
     QString m_error;
     std::vector<QVariant> m_values;
