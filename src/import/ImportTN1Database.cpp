@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <functional>
+#include <memory>
+#include <vector>
 
 #include "core/ErrorReporter.h"
 #include "core/LanguageAndColors.h"
@@ -15,6 +17,7 @@
 #include "import/ImportDatabases.h"
 #include "import/frmImport_OldVersionProgress.h"
 #include "platform/StoredPath.h"
+#include "platform/db/BulkInsert.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/db/SourceDatabase.h"
@@ -57,7 +60,11 @@ QList<qint16*> AreaFlags() {
 namespace {
 
 constexpr int kProgressEvery = 50;
-constexpr int kCommitEvery = 1000;
+// Rows per transaction of a table copy. Each commit writes again nearly every page of the songs
+// table's text indexes and search index, whose keys come in no order, so batches of 1,000 rows
+// spend more time in the commits than in the rows; 10,000 rows still hold the write lock for well
+// under a second.
+constexpr int kCommitEvery = 10000;
 const char* const kCandidates[] = {"BNTN2DB-V1.MDB", "BNTN1DB-V2.MDB", "BNTN1DB-V1.MDB",
                                    "BNTN1DB.MDB"};
 
@@ -93,6 +100,140 @@ using ValueFilter = std::function<QVariant(const QString& column, const QVariant
 
 void letEventsRun() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 
+// The rows of one table copy on their way into the main database, written when a batch is
+// committed (and before a cancel or the end returns), so the rows copied are the same ones. A
+// batch is gathered in a temporary table and moved over with one INSERT ... SELECT: every
+// statement that writes through the songs search index's trigger makes that index write its
+// pending terms out, which statement by statement costs far more than the rows themselves. A
+// batch the database refuses is written again row by row, so that only the refused rows are
+// dropped and the others of the batch still go in.
+class RowWriter {
+public:
+    RowWriter(db::Connection& connection, const QString& table, const QStringList& columns)
+        : m_connection(connection), m_columns(int(columns.size())) {
+        if (m_columns == 0) {
+            m_error = QStringLiteral("no column in common");
+            return;
+        }
+        m_single = std::make_unique<db::BulkInsert>(connection, table, columns);
+        if (!m_single->ok()) {
+            m_error = m_single->error();
+            m_single.reset();
+            return;
+        }
+        // The batch table: untyped columns keep each value as it came, so the move applies the
+        // destination's own column types exactly as a direct insert does.
+        QStringList staged;
+        QStringList quoted;
+        for (int c = 0; c < m_columns; ++c) staged.append(QStringLiteral("c%1").arg(c));
+        for (const QString& c : columns) quoted.append(db::quoteIdentifier(c));
+        if (!connection.exec(
+                QStringLiteral("DROP TABLE IF EXISTS temp.%1").arg(QLatin1String(kBatchTable))) ||
+            !connection.exec(QStringLiteral("CREATE TEMP TABLE %1 (%2)")
+                                 .arg(QLatin1String(kBatchTable), staged.join(u','))))
+            return;  // the rows go in one by one
+        m_made = m_staged = true;
+        m_move = std::make_unique<db::Query>(connection);
+        m_clear = std::make_unique<db::Query>(connection);
+        const int perStatement =
+            qBound(1, db::BulkInsert::maxValues(connection) / m_columns, kRowsPerStatement);
+        m_stage = std::make_unique<db::BulkInsert>(connection, QString::fromLatin1(kBatchTable),
+                                                   staged, perStatement);
+        if (!m_stage->ok() ||
+            !m_move->prepare(QStringLiteral("INSERT INTO main.%1 (%2) SELECT %3 FROM temp.%4 "
+                                            "ORDER BY rowid")
+                                 .arg(db::quoteIdentifier(table), quoted.join(u','),
+                                      staged.join(u','), QLatin1String(kBatchTable))) ||
+            !m_clear->prepare(
+                QStringLiteral("DELETE FROM temp.%1").arg(QLatin1String(kBatchTable))))
+            m_staged = false;
+    }
+    ~RowWriter() {
+        if (m_made) {
+            m_stage.reset();
+            m_move.reset();
+            m_clear.reset();
+            m_connection.exec(QStringLiteral("DROP TABLE temp.%1").arg(QLatin1String(kBatchTable)));
+        }
+    }
+    RowWriter(const RowWriter&) = delete;
+    RowWriter& operator=(const RowWriter&) = delete;
+
+    // The slots of a new row's values, in the order of the columns; written by a later flush().
+    QVariant* newRow() {
+        ++m_rows;
+        m_values.resize(m_values.size() + size_t(m_columns));
+        return m_values.data() + (m_values.size() - size_t(m_columns));
+    }
+    // Writes the queued rows.
+    void flush() {
+        if (m_rows == 0) return;
+        if (!m_staged || !moveBatch()) {
+            const QVariant* values = m_values.data();
+            for (int r = 0; r < m_rows; ++r, values += m_columns) {
+                if (!m_single)
+                    drop(m_error);
+                else if (!m_single->exec(values))
+                    drop(m_single->error());
+            }
+        }
+        m_values.clear();
+        m_rows = 0;
+    }
+    // Rows that never came from the source, reported with the refused ones.
+    void dropUnread(qint64 rows, const QString& reason) {
+        flush();
+        m_dropped += rows;
+        if (m_firstReason.isEmpty()) m_firstReason = reason;
+    }
+    qint64 dropped() const { return m_dropped; }
+    QString firstReason() const { return m_firstReason; }
+
+private:
+    static constexpr const char* kBatchTable = "ImportCopyBatch";
+    static constexpr int kRowsPerStatement = 500;
+
+    // The queued rows through the batch table; false when the database refused the batch (none
+    // of it is then written).
+    bool moveBatch() {
+        const int full = m_stage->rows();
+        bool staged = true;
+        int at = 0;
+        for (; staged && at + full <= m_rows; at += full)
+            staged = m_stage->exec(m_values.data() + size_t(at) * size_t(m_columns));
+        if (staged && at < m_rows) {
+            db::BulkInsert rest(m_connection, QString::fromLatin1(kBatchTable), stagedColumns(),
+                                m_rows - at);
+            staged = rest.exec(m_values.data() + size_t(at) * size_t(m_columns));
+        }
+        const bool moved = staged && m_move->exec();
+        m_clear->exec();
+        return moved;
+    }
+    QStringList stagedColumns() const {
+        QStringList out;
+        for (int c = 0; c < m_columns; ++c) out.append(QStringLiteral("c%1").arg(c));
+        return out;
+    }
+    void drop(const QString& reason) {
+        if (m_dropped++ == 0) m_firstReason = reason;
+    }
+
+    db::Connection& m_connection;
+    int m_columns;
+    std::unique_ptr<db::BulkInsert> m_single;
+    std::unique_ptr<db::BulkInsert> m_stage;
+    std::unique_ptr<db::Query> m_move;
+    std::unique_ptr<db::Query> m_clear;
+    bool m_made = false;  // the batch table exists
+    bool m_staged = false;
+    QString m_error;
+    std::vector<QVariant> m_values;
+    int m_rows = 0;
+    qint64 m_dropped = 0;
+    QString m_firstReason;
+};
+
 qint16 copyTable(const QString& tableText, const QString& caption, const ValueFilter& filter) {
     const QString location = QStringLiteral(" @ CopyTN1Table @ ImportDatabases");
     const auto parsed = parseTable(tableText);
@@ -120,32 +261,29 @@ qint16 copyTable(const QString& tableText, const QString& caption, const ValueFi
                              location));
         return kCopyNotOpened;
     }
-    qint64 total = source.count(t.table, where);
+    // A source whose rows are already read knows their number; the others count them.
+    qint64 total = rows->size();
+    if (total < 0) total = source.count(t.table, where);
     if (total < 0) {
         SaveDEBUG(QStringLiteral("ERROR: %1%2").arg(source.lastError(), location));
         total = 0;
     }
     if (total == 0) total = 2;
 
-    // The destination's columns that the source holds; the others keep their defaults.
+    // The destination's columns that the source holds, looked up once; the others keep their
+    // defaults.
     QStringList names;
-    QStringList binds;
     QList<int> from;
+    QStringList columnNames;
     for (const QString& c : columns) {
         const int at = rows->indexOf(c);
         if (at < 0) continue;
-        names.append(db::quoteIdentifier(c));
-        binds.append(QStringLiteral(":c%1").arg(from.size()));
+        names.append(c);
         from.append(at);
+        columnNames.append(rows->columns().at(at));
     }
     db::Connection& main = MainConnection();
-    db::Query insert(main);
-    const bool prepared =
-        !from.isEmpty() &&
-        insert.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                           .arg(db::quoteIdentifier(t.table), names.join(u','), binds.join(u',')));
-    QStringList columnNames;
-    for (int at : from) columnNames.append(rows->columns().at(at));
+    RowWriter writer(main, t.table, names);
 
     frmImport_OldVersionProgress* progress = frmImport_OldVersionProgress::instance();
     skipOnError(location, [&] {
@@ -157,10 +295,9 @@ qint16 copyTable(const QString& tableText, const QString& caption, const ValueFi
 
     qint64 n = 1;
     qint64 read = 0;
-    qint64 dropped = 0;
-    QString firstReason;
     auto transaction = std::make_unique<db::Transaction>(main);
     auto commit = [&] {
+        writer.flush();
         if (transaction && transaction->isActive() && !transaction->commit())
             ReportError(
                 QStringLiteral("%1: %2\r\n%3").arg(t.table, transaction->error(), location));
@@ -168,12 +305,12 @@ qint16 copyTable(const QString& tableText, const QString& caption, const ValueFi
     };
     auto finish = [&](qint16 result) {
         commit();
-        if (dropped > 0)
+        if (writer.dropped() > 0)
             ReportError(QStringLiteral("%1: %2 of %3 rows not copied: %4\r\n%5")
                             .arg(t.table)
-                            .arg(dropped)
+                            .arg(writer.dropped())
                             .arg(read)
-                            .arg(firstReason, location));
+                            .arg(writer.firstReason(), location));
         return result;
     };
     while (rows->next()) {
@@ -186,20 +323,10 @@ qint16 copyTable(const QString& tableText, const QString& caption, const ValueFi
             });
         }
         ++read;
-        bool ok = prepared;
-        if (ok) {
-            for (int i = 0; i < from.size(); ++i) {
-                QVariant v = rows->value(from[i]);
-                if (filter) v = filter(columnNames[i], v);
-                insert.bind(binds[i], v);
-            }
-            ok = insert.exec();
-        }
-        if (!ok) {
-            if (dropped++ == 0)
-                firstReason = prepared ? insert.error()
-                                       : (from.isEmpty() ? QStringLiteral("no column in common")
-                                                         : insert.error());
+        QVariant* values = writer.newRow();
+        for (qsizetype i = 0; i < from.size(); ++i) {
+            values[i] = rows->value(from[i]);
+            if (filter) values[i] = filter(columnNames[i], values[i]);
         }
         ++n;
         if (read % kCommitEvery == 0) {
@@ -207,11 +334,9 @@ qint16 copyTable(const QString& tableText, const QString& caption, const ValueFi
             transaction = std::make_unique<db::Transaction>(main);
         }
     }
-    if (!rows->error().isEmpty()) {
+    if (!rows->error().isEmpty())
         // The rest of the source cannot be read: what was read stays, the rest is reported.
-        dropped += qMax<qint64>(0, total - read);
-        if (firstReason.isEmpty()) firstReason = rows->error();
-    }
+        writer.dropUnread(qMax<qint64>(0, total - read), rows->error());
     const qint16 result = finish(kCopyDone);
     skipOnError(location, [&] {
         progress->hide();

@@ -292,6 +292,64 @@ TEST_F(OldVersionImport, RowsTheDatabaseRefusesAreReportedOnceAndTheRestCopied) 
     EXPECT_FALSE(db().inTransaction());
 }
 
+// A table of more rows than one commit holds, into the songs table with its search index: the rows
+// the database refuses are dropped wherever they fall (in the middle of the first batch, in the
+// last one), every other row comes in with its values, and the search index holds exactly them.
+TEST_F(OldVersionImport, RefusedRowsInTheMiddleOfABatchLeaveTheOthersCopied) {
+    constexpr int kRows = 10050;
+    const QList<int> refused{600, 10001, 10049};
+    writeSqlite(QStringLiteral("BNTN2DB-V1.MDB"), [](db::Connection& c) {
+        ASSERT_TRUE(c.exec(QStringLiteral("DELETE FROM snDatabase")));
+        db::Transaction tx(c);
+        db::Query q(c, QStringLiteral("INSERT INTO snDatabase (AUID, fldTitle, fldYear, "
+                                      "fldDuration, fldComments) VALUES (:a, :t, :y, :d, :c)"));
+        for (int i = 1; i <= kRows; ++i)
+            ASSERT_TRUE(
+                q.exec({{QStringLiteral("a"), i * 2},
+                        {QStringLiteral("t"), QStringLiteral("Τραγούδι %1").arg(i)},
+                        {QStringLiteral("y"), i % 7 == 0 ? QVariant() : QVariant(1960 + i % 60)},
+                        {QStringLiteral("d"), 100.25 + i},
+                        {QStringLiteral("c"), i % 3 == 0 ? QStringLiteral("") : QString()}}))
+                << q.error().toStdString();
+        ASSERT_TRUE(tx.commit());
+    });
+    exec(QStringLiteral(
+        "CREATE TRIGGER refuse BEFORE INSERT ON snDatabase WHEN NEW.AUID IN (1200, 20002, 20098) "
+        "BEGIN SELECT RAISE(ABORT, 'song refused'); END"));
+    ASSERT_TRUE(SourceConnection().open(sourcePath(QStringLiteral("BNTN2DB-V1.MDB"))));
+    exec(QStringLiteral("DELETE FROM snDatabase"));
+    EXPECT_EQ(CopyTN1Table(QStringLiteral("snDatabase"), QStringLiteral("Song")), kCopyDone);
+
+    const QString row = QStringLiteral(
+        "SELECT AUID||' '||quote(fldTitle)||' '||quote(fldYear)||' '||quote(fldDuration)||' '||"
+        "quote(fldComments)||' '||quote(fldEnabled) FROM snDatabase ORDER BY AUID");
+    QStringList expected;
+    {
+        db::Connection c(QStringLiteral("old"));
+        ASSERT_TRUE(c.open(sourcePath(QStringLiteral("BNTN2DB-V1.MDB"))));
+        db::Query q(c, row);
+        ASSERT_TRUE(q.exec());
+        while (q.next())
+            if (!refused.contains(q.value(0).toString().section(u' ', 0, 0).toInt() / 2))
+                expected.append(q.value(0).toString());
+    }
+    EXPECT_EQ(expected.size(), kRows - refused.size());
+    EXPECT_EQ(texts(row), expected);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM snDatabase_Search")),
+              kRows - refused.size());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM snDatabase_Search s LEFT JOIN "
+                                   "snDatabase d ON d.AUID = s.rowid WHERE d.AUID IS NULL")),
+              0);
+    const QStringList errors = takeErrors();
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].startsWith(QStringLiteral("snDatabase: 3 of 10050 rows not copied: ")))
+        << errors[0].toStdString();
+    EXPECT_TRUE(errors[0].contains(QStringLiteral("song refused")));
+    EXPECT_FALSE(db().inTransaction());
+    // Nothing of the copy stays behind on the connection.
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM temp.sqlite_master")), 0);
+}
+
 // Cancels at an event point of one table: what was copied before stays, the table is partly
 // copied, the later tables are empty or as they were, and the run fails.
 struct CancelCase {

@@ -75,6 +75,7 @@ public:
         m_columns = std::move(columns);
     }
     bool next() override { return ++m_at < m_rows.size(); }
+    qint64 size() const override { return m_rows.size(); }
     QVariant value(int index) const override {
         if (m_at < 0 || m_at >= m_rows.size() || index < 0 || index >= m_rows[m_at].size())
             return {};

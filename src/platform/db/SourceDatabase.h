@@ -27,6 +27,8 @@ public:
     // Moves to the next row; false after the last one, or on a failure (error() then says it).
     virtual bool next() = 0;
     virtual QVariant value(int index) const = 0;
+    // The number of rows when they are known without reading them again; -1 otherwise.
+    virtual qint64 size() const { return -1; }
 
     const QStringList& columns() const { return m_columns; }
     int indexOf(const QString& column) const;  // without regard to case; -1 when absent
