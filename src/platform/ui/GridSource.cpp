@@ -500,6 +500,21 @@ void SqlGridSource::takeOverOrder() {
 void SqlGridSource::setOrder(QVector<OrderTerm> terms) {
     m_order = std::move(terms);
     m_orderBy = m_order.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + orderSql(false);
+    // Read by key only an order of result columns named once each, ascending with NULLs first.
+    m_orderColumns.clear();
+    for (const OrderTerm& t : m_order) {
+        int column = -1;
+        for (int c = 0; c < m_fields.size(); ++c) {
+            if (quoted(m_fields.at(c)).compare(t.sql, Qt::CaseInsensitive) != 0) continue;
+            if (column >= 0) column = -2;  // two result columns of one name
+            if (column == -1) column = c;
+        }
+        if (column < 0 || t.descending || t.nullsLast) {
+            m_orderColumns.clear();
+            return;
+        }
+        m_orderColumns << column;
+    }
 }
 
 QString SqlGridSource::orderSql(bool unindexed, bool reversed) const {
@@ -533,6 +548,7 @@ bool SqlGridSource::reload(QString* error) {
         return false;
     }
     m_rows.clear();
+    m_anchors.clear();
     m_rows.resize(size_t(q.value(0).toLongLong()));
     m_resultRows = int(m_rows.size());
     m_rowOfNumberKey.clear();
@@ -646,9 +662,162 @@ bool SqlGridSource::loadPageFromEnd(int start, int end) {
     return true;
 }
 
+std::optional<QVector<QVariant>> SqlGridSource::orderValuesOf(int row) const {
+    if (row < 0 || row >= m_resultRows) return std::nullopt;
+    QVector<QVariant> at;
+    if (isRowRead(row)) {
+        const QVector<QVariant>& values = *m_rows[size_t(row)];
+        for (int column : m_orderColumns) at << values.value(column);
+    } else {
+        const auto it = m_anchors.find(row);
+        if (it == m_anchors.end()) return std::nullopt;
+        at = it->second;
+    }
+    for (const QVariant& v : at)
+        if (!v.isValid() || v.isNull()) return std::nullopt;
+    return at;
+}
+
+// `(columns) op (:grid_k0, ...)`: a row value, which SQLite answers with one range of an index
+// of those columns, comparing each term with its column's collation as ORDER BY sorts it.
+QString SqlGridSource::orderTuple(const char* op, const QVector<QVariant>& at,
+                                  QVariantMap* binds) const {
+    QStringList columns, values;
+    for (int i = 0; i < m_orderColumns.size(); ++i) {
+        columns << m_order.at(i).sql;
+        const QString name = QStringLiteral(":grid_k%1").arg(i);
+        values << name;
+        binds->insert(name, at.at(i));
+    }
+    return QLatin1Char('(') + columns.join(QStringLiteral(", ")) + QStringLiteral(") ") +
+           QLatin1String(op) + QStringLiteral(" (") + values.join(QStringLiteral(", ")) +
+           QLatin1Char(')');
+}
+
+// The rows that sort before a row because term `term` is NULL where the terms before it equal
+// the row's: a row value's `<` leaves them out (NULL compares as unknown).
+QString SqlGridSource::nullPrefixTest(int term, const QVector<QVariant>& at,
+                                      QVariantMap* binds) const {
+    QStringList parts;
+    for (int i = 0; i < term; ++i) {
+        const QString name = QStringLiteral(":grid_k%1").arg(i);
+        parts << m_order.at(i).sql + QStringLiteral(" = ") + name;
+        binds->insert(name, at.at(i));
+    }
+    parts << m_order.at(term).sql + QStringLiteral(" IS NULL");
+    return parts.join(QStringLiteral(" AND "));
+}
+
+// Whether `(columns) < (values)` holds exactly the rows before the row of these values: no row
+// of the result sorts before it by a NULL.
+bool SqlGridSource::rowsBeforeAreTuples(const QVector<QVariant>& at, bool* failed) {
+    for (int i = 0; i < m_orderColumns.size(); ++i) {
+        QVariantMap binds;
+        QSqlQuery q(m_db);
+        q.setForwardOnly(true);
+        if (!q.prepare(wrapped() + QStringLiteral(" WHERE ") + nullPrefixTest(i, at, &binds) +
+                       QStringLiteral(" LIMIT 1"))) {
+            *failed = true;
+            return false;
+        }
+        bindAll(q);
+        for (auto it = binds.cbegin(); it != binds.cend(); ++it) q.bindValue(it.key(), it.value());
+        if (!q.exec()) {
+            *failed = true;
+            return false;
+        }
+        if (q.next()) return false;
+    }
+    return true;
+}
+
+int SqlGridSource::readByOrder(int from, const QVector<QVariant>& at, bool forward,
+                               bool inclusive, int count) {
+    QVariantMap binds;
+    const char* op = forward ? (inclusive ? ">=" : ">") : (inclusive ? "<=" : "<");
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    if (!q.prepare(wrapped() + QStringLiteral(" WHERE ") + orderTuple(op, at, &binds) +
+                   (forward ? m_orderBy : QStringLiteral(" ORDER BY ") + orderSql(false, true)) +
+                   QStringLiteral(" LIMIT :grid_limit")))
+        return -1;
+    bindAll(q);
+    for (auto it = binds.cbegin(); it != binds.cend(); ++it) q.bindValue(it.key(), it.value());
+    q.bindValue(QStringLiteral(":grid_limit"), count);
+    if (!q.exec()) return -1;
+    const int columns = columnCount();
+    const int step = forward ? 1 : -1;
+    int r = inclusive ? from : from + step;
+    int read = 0;
+    while (read < count && r >= 0 && r < m_resultRows && q.next()) {
+        QVector<QVariant> values(columns);
+        for (int c = 0; c < columns; ++c) values[c] = q.value(c);
+        // The row placed by a lookup comes first, or the database no longer holds it there.
+        if (inclusive && read == 0 &&
+            values.value(keyColumn()).toString() != at.last().toString()) {
+            q.finish();
+            return -1;
+        }
+        if (!m_rows[size_t(r)]) setRow(r, std::move(values));
+        ++read;
+        r += step;
+    }
+    const bool broken = q.lastError().isValid();
+    q.finish();
+    return broken ? -1 : read;
+}
+
+// A page next to a row whose order values are known, read from that row: the rows after the row
+// before the page, the rows from a row placed inside it on and before it, or the rows before the
+// row after it. False when no such row is known (or the order cannot be read by key); the page
+// is then read by its offset.
+bool SqlGridSource::loadPageByKey(int start, int end) {
+    // Only while the database holds what the reload counted: a page read by its offset then
+    // shows the same rows, and lookups (which count) place the rows where the pages show them.
+    if (!keysetOrder() || end <= start || end > m_resultRows || !sameResultAsReloaded())
+        return false;
+    const int columns = columnCount();
+    auto showEmpty = [&](int from, int to) {
+        for (int r = from; r < to; ++r)
+            if (!m_rows[size_t(r)]) setRow(r, QVector<QVariant>(columns));
+    };
+    if (auto before = orderValuesOf(start - 1)) {
+        const int read = readByOrder(start - 1, *before, true, false, end - start);
+        if (read < 0) return false;
+        showEmpty(start + read, end);  // rows the database no longer returns
+        return true;
+    }
+    bool failed = false;
+    const auto placed = m_anchors.lower_bound(start);
+    if (placed != m_anchors.end() && placed->first < end) {
+        const int at = placed->first;
+        const QVector<QVariant> values = placed->second;
+        if (orderValuesOf(at) && (at == start || rowsBeforeAreTuples(values, &failed))) {
+            const int read = readByOrder(at, values, true, true, end - at);
+            if (read < 0) return false;
+            showEmpty(at + read, end);
+            if (at == start) return true;
+            const int back = readByOrder(at, values, false, false, at - start);
+            if (back < 0) return false;
+            showEmpty(start, at - back);
+            return true;
+        }
+        if (failed) return false;
+    }
+    if (auto after = orderValuesOf(end)) {
+        if (!rowsBeforeAreTuples(*after, &failed)) return false;
+        const int read = readByOrder(end, *after, false, false, end - start);
+        if (read < 0) return false;
+        showEmpty(start, end - read);
+        return true;
+    }
+    return false;
+}
+
 bool SqlGridSource::loadPage(int row) {
     const int start = row / kPageRows * kPageRows;
     const int end = std::min(int(m_rows.size()), start + kPageRows);
+    if (loadPageByKey(start, end)) return true;
     if (m_totalOrder && !m_order.isEmpty() && end > start && m_resultRows - end < start &&
         sameResultAsReloaded())
         return loadPageFromEnd(start, end);
@@ -908,6 +1077,31 @@ int SqlGridSource::countKeySide(const QVariant& key, bool after, bool* failed) {
 int SqlGridSource::rowOfOrderValues(const QVector<QVariant>& at, bool* failed) {
     const bool keyOrder = m_order.size() == 1 && !at.first().isNull() &&
                           m_order.first().sql == quoted(fieldName(keyColumn()));
+    bool anyNull = false;
+    for (const QVariant& v : at) anyNull = anyNull || !v.isValid() || v.isNull();
+    if (!keyOrder && keysetOrder() && !anyNull) {
+        // One range of the order's index: the rows from the row on while the database holds
+        // what the reload counted, else the rows before it (those before it by a NULL apart).
+        QVariantMap binds;
+        int row = -1;
+        if (sameResultAsReloaded()) {
+            const int from = countRows(orderTuple(">=", at, &binds), binds, failed);
+            row = *failed ? -1 : m_resultRows - from;
+        } else {
+            row = countRows(orderTuple("<", at, &binds), binds, failed);
+            for (int i = 0; !*failed && i < m_orderColumns.size(); ++i) {
+                QVariantMap nullBinds;
+                row += countRows(nullPrefixTest(i, at, &nullBinds), nullBinds, failed);
+            }
+        }
+        if (*failed) return -1;
+        // A page read there can start from this row.
+        if (row >= 0 && row < m_resultRows && !isRowRead(row)) {
+            if (m_anchors.size() >= 1000) m_anchors.clear();
+            m_anchors[row] = at;
+        }
+        return row;
+    }
     if (!keyOrder) {
         QVariantMap binds;
         const QString before = rowsBefore(at, false, &binds);
@@ -1206,6 +1400,7 @@ bool SqlGridSource::deleteRow(int row, QString* error) {
         return false;
     }
     m_rows.erase(m_rows.begin() + row);
+    m_anchors.clear();
     if (row < m_resultRows) --m_resultRows;
     m_mapStale = true;
     return true;
