@@ -232,6 +232,33 @@ sqlite3* sqliteHandle(const QSqlDatabase& db) {
     return nullptr;
 }
 
+// A bound on the work of the statements run while it lives: past `steps` virtual machine steps
+// SQLite interrupts them (they fail). A count along an index of the whole table may cost far
+// more than the grid's own rows when the grid shows a few of them: the bound gives it up for a
+// count the planner runs its own way.
+class StepBudget {
+public:
+    StepBudget(sqlite3* handle, qint64 steps) : m_handle(handle), m_left(steps) {
+        if (m_handle) sqlite3_progress_handler(m_handle, kEvery, &StepBudget::tick, this);
+    }
+    ~StepBudget() {
+        if (m_handle) sqlite3_progress_handler(m_handle, 0, nullptr, nullptr);
+    }
+    StepBudget(const StepBudget&) = delete;
+    StepBudget& operator=(const StepBudget&) = delete;
+    bool spent() const { return m_left < 0; }
+
+private:
+    static constexpr int kEvery = 1000;
+    static int tick(void* self) {
+        auto* budget = static_cast<StepBudget*>(self);
+        budget->m_left -= kEvery;
+        return budget->m_left < 0 ? 1 : 0;
+    }
+    sqlite3* m_handle;
+    qint64 m_left;
+};
+
 // Changes committed by other connections since the last call on this one move it on.
 qint64 dataVersion(const QSqlDatabase& db) {
     QSqlQuery q(db);
@@ -1069,6 +1096,46 @@ int SqlGridSource::countKeySide(const QVariant& key, bool after, bool* failed) {
     return *failed ? -1 : beyond + empty;
 }
 
+// The place of a row from one range of the order's index, counting the smaller side: the rows
+// from the row on (while the database holds what the reload counted), else the rows before it
+// (those before it by a NULL apart). Each count is bounded, the first by about the steps of
+// half the grid's rows, the second by about those of all of them (a count along an index of the
+// whole table may cost far more than the grid's own rows when the grid shows a few of them);
+// -2 when both ran out, and the grid's rows are counted the planner's own way.
+int SqlGridSource::rangeRowOfOrderValues(const QVector<QVariant>& at, bool* failed) {
+    sqlite3* handle = sqliteHandle(m_db);
+    const qint64 rows = m_resultRows;
+    if (sameResultAsReloaded()) {
+        QVariantMap binds;
+        bool spent = false;
+        int from = -1;
+        {
+            StepBudget budget(handle, rows * 10 + 50000);
+            from = countRows(orderTuple(">=", at, &binds), binds, failed);
+            spent = budget.spent();
+        }
+        if (!*failed) return m_resultRows - from;
+        if (!spent) return -1;
+        *failed = false;
+    }
+    bool spent = false;
+    int before = 0;
+    {
+        StepBudget budget(handle, rows * 40 + 100000);
+        QVariantMap binds;
+        before = countRows(orderTuple("<", at, &binds), binds, failed);
+        for (int i = 0; !*failed && i < m_orderColumns.size(); ++i) {
+            QVariantMap nullBinds;
+            before += countRows(nullPrefixTest(i, at, &nullBinds), nullBinds, failed);
+        }
+        spent = budget.spent();
+    }
+    if (!*failed) return before;
+    if (!spent) return -1;
+    *failed = false;
+    return -2;
+}
+
 // The place in the database's result, in the grid's order, of the row whose order values are
 // `at`: the number of rows before it. In key order, while the database holds what the reload
 // counted, the rows after it are counted instead: the lookups that miss the map are mostly of
@@ -1080,21 +1147,13 @@ int SqlGridSource::rowOfOrderValues(const QVector<QVariant>& at, bool* failed) {
     bool anyNull = false;
     for (const QVariant& v : at) anyNull = anyNull || !v.isValid() || v.isNull();
     if (!keyOrder && keysetOrder() && !anyNull) {
-        // One range of the order's index: the rows from the row on while the database holds
-        // what the reload counted, else the rows before it (those before it by a NULL apart).
-        QVariantMap binds;
-        int row = -1;
-        if (sameResultAsReloaded()) {
-            const int from = countRows(orderTuple(">=", at, &binds), binds, failed);
-            row = *failed ? -1 : m_resultRows - from;
-        } else {
-            row = countRows(orderTuple("<", at, &binds), binds, failed);
-            for (int i = 0; !*failed && i < m_orderColumns.size(); ++i) {
-                QVariantMap nullBinds;
-                row += countRows(nullPrefixTest(i, at, &nullBinds), nullBinds, failed);
-            }
-        }
+        int row = rangeRowOfOrderValues(at, failed);
         if (*failed) return -1;
+        if (row == -2) {
+            QVariantMap binds;
+            row = countRows(rowsBefore(at, false, &binds), binds, failed);
+            if (*failed) return -1;
+        }
         // A page read there can start from this row.
         if (row >= 0 && row < m_resultRows && !isRowRead(row)) {
             if (m_anchors.size() >= 1000) m_anchors.clear();

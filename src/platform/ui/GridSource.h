@@ -143,6 +143,7 @@ private:
     int countRows(const QString& where, const QVariantMap& binds, bool* failed);
     int countKeySide(const QVariant& key, bool after, bool* failed);
     int rowOfOrderValues(const QVector<QVariant>& at, bool* failed);
+    int rangeRowOfOrderValues(const QVector<QVariant>& at, bool* failed);
     int databaseRowOfKey(const QString& wanted, bool* failed);
     int databaseFind(int column, const QVariant& wanted, const FindTest& test, bool* failed);
     QString wrapped() const;
