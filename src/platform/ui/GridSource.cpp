@@ -558,32 +558,95 @@ QString SqlGridSource::orderSql(bool unindexed, bool reversed) const {
     return parts.join(QStringLiteral(", "));
 }
 
+// Whether the page statement sorts the whole result before its first row (no index gives the
+// grid's order under the query's conditions, as for a search's candidates).
+bool SqlGridSource::pageNeedsSort() {
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    if (!q.prepare(QStringLiteral("EXPLAIN QUERY PLAN ") + pageSql())) return false;
+    bindAll(q);
+    q.bindValue(QStringLiteral(":grid_limit"), kPageRows);
+    q.bindValue(QStringLiteral(":grid_offset"), 0);
+    if (!q.exec()) return false;
+    while (q.next()) {
+        if (q.value(3).toString().startsWith(QLatin1String("USE TEMP B-TREE FOR ORDER BY")))
+            return true;
+    }
+    return false;
+}
+
 bool SqlGridSource::reload(QString* error) {
     // Taken before the count, so that a change committed while it runs reads as a change.
     sqlite3* handle = sqliteHandle(m_db);
     const qint64 changes = handle ? qint64(sqlite3_total_changes(handle)) : -1;
     const qint64 version = dataVersion(m_db);
+    // A result the database sorts before its first row costs as much to count as to read: it is
+    // counted while its first page is read, in one statement, and the keys of the rows after
+    // that page are mapped on the way, so that lookups in it need no statement.
+    const bool readWhileCounting = m_totalOrder && keyColumn() >= 0 && handle && pageNeedsSort();
+    std::vector<QVector<QVariant>> firstPage;
+    std::vector<std::pair<QVariant, int>> keys;
+    qint64 total = 0;
     QSqlQuery q(m_db);
-    if (!q.prepare(QStringLiteral("SELECT COUNT(*) FROM (") + m_body +
-                   QStringLiteral(") AS grid_rows"))) {
+    q.setForwardOnly(true);
+    if (!q.prepare(readWhileCounting ? wrapped() + m_orderBy
+                                     : QStringLiteral("SELECT COUNT(*) FROM (") + m_body +
+                                           QStringLiteral(") AS grid_rows"))) {
         setError(error, q.lastError().text());
         return false;
     }
     bindAll(q);
-    if (!q.exec() || !q.next()) {
+    if (!q.exec()) {
         setError(error, q.lastError().text());
         return false;
     }
+    if (readWhileCounting) {
+        const int columns = columnCount();
+        const int key = keyColumn();
+        while (total < kPageRows && q.next()) {
+            QVector<QVariant> values(columns);
+            for (int c = 0; c < columns; ++c) values[c] = q.value(c);
+            firstPage.push_back(std::move(values));
+            ++total;
+        }
+        if (total == kPageRows) {
+            // The rest: the driver's next row, then SQLite's own steps.
+            RowWalk walk(q);
+            while (walk.next()) {
+                if (total < kMappedRows) keys.emplace_back(walk.value(key), int(total));
+                ++total;
+            }
+            if (walk.failed()) {
+                setError(error, q.lastError().text());
+                return false;
+            }
+        }
+        if (q.lastError().isValid()) {
+            setError(error, q.lastError().text());
+            return false;
+        }
+    } else {
+        if (!q.next()) {
+            setError(error, q.lastError().text());
+            return false;
+        }
+        total = q.value(0).toLongLong();
+    }
+    q.finish();
     m_rows.clear();
     m_anchors.clear();
-    m_rows.resize(size_t(q.value(0).toLongLong()));
+    m_rows.resize(size_t(total));
     m_resultRows = int(m_rows.size());
     m_rowOfNumberKey.clear();
     m_rowOfTextKey.clear();
     m_keysScanned = 0;
     m_mapStale = false;
     m_orderMayDiffer = false;
-    q.finish();
+    if (readWhileCounting) {
+        for (size_t r = 0; r < firstPage.size(); ++r) setRow(int(r), std::move(firstPage[r]));
+        for (const auto& [k, row] : keys) mapKey(row, k);
+        m_keysScanned = std::min(m_resultRows, kMappedRows);
+    }
     m_reloadChanges = changes;
     m_reloadDataVersion = version;
     return true;
@@ -1257,10 +1320,16 @@ int SqlGridSource::databaseFind(int column, const QVariant& wanted, const FindTe
     }
     while (q.next()) {
         if (!gridValuesMatch(q.value(1), wanted)) continue;
-        if (mappedRow(q.value(0).toString()) >= 0) continue;  // read: it shows what it read
-        QVector<QVariant> at(m_order.size());
-        for (int i = 0; i < at.size(); ++i) at[i] = q.value(i + 2);
-        const int row = rowOfOrderValues(at, failed);
+        const int mapped = mappedRow(q.value(0).toString());
+        if (isRowRead(mapped)) continue;  // read: it shows what it read
+        int row = -1;
+        if (mapped >= 0 && sameResultAsReloaded()) {
+            row = mapped;  // mapped when the reload counted the rows
+        } else {
+            QVector<QVariant> at(m_order.size());
+            for (int i = 0; i < at.size(); ++i) at[i] = q.value(i + 2);
+            row = rowOfOrderValues(at, failed);
+        }
         if (*failed) return -1;
         if (row >= m_resultRows || (found >= 0 && row >= found)) break;
         if (row < 0 || isRowRead(row)) continue;  // the grid shows another row there
@@ -1367,7 +1436,9 @@ int SqlGridSource::rowOfBookmark(const QVariant& bookmark) {
     settleMap();
     const QString wanted = bookmark.toString();
     const int row = mappedRow(wanted);
-    if (row >= 0) return row;
+    // A key mapped by the reload and not read since holds its place while the database holds
+    // what the reload counted.
+    if (row >= 0 && (!m_totalOrder || isRowRead(row) || sameResultAsReloaded())) return row;
     if (m_totalOrder) {
         bool failed = false;
         const int found = databaseRowOfKey(wanted, &failed);

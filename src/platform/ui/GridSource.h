@@ -111,6 +111,8 @@ public:
     const GridQuery& query() const { return m_query; }
 
     static constexpr int kPageRows = 500;
+    // The most rows whose keys a reload that reads while it counts maps.
+    static constexpr int kMappedRows = 250000;
 
 private:
     struct FindTest;
@@ -121,6 +123,7 @@ private:
         bool nullsLast = false;  // SQLite's default: NULLs sort as the smallest value
     };
     void takeOverOrder();
+    bool pageNeedsSort();
     void setOrder(QVector<OrderTerm> terms);
     // The grid's order as ORDER BY terms; `reversed` gives the same rows last to first.
     QString orderSql(bool unindexed, bool reversed = false) const;
