@@ -1159,11 +1159,12 @@ int SqlGridSource::countKeySide(const QVariant& key, bool after, bool* failed) {
     return *failed ? -1 : beyond + empty;
 }
 
-// The place of a row from one range of the order's index, counting the smaller side: the rows
-// from the row on (while the database holds what the reload counted), else the rows before it
-// (those before it by a NULL apart). Each count is bounded, the first by about the steps of
-// half the grid's rows, the second by about those of all of them (a count along an index of the
-// whole table may cost far more than the grid's own rows when the grid shows a few of them);
+// The place of a row from one range of the order's index: the rows from the row on (while the
+// database holds what the reload counted), else the rows before it (those before it by a NULL
+// apart). A range read along an index visits the table's rows out of their order, several times
+// the cost of a count that reads them in order, and along an index of the whole table it may
+// cost far more than the grid's own rows when the grid shows a few of them: the first count is
+// bounded by about the steps of half the grid's rows, the second by about those of all of them;
 // -2 when both ran out, and the grid's rows are counted the planner's own way.
 int SqlGridSource::rangeRowOfOrderValues(const QVector<QVariant>& at, bool* failed) {
     sqlite3* handle = sqliteHandle(m_db);
