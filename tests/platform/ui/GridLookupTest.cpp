@@ -339,6 +339,9 @@ TEST_F(Lookups, PagesNearTheEndAreReadFromTheEndAndShowTheSameRows) {
 // one full read in that order; Greek, accented and differently cased titles (ties without case),
 // NULLs and a filter included.
 TEST_F(Lookups, PagesReadFromAKnownRowShowTheRowsOfOneFullRead) {
+    // Indexes of the orders, as the songs table has them: the pages are read along them.
+    exec("CREATE INDEX idx_songs_title ON songs (fldTitle)");
+    exec("CREATE INDEX idx_songs_cat_title ON songs (fldCat, fldTitle)");
     exec("UPDATE songs SET fldTitle = CASE AUID % 7 "
          "WHEN 0 THEN 'ΑΓΆΠΗ ' || (AUID % 50) WHEN 1 THEN 'αγάπη ' || (AUID % 50) "
          "WHEN 2 THEN 'Élan ' || (AUID % 30) WHEN 3 THEN 'élan ' || (AUID % 30) "
@@ -397,6 +400,28 @@ TEST_F(Lookups, PagesReadFromAKnownRowShowTheRowsOfOneFullRead) {
             }
         }
         if (c.nulls) exec("UPDATE songs SET fldTitle = 'Title ' || (AUID % 400) WHERE fldTitle IS NULL");
+    }
+}
+
+// A grid that shows a few rows of a large table, in the order of an index over the whole table:
+// a count along that index would read far more than the grid's rows and gives up for the count
+// of the grid's own rows; the places are the same.
+TEST_F(Lookups, AFewRowsOfALargeTableArePlacedAsAScanPlacesThem) {
+    exec("CREATE INDEX idx_songs_title ON songs (fldTitle)");
+    exec("WITH RECURSIVE n(i) AS (SELECT 1601 UNION ALL SELECT i + 1 FROM n WHERE i < 80000) "
+         "INSERT INTO songs (AUID, fldTitle, fldCat) SELECT i, 'Title ' || (i % 997), i % 7 FROM n");
+    GridQuery query;
+    query.sql = QStringLiteral(
+        "SELECT AUID, fldTitle, fldCat FROM songs WHERE AUID % 100 = 7 ORDER BY fldTitle");
+    query.keyField = QStringLiteral("AUID");
+    DataGrid grid, twin;
+    open(grid, query);
+    open(twin, query);
+    ASSERT_EQ(grid.rowCount(), 800);
+    for (int row : {1, 2, 400, 555, 799, 800}) {
+        const QVariant key = twin.bookmark(row);
+        EXPECT_EQ(grid.positionOf(key), scanPosition(twin, key)) << "row " << row;
+        EXPECT_EQ(grid.positionOf(key), row) << "row " << row;
     }
 }
 
