@@ -635,6 +635,7 @@ bool SqlGridSource::reload(QString* error) {
     q.finish();
     m_rows.clear();
     m_anchors.clear();
+    m_rangeDensity = 0;
     m_rows.resize(size_t(total));
     m_resultRows = int(m_rows.size());
     m_rowOfNumberKey.clear();
@@ -1159,13 +1160,56 @@ int SqlGridSource::countKeySide(const QVariant& key, bool after, bool* failed) {
     return *failed ? -1 : beyond + empty;
 }
 
+// Whether counting along the order's index costs about what the grid's own rows cost: the
+// statement steps of the range that holds the grid's first page, per row of that page. A grid
+// that shows a small share of the index's rows (a filter another index or a scan answers) steps
+// over many rows for each of its own, and counts its rows the planner's way instead.
+bool SqlGridSource::rangeCountsPay() {
+    if (m_rangeDensity != 0) return m_rangeDensity > 0;
+    m_rangeDensity = -1;
+    const int last = std::min(m_resultRows, int(kPageRows)) - 1;
+    int from = 0;
+    while (from <= last && !orderValuesOf(from)) ++from;
+    int to = last;
+    while (to > from && !orderValuesOf(to)) --to;
+    if (to - from < 50) return false;
+    QVariantMap binds, upper;
+    QString test = orderTuple(">=", *orderValuesOf(from), &binds);
+    QString below = orderTuple("<=", *orderValuesOf(to), &upper);
+    for (int i = 0; i < m_orderColumns.size(); ++i)
+        below.replace(QStringLiteral(":grid_k%1").arg(i), QStringLiteral(":grid_u%1").arg(i));
+    for (auto it = upper.cbegin(); it != upper.cend(); ++it)
+        binds.insert(QString(it.key()).replace(QStringLiteral(":grid_k"), QStringLiteral(":grid_u")),
+                     it.value());
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    if (!q.prepare(QStringLiteral("SELECT COUNT(*) FROM (") + m_body +
+                   QStringLiteral(") AS grid_rows WHERE ") + test + QStringLiteral(" AND ") +
+                   below))
+        return false;
+    bindAll(q);
+    for (auto it = binds.cbegin(); it != binds.cend(); ++it) q.bindValue(it.key(), it.value());
+    {
+        StepBudget budget(sqliteHandle(m_db), qint64(to - from + 1) * 200 + 10000);
+        if (!q.exec() || !q.next()) return false;
+    }
+    const QVariant h = q.result() ? q.result()->handle() : QVariant();
+    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3_stmt*") != 0) return false;
+    sqlite3_stmt* statement = *static_cast<sqlite3_stmt* const*>(h.constData());
+    const qint64 steps = sqlite3_stmt_status(statement, SQLITE_STMTSTATUS_VM_STEP, 0);
+    q.finish();
+    if (steps <= 0 || steps > qint64(to - from + 1) * 60) return false;
+    m_rangeDensity = 1;
+    return true;
+}
+
 // The place of a row from one range of the order's index: the rows from the row on (while the
 // database holds what the reload counted), else the rows before it (those before it by a NULL
 // apart). A range read along an index visits the table's rows out of their order, several times
 // the cost of a count that reads them in order, and along an index of the whole table it may
-// cost far more than the grid's own rows when the grid shows a few of them: the first count is
-// bounded by about the steps of half the grid's rows, the second by about those of all of them;
-// -2 when both ran out, and the grid's rows are counted the planner's own way.
+// cost far more than the grid's own rows when the grid shows a few of them: each count is
+// bounded by about the steps of half the grid's rows; -2 when both ran out, and the grid's rows
+// are counted the planner's own way.
 int SqlGridSource::rangeRowOfOrderValues(const QVector<QVariant>& at, bool* failed) {
     sqlite3* handle = sqliteHandle(m_db);
     const qint64 rows = m_resultRows;
@@ -1185,7 +1229,7 @@ int SqlGridSource::rangeRowOfOrderValues(const QVector<QVariant>& at, bool* fail
     bool spent = false;
     int before = 0;
     {
-        StepBudget budget(handle, rows * 40 + 100000);
+        StepBudget budget(handle, rows * 10 + 50000);
         QVariantMap binds;
         before = countRows(orderTuple("<", at, &binds), binds, failed);
         for (int i = 0; !*failed && i < m_orderColumns.size(); ++i) {
@@ -1210,7 +1254,7 @@ int SqlGridSource::rowOfOrderValues(const QVector<QVariant>& at, bool* failed) {
                           m_order.first().sql == quoted(fieldName(keyColumn()));
     bool anyNull = false;
     for (const QVariant& v : at) anyNull = anyNull || !v.isValid() || v.isNull();
-    if (!keyOrder && keysetOrder() && !anyNull) {
+    if (!keyOrder && keysetOrder() && !anyNull && rangeCountsPay()) {
         int row = rangeRowOfOrderValues(at, failed);
         if (*failed) return -1;
         if (row == -2) {

@@ -147,6 +147,7 @@ private:
     int countKeySide(const QVariant& key, bool after, bool* failed);
     int rowOfOrderValues(const QVector<QVariant>& at, bool* failed);
     int rangeRowOfOrderValues(const QVector<QVariant>& at, bool* failed);
+    bool rangeCountsPay();
     int databaseRowOfKey(const QString& wanted, bool* failed);
     int databaseFind(int column, const QVariant& wanted, const FindTest& test, bool* failed);
     QString wrapped() const;
@@ -179,6 +180,7 @@ private:
     QVector<int> m_orderColumns;
     // Rows placed by a lookup but not read: their order values, where a page read can start.
     std::map<int, QVector<QVariant>> m_anchors;
+    int m_rangeDensity = 0;  // 1 counts along the order's index pay, -1 they do not, 0 unknown
     // What the database was at the reload, to tell whether counting from the end still holds.
     qint64 m_reloadDataVersion = -1;
     qint64 m_reloadChanges = -1;
