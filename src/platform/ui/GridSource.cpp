@@ -1198,7 +1198,7 @@ bool SqlGridSource::rangeCountsPay() {
     sqlite3_stmt* statement = *static_cast<sqlite3_stmt* const*>(h.constData());
     const qint64 steps = sqlite3_stmt_status(statement, SQLITE_STMTSTATUS_VM_STEP, 0);
     q.finish();
-    if (steps <= 0 || steps > qint64(to - from + 1) * 60) return false;
+    if (steps <= 0 || steps > qint64(to - from + 1) * 40) return false;
     m_rangeDensity = 1;
     return true;
 }
