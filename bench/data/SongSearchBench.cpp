@@ -1,6 +1,7 @@
 // Songs-index style searches over 100,000 songs: substring searches through the replaced
-// Unicode LIKE, a category filter, the ordered first page and an indexed prefix search, against
-// plain scans of the same table.
+// Unicode LIKE, the songs index's own search as its grid opens it (with and without the search
+// index), a category filter, the ordered first page and an indexed prefix search, against plain
+// scans of the same table.
 
 #include <benchmark/benchmark.h>
 
@@ -19,6 +20,7 @@
 #include "platform/db/Jet.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
+#include "platform/ui/GridSource.h"
 
 namespace {
 
@@ -55,10 +57,13 @@ void BM_PlainScanAllTitles(benchmark::State& state) {
     runQuery(state, QStringLiteral("SELECT fldTitle FROM snDatabase"), {});
 }
 void BM_BuiltinInstrScan(benchmark::State& state) {
-    // SQLite's own case-sensitive substring test: the cost of the scan without our LIKE.
+    // SQLite's own substring test (GLOB: the program replaces LIKE and lower()), each letter of
+    // "love" in either case as our LIKE compares them, so that it finds the rows
+    // BM_TitleSubstring finds: the cost of the scan without our LIKE.
     runQuery(state,
-             QStringLiteral("SELECT AUID, fldTitle FROM snDatabase WHERE instr(fldTitle, :p) > 0"),
-             {{"p", QStringLiteral("love")}});
+             QStringLiteral(
+                 "SELECT AUID, fldTitle FROM snDatabase WHERE fldTitle GLOB :p"),
+             {{"p", QStringLiteral("*[lL][oO][vV][eE]*")}});
 }
 void BM_TitleSubstring(benchmark::State& state) {
     runQuery(state,
@@ -101,37 +106,65 @@ void searchAllFields(benchmark::State& state, const QString& text, bool indexed)
     }
     runQuery(state, sql + QStringLiteral(" ORDER BY fldARTISTNAME, fldTITLE"), values);
 }
-// What the songs index runs for one search: the grid's count of the result and its first page
-// of 500 rows in the list's order (the rows past it are read as they come on screen).
+// What the songs index runs for one search: its grid's open of the result (the count and the
+// first page of 500 rows in the list's order; a result the database sorts is counted while that
+// page is read), the rows past it read as they come on screen. Worst beside mean.
 void searchAsTheGridDoes(benchmark::State& state, const QString& text, bool indexed) {
-    QString body = QStringLiteral("SELECT AUID, fldTitle, fldARTISTNAME FROM AllSongs WHERE ") +
-                   kSearchWhere + QStringLiteral(" AND fldEnabled <> 0");
-    db::Fields values{{"t", QStringLiteral("%") + text + QStringLiteral("%")}};
+    ui::GridQuery query;
+    query.sql = QStringLiteral("SELECT AUID, fldTitle, fldARTISTNAME FROM AllSongs WHERE ") +
+                kSearchWhere + QStringLiteral(" AND fldEnabled <> 0");
+    query.binds.insert(QStringLiteral(":t"), QStringLiteral("%") + text + QStringLiteral("%"));
     if (indexed) {
-        body += QStringLiteral(" AND AUID IN (SELECT rowid FROM snDatabase_Search WHERE "
-                               "snDatabase_Search MATCH :i)");
-        values.append({"i", songsSearchPhrase(text)});
+        query.sql += QStringLiteral(" AND AUID IN (SELECT rowid FROM snDatabase_Search WHERE "
+                                    "snDatabase_Search MATCH :i)");
+        query.binds.insert(QStringLiteral(":i"), songsSearchPhrase(text));
     }
+    query.sql += QStringLiteral(" ORDER BY fldARTISTNAME, fldTITLE");
+    query.keyField = QStringLiteral("AUID");
+    double worst = 0;
+    qint64 rows = 0;
+    QString error;
+    for (auto _ : state) {
+        const auto started = std::chrono::steady_clock::now();
+        ui::SqlGridSource grid(g_db->database(), query);
+        if (!grid.open(&error)) break;
+        rows = grid.rowCount();
+        benchmark::DoNotOptimize(grid.value(0, 0));
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
+        worst = std::max(worst, took.count());
+    }
+    if (!error.isEmpty()) state.SkipWithError(qPrintable(error));
+    state.counters["rows"] = static_cast<double>(rows);
+    state.counters["worst_ms"] = worst * 1000;
+}
+// The same search as a count and then the first page, two statements that each read and sort
+// the candidates (the grid's way before a sorted result was counted while it was read).
+void countThenPage(benchmark::State& state, const QString& text) {
+    const QString body = QStringLiteral("SELECT AUID, fldTitle, fldARTISTNAME FROM AllSongs WHERE ") +
+                         kSearchWhere +
+                         QStringLiteral(" AND fldEnabled <> 0 AND AUID IN (SELECT rowid FROM "
+                                        "snDatabase_Search WHERE snDatabase_Search MATCH :i)");
+    const db::Fields values{{"t", QStringLiteral("%") + text + QStringLiteral("%")},
+                            {"i", songsSearchPhrase(text)}};
     db::Query count(*g_db, QStringLiteral("SELECT COUNT(*) FROM (") + body +
                                QStringLiteral(") AS grid_rows"));
     db::Query page(*g_db, QStringLiteral("SELECT * FROM (") + body +
                               QStringLiteral(") AS grid_rows ORDER BY fldARTISTNAME, fldTITLE, "
                                              "AUID LIMIT 500"));
     double worst = 0;
-    qint64 rows = 0;
     for (auto _ : state) {
         const auto started = std::chrono::steady_clock::now();
-        if (!count.exec(values) || !count.next()) break;
-        rows = count.value(0).toLongLong();
-        if (!page.exec(values)) break;
+        if (!count.exec(values) || !count.next() || !page.exec(values)) break;
         while (page.next()) benchmark::DoNotOptimize(page.value(0));
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
         worst = std::max(worst, took.count());
     }
     if (!count.ok() || !page.ok())
         state.SkipWithError(qPrintable(count.ok() ? page.error() : count.error()));
-    state.counters["rows"] = static_cast<double>(rows);
     state.counters["worst_ms"] = worst * 1000;
+}
+void BM_SongsIndexSearch_CountThenPage(benchmark::State& state) {
+    countThenPage(state, QStringLiteral("love"));
 }
 void BM_SongsIndexSearch_Indexed(benchmark::State& state) {
     searchAsTheGridDoes(state, QStringLiteral("love"), true);
@@ -203,8 +236,9 @@ void BM_CountTitleSubstring(benchmark::State& state) {
              {{"p", db::likeContains(QStringLiteral("love"))}});
 }
 void BM_CountInstr(benchmark::State& state) {
-    runQuery(state, QStringLiteral("SELECT count(*) FROM snDatabase WHERE instr(fldTitle, :p) > 0"),
-             {{"p", QStringLiteral("love")}});
+    runQuery(state,
+             QStringLiteral("SELECT count(*) FROM snDatabase WHERE fldTitle GLOB :p"),
+             {{"p", QStringLiteral("*[lL][oO][vV][eE]*")}});
 }
 
 BENCHMARK(BM_PlainScanAllTitles)->Unit(benchmark::kMillisecond);
@@ -214,6 +248,7 @@ BENCHMARK(BM_TitleSubstringGreek)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ArtistSubstring)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TitleOrArtistSubstringRare)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SongsIndexSearch_Indexed)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SongsIndexSearch_CountThenPage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SongsIndexSearch_LikeAlone)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SongsIndexSearchGreek_Indexed)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SongsIndexSearchGreek_LikeAlone)->Unit(benchmark::kMillisecond);

@@ -5,14 +5,17 @@
 // already met (warm): in the key's order, sorted by title (a column with its own index, as the
 // songs table has) and in the songs list's own order (artist and title, which an index serves). The
 // table has the indexes of the real songs table on its columns. The songs list itself reads a
-// view that joins the artists (as AllSongs does): its open (the count), a jump onto its last row
-// and the position of its last row are timed on that view too.
+// view that joins the artists (as AllSongs does) over a songs table of the list's own size: its
+// open (the count), a jump onto its last row, the position of its last row and a card's jump onto
+// a song in the middle of the list (its place, its page and the next) are timed on that view.
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -20,6 +23,7 @@
 
 #include "platform/db/Connection.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/GridSource.h"
 
 namespace {
 
@@ -28,36 +32,54 @@ using namespace brivon;
 constexpr int kMostRows = 1000000;
 std::unique_ptr<QTemporaryDir> g_dir;
 std::unique_ptr<db::Connection> g_db;
+// The songs list reads a songs table of its own size, as a station's does: 10,000 and 100,000
+// rows here, the million of g_db (the same rows as the first ones of g_db).
+std::map<int, std::unique_ptr<db::Connection>> g_sized;
 
-bool prepareDatabase() {
-    g_dir = std::make_unique<QTemporaryDir>();
-    g_db = std::make_unique<db::Connection>(QStringLiteral("bench"));
+bool fillDatabase(db::Connection& c, const QString& file, int rows) {
     db::Connection::Options options;
     options.createIfMissing = true;
-    if (!g_db->open(g_dir->filePath(QStringLiteral("songs.db")), options)) return false;
-    return g_db->exec(QStringLiteral(
+    if (!c.open(g_dir->filePath(file), options)) return false;
+    return c.exec(QStringLiteral(
                "CREATE TABLE snDatabase (AUID INTEGER PRIMARY KEY, fldTitle TEXT COLLATE NOCASE, "
                "fldARTISTNAME TEXT COLLATE NOCASE, fldCat1a INTEGER, fldDuration REAL, "
                "fldFilename TEXT, fldArtistCode INTEGER)")) &&
-           g_db->exec(QStringLiteral(
+           c.exec(QStringLiteral(
                "CREATE INDEX idx_snDatabase_fldFilename ON snDatabase (fldFilename)")) &&
-           g_db->exec(QStringLiteral("CREATE INDEX idx_snDatabase_Artist_Title ON snDatabase "
-                                     "(fldARTISTNAME, fldTitle)")) &&
-           g_db->exec(QStringLiteral("CREATE INDEX idx_snDatabase_Title ON snDatabase (fldTitle)")) &&
-           g_db->exec(QStringLiteral("CREATE TABLE snArtists (AUID INTEGER PRIMARY KEY, fldName "
-                                     "TEXT COLLATE NOCASE, fldSurname TEXT COLLATE NOCASE)")) &&
-           g_db->exec(QStringLiteral(
+           c.exec(QStringLiteral("CREATE INDEX idx_snDatabase_Artist_Title ON snDatabase "
+                                 "(fldARTISTNAME, fldTitle)")) &&
+           c.exec(QStringLiteral("CREATE INDEX idx_snDatabase_Title ON snDatabase (fldTitle)")) &&
+           c.exec(QStringLiteral("CREATE TABLE snArtists (AUID INTEGER PRIMARY KEY, fldName "
+                                 "TEXT COLLATE NOCASE, fldSurname TEXT COLLATE NOCASE)")) &&
+           c.exec(QStringLiteral(
                "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 4999) "
                "INSERT INTO snArtists SELECT i, 'Name ' || i, 'Surname ' || i FROM n")) &&
-           g_db->exec(QStringLiteral(
+           c.exec(QStringLiteral(
                "CREATE VIEW AllSongs AS SELECT s.*, a.fldName AS fldName, a.fldSurname AS "
                "fldSurname FROM snDatabase s LEFT JOIN snArtists a ON a.AUID = s.fldArtistCode")) &&
-           g_db->exec(
+           c.exec(
                QStringLiteral(
                    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
                    "INSERT INTO snDatabase SELECT i, 'Song ' || i, 'Artist ' || (i * 7919 % 5000), "
                    "1 + i % 20, 120.5 + i % 240, '/music/' || i || '.mp3', i * 7919 % 5000 FROM n")
-                   .arg(kMostRows));
+                   .arg(rows));
+}
+
+bool prepareDatabase() {
+    g_dir = std::make_unique<QTemporaryDir>();
+    g_db = std::make_unique<db::Connection>(QStringLiteral("bench"));
+    if (!fillDatabase(*g_db, QStringLiteral("songs.db"), kMostRows)) return false;
+    for (int rows : {10000, 100000}) {
+        auto& c = g_sized[rows];
+        c = std::make_unique<db::Connection>(QStringLiteral("bench%1").arg(rows));
+        if (!fillDatabase(*c, QStringLiteral("songs%1.db").arg(rows), rows)) return false;
+    }
+    return true;
+}
+
+db::Connection& songsListDatabase(int rows) {
+    const auto it = g_sized.find(rows);
+    return it == g_sized.end() ? *g_db : *it->second;
 }
 
 enum class Order { Key, Title, ArtistTitle, SongsList };
@@ -74,17 +96,18 @@ ui::DataGrid& grid(int rows, Order order) {
         q.sql = order == Order::SongsList
                     ? QStringLiteral("SELECT AUID, fldTitle, fldARTISTNAME, fldCat1a, fldDuration, "
                                      "fldFilename, fldName, fldSurname FROM AllSongs WHERE "
-                                     "AUID <= :rows AND fldFilename IS NOT NULL")
+                                     "fldFilename IS NOT NULL")
                     : QStringLiteral(
                           "SELECT AUID, fldTitle, fldARTISTNAME, fldCat1a, fldDuration, "
                           "fldFilename FROM snDatabase WHERE AUID <= :rows");
         if (order == Order::ArtistTitle || order == Order::SongsList)
             q.sql += QStringLiteral(" ORDER BY fldARTISTNAME, fldTitle");
-        q.binds.insert(QStringLiteral(":rows"), rows);
+        if (order != Order::SongsList) q.binds.insert(QStringLiteral(":rows"), rows);
         q.updateTable = QStringLiteral("snDatabase");
         q.keyField = QStringLiteral("AUID");
         QString error;
-        if (!g->bind(g_db->database(), q, &error)) {
+        db::Connection& c = order == Order::SongsList ? songsListDatabase(rows) : *g_db;
+        if (!g->bind(c.database(), q, &error)) {
             std::fprintf(stderr, "%s\n", qPrintable(error));
             std::abort();
         }
@@ -183,6 +206,32 @@ void BM_SongsList_PositionOf_Cold_LastRow(benchmark::State& state) {
     }
 }
 
+// A card's refresh onto a song deep in the songs list: the song's place (a row not read yet,
+// the first lookup after the query ran), its page read as the grid shows it there, and the page
+// after it as the list scrolls on. Worst beside mean.
+void BM_SongsList_JumpToSong_Middle(benchmark::State& state) {
+    const int rows = int(state.range(0));
+    ui::DataGrid& g = grid(rows, Order::SongsList);
+    const int target = rows / 2 + 123;
+    const qint64 key = keyAt(rows, Order::ArtistTitle, target);
+    double worst = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        freshResult(g, Order::SongsList);
+        state.ResumeTiming();
+        const auto started = std::chrono::steady_clock::now();
+        const int row = g.positionOf(key);
+        g.setCurrentPosition(row);
+        benchmark::DoNotOptimize(g.value(row, 2));
+        benchmark::DoNotOptimize(g.value(row + ui::SqlGridSource::kPageRows, 2));
+        const std::chrono::duration<double, std::milli> took =
+            std::chrono::steady_clock::now() - started;
+        worst = std::max(worst, took.count());
+        if (row != target) state.SkipWithError("wrong position");
+    }
+    state.counters["worst_ms"] = worst;
+}
+
 void positionOfCold(benchmark::State& state, Order order) {
     const int rows = int(state.range(0));
     ui::DataGrid& g = grid(rows, order);
@@ -240,6 +289,7 @@ BENCHMARK(BM_RefreshBookmark_RowOnScreen) SIZES;
 BENCHMARK(BM_SongsList_Open) SIZES->Iterations(5);
 BENCHMARK(BM_SongsList_JumpToLastRow) SIZES->Iterations(5);
 BENCHMARK(BM_SongsList_PositionOf_Cold_LastRow) SIZES->Iterations(5);
+BENCHMARK(BM_SongsList_JumpToSong_Middle) SIZES->Iterations(5);
 BENCHMARK(BM_PositionOf_Cold_LastRow) SIZES->Iterations(10);
 BENCHMARK(BM_PositionOf_Cold_MiddleRow) SIZES->Iterations(10);
 BENCHMARK(BM_PositionOf_Warm) SIZES;
@@ -265,6 +315,7 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     g_grids.clear();
+    g_sized.clear();
     g_db.reset();
     g_dir.reset();
     return 0;

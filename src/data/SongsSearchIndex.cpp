@@ -13,6 +13,19 @@ bool hasSongsSearchIndex(db::Connection& connection) {
     return q.exec() && q.next();
 }
 
+bool ensureSongsListIndexes(db::Connection& connection) {
+    if (!connection.isOpen()) return false;
+    // The shipped schema's own definitions (resources/schema/main/20-songs.sql).
+    static const char* const kIndexes[] = {
+        "CREATE INDEX IF NOT EXISTS idx_snDatabase_Artist_Title ON snDatabase (fldARTISTNAME, "
+        "fldTitle)",
+        "CREATE INDEX IF NOT EXISTS idx_snDatabase_Title ON snDatabase (fldTitle)",
+    };
+    bool ok = true;
+    for (const char* sql : kIndexes) ok = connection.exec(QLatin1String(sql)) && ok;
+    return ok;
+}
+
 QString songsSearchPhrase(const QString& text) {
     if (text.contains(QLatin1Char('%')) || text.contains(QLatin1Char('_'))) return {};
     const QString folded = db::foldedText(text);

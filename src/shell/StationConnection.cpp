@@ -17,6 +17,7 @@
 #include "core/StepLine.h"
 #include "core/Windows.h"
 #include "data/Connections.h"
+#include "data/SongsSearchIndex.h"
 #include "platform/Clock.h"
 #include "platform/StoredPath.h"
 #include "platform/VbRuntime.h"
@@ -248,6 +249,11 @@ bool ConnectRemote(const QVariant& stationKey) {
     }
 
     guarded(kConnectRemote, [&] { HashPlainTextPasswords(MainConnection()); });
+    // A database made before the songs lists' order indexes gets them once, here.
+    guarded(kConnectRemote, [&] {
+        if (!ensureSongsListIndexes(MainConnection()))
+            throw std::runtime_error(MainConnection().lastError().toStdString());
+    });
     guarded(kConnectRemote,
             [&] { callService(services.clearUser, "Log-out of the current user"); });
     guarded(kConnectRemote, [&] {

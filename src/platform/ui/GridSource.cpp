@@ -232,6 +232,33 @@ sqlite3* sqliteHandle(const QSqlDatabase& db) {
     return nullptr;
 }
 
+// A bound on the work of the statements run while it lives: past `steps` virtual machine steps
+// SQLite interrupts them (they fail). A count along an index of the whole table may cost far
+// more than the grid's own rows when the grid shows a few of them: the bound gives it up for a
+// count the planner runs its own way.
+class StepBudget {
+public:
+    StepBudget(sqlite3* handle, qint64 steps) : m_handle(handle), m_left(steps) {
+        if (m_handle) sqlite3_progress_handler(m_handle, kEvery, &StepBudget::tick, this);
+    }
+    ~StepBudget() {
+        if (m_handle) sqlite3_progress_handler(m_handle, 0, nullptr, nullptr);
+    }
+    StepBudget(const StepBudget&) = delete;
+    StepBudget& operator=(const StepBudget&) = delete;
+    bool spent() const { return m_left < 0; }
+
+private:
+    static constexpr int kEvery = 1000;
+    static int tick(void* self) {
+        auto* budget = static_cast<StepBudget*>(self);
+        budget->m_left -= kEvery;
+        return budget->m_left < 0 ? 1 : 0;
+    }
+    sqlite3* m_handle;
+    qint64 m_left;
+};
+
 // Changes committed by other connections since the last call on this one move it on.
 qint64 dataVersion(const QSqlDatabase& db) {
     QSqlQuery q(db);
@@ -500,6 +527,21 @@ void SqlGridSource::takeOverOrder() {
 void SqlGridSource::setOrder(QVector<OrderTerm> terms) {
     m_order = std::move(terms);
     m_orderBy = m_order.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + orderSql(false);
+    // Read by key only an order of result columns named once each, ascending with NULLs first.
+    m_orderColumns.clear();
+    for (const OrderTerm& t : m_order) {
+        int column = -1;
+        for (int c = 0; c < m_fields.size(); ++c) {
+            if (quoted(m_fields.at(c)).compare(t.sql, Qt::CaseInsensitive) != 0) continue;
+            if (column >= 0) column = -2;  // two result columns of one name
+            if (column == -1) column = c;
+        }
+        if (column < 0 || t.descending || t.nullsLast) {
+            m_orderColumns.clear();
+            return;
+        }
+        m_orderColumns << column;
+    }
 }
 
 QString SqlGridSource::orderSql(bool unindexed, bool reversed) const {
@@ -516,31 +558,96 @@ QString SqlGridSource::orderSql(bool unindexed, bool reversed) const {
     return parts.join(QStringLiteral(", "));
 }
 
+// Whether the page statement sorts the whole result before its first row (no index gives the
+// grid's order under the query's conditions, as for a search's candidates).
+bool SqlGridSource::pageNeedsSort() {
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    if (!q.prepare(QStringLiteral("EXPLAIN QUERY PLAN ") + pageSql())) return false;
+    bindAll(q);
+    q.bindValue(QStringLiteral(":grid_limit"), kPageRows);
+    q.bindValue(QStringLiteral(":grid_offset"), 0);
+    if (!q.exec()) return false;
+    while (q.next()) {
+        if (q.value(3).toString().startsWith(QLatin1String("USE TEMP B-TREE FOR ORDER BY")))
+            return true;
+    }
+    return false;
+}
+
 bool SqlGridSource::reload(QString* error) {
     // Taken before the count, so that a change committed while it runs reads as a change.
     sqlite3* handle = sqliteHandle(m_db);
     const qint64 changes = handle ? qint64(sqlite3_total_changes(handle)) : -1;
     const qint64 version = dataVersion(m_db);
+    // A result the database sorts before its first row costs as much to count as to read: it is
+    // counted while its first page is read, in one statement, and the keys of the rows after
+    // that page are mapped on the way, so that lookups in it need no statement.
+    const bool readWhileCounting = m_totalOrder && keyColumn() >= 0 && handle && pageNeedsSort();
+    std::vector<QVector<QVariant>> firstPage;
+    std::vector<std::pair<QVariant, int>> keys;
+    qint64 total = 0;
     QSqlQuery q(m_db);
-    if (!q.prepare(QStringLiteral("SELECT COUNT(*) FROM (") + m_body +
-                   QStringLiteral(") AS grid_rows"))) {
+    q.setForwardOnly(true);
+    if (!q.prepare(readWhileCounting ? wrapped() + m_orderBy
+                                     : QStringLiteral("SELECT COUNT(*) FROM (") + m_body +
+                                           QStringLiteral(") AS grid_rows"))) {
         setError(error, q.lastError().text());
         return false;
     }
     bindAll(q);
-    if (!q.exec() || !q.next()) {
+    if (!q.exec()) {
         setError(error, q.lastError().text());
         return false;
     }
+    if (readWhileCounting) {
+        const int columns = columnCount();
+        const int key = keyColumn();
+        while (total < kPageRows && q.next()) {
+            QVector<QVariant> values(columns);
+            for (int c = 0; c < columns; ++c) values[c] = q.value(c);
+            firstPage.push_back(std::move(values));
+            ++total;
+        }
+        if (total == kPageRows) {
+            // The rest: the driver's next row, then SQLite's own steps.
+            RowWalk walk(q);
+            while (walk.next()) {
+                if (total < kMappedRows) keys.emplace_back(walk.value(key), int(total));
+                ++total;
+            }
+            if (walk.failed()) {
+                setError(error, q.lastError().text());
+                return false;
+            }
+        }
+        if (q.lastError().isValid()) {
+            setError(error, q.lastError().text());
+            return false;
+        }
+    } else {
+        if (!q.next()) {
+            setError(error, q.lastError().text());
+            return false;
+        }
+        total = q.value(0).toLongLong();
+    }
+    q.finish();
     m_rows.clear();
-    m_rows.resize(size_t(q.value(0).toLongLong()));
+    m_anchors.clear();
+    m_rangeDensity = 0;
+    m_rows.resize(size_t(total));
     m_resultRows = int(m_rows.size());
     m_rowOfNumberKey.clear();
     m_rowOfTextKey.clear();
     m_keysScanned = 0;
     m_mapStale = false;
     m_orderMayDiffer = false;
-    q.finish();
+    if (readWhileCounting) {
+        for (size_t r = 0; r < firstPage.size(); ++r) setRow(int(r), std::move(firstPage[r]));
+        for (const auto& [k, row] : keys) mapKey(row, k);
+        m_keysScanned = std::min(m_resultRows, kMappedRows);
+    }
     m_reloadChanges = changes;
     m_reloadDataVersion = version;
     return true;
@@ -646,9 +753,162 @@ bool SqlGridSource::loadPageFromEnd(int start, int end) {
     return true;
 }
 
+std::optional<QVector<QVariant>> SqlGridSource::orderValuesOf(int row) const {
+    if (row < 0 || row >= m_resultRows) return std::nullopt;
+    QVector<QVariant> at;
+    if (isRowRead(row)) {
+        const QVector<QVariant>& values = *m_rows[size_t(row)];
+        for (int column : m_orderColumns) at << values.value(column);
+    } else {
+        const auto it = m_anchors.find(row);
+        if (it == m_anchors.end()) return std::nullopt;
+        at = it->second;
+    }
+    for (const QVariant& v : at)
+        if (!v.isValid() || v.isNull()) return std::nullopt;
+    return at;
+}
+
+// `(columns) op (:grid_k0, ...)`: a row value, which SQLite answers with one range of an index
+// of those columns, comparing each term with its column's collation as ORDER BY sorts it.
+QString SqlGridSource::orderTuple(const char* op, const QVector<QVariant>& at,
+                                  QVariantMap* binds) const {
+    QStringList columns, values;
+    for (int i = 0; i < m_orderColumns.size(); ++i) {
+        columns << m_order.at(i).sql;
+        const QString name = QStringLiteral(":grid_k%1").arg(i);
+        values << name;
+        binds->insert(name, at.at(i));
+    }
+    return QLatin1Char('(') + columns.join(QStringLiteral(", ")) + QStringLiteral(") ") +
+           QLatin1String(op) + QStringLiteral(" (") + values.join(QStringLiteral(", ")) +
+           QLatin1Char(')');
+}
+
+// The rows that sort before a row because term `term` is NULL where the terms before it equal
+// the row's: a row value's `<` leaves them out (NULL compares as unknown).
+QString SqlGridSource::nullPrefixTest(int term, const QVector<QVariant>& at,
+                                      QVariantMap* binds) const {
+    QStringList parts;
+    for (int i = 0; i < term; ++i) {
+        const QString name = QStringLiteral(":grid_k%1").arg(i);
+        parts << m_order.at(i).sql + QStringLiteral(" = ") + name;
+        binds->insert(name, at.at(i));
+    }
+    parts << m_order.at(term).sql + QStringLiteral(" IS NULL");
+    return parts.join(QStringLiteral(" AND "));
+}
+
+// Whether `(columns) < (values)` holds exactly the rows before the row of these values: no row
+// of the result sorts before it by a NULL.
+bool SqlGridSource::rowsBeforeAreTuples(const QVector<QVariant>& at, bool* failed) {
+    for (int i = 0; i < m_orderColumns.size(); ++i) {
+        QVariantMap binds;
+        QSqlQuery q(m_db);
+        q.setForwardOnly(true);
+        if (!q.prepare(wrapped() + QStringLiteral(" WHERE ") + nullPrefixTest(i, at, &binds) +
+                       QStringLiteral(" LIMIT 1"))) {
+            *failed = true;
+            return false;
+        }
+        bindAll(q);
+        for (auto it = binds.cbegin(); it != binds.cend(); ++it) q.bindValue(it.key(), it.value());
+        if (!q.exec()) {
+            *failed = true;
+            return false;
+        }
+        if (q.next()) return false;
+    }
+    return true;
+}
+
+int SqlGridSource::readByOrder(int from, const QVector<QVariant>& at, bool forward,
+                               bool inclusive, int count) {
+    QVariantMap binds;
+    const char* op = forward ? (inclusive ? ">=" : ">") : (inclusive ? "<=" : "<");
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    if (!q.prepare(wrapped() + QStringLiteral(" WHERE ") + orderTuple(op, at, &binds) +
+                   (forward ? m_orderBy : QStringLiteral(" ORDER BY ") + orderSql(false, true)) +
+                   QStringLiteral(" LIMIT :grid_limit")))
+        return -1;
+    bindAll(q);
+    for (auto it = binds.cbegin(); it != binds.cend(); ++it) q.bindValue(it.key(), it.value());
+    q.bindValue(QStringLiteral(":grid_limit"), count);
+    if (!q.exec()) return -1;
+    const int columns = columnCount();
+    const int step = forward ? 1 : -1;
+    int r = inclusive ? from : from + step;
+    int read = 0;
+    while (read < count && r >= 0 && r < m_resultRows && q.next()) {
+        QVector<QVariant> values(columns);
+        for (int c = 0; c < columns; ++c) values[c] = q.value(c);
+        // The row placed by a lookup comes first, or the database no longer holds it there.
+        if (inclusive && read == 0 &&
+            values.value(keyColumn()).toString() != at.last().toString()) {
+            q.finish();
+            return -1;
+        }
+        if (!m_rows[size_t(r)]) setRow(r, std::move(values));
+        ++read;
+        r += step;
+    }
+    const bool broken = q.lastError().isValid();
+    q.finish();
+    return broken ? -1 : read;
+}
+
+// A page next to a row whose order values are known, read from that row: the rows after the row
+// before the page, the rows from a row placed inside it on and before it, or the rows before the
+// row after it. False when no such row is known (or the order cannot be read by key); the page
+// is then read by its offset.
+bool SqlGridSource::loadPageByKey(int start, int end) {
+    // Only while the database holds what the reload counted: a page read by its offset then
+    // shows the same rows, and lookups (which count) place the rows where the pages show them.
+    if (!keysetOrder() || end <= start || end > m_resultRows || !sameResultAsReloaded())
+        return false;
+    const int columns = columnCount();
+    auto showEmpty = [&](int from, int to) {
+        for (int r = from; r < to; ++r)
+            if (!m_rows[size_t(r)]) setRow(r, QVector<QVariant>(columns));
+    };
+    if (auto before = orderValuesOf(start - 1)) {
+        const int read = readByOrder(start - 1, *before, true, false, end - start);
+        if (read < 0) return false;
+        showEmpty(start + read, end);  // rows the database no longer returns
+        return true;
+    }
+    bool failed = false;
+    const auto placed = m_anchors.lower_bound(start);
+    if (placed != m_anchors.end() && placed->first < end) {
+        const int at = placed->first;
+        const QVector<QVariant> values = placed->second;
+        if (orderValuesOf(at) && (at == start || rowsBeforeAreTuples(values, &failed))) {
+            const int read = readByOrder(at, values, true, true, end - at);
+            if (read < 0) return false;
+            showEmpty(at + read, end);
+            if (at == start) return true;
+            const int back = readByOrder(at, values, false, false, at - start);
+            if (back < 0) return false;
+            showEmpty(start, at - back);
+            return true;
+        }
+        if (failed) return false;
+    }
+    if (auto after = orderValuesOf(end)) {
+        if (!rowsBeforeAreTuples(*after, &failed)) return false;
+        const int read = readByOrder(end, *after, false, false, end - start);
+        if (read < 0) return false;
+        showEmpty(start, end - read);
+        return true;
+    }
+    return false;
+}
+
 bool SqlGridSource::loadPage(int row) {
     const int start = row / kPageRows * kPageRows;
     const int end = std::min(int(m_rows.size()), start + kPageRows);
+    if (loadPageByKey(start, end)) return true;
     if (m_totalOrder && !m_order.isEmpty() && end > start && m_resultRows - end < start &&
         sameResultAsReloaded())
         return loadPageFromEnd(start, end);
@@ -900,6 +1160,90 @@ int SqlGridSource::countKeySide(const QVariant& key, bool after, bool* failed) {
     return *failed ? -1 : beyond + empty;
 }
 
+// Whether counting along the order's index costs about what the grid's own rows cost: the
+// statement steps of the range that holds the grid's first page, per row of that page. A grid
+// that shows a small share of the index's rows (a filter another index or a scan answers) steps
+// over many rows for each of its own, and counts its rows the planner's way instead.
+bool SqlGridSource::rangeCountsPay() {
+    if (m_rangeDensity != 0) return m_rangeDensity > 0;
+    m_rangeDensity = -1;
+    const int last = std::min(m_resultRows, int(kPageRows)) - 1;
+    int from = 0;
+    while (from <= last && !orderValuesOf(from)) ++from;
+    int to = last;
+    while (to > from && !orderValuesOf(to)) --to;
+    if (to - from < 50) return false;
+    QVariantMap binds, upper;
+    QString test = orderTuple(">=", *orderValuesOf(from), &binds);
+    QString below = orderTuple("<=", *orderValuesOf(to), &upper);
+    for (int i = 0; i < m_orderColumns.size(); ++i)
+        below.replace(QStringLiteral(":grid_k%1").arg(i), QStringLiteral(":grid_u%1").arg(i));
+    for (auto it = upper.cbegin(); it != upper.cend(); ++it)
+        binds.insert(QString(it.key()).replace(QStringLiteral(":grid_k"), QStringLiteral(":grid_u")),
+                     it.value());
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    if (!q.prepare(QStringLiteral("SELECT COUNT(*) FROM (") + m_body +
+                   QStringLiteral(") AS grid_rows WHERE ") + test + QStringLiteral(" AND ") +
+                   below))
+        return false;
+    bindAll(q);
+    for (auto it = binds.cbegin(); it != binds.cend(); ++it) q.bindValue(it.key(), it.value());
+    {
+        StepBudget budget(sqliteHandle(m_db), qint64(to - from + 1) * 200 + 10000);
+        if (!q.exec() || !q.next()) return false;
+    }
+    const QVariant h = q.result() ? q.result()->handle() : QVariant();
+    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3_stmt*") != 0) return false;
+    sqlite3_stmt* statement = *static_cast<sqlite3_stmt* const*>(h.constData());
+    const qint64 steps = sqlite3_stmt_status(statement, SQLITE_STMTSTATUS_VM_STEP, 0);
+    q.finish();
+    if (steps <= 0 || steps > qint64(to - from + 1) * 40) return false;
+    m_rangeDensity = 1;
+    return true;
+}
+
+// The place of a row from one range of the order's index: the rows from the row on (while the
+// database holds what the reload counted), else the rows before it (those before it by a NULL
+// apart). A range read along an index visits the table's rows out of their order, several times
+// the cost of a count that reads them in order, and along an index of the whole table it may
+// cost far more than the grid's own rows when the grid shows a few of them: each count is
+// bounded by about the steps of half the grid's rows; -2 when both ran out, and the grid's rows
+// are counted the planner's own way.
+int SqlGridSource::rangeRowOfOrderValues(const QVector<QVariant>& at, bool* failed) {
+    sqlite3* handle = sqliteHandle(m_db);
+    const qint64 rows = m_resultRows;
+    if (sameResultAsReloaded()) {
+        QVariantMap binds;
+        bool spent = false;
+        int from = -1;
+        {
+            StepBudget budget(handle, rows * 10 + 50000);
+            from = countRows(orderTuple(">=", at, &binds), binds, failed);
+            spent = budget.spent();
+        }
+        if (!*failed) return m_resultRows - from;
+        if (!spent) return -1;
+        *failed = false;
+    }
+    bool spent = false;
+    int before = 0;
+    {
+        StepBudget budget(handle, rows * 10 + 50000);
+        QVariantMap binds;
+        before = countRows(orderTuple("<", at, &binds), binds, failed);
+        for (int i = 0; !*failed && i < m_orderColumns.size(); ++i) {
+            QVariantMap nullBinds;
+            before += countRows(nullPrefixTest(i, at, &nullBinds), nullBinds, failed);
+        }
+        spent = budget.spent();
+    }
+    if (!*failed) return before;
+    if (!spent) return -1;
+    *failed = false;
+    return -2;
+}
+
 // The place in the database's result, in the grid's order, of the row whose order values are
 // `at`: the number of rows before it. In key order, while the database holds what the reload
 // counted, the rows after it are counted instead: the lookups that miss the map are mostly of
@@ -908,6 +1252,23 @@ int SqlGridSource::countKeySide(const QVariant& key, bool after, bool* failed) {
 int SqlGridSource::rowOfOrderValues(const QVector<QVariant>& at, bool* failed) {
     const bool keyOrder = m_order.size() == 1 && !at.first().isNull() &&
                           m_order.first().sql == quoted(fieldName(keyColumn()));
+    bool anyNull = false;
+    for (const QVariant& v : at) anyNull = anyNull || !v.isValid() || v.isNull();
+    if (!keyOrder && keysetOrder() && !anyNull && rangeCountsPay()) {
+        int row = rangeRowOfOrderValues(at, failed);
+        if (*failed) return -1;
+        if (row == -2) {
+            QVariantMap binds;
+            row = countRows(rowsBefore(at, false, &binds), binds, failed);
+            if (*failed) return -1;
+        }
+        // A page read there can start from this row.
+        if (row >= 0 && row < m_resultRows && !isRowRead(row)) {
+            if (m_anchors.size() >= 1000) m_anchors.clear();
+            m_anchors[row] = at;
+        }
+        return row;
+    }
     if (!keyOrder) {
         QVariantMap binds;
         const QString before = rowsBefore(at, false, &binds);
@@ -1004,10 +1365,16 @@ int SqlGridSource::databaseFind(int column, const QVariant& wanted, const FindTe
     }
     while (q.next()) {
         if (!gridValuesMatch(q.value(1), wanted)) continue;
-        if (mappedRow(q.value(0).toString()) >= 0) continue;  // read: it shows what it read
-        QVector<QVariant> at(m_order.size());
-        for (int i = 0; i < at.size(); ++i) at[i] = q.value(i + 2);
-        const int row = rowOfOrderValues(at, failed);
+        const int mapped = mappedRow(q.value(0).toString());
+        if (isRowRead(mapped)) continue;  // read: it shows what it read
+        int row = -1;
+        if (mapped >= 0 && sameResultAsReloaded()) {
+            row = mapped;  // mapped when the reload counted the rows
+        } else {
+            QVector<QVariant> at(m_order.size());
+            for (int i = 0; i < at.size(); ++i) at[i] = q.value(i + 2);
+            row = rowOfOrderValues(at, failed);
+        }
         if (*failed) return -1;
         if (row >= m_resultRows || (found >= 0 && row >= found)) break;
         if (row < 0 || isRowRead(row)) continue;  // the grid shows another row there
@@ -1114,7 +1481,9 @@ int SqlGridSource::rowOfBookmark(const QVariant& bookmark) {
     settleMap();
     const QString wanted = bookmark.toString();
     const int row = mappedRow(wanted);
-    if (row >= 0) return row;
+    // A key mapped by the reload and not read since holds its place while the database holds
+    // what the reload counted.
+    if (row >= 0 && (!m_totalOrder || isRowRead(row) || sameResultAsReloaded())) return row;
     if (m_totalOrder) {
         bool failed = false;
         const int found = databaseRowOfKey(wanted, &failed);
@@ -1206,6 +1575,7 @@ bool SqlGridSource::deleteRow(int row, QString* error) {
         return false;
     }
     m_rows.erase(m_rows.begin() + row);
+    m_anchors.clear();
     if (row < m_resultRows) --m_resultRows;
     m_mapStale = true;
     return true;

@@ -10,6 +10,7 @@
 #include <QVariant>
 #include <QVector>
 #include <functional>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -59,9 +60,12 @@ public:
     virtual bool sort(int column, Qt::SortOrder order, bool numeric, QString* error) = 0;
 };
 
-// Rows read a page at a time with LIMIT/OFFSET, so no statement stays open between reads (an
-// open read would hold the database's shared lock against every writer) and a large result
-// scrolls without being read in full.
+// Rows read a page at a time, so no statement stays open between reads (an open read would hold
+// the database's shared lock against every writer) and a large result scrolls without being read
+// in full. Where the grid's order is columns of the result, all ascending, a page next to a row
+// the grid knows (read, or placed by a lookup) is read by key: the rows after (or before) that
+// row's order values, which an index of those columns finds at once; other pages are read with
+// LIMIT/OFFSET.
 //
 // The grid pages in a total order: the query's own trailing ORDER BY (or a sort by a column)
 // with the key after it, so that every row has one place from page to page. Lookups by key and
@@ -107,6 +111,8 @@ public:
     const GridQuery& query() const { return m_query; }
 
     static constexpr int kPageRows = 500;
+    // The most rows whose keys a reload that reads while it counts maps.
+    static constexpr int kMappedRows = 250000;
 
 private:
     struct FindTest;
@@ -117,15 +123,31 @@ private:
         bool nullsLast = false;  // SQLite's default: NULLs sort as the smallest value
     };
     void takeOverOrder();
+    bool pageNeedsSort();
     void setOrder(QVector<OrderTerm> terms);
     // The grid's order as ORDER BY terms; `reversed` gives the same rows last to first.
     QString orderSql(bool unindexed, bool reversed = false) const;
     bool loadPageFromEnd(int start, int end);
+    // Keyset reads: `(order columns) > (values)` names the rows after a row exactly, in an
+    // ascending order with SQLite's NULLs first, once the row's values hold no NULL.
+    bool keysetOrder() const { return !m_orderColumns.isEmpty() && !m_orderMayDiffer; }
+    std::optional<QVector<QVariant>> orderValuesOf(int row) const;
+    QString orderTuple(const char* op, const QVector<QVariant>& at, QVariantMap* binds) const;
+    QString nullPrefixTest(int term, const QVector<QVariant>& at, QVariantMap* binds) const;
+    bool rowsBeforeAreTuples(const QVector<QVariant>& at, bool* failed);
+    bool loadPageByKey(int start, int end);
+    // Reads `count` rows from a row with these order values on (`from` its row, or the row
+    // before the first one read when `inclusive` is false), forwards or backwards; -1 when the
+    // statement failed, else the rows read.
+    int readByOrder(int from, const QVector<QVariant>& at, bool forward, bool inclusive,
+                    int count);
     QString rowsBefore(const QVector<QVariant>& at, bool after, QVariantMap* binds) const;
     bool sameResultAsReloaded() const;
     int countRows(const QString& where, const QVariantMap& binds, bool* failed);
     int countKeySide(const QVariant& key, bool after, bool* failed);
     int rowOfOrderValues(const QVector<QVariant>& at, bool* failed);
+    int rangeRowOfOrderValues(const QVector<QVariant>& at, bool* failed);
+    bool rangeCountsPay();
     int databaseRowOfKey(const QString& wanted, bool* failed);
     int databaseFind(int column, const QVariant& wanted, const FindTest& test, bool* failed);
     QString wrapped() const;
@@ -154,6 +176,11 @@ private:
     QVector<OrderTerm> m_order;
     QString m_orderBy;
     bool m_totalOrder = false;  // m_order ends with the key: every row has one place
+    // The result column of each term when the order can be read by key (see keysetOrder).
+    QVector<int> m_orderColumns;
+    // Rows placed by a lookup but not read: their order values, where a page read can start.
+    std::map<int, QVector<QVariant>> m_anchors;
+    int m_rangeDensity = 0;  // 1 counts along the order's index pay, -1 they do not, 0 unknown
     // What the database was at the reload, to tell whether counting from the end still holds.
     qint64 m_reloadDataVersion = -1;
     qint64 m_reloadChanges = -1;

@@ -333,6 +333,98 @@ TEST_F(Lookups, PagesNearTheEndAreReadFromTheEndAndShowTheSameRows) {
     EXPECT_TRUE(grid.value(kRows, 1).isNull() || grid.value(kRows, 1).toString().isEmpty());
 }
 
+// Pages next to a row the grid knows are read from that row's order values (after it, or
+// before it) instead of by their offset: in every order, scrolled down from the top, opened onto a
+// row placed by a lookup deep in the list and scrolled up from there, the grid shows the rows of
+// one full read in that order; Greek, accented and differently cased titles (ties without case),
+// NULLs and a filter included.
+TEST_F(Lookups, PagesReadFromAKnownRowShowTheRowsOfOneFullRead) {
+    // Indexes of the orders, as the songs table has them: the pages are read along them.
+    exec("CREATE INDEX idx_songs_title ON songs (fldTitle)");
+    exec("CREATE INDEX idx_songs_cat_title ON songs (fldCat, fldTitle)");
+    exec("UPDATE songs SET fldTitle = CASE AUID % 7 "
+         "WHEN 0 THEN 'ΑΓΆΠΗ ' || (AUID % 50) WHEN 1 THEN 'αγάπη ' || (AUID % 50) "
+         "WHEN 2 THEN 'Élan ' || (AUID % 30) WHEN 3 THEN 'élan ' || (AUID % 30) "
+         "WHEN 4 THEN 'ELAN ' || (AUID % 30) ELSE fldTitle END");
+    struct Case {
+        const char* query;
+        const char* shown;
+        const char* nulls;  // titles made NULL before the read, or none
+    };
+    const Case cases[] = {
+        {"ORDER BY fldTitle", "fldTitle, AUID", nullptr},
+        {"ORDER BY fldCat, fldTitle", "fldCat, fldTitle, AUID", nullptr},
+        {"ORDER BY fldTitle", "fldTitle, AUID", "AUID % 97 = 0"},
+        {"ORDER BY fldCat, fldTitle", "fldCat, fldTitle, AUID", "AUID % 89 = 0"},
+        {"", "AUID", nullptr},
+    };
+    for (const Case& c : cases) {
+        if (c.nulls) exec(("UPDATE songs SET fldTitle = NULL WHERE " + std::string(c.nulls)).c_str());
+        for (int category : {-1, 3}) {
+            const std::string where = std::string(c.query) + (c.nulls ? " with NULLs" : "") +
+                                      ", category " + std::to_string(category);
+            GridQuery query = songs(category);
+            query.sql += QLatin1Char(' ') + QString::fromUtf8(c.query);
+            QSqlQuery all(m_db.database());
+            ASSERT_TRUE(all.prepare(songs(category).sql + QStringLiteral(" ORDER BY ") +
+                                    QString::fromUtf8(c.shown)));
+            all.bindValue(QStringLiteral(":cat"), category);
+            ASSERT_TRUE(all.exec());
+            QList<qint64> truth;
+            while (all.next()) truth << all.value(0).toLongLong();
+            const int rows = int(truth.size());
+
+            DataGrid down;
+            open(down, query);
+            ASSERT_EQ(down.rowCount(), rows) << where;
+            QList<qint64> shown;
+            for (int p = 1; p <= rows; ++p) shown << down.value(p, 1).toLongLong();
+            EXPECT_EQ(shown, truth) << where << ", scrolled down";
+
+            DataGrid deep;
+            open(deep, query);
+            const int target = rows - rows / 5;  // inside a page, past the middle
+            EXPECT_EQ(deep.positionOf(truth.at(target - 1)), target) << where;
+            if (target > SqlGridSource::kPageRows) {
+                EXPECT_FALSE(read(deep, target)) << where;
+            }
+            // From the row found up to the first row, then down to the last.
+            QList<int> walk;
+            for (int p = target; p >= 1; --p) walk << p;
+            for (int p = target + 1; p <= rows; ++p) walk << p;
+            for (int p : walk) {
+                if (deep.value(p, 1).toLongLong() != truth.at(p - 1)) {
+                    ADD_FAILURE() << where << ", opened deep: row " << p;
+                    break;
+                }
+            }
+        }
+        if (c.nulls) exec("UPDATE songs SET fldTitle = 'Title ' || (AUID % 400) WHERE fldTitle IS NULL");
+    }
+}
+
+// A grid that shows a few rows of a large table, in the order of an index over the whole table:
+// a count along that index would read far more than the grid's rows and gives up for the count
+// of the grid's own rows; the places are the same.
+TEST_F(Lookups, AFewRowsOfALargeTableArePlacedAsAScanPlacesThem) {
+    exec("CREATE INDEX idx_songs_title ON songs (fldTitle)");
+    exec("WITH RECURSIVE n(i) AS (SELECT 1601 UNION ALL SELECT i + 1 FROM n WHERE i < 80000) "
+         "INSERT INTO songs (AUID, fldTitle, fldCat) SELECT i, 'Title ' || (i % 997), i % 7 FROM n");
+    GridQuery query;
+    query.sql = QStringLiteral(
+        "SELECT AUID, fldTitle, fldCat FROM songs WHERE AUID % 100 = 7 ORDER BY fldTitle");
+    query.keyField = QStringLiteral("AUID");
+    DataGrid grid, twin;
+    open(grid, query);
+    open(twin, query);
+    ASSERT_EQ(grid.rowCount(), 800);
+    for (int row : {1, 2, 400, 555, 799, 800}) {
+        const QVariant key = twin.bookmark(row);
+        EXPECT_EQ(grid.positionOf(key), scanPosition(twin, key)) << "row " << row;
+        EXPECT_EQ(grid.positionOf(key), row) << "row " << row;
+    }
+}
+
 TEST_F(Lookups, AnOrderByATablesColumnKeepsThatColumnsOrder) {
     GridQuery query = songs();
     query.sql = QStringLiteral(
