@@ -30,8 +30,9 @@
 #include "shell/StartupServices.h"
 #include "shell/StationConnection.h"
 #include "shell/Studio_Exclusive.h"
-#include "support/ShellGlobals.h"
 #include "support/TestEnvironment.h"
+
+#include "support/ShellGlobals.h"
 
 using namespace brivon;
 
