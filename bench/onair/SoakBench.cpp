@@ -479,6 +479,29 @@ int main(int argc, char** argv) {
         return 2;
     }
     App::setPath(folder->path());
+    QString tmpfsAt;
+    if (tmpfsKib > 0) {
+        // The logs disk: a small tmpfs over the program folder's logs folder, holding what the
+        // layout put there, before the start writes its first line.
+        const QString logs = folder->path() + QStringLiteral("/Logs/");
+        const QString before = folder->path() + QStringLiteral("/Logs before the tmpfs");
+        QString mountError;
+        QDir().mkpath(logs);
+        if (runAsRoot({QStringLiteral("cp"), QStringLiteral("-a"), logs, before}, &mountError) &&
+            runAsRoot({QStringLiteral("mount"), QStringLiteral("-t"), QStringLiteral("tmpfs"),
+                       QStringLiteral("-o"), QStringLiteral("size=%1k").arg(tmpfsKib),
+                       QStringLiteral("tmpfs"), logs},
+                      &mountError) &&
+            runAsRoot(
+                {QStringLiteral("cp"), QStringLiteral("-a"), before + QStringLiteral("/."), logs},
+                &mountError)) {
+            tmpfsAt = logs;
+            std::printf("logs on a %d KiB tmpfs at %s\n", tmpfsKib, qPrintable(logs));
+        } else {
+            std::fprintf(stderr, "the logs tmpfs could not be mounted: %s\n",
+                         qPrintable(mountError));
+        }
+    }
 
     // 2. The time scale, before anything starts: the clock, the device and with them every
     // studio timer made from here on.
@@ -533,7 +556,6 @@ int main(int argc, char** argv) {
     QMap<QString, int> problems, logLines;
     std::int64_t underruns = -1, worstLatenessUs = -1;
     std::unique_ptr<Faults> faults;
-    QString tmpfsAt;
     double startOle = 0, endOle = 0;
     qint64 countFromMs = 0;
     qint64 songRows = -1, songDoubles = -1, spotRows = -1, spotDoubles = -1;
@@ -620,24 +642,13 @@ int main(int argc, char** argv) {
         fo.lockEveryMin = parser.value("lock-every").toDouble();
         fo.lockSeconds = parser.value("lock-seconds").toDouble();
         fo.runMin = hours * 60;
-        if (tmpfsKib > 0) {
-            // The logs disk: a small tmpfs over the logs folder with the folders the logs use.
-            const QString logs = LogsFolder();
-            QString mountError;
-            if (runAsRoot({QStringLiteral("mount"), QStringLiteral("-t"), QStringLiteral("tmpfs"),
-                           QStringLiteral("-o"), QStringLiteral("size=%1k").arg(tmpfsKib),
-                           QStringLiteral("tmpfs"), logs},
-                          &mountError)) {
-                tmpfsAt = logs;
-                for (const QString& name : LogFolderNames()) QDir().mkpath(logs + name);
-                fo.logsFolder = logs;
-                fo.fillEveryMin = parser.value("fill-every").toDouble();
-                fo.fillMinutes = parser.value("fill-minutes").toDouble();
-                std::printf("logs on a %d KiB tmpfs at %s\n", tmpfsKib, qPrintable(logs));
-            } else {
-                std::fprintf(stderr, "the logs tmpfs could not be mounted: %s\n",
-                             qPrintable(mountError));
-            }
+        if (!tmpfsAt.isEmpty()) {
+            if (LogsFolder() != tmpfsAt)
+                std::fprintf(stderr, "the station logs to %s, not to the tmpfs at %s\n",
+                             qPrintable(LogsFolder()), qPrintable(tmpfsAt));
+            fo.logsFolder = tmpfsAt;
+            fo.fillEveryMin = parser.value("fill-every").toDouble();
+            fo.fillMinutes = parser.value("fill-minutes").toDouble();
         }
         if (fo.lockEveryMin > 0 || fo.fillEveryMin > 0) {
             faults = std::make_unique<Faults>(fo);
@@ -796,6 +807,10 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
 
     // 5. Clean up: the program's globals, then the folders.
+    if (!tmpfsAt.isEmpty() && !terminated) {
+        QString umountError;
+        runAsRoot({QStringLiteral("umount"), tmpfsAt}, &umountError);
+    }
     StopListeningForLaterInstances();
     closeAllConnections();
     setMessageBoxPresenter({});

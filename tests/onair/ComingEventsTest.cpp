@@ -411,9 +411,16 @@ TEST_F(ComingEventsTest, ARestartAfterACrashListsWhatDidNotAirOnce) {
     {
         QFile marker(RunMarkerFile());
         ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
-        marker.write(QString("RUN 2026-05-04T13:00:00\r\nAIRED %1\r\n").arg(heard).toUtf8());
+        // Songs 41 and 42 picked into the order; 41 aired, 42 never did.
+        marker.write(QString("RUN 2026-05-04T13:00:00\r\nAIRED %1\r\nPICK 41 %2\r\nPICK 42 "
+                             "%3\r\nSONGAIRED 41\r\n")
+                         .arg(heard)
+                         .arg(at(14, 17).value(), 0, 'f', 8)
+                         .arg(at(14, 21).value(), 0, 'f', 8)
+                         .toUtf8());
     }
     engine->StudioMode = kAutomation;
+    withScheduler();
 
     const PreviousRun previous = BeginRunMarker();
     EXPECT_TRUE(previous.unclean);
@@ -431,13 +438,25 @@ TEST_F(ComingEventsTest, ARestartAfterACrashListsWhatDidNotAirOnce) {
                                      "04 14:40:00 4 5 1 <Commercials> (<lblThisLength> 01:15\")",
                                      "04 14:50:00 11 7 Playlist (Coming) 00:10:00",
                                      "05 14:10:00 4 5 1 <Commercials> (<lblThisLength> 01:15\")"}));
-    // The look-back is taken once.
+    EXPECT_EQ(released, QList<qint32>({42}));
+    // The look-back and the release are taken once.
     events->CheckPendingEvent();
     EXPECT_EQ(listed().size(), 3);
+    EXPECT_EQ(released.size(), 1);
 
-    // This run's marker, its airings, and its clean end.
+    // This run's marker, its airings, and its clean end; a song picked and aired is not
+    // released after a crash.
     NoteTimedPlaylistAired(unheard);
+    NoteSongPicked(43, at(14, 25));
+    NoteSongPicked(44, at(14, 28));
+    NoteSongAired(43);
     EXPECT_TRUE(QFile::exists(RunMarkerFile()));
+    {
+        const PreviousRun crashed = BeginRunMarker();
+        EXPECT_TRUE(crashed.airedPlaylists.contains(unheard));
+        ASSERT_EQ(crashed.unairedPicks.size(), 1);
+        EXPECT_EQ(crashed.unairedPicks[0].first, 44);
+    }
     EndRunMarker();
     EXPECT_FALSE(QFile::exists(RunMarkerFile()));
     const PreviousRun clean = BeginRunMarker();

@@ -791,6 +791,7 @@ void StudioEngine::UpdateLogs() {
         bool whole = false;
         const qint64 link = Decks.text(EventLink, 0).toLongLong(&whole);
         if (whole && timedPlaylistsAwaitingAir.remove(link)) NoteTimedPlaylistAired(link);
+        if (Decks.whole(Kind, 0) == kSong) NoteSongAired(qint64(Decks.number(RecordId, 0)));
     });
     step([&] {
         if (services.rds.InitilizePlRDS)

@@ -18,6 +18,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "platform/sound/SoundEngine.h"
+#include "shell/RunMarker.h"
 #include "shell/Startup.h"
 
 namespace brivon::onair {
@@ -372,6 +373,9 @@ void StudioEngine::AUTO_FillDecks(const QString& caller) {
                 break;
             }
             PutToPlaylist(k, kind, id, intro, QString(), false);
+            // A crash before it airs gives the song its rest back at the next start.
+            if (!Decks.isEmpty(k) && Decks.whole(Kind, k) == kSong)
+                NoteSongPicked(qint64(Decks.number(RecordId, k)), Decks.date(AirTime, k));
             if (!Decks.isEmpty(k)) {
                 Decks.set(BlockId, k, block);
                 Decks.set(ClockEntry, k, position);

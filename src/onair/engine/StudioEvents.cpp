@@ -83,6 +83,13 @@ void StudioEvents::rebuild() {
     // and what was inserted and never heard is listed once more (aired breaks keep their rows).
     OleDate from = TakeRestartCatchUp();
     if (from.isEmpty() || from.value() > now.value()) from = now;
+    // The songs the crashed run picked and never aired get their rest back.
+    for (const auto& [song, airTime] : TakeUnairedPicks()) {
+        skipOnError("frmStudio.CheckPendingEvent ", [&] {
+            auto& scheduling = onAirServices().scheduling;
+            if (scheduling.ReleaseSong) scheduling.ReleaseSong(qint32(song), OleDate(airTime), 0);
+        });
+    }
     StudioTimer& schedule = m_engine.timers.tmrSchedule;
     StudioTimer& sequencer = m_engine.timers.tmrSequenceMusic;
     const bool scheduleWasOn = schedule.isEnabled();
