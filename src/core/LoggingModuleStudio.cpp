@@ -65,7 +65,7 @@ void appendLog(const QString& folder, const QString& text, const char* location)
 }  // namespace
 
 void LoggingModuleStudio::AppendKeptLogEntry(const QString& path, const QString& entry,
-                                             const char* location) {
+                                             const char* location, bool quietWhenMissing) {
     QString error;
     bool opened = false;
     qint64 caughtUp = 0;
@@ -114,6 +114,7 @@ void LoggingModuleStudio::AppendKeptLogEntry(const QString& path, const QString&
         addLogProblem(QStringLiteral("The log disk is full"), why);
         return;
     }
+    if (quietWhenMissing) return;
     ReportError(QStringLiteral("The log file %1 could not be written (%2); its entries are "
                                "lost until the log folders are checked again.")
                     .arg(path, error) +

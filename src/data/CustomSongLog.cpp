@@ -38,10 +38,11 @@ QString columnText(const QSqlRecord& song, const char* name) {
 void appendTo(const char* folder, const QString& line) {
     if (GenProperties.LogSpecialSongs == 0) return;
     // As the other as-played logs: a line that finds a full disk waits and goes in, in order,
-    // when there is room; the log never stops the air.
+    // when there is room. A custom log whose folder is missing is not kept, as it never was:
+    // the log never stops the air.
     AppendKeptLogEntry(
         CustomSongLogFile(QLatin1String(folder), OleDate::fromDate(LogMoment().date())), line,
-        "in LoggingModule.UpdateCustomSongLog ");
+        "in LoggingModule.UpdateCustomSongLog ", true);
 }
 
 }  // namespace
