@@ -6,11 +6,20 @@
 // players and the Main log are watched for what went on air.
 //
 //   bench_onair_soak [--hours 24] [--speed 60] [--keep]
+//                    [--lock-every 10 --lock-seconds 30] [--logs-tmpfs 2048 --fill-every 25
+//                    --fill-minutes 5]
+//
+// Faults: --lock-every holds the main database locked (BEGIN EXCLUSIVE on a connection of its
+// own, as a workstation or a backup tool would) for --lock-seconds programme seconds every so
+// many programme minutes. --logs-tmpfs mounts a tmpfs of that many KiB over the logs folder
+// (root only) and --fill-every fills it to the last byte for --fill-minutes programme minutes,
+// then frees it; the last episode ends before the run does.
 //
 // Reports the longest silence (goal: none over 1 s except while the running order is empty,
-// which is logged), holes in the running order, items on air against Main log lines, underruns
-// and the problem rows by title. Exit status 0 when every goal is met. Ctrl-C ends the run early
-// with the report of what ran.
+// which is logged), holes in the running order, items on air against Main log lines, songs and
+// commercials on air against snMusicBroadcasts and Com_SpotLog rows (each exactly once),
+// underruns and the problem rows by title. Exit status 0 when every goal is met. Ctrl-C ends the
+// run early with the report of what ran.
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -19,6 +28,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMap>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimer>
@@ -36,6 +46,8 @@
 #include "audio/bnStudioPlayer.h"
 #include "core/AppInfo.h"
 #include "core/EnvironmentChecks.h"
+#include "core/ErrorReporter.h"
+#include "core/LoggingModule.h"
 #include "core/LoggingModuleStudio.h"
 #include "core/MessageBoxes.h"
 #include "core/ProgramEnd.h"
@@ -44,6 +56,7 @@
 #include "onair/engine/OnAirInstall.h"
 #include "onair/engine/StudioEngine.h"
 #include "platform/Clock.h"
+#include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/sound/SoundEngine.h"
@@ -249,7 +262,13 @@ private:
 };
 
 // The Main log's item lines by their kind word ("SONG", "JING", ...), over every day's file.
-QMap<QString, int> mainLogLines(const QString& logsPath) {
+QMap<QString, int> mainLogLines(const QString& logsPath, qint64 fromMs = 0, qint64 toMs = 0) {
+    // Within one day the lines are counted from the watch's start to its end.
+    const QDateTime from = QDateTime::fromMSecsSinceEpoch(fromMs);
+    const QDateTime to = QDateTime::fromMSecsSinceEpoch(toMs);
+    const bool bounded = fromMs > 0 && from.date() == to.date();
+    const QString fromText = from.time().toString(QStringLiteral("hh:mm:ss"));
+    const QString toText = to.time().toString(QStringLiteral("hh:mm:ss"));
     QMap<QString, int> counts;
     const QDir folder(logsPath + QStringLiteral("Main"));
     for (const QString& name : folder.entryList({QStringLiteral("*.txt")}, QDir::Files)) {
@@ -260,6 +279,8 @@ QMap<QString, int> mainLogLines(const QString& logsPath) {
             const QString line = QString::fromLatin1(f.readLine()).trimmed();
             const QString word = line.section(QLatin1Char(' '), 1, 1);
             if (word == QLatin1String("****")) continue;
+            const QString time = line.left(8);
+            if (bounded && (time < fromText || time > toText)) continue;
             ++counts[word];
         }
     }
@@ -285,6 +306,122 @@ QString kindWord(qint32 kind) {
         default:
             return QStringLiteral("kind %1").arg(kind);
     }
+}
+
+// The faults, on a thread of their own that keeps programme time by the wall and the speed: the
+// database held by another connection, and the logs disk filled and freed.
+class Faults {
+public:
+    struct Options {
+        double speed = 60;
+        double lockEveryMin = 0, lockSeconds = 30;
+        QString logsFolder;  // a tmpfs mounted here when fillEveryMin > 0
+        double fillEveryMin = 0, fillMinutes = 5;
+        double runMin = 0;
+    };
+    explicit Faults(Options o) : m_o(std::move(o)) {}
+    ~Faults() { stop(); }
+    void start() {
+        m_thread = std::thread([this] { run(); });
+    }
+    void stop() {
+        m_stop.store(true);
+        if (m_thread.joinable()) m_thread.join();
+    }
+    int locks = 0, lockFailures = 0, fills = 0;
+    qint64 filledBytes = 0;
+
+private:
+    // Waits until `ms` wall milliseconds after the start, false when stopped first.
+    bool waitUntil(double ms) {
+        while (!m_stop.load()) {
+            const double left = ms - double(m_wall.elapsed());
+            if (left <= 0) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(qint64(std::min(left, 20.0))));
+        }
+        return false;
+    }
+    double wallMs(double programmeMin) const { return programmeMin * 60000.0 / m_o.speed; }
+    void run() {
+        m_wall.start();
+        db::Connection c(QStringLiteral("SoakLocker"));
+        db::Connection::Options options;
+        options.busyTimeoutMs = 60000;
+        const bool locking = m_o.lockEveryMin > 0 && c.open(MainDatabaseFileForFaults(), options);
+        double nextLock = m_o.lockEveryMin, nextFill = m_o.fillEveryMin;
+        const QString filler = m_o.logsFolder + QStringLiteral("filler.bin");
+        double fillEnds = -1;
+        while (!m_stop.load()) {
+            double next = 1e300;
+            if (locking) next = std::min(next, nextLock);
+            if (m_o.fillEveryMin > 0) next = std::min(next, fillEnds >= 0 ? fillEnds : nextFill);
+            if (next > 1e299 || !waitUntil(wallMs(next))) break;
+            if (locking && next == nextLock) {
+                nextLock += m_o.lockEveryMin;
+                if (!execute(c, QStringLiteral("BEGIN EXCLUSIVE"))) {
+                    ++lockFailures;
+                    continue;
+                }
+                ++locks;
+                waitUntil(double(m_wall.elapsed()) + m_o.lockSeconds * 1000.0 / m_o.speed);
+                execute(c, QStringLiteral("COMMIT"));
+            } else if (fillEnds >= 0 && next == fillEnds) {
+                QFile::remove(filler);
+                fillEnds = -1;
+            } else if (next == nextFill) {
+                nextFill += m_o.fillEveryMin;
+                // The last episode ends before the run, so that what waits is written.
+                if (next + m_o.fillMinutes >= m_o.runMin - 1) continue;
+                filledBytes = fill(filler);
+                ++fills;
+                fillEnds = next + m_o.fillMinutes;
+            }
+        }
+        QFile::remove(filler);
+        c.close();
+    }
+    static bool execute(db::Connection& c, const QString& sql) {
+        db::Query q(c, sql);
+        return q.exec();
+    }
+    // Writes until the disk takes no more, down to single bytes.
+    static qint64 fill(const QString& path) {
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return 0;
+        qint64 total = 0;
+        for (qint64 chunk = 64 * 1024; chunk >= 1; chunk /= 4) {
+            const QByteArray block(int(chunk), 'x');
+            qint64 wrote;
+            while ((wrote = f.write(block)) == chunk) total += wrote;
+            if (wrote > 0) total += wrote;
+        }
+        return total;
+    }
+    static QString MainDatabaseFileForFaults() { return mainDatabasePath(App::path()); }
+
+    Options m_o;
+    std::thread m_thread;
+    std::atomic<bool> m_stop{false};
+    QElapsedTimer m_wall;
+};
+
+bool runAsRoot(const QStringList& args, QString* error) {
+    QProcess p;
+    p.start(args.first(), args.mid(1));
+    if (!p.waitForFinished(10000) || p.exitCode() != 0) {
+        *error = QString::fromLocal8Bit(p.readAllStandardError()).trimmed();
+        return false;
+    }
+    return true;
+}
+
+qint64 countRows(const QString& sql, double since, double until) {
+    db::Query q(MainConnection());
+    if (!q.prepare(sql) ||
+        !q.exec({{QStringLiteral(":since"), since}, {QStringLiteral(":until"), until}}) ||
+        !q.next())
+        return -1;
+    return q.value(0).toLongLong();
 }
 
 QMap<QString, int> problemTitles() {
@@ -313,9 +450,20 @@ int main(int argc, char** argv) {
     parser.addOption({"hours", "Programme hours to run (24).", "hours", "24"});
     parser.addOption({"speed", "How many times faster than the wall (60).", "speed", "60"});
     parser.addOption({"keep", "Keep the program folder and print where it is."});
+    parser.addOption({"lock-every", "Hold the main database every N programme minutes (0: never).",
+                      "minutes", "0"});
+    parser.addOption(
+        {"lock-seconds", "How long each hold lasts, programme seconds (30).", "seconds", "30"});
+    parser.addOption(
+        {"logs-tmpfs", "Mount a tmpfs of this many KiB over the logs folder (0: no).", "kib", "0"});
+    parser.addOption(
+        {"fill-every", "Fill the logs tmpfs every N programme minutes (25).", "minutes", "25"});
+    parser.addOption(
+        {"fill-minutes", "How long it stays full, programme minutes (5).", "minutes", "5"});
     parser.process(app);
     const double hours = std::max(0.01, parser.value("hours").toDouble());
     const double speed = std::max(1.0, parser.value("speed").toDouble());
+    const int tmpfsKib = parser.value("logs-tmpfs").toInt();
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
 
@@ -331,6 +479,29 @@ int main(int argc, char** argv) {
         return 2;
     }
     App::setPath(folder->path());
+    QString tmpfsAt;
+    if (tmpfsKib > 0) {
+        // The logs disk: a small tmpfs over the program folder's logs folder, holding what the
+        // layout put there, before the start writes its first line.
+        const QString logs = folder->path() + QStringLiteral("/Logs/");
+        const QString before = folder->path() + QStringLiteral("/Logs before the tmpfs");
+        QString mountError;
+        QDir().mkpath(logs);
+        if (runAsRoot({QStringLiteral("cp"), QStringLiteral("-a"), logs, before}, &mountError) &&
+            runAsRoot({QStringLiteral("mount"), QStringLiteral("-t"), QStringLiteral("tmpfs"),
+                       QStringLiteral("-o"), QStringLiteral("size=%1k").arg(tmpfsKib),
+                       QStringLiteral("tmpfs"), logs},
+                      &mountError) &&
+            runAsRoot(
+                {QStringLiteral("cp"), QStringLiteral("-a"), before + QStringLiteral("/."), logs},
+                &mountError)) {
+            tmpfsAt = logs;
+            std::printf("logs on a %d KiB tmpfs at %s\n", tmpfsKib, qPrintable(logs));
+        } else {
+            std::fprintf(stderr, "the logs tmpfs could not be mounted: %s\n",
+                         qPrintable(mountError));
+        }
+    }
 
     // 2. The time scale, before anything starts: the clock, the device and with them every
     // studio timer made from here on.
@@ -384,6 +555,10 @@ int main(int argc, char** argv) {
     QString startFailure;
     QMap<QString, int> problems, logLines;
     std::int64_t underruns = -1, worstLatenessUs = -1;
+    std::unique_ptr<Faults> faults;
+    double startOle = 0, endOle = 0;
+    qint64 countFromMs = 0;
+    qint64 songRows = -1, songDoubles = -1, spotRows = -1, spotDoubles = -1;
     qint16 modeAtStart = 0;
     bool terminated = false;
 
@@ -393,12 +568,49 @@ int main(int argc, char** argv) {
         watch->stop();
         endMs = Clock::msecsSinceEpoch();
         output.stop();
+        if (faults) faults->stop();
+        // What waited for the database is written by the schedule tick: a few more of them. The
+        // rows and lines are counted up to the end of the watch.
+        for (QElapsedTimer w; !w.isValid() || w.elapsed() < 300;) {
+            if (!w.isValid()) w.start();
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+        endOle = OleDate::fromDateTime(QDateTime::fromMSecsSinceEpoch(endMs)).value();
+        songRows = countRows(QStringLiteral("SELECT COUNT(*) FROM snMusicBroadcasts WHERE "
+                                            "fldDateTime >= :since AND fldDateTime <= :until"),
+                             startOle, endOle);
+        songDoubles = countRows(QStringLiteral("SELECT COUNT(*) FROM (SELECT SongID, fldDateTime "
+                                               "FROM snMusicBroadcasts WHERE fldDateTime >= "
+                                               ":since AND fldDateTime <= :until GROUP BY 1, 2 "
+                                               "HAVING COUNT(*) > 1)"),
+                                startOle, endOle);
+        spotRows = countRows(QStringLiteral("SELECT COUNT(*) FROM Com_SpotLog WHERE "
+                                            "fldActualPlayTime >= :since AND fldActualPlayTime "
+                                            "<= :until"),
+                             startOle, endOle);
+        spotDoubles = countRows(QStringLiteral("SELECT COUNT(*) FROM (SELECT fldSpotFileRef, "
+                                               "fldActualPlayTime FROM Com_SpotLog WHERE "
+                                               "fldActualPlayTime >= :since AND "
+                                               "fldActualPlayTime <= :until GROUP BY 1, 2 HAVING "
+                                               "COUNT(*) > 1)"),
+                                startOle, endOle);
         underruns = sound::Engine::underruns(MixerStream1);
         worstLatenessUs = sound::Engine::noSoundWorstLatenessUs();
         problems = problemTitles();
         // The real termination: the studio stops, the logs close, the databases close.
         TerminateProgram(true, false);
-        logLines = mainLogLines(GenProperties.LogsPath);
+        logLines = mainLogLines(LogsFolder(), countFromMs, endMs);
+        if (!tmpfsAt.isEmpty()) {
+            // What the logs disk holds stays with the program folder.
+            QString copyError;
+            runAsRoot({QStringLiteral("cp"), QStringLiteral("-a"), tmpfsAt,
+                       App::path() + QStringLiteral("/Logs on the tmpfs")},
+                      &copyError);
+            QString umountError;
+            if (!runAsRoot({QStringLiteral("umount"), tmpfsAt}, &umountError))
+                std::fprintf(stderr, "umount %s: %s\n", qPrintable(tmpfsAt),
+                             qPrintable(umountError));
+        }
     };
 
     QTimer::singleShot(0, &app, [&] {
@@ -420,6 +632,28 @@ int main(int argc, char** argv) {
                     wall.elapsed() / 1000.0, int(modeAtStart), hours, speed);
         std::fflush(stdout);
         startMs = Clock::msecsSinceEpoch();
+        // The item on air when the watch begins is counted as heard: its rows are counted too.
+        startOle = Clock::nowOle().value();
+        if (!engine.OnAirSince.isEmpty())
+            startOle = std::min(startOle, engine.OnAirSince.value() - 1.0 / 86400);
+        countFromMs = OleDate(startOle).toDateTime().toMSecsSinceEpoch();
+        Faults::Options fo;
+        fo.speed = speed;
+        fo.lockEveryMin = parser.value("lock-every").toDouble();
+        fo.lockSeconds = parser.value("lock-seconds").toDouble();
+        fo.runMin = hours * 60;
+        if (!tmpfsAt.isEmpty()) {
+            if (LogsFolder() != tmpfsAt)
+                std::fprintf(stderr, "the station logs to %s, not to the tmpfs at %s\n",
+                             qPrintable(LogsFolder()), qPrintable(tmpfsAt));
+            fo.logsFolder = tmpfsAt;
+            fo.fillEveryMin = parser.value("fill-every").toDouble();
+            fo.fillMinutes = parser.value("fill-minutes").toDouble();
+        }
+        if (fo.lockEveryMin > 0 || fo.fillEveryMin > 0) {
+            faults = std::make_unique<Faults>(fo);
+            faults->start();
+        }
         output.start();
         watch = std::make_unique<StudioWatch>(engine);
         const qint64 runMs = qint64(hours * 3600 * 1000);
@@ -523,6 +757,28 @@ int main(int argc, char** argv) {
             std::printf("    switched  %-20s %6d\n", qPrintable(kindWord(it.key())), it.value());
         for (auto it = logLines.cbegin(); it != logLines.cend(); ++it)
             std::printf("    logged    %-20s %6d\n", qPrintable(it.key()), it.value());
+        // Each item heard, once in its as-played rows and once in the Main log.
+        const int songs = watch->switchesByKind.value(kSong);
+        const int spots = watch->switchesByKind.value(kCommercial);
+        std::printf(
+            "songs on air %d: snMusicBroadcasts rows %lld, doubled %lld; Main log SONG "
+            "lines %d  [%s]\n",
+            songs, (long long)songRows, (long long)songDoubles,
+            logLines.value(QStringLiteral("SONG")),
+            goal(songRows == songs && songDoubles == 0 &&
+                 logLines.value(QStringLiteral("SONG")) == songs));
+        std::printf(
+            "commercials on air %d: Com_SpotLog rows %lld, doubled %lld; Main log SPOT "
+            "lines %d  [%s]\n",
+            spots, (long long)spotRows, (long long)spotDoubles,
+            logLines.value(QStringLiteral("SPOT")),
+            goal(spotRows == spots && spotDoubles == 0 &&
+                 logLines.value(QStringLiteral("SPOT")) == spots));
+        if (faults)
+            std::printf(
+                "faults: %d database holds (%d could not be taken), %d logs-disk fills "
+                "(the last of %lld bytes)\n",
+                faults->locks, faults->lockFailures, faults->fills, (long long)faults->filledBytes);
         std::printf("underruns: %lld  [%s]\n", (long long)underruns, goal(underruns == 0));
         std::printf("\"No sound\" clock: worst wake-up lateness %.2f ms (wall)\n",
                     worstLatenessUs / 1000.0);
@@ -551,6 +807,10 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
 
     // 5. Clean up: the program's globals, then the folders.
+    if (!tmpfsAt.isEmpty() && !terminated) {
+        QString umountError;
+        runAsRoot({QStringLiteral("umount"), tmpfsAt}, &umountError);
+    }
     StopListeningForLaterInstances();
     closeAllConnections();
     setMessageBoxPresenter({});

@@ -167,6 +167,7 @@ QString bnStudioPlayer::Play() {
     }
     setVolume(m_setVolume);
     FadingOut = false;
+    m_endedAt = -1;
     bool started;
     if (PlayState() == 1) {
         started = Engine::mixerChannelFlags(m_channel, 0, sound::kMixerChanPause) != -1;
@@ -228,6 +229,7 @@ void bnStudioPlayer::UnloadFile() {
         SaveDEBUG("UNLOAD FILE on player");
     }
     m_loadedFile.clear();
+    m_endedAt = -1;
     m_storedDuration = 0;
     m_storedPosition = 0;
     setSliderValue(0);
@@ -459,6 +461,7 @@ void bnStudioPlayer::Timer1_Timer() {
 void bnStudioPlayer::endItem() {
     const float p = CurrentPosition();
     const float d = Duration();
+    m_endedAt = p;
     if (p == d)
         SaveDEBUG("KATI GINETAI EDW:: CURPOS:" + singleText(p) + "  ENW CURDUR EINAI " +
                   singleText(d));

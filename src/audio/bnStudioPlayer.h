@@ -102,6 +102,9 @@ public:
     QString playerName() const { return m_playerName; }
     // The loaded-file field itself, with its diagnostic text after a failed load.
     QString loadedFileField() const { return m_loadedFile; }
+    // Where the item ended by itself (its source ran dry or reached its length), -1 while it
+    // did not; until the next Play or load.
+    float endedAt() const { return m_endedAt; }
     QString pendingFile() const { return m_pendingFile; }
 
     QTimer* Timer1;
@@ -151,6 +154,7 @@ private:
     qint32 m_setVolume = 0;
     bool m_bed = false;
     float m_storedPosition = 0;
+    float m_endedAt = -1;
     float m_storedDuration = 0;
     int m_timeWidth = 0;
 };

@@ -58,8 +58,14 @@ bool writeUnwritten(const QString& path, QString& error, bool& opened) {
 // One report per log file that cannot be written, until a write to it succeeds again.
 void appendLog(const QString& folder, const QString& text, const char* location) {
     const QDateTime now = LogMoment();
-    const QString path = LoggingModuleStudio::LogFile(folder, now.date());
-    const QString entry = LogTimeText(now, "hh:nn:ss") + " " + text;
+    LoggingModuleStudio::AppendKeptLogEntry(LoggingModuleStudio::LogFile(folder, now.date()),
+                                            LogTimeText(now, "hh:nn:ss") + " " + text, location);
+}
+
+}  // namespace
+
+void LoggingModuleStudio::AppendKeptLogEntry(const QString& path, const QString& entry,
+                                             const char* location, bool quietWhenMissing) {
     QString error;
     bool opened = false;
     qint64 caughtUp = 0;
@@ -108,11 +114,14 @@ void appendLog(const QString& folder, const QString& text, const char* location)
         addLogProblem(QStringLiteral("The log disk is full"), why);
         return;
     }
+    if (quietWhenMissing) return;
     ReportError(QStringLiteral("The log file %1 could not be written (%2); its entries are "
                                "lost until the log folders are checked again.")
                     .arg(path, error) +
                 "\r\n" + location);
 }
+
+namespace {
 
 db::Connection& problemsDatabase() {
     db::Connection* connection = g_database ? g_database() : nullptr;

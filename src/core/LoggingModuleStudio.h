@@ -30,6 +30,12 @@ void SaveLogERROR(const QString& text);
 
 // The day's file of a log folder.
 QString LogFile(const QString& folder, const QDate& day);
+// One entry of an as-played log file, whole or not at all. An entry that finds no room (a full
+// disk) is kept, with those after it, and written in order when the file takes a line again;
+// each episode is reported once (`location` names the caller) with one problem row. A file that
+// cannot be opened at all (its folder missing) is reported once too, unless `quietWhenMissing`.
+void AppendKeptLogEntry(const QString& path, const QString& entry, const char* location,
+                        bool quietWhenMissing = false);
 
 // Records one problem and refreshes the indicator. A database failure is raised (VbError) to the
 // caller's boundary and leaves no row; but a database that another computer holds for longer than

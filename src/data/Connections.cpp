@@ -17,6 +17,7 @@ db::Connection* g_language = nullptr;
 db::Connection::Options uiConnectionOptions() {
     db::Connection::Options options;
     options.busyTimeoutMs = kUiBusyWaitMs;
+    options.failFastWhileHeld = true;
     return options;
 }
 

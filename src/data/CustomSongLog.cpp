@@ -2,6 +2,7 @@
 
 #include "core/CRegistry.h"
 #include "core/ErrorReporter.h"
+#include "core/LoggingModuleStudio.h"
 #include "core/Properties.h"
 #include "data/Connections.h"
 #include "data/DatabaseRetrieval.h"
@@ -36,9 +37,12 @@ QString columnText(const QSqlRecord& song, const char* name) {
 
 void appendTo(const char* folder, const QString& line) {
     if (GenProperties.LogSpecialSongs == 0) return;
-    // A line that cannot be written is lost without a word: the log must never stop the air.
-    AppendLogEntry(CustomSongLogFile(QLatin1String(folder), OleDate::fromDate(LogMoment().date())),
-                   line);
+    // As the other as-played logs: a line that finds a full disk waits and goes in, in order,
+    // when there is room. A custom log whose folder is missing is not kept, as it never was:
+    // the log never stops the air.
+    AppendKeptLogEntry(
+        CustomSongLogFile(QLatin1String(folder), OleDate::fromDate(LogMoment().date())), line,
+        "in LoggingModule.UpdateCustomSongLog ", true);
 }
 
 }  // namespace

@@ -28,6 +28,7 @@
 #include "platform/DateFormat.h"
 #include "platform/StoredPath.h"
 #include "platform/db/Query.h"
+#include "shell/RunMarker.h"
 #include "shell/StartupServices.h"
 #include "shell/StationConnection.h"
 #include "shell/Studio_Exclusive.h"
@@ -58,14 +59,23 @@ bool ifPresent(const F& service, const QString& subsystem, bool onStepLine) {
     return false;
 }
 
-void deleteAllRows(const char* table) {
-    guarded(kMain, [table] {
+void deleteRows(const QString& statement) {
+    guarded(kMain, [&statement] {
         db::Query q(MainConnection());
-        if (!q.prepare(QStringLiteral("DELETE FROM ") +
-                       db::quoteIdentifier(QLatin1String(table))) ||
-            !q.exec())
-            throw std::runtime_error(q.error().toStdString());
+        if (!q.prepare(statement) || !q.exec()) throw std::runtime_error(q.error().toStdString());
     });
+}
+
+// The coming breaks and forced clocks found by the previous run go; those that aired stay, so
+// that a start within their minute does not list them again (each instance airs once), until
+// the pruning of old rows takes them.
+void forgetComingEvents() {
+    deleteRows(QStringLiteral("DELETE FROM Com_BreakInsertionInfo WHERE "
+                              "COALESCE(fldComBroadcasted, 0) = 0 OR fldRealBreakDate < %1")
+                   .arg(Clock::today().addDays(-1).value(), 0, 'f', 1));
+    deleteRows(QStringLiteral("DELETE FROM tblForceClocks_InsertionInfo WHERE "
+                              "COALESCE(fldFCBroadcasted, 0) = 0 OR fldFCDate < %1")
+                   .arg(Clock::today().addDays(-1).value(), 0, 'f', 1));
 }
 
 }  // namespace
@@ -223,6 +233,9 @@ void Main() {
     guarded(kMain, [] { DoCheckup(); });
     if (ProgramEnded()) return;
     guarded(kMain, [] { RepairAndCompactDatabase(); });
+    // What the previous run left: its marker, when it did not end cleanly.
+    PreviousRun previousRun;
+    guarded(kMain, [&previousRun] { previousRun = BeginRunMarker(); });
     guarded(kMain, [] { SetDefaultCustomExportCode(); });
 
     // 15. Backup module.
@@ -269,8 +282,7 @@ void Main() {
         if (GenProperties.AutoConnect == 0) {
             ConnectRemote(0);
             if (ProgramEnded()) return;
-            deleteAllRows("Com_BreakInsertionInfo");
-            deleteAllRows("tblForceClocks_InsertionInfo");
+            forgetComingEvents();
             return;
         }
         const bool connected = ConnectRemote(GenProperties.StationAutoConnect);
@@ -280,6 +292,7 @@ void Main() {
         if (s.selectStation) s.selectStation(0);
     });
     if (ProgramEnded()) return;
+    guarded(kMain, [&previousRun] { PrepareRestartCatchUp(previousRun); });
 
     // 20-22.
     guarded(kMain, [&s] {
@@ -406,10 +419,12 @@ void TerminateProgram(bool StopStudio, bool Restart) {
         // Main runs again from the event loop, once the handler that asked for the restart has
         // returned: it must not rebuild windows while that handler is still on the stack.
         StopListeningForLaterInstances();
+        EndRunMarker();
         QTimer::singleShot(0, qApp, [] { Main(); });
         return;
     }
     SaveDEBUG(QStringLiteral("TERMINATE BRIVON FINISHED. CLOSING LAST PROCESS"));
+    EndRunMarker();
     EndProgramNow(0);
 }
 

@@ -65,10 +65,18 @@ QString takeAccessOf(const QString& original, const QString& copy) {
     return QString();
 }
 
-// An interrupted compaction found at start-up: besides the step line, the staff find it in the
-// problems list and the debug file after the start. The station's own main database takes the
-// row; a busy one keeps it for later (AddProblem).
-void noteUnexpectedClosing(const QString& description) {
+void forceRemove(const QString& path) {
+    QFile f(path);
+    f.setPermissions(f.permissions() | QFileDevice::WriteOwner);
+    f.remove();
+}
+
+}  // namespace
+
+// An unclean end found at start-up: besides the step line, the staff find it in the problems
+// list and the debug file after the start. The station's own main database takes the row; a
+// busy one keeps it for later (AddProblem).
+void NoteUnexpectedClosing(const QString& description) {
     ReportStepResult(QStringLiteral("Unexpected Closing Detected.."));
     SaveDEBUG(QStringLiteral("Unexpected Closing Detected.. ") + description);
     guarded("in Studio_Exclusive.UnexpectedClosing ", [&] {
@@ -78,14 +86,6 @@ void noteUnexpectedClosing(const QString& description) {
         AddProblem(main, QStringLiteral("Unexpected Closing Detected.."), description, 1);
     });
 }
-
-void forceRemove(const QString& path) {
-    QFile f(path);
-    f.setPermissions(f.permissions() | QFileDevice::WriteOwner);
-    f.remove();
-}
-
-}  // namespace
 
 QString MainDatabaseFile() { return mainDatabasePath(App::path()); }
 QString CompactionCopyFile() { return MainDatabaseFile() + QStringLiteral(".BAK"); }
@@ -98,7 +98,7 @@ void DoCheckup() {
         if (!QFileInfo::exists(main) && QFileInfo::exists(copy) && isSoundDatabase(copy)) {
             if (QFile::rename(copy, main)) {
                 syncPath(QFileInfo(main).absolutePath(), true);
-                noteUnexpectedClosing(
+                NoteUnexpectedClosing(
                     QStringLiteral("The previous run ended while it compacted the main database, "
                                    "which was missing; its compacted copy became the main "
                                    "database again."));
@@ -134,7 +134,7 @@ void RepairAndCompactDatabase() {
         const QString copy = CompactionCopyFile();
         if (QFileInfo::exists(copy)) {
             forceRemove(copy);
-            noteUnexpectedClosing(
+            NoteUnexpectedClosing(
                 QStringLiteral("The previous run ended while it compacted the main database; "
                                "the unfinished compacted copy was removed and the database "
                                "compacted again."));

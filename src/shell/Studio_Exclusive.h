@@ -19,6 +19,8 @@ QString CompactionCopyFile();
 // Ends the program after its message when the main database is missing (and no copy restores it).
 void DoCheckup();
 void RepairAndCompactDatabase();
+// "Unexpected Closing Detected..": the step line, a debug line and a problem row.
+void NoteUnexpectedClosing(const QString& description);
 // Deletes snMusicBroadcasts rows older than MonthsLog months; every failure is ignored.
 void PurgeBroadcastHistory();
 

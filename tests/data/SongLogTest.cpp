@@ -1,5 +1,10 @@
+#include <sys/resource.h>
+
 #include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QSqlField>
+#include <csignal>
 
 #include "core/CRegistry.h"
 #include "data/CustomSongLog.h"
@@ -191,6 +196,36 @@ TEST_F(SongLog, CustomLogFiles) {
     EXPECT_EQ(lines("Custom", "25-12-2007").size(), 3);
     EXPECT_EQ(lines("Custom2", "25-12-2007").size(), 2);
     EXPECT_EQ(takeErrors().size(), 1);
+}
+
+// A full logs disk (the file size limit takes only part of a line, as a full disk does): the
+// custom song log keeps its lines whole and writes them, in order, when there is room again.
+TEST_F(SongLog, CustomLogKeepsItsLinesOnAFullDisk) {
+    FixedClock clock(2007, 12, 25, 9, 8, 7);
+    setFormats("[TITLE]", "");
+    LoggingModuleStudio::UpdateCustomSongLog(song({{"fldTitle", "One"}}));
+    const QString file =
+        LoggingModuleStudio::CustomSongLogFile("Custom", OleDate::fromParts(2007, 12, 25));
+    const qint64 before = QFileInfo(file).size();
+    ASSERT_GT(before, 0);
+    const QSqlRecord two = song({{"fldTitle", "Two, a longer title"}});
+    const QSqlRecord three = song({{"fldTitle", "Three"}});
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit wall{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &wall), 0);
+    const auto restore = qScopeGuard([&] { setrlimit(RLIMIT_FSIZE, &wall); });
+    rlimit full = wall;
+    full.rlim_cur = rlim_t(before + 3);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &full), 0);
+    LoggingModuleStudio::UpdateCustomSongLog(two);
+    LoggingModuleStudio::UpdateCustomSongLog(three);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &wall), 0);
+    EXPECT_EQ(QFileInfo(file).size(), before) << "no part of a line stays";
+    LoggingModuleStudio::UpdateCustomSongLog(song({{"fldTitle", "Four"}}));
+    EXPECT_EQ(lines("Custom", "25-12-2007"),
+              QStringList({"One", "Two, a longer title", "Three", "Four"}));
+    const QStringList errors = takeErrors();
+    ASSERT_EQ(errors.filter("has no room").size(), 1) << errors.join('\n').toStdString();
 }
 
 TEST_F(SongLog, SpotLogAndBreakMark) {

@@ -634,5 +634,64 @@ TEST_F(AirTest, ASwitchInProgressRefusesASecond) {
     EXPECT_TRUE(engine->lstDebug.stringList().filter("a switch is in progress").size() == 1);
 }
 
+// A file damaged after it was prepared for its turn (cut or emptied in place): the switch knows it
+// at once, the next deck goes on air, and the problem row says why in words. Automation opens the
+// next item early for its armed start; live assist opens it at the switch.
+TEST_F(AirTest, AFileDamagedAfterItsPreloadHandsOverAtOnceAndSaysWhy) {
+    struct Damage {
+        const char* name;
+        qint64 keep;         // bytes left of the file
+        const char* reason;  // at a switch that opens the file
+    };
+    const Damage damages[] = {{"cut to its header", 44, "not an audio file"},
+                              {"cut after a few milliseconds", 44 + 4 * 200, "truncated"},
+                              {"cut after a second", 44 + 4 * 44100, "truncated"},
+                              {"emptied", 0, "empty file"}};
+    for (const bool automation : {false, true})
+        for (const Damage& d : damages) {
+            SCOPED_TRACE(std::string(automation ? "automation, " : "live assist, ") + d.name);
+            exec("DELETE FROM tblErrors");
+            resetEngine();
+            air.clear();
+            engine->StudioMode = automation ? kAutomation : kLiveAssist;
+            engine->AutoSequence = automation;
+            putTone(0, "a.wav", 3, 2, 440);
+            putTone(1, "b.wav", 60, 50, 660);
+            engine->Decks.set(RecordId, 1, addSongRow("Damaged", "Song", "b.wav", 0, 0, 50));
+            putTone(2, "c.wav", 6, 5, 770);
+            engine->Broadcast(false, "test");
+            run(0.5);
+            {
+                QFile f(engine->Decks.text(File, 1));
+                ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+                ASSERT_TRUE(f.resize(d.keep));
+            }
+            QElapsedTimer wall;
+            wall.start();
+            if (!automation) {
+                engine->DecksUP();
+                engine->Broadcast(false, "test");
+            }
+            // Live assist moves on at the switch; in automation the sequencer does, at once.
+            run(4, [&] {
+                return engine->Decks.text(Title, 0) == "Title c.wav" ||
+                       (!automation &&
+                        engine->StudioPlayer(engine->ActivePlayer)->PlayState() == 0);
+            });
+            EXPECT_LT(wall.elapsed(), LoadTimeOut / 2);  // the load timeout was not waited out
+            const QStringList problems = problemTitles().filter("Failed to play Artist b.wav");
+            EXPECT_EQ(problems.size(), 1) << problemTitles().join('\n').toStdString();
+            // An armed item was opened before the damage: whatever is left of it ends too soon.
+            for (const QString& p : problems)
+                EXPECT_TRUE(p.contains(automation ? "truncated" : d.reason)) << p.toStdString();
+            if (automation || engine->Decks.text(Title, 0) == "Title c.wav") {
+                EXPECT_EQ(engine->Decks.text(Title, 0), "Title c.wav");
+                run(0.5);
+                EXPECT_LT(longestSilence(), 1.0);
+                EXPECT_EQ(engine->StudioPlayer(engine->ActivePlayer)->PlayState(), 2);
+            }
+        }
+}
+
 }  // namespace
 }  // namespace brivon::test

@@ -4,6 +4,8 @@
 #include "OnAirFixture.h"
 #include "onair/engine/StudioEvents.h"
 #include "platform/Clock.h"
+#include "shell/RunMarker.h"
+#include "shell/Studio_Exclusive.h"
 
 namespace brivon::test {
 namespace {
@@ -388,6 +390,81 @@ TEST_F(ComingEventsTest, ARebuildOrClearingAskedDuringARebuildRunsAfterIt) {
     EXPECT_EQ(listed(), QStringList({"04 12:10:00 11 7 Playlist (Noon) 00:10:00"}));
     EXPECT_EQ(debugLines().filter("CLEAR ALL EVENTS CALLED").size(), 2);
     EXPECT_EQ(debugLines().filter("CPE Added a spot PLAYLIST").size(), 2);
+}
+
+// A restart after a crash: what fell due while the studio was down, or was inserted and never
+// heard, is listed once; what aired is never listed again; a clean end leaves no look-back.
+TEST_F(ComingEventsTest, ARestartAfterACrashListsWhatDidNotAirOnce) {
+    FixedClock clock(2026, 5, 4, 14, 18, 30);
+    withBreaks({{QTime(14, 10), 1}, {QTime(14, 15), 1}, {QTime(14, 17), 1}, {QTime(14, 40), 1}});
+    // The 14:17 break aired before the kill: its row is what the start keeps.
+    insert("Com_BreakInsertionInfo", {{"fldComBreakID", 19},
+                                      {"fldComBreakDate", OleDate::fromParts(2026, 5, 4).value()},
+                                      {"fldRealBreakDate", OleDate::fromParts(2026, 5, 4).value()},
+                                      {"fldInserted", -1},
+                                      {"fldComBroadcasted", -1}});
+    timedPlaylist("Long ago", at(14, 5));
+    const qint64 unheard = timedPlaylist("Marked, unheard", at(14, 14), true);
+    const qint64 heard = timedPlaylist("Heard", at(14, 16), true);
+    timedPlaylist("Missed", at(14, 17, 50));
+    timedPlaylist("Coming", at(14, 50));
+    {
+        QFile marker(RunMarkerFile());
+        ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+        // Songs 41 and 42 picked into the order; 41 aired, 42 never did.
+        marker.write(QString("RUN 2026-05-04T13:00:00\r\nAIRED %1\r\nPICK 41 %2\r\nPICK 42 "
+                             "%3\r\nSONGAIRED 41\r\n")
+                         .arg(heard)
+                         .arg(at(14, 17).value(), 0, 'f', 8)
+                         .arg(at(14, 21).value(), 0, 'f', 8)
+                         .toUtf8());
+    }
+    engine->StudioMode = kAutomation;
+    withScheduler();
+
+    const PreviousRun previous = BeginRunMarker();
+    EXPECT_TRUE(previous.unclean);
+    EXPECT_EQ(previous.airedPlaylists, QSet<qint64>({heard}));
+    PrepareRestartCatchUp(previous);
+    EXPECT_EQ(problemTitles().filter("Unexpected Closing Detected..").size(), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Playlists_DateTimes WHERE AUID = :a AND "
+                    "fldIfInserted = 0",
+                    {{":a", unheard}}),
+              1);
+    events->CheckPendingEvent();
+    EXPECT_EQ(listed(), QStringList({"04 14:14:00 11 7 Playlist (Marked, unheard) 00:10:00",
+                                     "04 14:15:00 4 5 1 <Commercials> (<lblThisLength> 01:15\")",
+                                     "04 14:17:50 11 7 Playlist (Missed) 00:10:00",
+                                     "04 14:40:00 4 5 1 <Commercials> (<lblThisLength> 01:15\")",
+                                     "04 14:50:00 11 7 Playlist (Coming) 00:10:00",
+                                     "05 14:10:00 4 5 1 <Commercials> (<lblThisLength> 01:15\")"}));
+    EXPECT_EQ(released, QList<qint32>({42}));
+    // The look-back and the release are taken once.
+    events->CheckPendingEvent();
+    EXPECT_EQ(listed().size(), 3);
+    EXPECT_EQ(released.size(), 1);
+
+    // This run's marker, its airings, and its clean end; a song picked and aired is not
+    // released after a crash.
+    NoteTimedPlaylistAired(unheard);
+    NoteSongPicked(43, at(14, 25));
+    NoteSongPicked(44, at(14, 28));
+    NoteSongAired(43);
+    EXPECT_TRUE(QFile::exists(RunMarkerFile()));
+    {
+        const PreviousRun crashed = BeginRunMarker();
+        EXPECT_TRUE(crashed.airedPlaylists.contains(unheard));
+        ASSERT_EQ(crashed.unairedPicks.size(), 1);
+        EXPECT_EQ(crashed.unairedPicks[0].first, 44);
+    }
+    EndRunMarker();
+    EXPECT_FALSE(QFile::exists(RunMarkerFile()));
+    const PreviousRun clean = BeginRunMarker();
+    EXPECT_FALSE(clean.unclean);
+    PrepareRestartCatchUp(clean);
+    EXPECT_TRUE(TakeRestartCatchUp().isEmpty());
+    EXPECT_EQ(problemTitles().filter("Unexpected Closing Detected..").size(), 1);
+    EndRunMarker();
 }
 
 }  // namespace

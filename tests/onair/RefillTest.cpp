@@ -244,6 +244,21 @@ TEST_F(RefillTest, SelectionsThatFindNothing) {
     EXPECT_EQ(problemTitles().last(), "<msgTrackNotFound> / nothing at 21 (clock 7, position 21)");
     EXPECT_EQ(positions.size(), 21);
     EXPECT_TRUE(boxes.isEmpty());
+
+    // A clock whose entries name a category that is gone: its title and the entry's category.
+    exec("DELETE FROM tblErrors");
+    insert("Clocks_Names", {{"ClockID", 7}, {"ClockTitle", "Morning Drive"}});
+    insert("Clocks_Schedule", {{"fldClockRefNumber", 7},
+                               {"fldPosition", 1},
+                               {"fldEntryType", 4},
+                               {"fldCaption", "Gone Category"},
+                               {"fldFilterString", "Gone Category"}});
+    resetEngine();
+    engine->StudioMode = kAutomation;
+    engine->AUTO_FillDecks("test");
+    EXPECT_EQ(problemTitles().first(),
+              "<msgTrackNotFound> / nothing at 1 (clock 7, position 1, clock \"Morning Drive\", "
+              "entry \"Gone Category\" [Gone Category])");
 }
 
 // Another process holds the database across the refill: a busy database finds nothing, but it

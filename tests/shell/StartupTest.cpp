@@ -25,6 +25,7 @@
 #include "data/Connections.h"
 #include "platform/Clock.h"
 #include "platform/db/Query.h"
+#include "shell/RunMarker.h"
 #include "shell/Startup.h"
 #include "shell/StartupServices.h"
 #include "shell/StationConnection.h"
@@ -431,6 +432,66 @@ TEST_F(StartupTest, AutomaticConnectionFailureComesUpLocalAndKeepsTheInsertionTa
     Main();
     EXPECT_EQ(rows("Com_BreakInsertionInfo"), 0);
     EXPECT_EQ(rows("tblForceClocks_InsertionInfo"), 0);
+}
+
+// Every start leaves the breaks and forced clocks that aired in their insertion tables, so that
+// a start within their minute does not list them again; an unclean end before it is a problem
+// row, a clean end leaves no marker.
+TEST_F(StartupTest, AStartKeepsWhatAiredAndTellsAnUncleanEnd) {
+    presetGeneral([](GeneralPropertiesRecord& g) { g.AutoConnect = 0; });
+    const double today = Clock::today().value();
+    {
+        db::Connection c("Fill");
+        ASSERT_TRUE(c.open(MainDatabaseFile()));
+        ASSERT_TRUE(db::insertRow(c, "Com_BreakInsertionInfo",
+                                  {{"fldComBreakID", 1},
+                                   {"fldRealBreakDate", today},
+                                   {"fldInserted", -1},
+                                   {"fldComBroadcasted", -1}}));
+        ASSERT_TRUE(db::insertRow(
+            c, "Com_BreakInsertionInfo",
+            {{"fldComBreakID", 2}, {"fldRealBreakDate", today}, {"fldInserted", -1}}));
+        ASSERT_TRUE(db::insertRow(
+            c, "Com_BreakInsertionInfo",
+            {{"fldComBreakID", 3}, {"fldRealBreakDate", today - 3}, {"fldComBroadcasted", -1}}));
+        ASSERT_TRUE(db::insertRow(
+            c, "tblForceClocks_InsertionInfo",
+            {{"fldForceClockTimeID", 4}, {"fldFCDate", today}, {"fldFCBroadcasted", -1}}));
+        ASSERT_TRUE(db::insertRow(c, "tblForceClocks_InsertionInfo",
+                                  {{"fldForceClockTimeID", 5}, {"fldFCDate", today}}));
+        c.close();
+    }
+    auto unexpected = [] {
+        db::Connection c("Check");
+        EXPECT_TRUE(c.open(MainDatabaseFile()));
+        return db::count(c,
+                         "SELECT COUNT(*) FROM tblErrors WHERE fldErrorTitle = "
+                         "'Unexpected Closing Detected..'");
+    };
+    Main();
+    EXPECT_EQ(rows("Com_BreakInsertionInfo"), 1);
+    EXPECT_EQ(db::count(MainConnection(),
+                        "SELECT COUNT(*) FROM Com_BreakInsertionInfo WHERE fldComBreakID = 1"),
+              1);
+    EXPECT_EQ(rows("tblForceClocks_InsertionInfo"), 1);
+    EXPECT_TRUE(QFileInfo::exists(RunMarkerFile()));
+    EXPECT_EQ(unexpected(), 0);
+
+    // Killed: the next start finds the marker.
+    closeAllConnections();
+    TakeRestartCatchUp();
+    Main();
+    EXPECT_EQ(unexpected(), 1);
+    EXPECT_FALSE(TakeRestartCatchUp().isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(RunMarkerFile()));
+
+    // A clean end takes the marker away; the start after it finds nothing to tell.
+    TerminateProgram(true, false);
+    EXPECT_FALSE(QFileInfo::exists(RunMarkerFile()));
+    ResetProgramEnded();
+    Main();
+    EXPECT_EQ(unexpected(), 1);
+    EXPECT_TRUE(TakeRestartCatchUp().isEmpty());
 }
 
 TEST_F(StartupTest, SubsystemsWiredAtTheEntryPointAreCalledInOrder) {

@@ -44,6 +44,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QStandardItemModel>
 #include <QStringListModel>
 #include <array>
@@ -393,13 +394,19 @@ public:
     // The relay's level below which it counts as silent, in per cent of full scale.
     double silenceThresholdPercent = 2.0;
 
+    // Timed playlists (their Playlists_DateTimes row) inserted into the decks whose first item
+    // has not gone on air yet; the as-played logs note the airing in the run marker.
+    QSet<qint64> timedPlaylistsAwaitingAir;
+
 private:
     void closeUpEmptied(int deck, qint32 kind, const QVariant& recordId, const QString& fileName);
     bool loadPlainFile(int deck, const QString& fileName, bool askAutoCue);
     void updateProgressBarValues();
     enum class SwitchResult { Done, Failed };
     SwitchResult broadcastOnce(bool QuickFade, const QString& Source);
-    void failedToPlay(const QString& mapped, const QString& playResult);
+    void failedToPlay(const QString& mapped, const QString& playResult, bool endedAtOnce = false,
+                      bool timedOut = false);
+    void noteEndedEarly();
     void emptyOnAirDeckForStopNext();
     void stopNextBranch(double mixPoint);
     void setSkipButtons(bool enabled);
@@ -416,6 +423,8 @@ private:
     int m_armedPlayer = 0;
     QString m_armedFile;       // deck 1's file when an arm was last tried
     double m_armedMixPos = 0;  // deck 0's mix point then
+    // The early end of the item on air was reported: one problem row per airing.
+    bool m_endedEarlyNoted = false;
     qint64 m_armedBytes = 0;   // the on-air player's playback position that fires it
     std::array<QVariant, kDeckColumns> m_armedRow;  // deck 1 as it was armed
     QStringList m_measuredFiles;                    // what measureUpcoming() last asked for

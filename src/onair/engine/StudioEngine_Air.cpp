@@ -2,10 +2,10 @@
 // as-played logs and the skip.
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QThread>
 #include <cmath>
 
-#include "onair/engine/StudioPlayerPort.h"
 #include "core/ErrorReporter.h"
 #include "core/LanguageAndColors.h"
 #include "core/LoggingModuleStudio.h"
@@ -16,10 +16,13 @@
 #include "data/CustomSongLog.h"
 #include "onair/engine/StepGuard.h"
 #include "onair/engine/StudioEngine.h"
+#include "onair/engine/StudioPlayerPort.h"
 #include "platform/Clock.h"
+#include "platform/StoredPath.h"
 #include "platform/VbRuntime.h"
 #include "platform/db/Query.h"
 #include "platform/sound/SoundEngine.h"
+#include "shell/RunMarker.h"
 #include "shell/Startup.h"
 
 namespace brivon::onair {
@@ -70,6 +73,43 @@ void tellNothingPlays(qint32 rdsKind, qint32 exportState) {
                                         QString());
     else
         noteAbsent(kRebroadcast);
+}
+
+// Why a player could not load or start an item, in words for the staff: the engine's code or a
+// bare "ERROR" tells them nothing.
+QString failureWords(const QString& mapped, const QString& reported, const QString& playResult,
+                     bool endedAtOnce, bool timedOut) {
+    const QFileInfo file(StoredPath::resolve(mapped));
+    if (!file.isFile()) return QStringLiteral("file not found");
+    if (file.size() == 0) return QStringLiteral("empty file");
+    if (endedAtOnce) return QStringLiteral("truncated: its audio ended as it started");
+    if (timedOut)
+        return QStringLiteral("it did not start within %1 s").arg(double(LoadTimeOut) / 1000.0);
+    bool numeric = false;
+    const int code = reported.toInt(&numeric);
+    if (numeric) {
+        switch (code) {
+            case sound::kErrFileOpen:
+                return QStringLiteral("the file cannot be opened");
+            case sound::kErrFormat:
+            case sound::kErrNotAudio:
+            case sound::kErrIllegalType:
+            case sound::kErrFileForm:
+            case sound::kErrCodec:
+                return QStringLiteral("not an audio file");
+            case sound::kErrDecode:
+                return QStringLiteral("damaged audio");
+            case sound::kErrEnded:
+                return QStringLiteral("truncated");
+            case sound::kErrMem:
+                return QStringLiteral("out of memory");
+            default:
+                return QStringLiteral("the audio engine refused it");
+        }
+    }
+    if (!playResult.isEmpty() && playResult != QLatin1String("OK"))
+        return QStringLiteral("it did not start");
+    return reported.isEmpty() ? QStringLiteral("it did not load") : reported;
 }
 
 qint32 rebroadcastActive() {
@@ -248,6 +288,8 @@ void StudioEngine::tmrSequenceMusic_Timer() {
         });
         return;
     }
+
+    step([&] { noteEndedEarly(); });
 
     // 2. The fade point of the on-air item.
     double mixPoint = 0;
@@ -585,8 +627,12 @@ StudioEngine::SwitchResult StudioEngine::broadcastOnce(bool QuickFade, const QSt
         const bool byPasses = m_policy && m_policy->loadWaitCountsPasses();
         qint64 passes = 0;
         while (player->PlayState() != 2) {
-            if ((byPasses ? ++passes : waited.elapsed()) > LoadTimeOut) {
-                if (!m_policy) failedToPlay(mapped, playResult);
+            // Started and already stopped: its audio ended as it began (a file cut after it was
+            // prepared). Waiting would only lengthen the silence.
+            const bool endedAtOnce = player->PlayState() == 0;
+            const bool timedOut = (byPasses ? ++passes : waited.elapsed()) > LoadTimeOut;
+            if (endedAtOnce || timedOut) {
+                if (!m_policy) failedToPlay(mapped, playResult, endedAtOnce, timedOut);
                 return SwitchResult::Failed;
             }
             yieldInSwitch(5);
@@ -596,6 +642,7 @@ StudioEngine::SwitchResult StudioEngine::broadcastOnce(bool QuickFade, const QSt
     }
 
     OnAirSince = Clock::nowOle();
+    m_endedEarlyNoted = false;
     FadeStarted = false;
     step([&] { SWStopAllSweepers(false); });
     timers.tmrSweepers.setEnabled(false);
@@ -666,19 +713,21 @@ StudioEngine::SwitchResult StudioEngine::broadcastOnce(bool QuickFade, const QSt
 }
 
 // An item that did not load or start: logged, and for a library item the switch moves on.
-void StudioEngine::failedToPlay(const QString& mapped, const QString& playResult) {
+void StudioEngine::failedToPlay(const QString& mapped, const QString& playResult, bool endedAtOnce,
+                                bool timedOut) {
     StudioPlayerPort* player = StudioPlayer(ActivePlayer);
     const QString reported = player ? player->loadedFileField() : QString();
+    const QString why = failureWords(mapped, reported, playResult, endedAtOnce, timedOut);
     SaveDEBUG(QStringLiteral("File Not Loaded : ") + Decks.text(File, 0) + QStringLiteral(" : ") +
               Decks.text(Artist, 0) + QStringLiteral(" - ") + Decks.text(Title, 0) +
               QStringLiteral("  ") + Decks.text(Category, 0) +
               QStringLiteral(" The player reported: ") + reported + QStringLiteral(" PLAYRESULT:") +
-              playResult);
+              playResult + QStringLiteral(" (") + why + QLatin1Char(')'));
     guarded("in Brivon01_Studio.frmStudio.Broadcast ", [&] {
         AddProblem(LangText(QStringLiteral("msgFailedToPlay")) + QLatin1Char(' ') +
                        Decks.text(Artist, 0) + QStringLiteral("  - ") + Decks.text(Title, 0),
                    LangText(QStringLiteral("msgCouldNotLoadPlayFile")) + QLatin1Char(' ') + mapped +
-                       QStringLiteral(".  Player reported: ") + reported + QLatin1Char(' ') +
+                       QStringLiteral(".  Player reported: ") + why + QLatin1Char(' ') +
                        LangText(QStringLiteral("msgNotPlayFile2")),
                    1);
     });
@@ -694,6 +743,36 @@ void StudioEngine::failedToPlay(const QString& mapped, const QString& playResult
     // The failed player is stopped; the sequencer comes back once the next deck plays.
 }
 
+// The item on air stopped by itself well short of its length: its file was cut after it was
+// opened. The sequencer moves on as at any end; the staff are told once, in words.
+void StudioEngine::noteEndedEarly() {
+    StudioPlayerPort* player = StudioPlayer(ActivePlayer);
+    if (!player || Decks.isEmpty(0) || m_endedEarlyNoted) return;
+    // The player's own supervision may have ended it first. A faded player lets its file go (no
+    // position); estimated lengths may be a little long, and a file may end a little before
+    // its mix point.
+    const double ended = player->endedAt();
+    const double pos = ended >= 0 ? ended : player->CurrentPosition();
+    if (ended < 0 && (player->PlayState() != 0 || pos < 0)) return;
+    const double length = player->Duration();
+    const double mix = Decks.number(MixPos, 0);
+    auto shortOf = [&](double mark) { return mark > 0 && pos < mark - 1.0 - 0.02 * mark; };
+    if (!shortOf(length) && !shortOf(mix)) return;
+    m_endedEarlyNoted = true;
+    const QString file = ServerFile(Decks.cell(File, 0));
+    SaveDEBUG(QStringLiteral("Ended early : ") + file + QStringLiteral(" at ") +
+              vb::numberText(pos) + QStringLiteral(" of ") + vb::numberText(length));
+    AddProblem(LangText(QStringLiteral("msgFailedToPlay")) + QLatin1Char(' ') +
+                   Decks.text(Artist, 0) + QStringLiteral("  - ") + Decks.text(Title, 0),
+               LangText(QStringLiteral("msgCouldNotLoadPlayFile")) + QLatin1Char(' ') + file +
+                   QStringLiteral(".  Player reported: ") +
+                   QStringLiteral("truncated: its audio ended after %1 s, its mix point is at "
+                                  "%2 s")
+                       .arg(pos, 0, 'f', 1)
+                       .arg(mix, 0, 'f', 1),
+               1);
+}
+
 // ------------------------------------------------------------------------------------- logs
 
 void StudioEngine::UpdateLogs() {
@@ -707,6 +786,13 @@ void StudioEngine::UpdateLogs() {
         });
         return;
     }
+    step([&] {
+        // A timed playlist has been heard: a restart after a crash does not insert it again.
+        bool whole = false;
+        const qint64 link = Decks.text(EventLink, 0).toLongLong(&whole);
+        if (whole && timedPlaylistsAwaitingAir.remove(link)) NoteTimedPlaylistAired(link);
+        if (Decks.whole(Kind, 0) == kSong) NoteSongAired(qint64(Decks.number(RecordId, 0)));
+    });
     step([&] {
         if (services.rds.InitilizePlRDS)
             services.rds.InitilizePlRDS(Decks.text(RDSText, 0), Decks.whole(Kind, 0),

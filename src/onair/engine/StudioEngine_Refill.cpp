@@ -18,11 +18,38 @@
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "platform/sound/SoundEngine.h"
+#include "shell/RunMarker.h"
 #include "shell/Startup.h"
 
 namespace brivon::onair {
 
 namespace {
+
+// The clock's title and the entry's caption and filter, for a problem row: ", clock "Morning",
+// entry "Pop" [Pop]"; empty when they cannot be read. A text from the database is cut to what a
+// row can show.
+QString clockEntryWords(double clock, int position) {
+    QString words;
+    skipOnError("frmStudio.clockEntryWords ", [&] {
+        db::Query q(MainConnection());
+        if (!q.prepare(QStringLiteral(
+                "SELECT n.ClockTitle AS ClockTitle, s.fldCaption AS fldCaption, "
+                "s.fldFilterString AS fldFilterString FROM Clocks_Schedule s LEFT JOIN "
+                "Clocks_Names n ON n.ClockID = s.fldClockRefNumber WHERE s.fldClockRefNumber = "
+                ":c AND s.fldPosition = :p")) ||
+            !q.exec({{QStringLiteral(":c"), qint64(clock)}, {QStringLiteral(":p"), position}}) ||
+            !q.next())
+            return;
+        auto cut = [](const QString& t) { return t.left(200); };
+        const QString title = cut(q.text(QStringLiteral("ClockTitle")));
+        const QString caption = cut(q.text(QStringLiteral("fldCaption")));
+        const QString filter = cut(q.text(QStringLiteral("fldFilterString")));
+        if (!title.isEmpty()) words += QStringLiteral(", clock \"%1\"").arg(title);
+        if (!caption.isEmpty() || !filter.isEmpty())
+            words += QStringLiteral(", entry \"%1\" [%2]").arg(caption, filter);
+    });
+    return words;
+}
 constexpr const char* kEnableManualMode = "Brivon01_Studio.frmStudio.EnableManualMode";
 constexpr const char* kAutoFillDecks = "@AUTO_FillDecks";
 
@@ -321,13 +348,15 @@ void StudioEngine::AUTO_FillDecks(const QString& caller) {
                                              "INSERT TO PLAYLIST:") +
                               notes);
                 } else {
-                    // The row names the clock and its position, so that a clock whose entries
-                    // name a category that is gone can be found and mended.
+                    // The row names the clock and its position, and the entry's title and
+                    // filter, so that a clock whose entries name a category that is gone can be
+                    // found and mended.
                     guarded("in Brivon01_Studio.frmStudio.AUTO_FillDecks ", [&] {
                         AddProblem(LangText(QStringLiteral("msgTrackNotFound")),
-                                   notes + QStringLiteral(" (clock %1, position %2)")
+                                   notes + QStringLiteral(" (clock %1, position %2%3)")
                                                .arg(vb::numberText(clock))
-                                               .arg(position),
+                                               .arg(position)
+                                               .arg(clockEntryWords(clock, position)),
                                    1);
                     });
                 }
@@ -344,6 +373,9 @@ void StudioEngine::AUTO_FillDecks(const QString& caller) {
                 break;
             }
             PutToPlaylist(k, kind, id, intro, QString(), false);
+            // A crash before it airs gives the song its rest back at the next start.
+            if (!Decks.isEmpty(k) && Decks.whole(Kind, k) == kSong)
+                NoteSongPicked(qint64(Decks.number(RecordId, k)), Decks.date(AirTime, k));
             if (!Decks.isEmpty(k)) {
                 Decks.set(BlockId, k, block);
                 Decks.set(ClockEntry, k, position);

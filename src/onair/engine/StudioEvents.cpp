@@ -16,6 +16,7 @@
 #include "onair/engine/StudioEngine.h"
 #include "platform/Clock.h"
 #include "platform/db/Query.h"
+#include "shell/RunMarker.h"
 #include "shell/StartupServices.h"
 
 namespace brivon::onair {
@@ -78,6 +79,17 @@ void StudioEvents::ClearAllEvents() {
 void StudioEvents::rebuild() {
     const OleDate now = Clock::nowOle();
     const OleDate windowEnd = now.addSeconds(3600);
+    // After an unclean end the first rebuild looks back: what fell due while the studio was down
+    // and what was inserted and never heard is listed once more (aired breaks keep their rows).
+    OleDate from = TakeRestartCatchUp();
+    if (from.isEmpty() || from.value() > now.value()) from = now;
+    // The songs the crashed run picked and never aired get their rest back.
+    for (const auto& [song, airTime] : TakeUnairedPicks()) {
+        skipOnError("frmStudio.CheckPendingEvent ", [&] {
+            auto& scheduling = onAirServices().scheduling;
+            if (scheduling.ReleaseSong) scheduling.ReleaseSong(qint32(song), OleDate(airTime), 0);
+        });
+    }
     StudioTimer& schedule = m_engine.timers.tmrSchedule;
     StudioTimer& sequencer = m_engine.timers.tmrSequenceMusic;
     const bool scheduleWasOn = schedule.isEnabled();
@@ -85,8 +97,8 @@ void StudioEvents::rebuild() {
     schedule.setEnabled(false);
     sequencer.setEnabled(false);
     clearAll();
-    rebuildStep([&] { listBreaks(now, windowEnd); });
-    rebuildStep([&] { listTimedPlaylists(now, windowEnd); });
+    rebuildStep([&] { listBreaks(from, windowEnd); });
+    rebuildStep([&] { listTimedPlaylists(from, windowEnd); });
     rebuildStep([&] { listRebroadcasts(now, windowEnd); });
     rebuildStep([&] { listForcedClocks(now, windowEnd); });
     RefreshEventWindow();

@@ -178,6 +178,7 @@ qint32 StudioEvents::InsertEventIfNeeded(OleDate EventTime, qint32 Deck) {
                 step([&] {
                     if (!found) noCurrentRecord();
                     e.Decks.set(EventLink, deck, dt.integer(QStringLiteral("AUID")));
+                    e.timedPlaylistsAwaitingAir.insert(dt.integer(QStringLiteral("AUID")));
                 });
                 result = 1;
                 break;

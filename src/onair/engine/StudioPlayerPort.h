@@ -36,6 +36,8 @@ public:
     virtual QVariant Pause() = 0;
     virtual QVariant StopPlay() = 0;
     virtual qint32 PlayState() = 0;
+    // Where the item ended by itself (ran dry or reached its length), -1 while it did not.
+    virtual float endedAt() const { return -1; }
     virtual qint32 volume() const = 0;
     virtual void setVolume(qint32 value) = 0;
     virtual bool BedVolume() const = 0;

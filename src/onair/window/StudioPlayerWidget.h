@@ -44,6 +44,7 @@ public:
         m_player.PleaseFadeOut(speed, forceThread);
     }
     bool fadingOut() const override { return m_player.FadingOut; }
+    float endedAt() const override { return m_player.endedAt(); }
     float CurrentPosition() const override { return m_player.CurrentPosition(); }
     void setCurrentPosition(float seconds) override { m_player.setCurrentPosition(seconds); }
     float Duration() const override { return m_player.Duration(); }

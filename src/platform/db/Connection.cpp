@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDriver>
@@ -96,6 +97,9 @@ bool Connection::configure(const Options& options) {
         return false;
     }
     sqlite3_busy_timeout(m_handle, qMax(0, options.busyTimeoutMs));
+    m_busyTimeoutMs = qMax(0, options.busyTimeoutMs);
+    m_heldWindowMs = options.failFastWhileHeld ? qMax(1, options.heldWindowMs) : 0;
+    m_heldUntilMs = -1;
     if (!options.readOnly) {
         if (!exec(QStringLiteral("PRAGMA journal_mode=DELETE"))) return false;
     }
@@ -104,6 +108,29 @@ bool Connection::configure(const Options& options) {
            exec(QStringLiteral("PRAGMA foreign_keys=ON")) &&
            // Reads the schema now, so that a file that only looks like a database fails here.
            exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+}
+
+void Connection::noteFailureCode(int sqliteCode) {
+    const int primary = sqliteCode & 0xff;
+    if (primary != SQLITE_BUSY && primary != SQLITE_LOCKED) return;
+    ++m_busyFailures;
+    // Held beyond the busy wait: the statements of the next window do not wait again.
+    if (m_heldWindowMs > 0 && m_heldUntilMs < 0 && m_handle) {
+        sqlite3_busy_timeout(m_handle, 0);
+        m_heldUntilMs = heldClock() + m_heldWindowMs;
+    }
+}
+
+void Connection::beforeStatement() {
+    if (m_heldUntilMs < 0 || heldClock() < m_heldUntilMs) return;
+    m_heldUntilMs = -1;
+    if (m_handle) sqlite3_busy_timeout(m_handle, m_busyTimeoutMs);
+}
+
+qint64 Connection::heldClock() {
+    static QElapsedTimer clock;
+    if (!clock.isValid()) clock.start();
+    return clock.elapsed();
 }
 
 bool Connection::close() {
@@ -125,6 +152,7 @@ bool Connection::exec(const QString& sql) {
         m_error = QStringLiteral("The database is not open");
         return false;
     }
+    beforeStatement();
     const QByteArray text = sql.toUtf8();
     char* message = nullptr;
     const int rc = sqlite3_exec(m_handle, text.constData(), nullptr, nullptr, &message);

@@ -28,6 +28,12 @@ public:
         bool readOnly = false;
         bool createIfMissing = false;  // only the build tool and tests make new files
         int busyTimeoutMs = 10000;
+        // A thread that must stay responsive (the studio's): once a statement has waited out
+        // the whole busy timeout, the statements of the next heldWindowMs fail at once instead
+        // of each waiting again, so that a database held for long costs that thread at most one
+        // busy timeout in every such window. Callers already treat a busy failure as "later".
+        bool failFastWhileHeld = false;
+        int heldWindowMs = 1000;
         // Page cache of this connection: the songs index scans the whole songs table, which
         // must not go back to the file for every page.
         int cacheKiB = 65536;
@@ -65,13 +71,13 @@ public:
     // beyond the busy wait (SQLITE_BUSY / SQLITE_LOCKED). A caller compares the count around a
     // piece of work to tell "busy, try later" from "not there".
     quint64 busyFailures() const { return m_busyFailures; }
-    void noteFailureCode(int sqliteCode) {
-        const int primary = sqliteCode & 0xff;
-        if (primary == 5 || primary == 6) ++m_busyFailures;  // SQLITE_BUSY, SQLITE_LOCKED
-    }
+    void noteFailureCode(int sqliteCode);
+    // Called before every statement: ends a fail-fast window that has run out.
+    void beforeStatement();
 
 private:
     bool configure(const Options& options);
+    static qint64 heldClock();  // monotonic milliseconds
 
     QString m_name;
     QString m_qtName;
@@ -80,6 +86,10 @@ private:
     QSqlDatabase m_db;
     sqlite3* m_handle = nullptr;
     quint64 m_busyFailures = 0;
+    // The fail-fast window (Options::failFastWhileHeld): its end, or -1 while none runs.
+    int m_busyTimeoutMs = 0;
+    int m_heldWindowMs = 0;
+    qint64 m_heldUntilMs = -1;
 };
 
 }  // namespace brivon::db

@@ -98,6 +98,7 @@ bool Query::prepare(const QString& sql) {
         m_error = QStringLiteral("The database is not open");
         return false;
     }
+    m_connection->beforeStatement();
     if (!m_query.prepare(sql)) {
         m_error = failureText(*m_connection, m_query.lastError());
         return false;
@@ -139,6 +140,7 @@ bool Query::exec() {
     // The rows the statement's triggers changed, for writes through a view; the bookkeeping of
     // a search index (tables named <table>_Search_…, kept by triggers) is not the caller's rows.
     RowChanges changes;
+    m_connection->beforeStatement();
     sqlite3_update_hook(m_connection->handle(), countRowChange, &changes);
     const bool executed = m_query.exec();
     sqlite3_update_hook(m_connection->handle(), nullptr, nullptr);

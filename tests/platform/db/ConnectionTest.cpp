@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QThread>
 
 #include "DbFixture.h"
 #include "platform/db/SqlScript.h"
@@ -64,6 +66,46 @@ TEST_F(ConnectionTest, BusyFailuresAreCountedApartFromOtherFailures) {
     db::Query q(reader, "SELECT COUNT(*) FROM t");
     EXPECT_TRUE(q.exec() && q.next());
     EXPECT_EQ(reader.busyFailures(), 2u);
+}
+
+// A connection of a thread that must stay responsive: a database held for long costs it one busy
+// wait per window, not one per statement; a free database is read at once within the window,
+// and after it a statement waits its whole busy time again.
+TEST_F(ConnectionTest, AHeldDatabaseCostsOneBusyWaitPerWindow) {
+    run("CREATE TABLE t (id INTEGER PRIMARY KEY)");
+    db::Connection::Options ui;
+    ui.busyTimeoutMs = 300;
+    ui.failFastWhileHeld = true;
+    ui.heldWindowMs = 800;
+    db::Connection reader(QStringLiteral("reader"));
+    ASSERT_TRUE(reader.open(path(), ui));
+    auto timedRead = [&](bool* ok) {
+        QElapsedTimer t;
+        t.start();
+        db::Query q(reader, "SELECT COUNT(*) FROM t");
+        *ok = q.exec() && q.next();
+        return t.elapsed();
+    };
+    bool ok = true;
+    run("BEGIN EXCLUSIVE");
+    EXPECT_GE(timedRead(&ok), 250);  // the first statement waits its busy time
+    EXPECT_FALSE(ok);
+    EXPECT_LT(timedRead(&ok), 150);  // the next ones in the window do not
+    EXPECT_FALSE(ok);
+    EXPECT_FALSE(reader.exec("INSERT INTO t DEFAULT VALUES"));
+    EXPECT_EQ(reader.busyFailures(), 3u);
+    EXPECT_EQ(db::scalar(reader, "PRAGMA busy_timeout").value_or(-1).toInt(), 0);
+    run("COMMIT");
+    timedRead(&ok);
+    EXPECT_TRUE(ok);  // free again: read at once, within the window too
+
+    QThread::msleep(900);
+    run("BEGIN EXCLUSIVE");
+    EXPECT_GE(timedRead(&ok), 250);  // a new window: the whole wait again
+    EXPECT_FALSE(ok);
+    run("COMMIT");
+    QThread::msleep(900);
+    EXPECT_EQ(db::scalar(reader, "PRAGMA busy_timeout").value_or(-1).toInt(), 300);
 }
 
 TEST_F(ConnectionTest, ManyConnectionsOfOneNameAndReopen) {
