@@ -35,6 +35,13 @@ QString singleText(float value) {
 
 QString errorCode() { return QString::number(Engine::lastError()); }
 
+// How a player of an output number opens its files; the monitor's (4) are not measured.
+std::uint32_t sourceFlags(qint16 outputNumber) {
+    std::uint32_t flags = sound::kStreamDecode | sound::kUnicodeName;
+    if (GenProperties.VBR && outputNumber != 4) flags |= sound::kStreamPrescan;
+    return flags;
+}
+
 void setTextColor(QLabel* label, const QColor& color) {
     QPalette p = label->palette();
     p.setColor(QPalette::WindowText, color);
@@ -304,9 +311,7 @@ void bnStudioPlayer::setFilename(const QString& path) {
         } else {
             UnloadFile();
             FadingOut = false;
-            std::uint32_t flags = sound::kStreamDecode | sound::kUnicodeName;
-            if (GenProperties.VBR && m_outputNumber != 4) flags |= sound::kStreamPrescan;
-            const sound::Handle channel = Engine::createFileSource(local, flags);
+            const sound::Handle channel = Engine::createFileSource(local, sourceFlags(m_outputNumber));
             if (channel) {
                 m_channel = channel;
                 const float duration = Duration();
@@ -324,12 +329,11 @@ void bnStudioPlayer::setFilename(const QString& path) {
     emit PropertyChanged("Filename");
 }
 
-void bnStudioPlayer::MeasureAhead(const QStringList& fileNames) {
-    if (!GenProperties.VBR) return;
+void bnStudioPlayer::OpenAhead(const QStringList& fileNames) {
     QStringList local;
     for (const QString& name : fileNames)
         if (!name.isEmpty()) local << StoredPath::resolve(name);
-    Engine::prescanAhead(local);
+    Engine::openAhead(local, sourceFlags(1));
 }
 
 qint32 bnStudioPlayer::PlayState() {

@@ -62,9 +62,10 @@ public:
 
     // Prepares a file that the next Play opens; "" clears the player.
     void PreLoadFile(const QString& NewFileName);
-    // Files the players will open soon: their exact lengths, when the settings ask for them, are
-    // measured now in the background, so that opening them later does not hold the caller.
-    static void MeasureAhead(const QStringList& fileNames);
+    // Files the studio's players will open soon: they are opened now on the engine's opener
+    // thread (their exact lengths measured when the settings ask for them), so that a player
+    // loading one later only takes the ready source.
+    static void OpenAhead(const QStringList& fileNames);
     void SetCompressorOff() {}
     void SetCompressorOn() {}
     void CreateNormalizerDSP() {}

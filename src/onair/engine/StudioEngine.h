@@ -322,7 +322,7 @@ public:
     // and armed again, as is an arm a load or unload of its player cancelled. An arm that has
     // fired is left to the switch.
     void followArmedStart();
-    // The files of the next decks, once per change, to the players' length measurement ahead.
+    // The files of the next decks, once per change, to the players' opening ahead.
     void measureUpcoming();
     // The song stitcher plays instead of the decks; its player is reached through this port
     // (empty: no stitcher, a stitcher item cannot play).

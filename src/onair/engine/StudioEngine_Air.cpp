@@ -212,7 +212,7 @@ void StudioEngine::measureUpcoming() {
     }
     if (files == m_measuredFiles) return;
     m_measuredFiles = files;
-    if (m_playerKind.measureAhead) m_playerKind.measureAhead(files);
+    if (m_playerKind.openAhead) m_playerKind.openAhead(files);
 }
 
 bool StudioEngine::armedStartPending() {
