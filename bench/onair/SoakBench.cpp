@@ -18,6 +18,8 @@
 // and the problem rows by title. Exit status 0 when every goal is met. Ctrl-C ends the run early
 // with the report of what ran.
 
+#include <unistd.h>
+
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDialog>
@@ -28,8 +30,6 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimer>
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -319,7 +319,8 @@ QMap<qint64, ThreadTimes> threadTimes() {
         QFile status(tasks.filePath(tid + QStringLiteral("/status")));
         if (status.open(QIODevice::ReadOnly))
             for (const QByteArray& l : status.readAll().split('\n'))
-                if (l.contains("ctxt_switches:")) t.switches += l.split(':').last().trimmed().toLongLong();
+                if (l.contains("ctxt_switches:"))
+                    t.switches += l.split(':').last().trimmed().toLongLong();
         out.insert(tid.toLongLong(), t);
     }
     return out;
@@ -335,7 +336,8 @@ public:
             QString name = QString::fromLatin1(watched->metaObject()->className());
             if (!watched->objectName().isEmpty()) name += QLatin1Char(' ') + watched->objectName();
             if (owner)
-                name += QStringLiteral(" in ") + QString::fromLatin1(owner->metaObject()->className()) +
+                name += QStringLiteral(" in ") +
+                        QString::fromLatin1(owner->metaObject()->className()) +
                         (owner->objectName().isEmpty() ? QString()
                                                        : QLatin1Char(' ') + owner->objectName());
             ++counts[name];
@@ -384,7 +386,8 @@ void reportIdle(const QMap<qint64, ThreadTimes>& before, const QMap<qint64, Thre
                 100.0 * engine / wallS);
     for (auto it = byName.cbegin(); it != byName.cend(); ++it)
         if (it.value() > 0)
-            std::printf("        %-16s %.3f %%\n", qPrintable(it.key()), 100.0 * it.value() / wallS);
+            std::printf("        %-16s %.3f %%\n", qPrintable(it.key()),
+                        100.0 * it.value() / wallS);
 }
 
 QMap<QString, int> problemTitles() {
@@ -413,8 +416,10 @@ int main(int argc, char** argv) {
     parser.addOption({"hours", "Programme hours to run (24).", "hours", "24"});
     parser.addOption({"speed", "How many times faster than the wall (60).", "speed", "60"});
     parser.addOption({"keep", "Keep the program folder and print where it is."});
-    parser.addOption({"idle", "Real time, unwatched: the processor time the studio takes over "
-                              "this many seconds.", "seconds"});
+    parser.addOption({"idle",
+                      "Real time, unwatched: the processor time the studio takes over "
+                      "this many seconds.",
+                      "seconds"});
     parser.process(app);
     const double idleS = parser.isSet("idle") ? std::max(1.0, parser.value("idle").toDouble()) : 0;
     const double hours = std::max(0.01, parser.value("hours").toDouble());
@@ -543,7 +548,8 @@ int main(int argc, char** argv) {
                         QList<QPair<qint64, QString>> rows;
                         for (auto it = count->counts.cbegin(); it != count->counts.cend(); ++it)
                             rows << qMakePair(it.value(), it.key());
-                        std::sort(rows.begin(), rows.end(), [](auto& a, auto& b) { return a.first > b.first; });
+                        std::sort(rows.begin(), rows.end(),
+                                  [](auto& a, auto& b) { return a.first > b.first; });
                         for (const auto& [n, name] : rows)
                             std::printf("        %6.1f  %s\n", n / 5.0, qPrintable(name));
                         StudioEngine& e = studioEngine();

@@ -311,7 +311,8 @@ void bnStudioPlayer::setFilename(const QString& path) {
         } else {
             UnloadFile();
             FadingOut = false;
-            const sound::Handle channel = Engine::createFileSource(local, sourceFlags(m_outputNumber));
+            const sound::Handle channel =
+                Engine::createFileSource(local, sourceFlags(m_outputNumber));
             if (channel) {
                 m_channel = channel;
                 const float duration = Duration();

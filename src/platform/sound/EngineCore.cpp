@@ -245,7 +245,8 @@ void FileSource::work() {
         }
         // Plain read-ahead leaves kSeekReserve blocks free, so that after a seek the first
         // blocks at the target go in at once while the consumer still plays the older ones.
-        const std::size_t limit = sinceSeek < kSeekReserve ? m_blockCount : m_blockCount - kSeekReserve;
+        const std::size_t limit =
+            sinceSeek < kSeekReserve ? m_blockCount : m_blockCount - kSeekReserve;
         const std::size_t head = m_head.load(std::memory_order_relaxed);
         const bool full = head - m_tail.load(std::memory_order_acquire) >= limit;
         if (eof || full) {

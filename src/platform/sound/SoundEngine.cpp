@@ -446,9 +446,8 @@ bool Engine::openOutput(int device, int rate) {
         if (number > static_cast<int>(s.paOutputs.size())) return fail(kErrDevice);
     }
     if (s.devices.count(number)) return fail(kErrAlready);
-    const double speed = number == 0 && s.clockMode == NoSoundClock::Scaled
-                             ? std::max(0.01, s.clockSpeed)
-                             : 1.0;
+    const double speed =
+        number == 0 && s.clockMode == NoSoundClock::Scaled ? std::max(0.01, s.clockSpeed) : 1.0;
     auto dev = std::make_shared<OutputDevice>(number, speed);
     if (number == 0) {
         if (s.captureSeconds > 0)
@@ -695,7 +694,8 @@ public:
         LengthScan::Version version;
         {
             std::unique_lock<std::mutex> lock(m_mutex);
-            m_changed.wait(lock, [&] { return m_quit || !matches(m_opening, path, flags, device); });
+            m_changed.wait(lock,
+                           [&] { return m_quit || !matches(m_opening, path, flags, device); });
             for (auto it = m_ready.begin(); it != m_ready.end(); ++it) {
                 if (!matches(*it, path, flags, device)) continue;
                 found = std::move(it->source);
@@ -795,7 +795,8 @@ Handle Engine::createFileSource(const QString& path, std::uint32_t flags) {
         device = currentDeviceLocked();
     }
     if (device) {
-        if (std::shared_ptr<FileSource> ready = SourcesAhead::instance().take(path, flags, device)) {
+        if (std::shared_ptr<FileSource> ready =
+                SourcesAhead::instance().take(path, flags, device)) {
             State& s = g();
             auto lock = apiLock();
             // The device may have closed since: then the source is of no use.
