@@ -6,6 +6,7 @@
 // players and the Main log are watched for what went on air.
 //
 //   bench_onair_soak [--hours 24] [--speed 60] [--keep]
+//   TMPDIR=/dev/shm bench_onair_soak ...   (the program folder on tmpfs instead of the disk)
 //   bench_onair_soak --idle 60
 //
 // With --idle the studio plays in real time, unwatched, and the bench reads what the process
@@ -18,6 +19,7 @@
 // and the problem rows by title. Exit status 0 when every goal is met. Ctrl-C ends the run early
 // with the report of what ran.
 
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -188,6 +190,13 @@ public:
     qint64 longestWallGapMs = 0;  // the longest wait between two samples
     QDateTime longestGapAt;       // and the programme time it ended
     int items() const { return playerStarts + sweeperStarts; }
+    int lastStartedPlayer = 0;
+    // Every item heard so far has had its switch, and with it its log line: a fired arm waits
+    // for the sequencer's switch, and a switch lets events run before it logs.
+    bool settled() const {
+        return !m_engine.switching() && !m_engine.sweeperSwitching() &&
+               (lastStartedPlayer == 0 || lastStartedPlayer == m_engine.ActivePlayer);
+    }
     std::function<void()> onSample;
 
 private:
@@ -213,7 +222,10 @@ private:
         for (int i = 1; i <= 3; ++i) {
             StudioPlayerPort* p = m_engine.StudioPlayer(i);
             const bool playing = p && p->PlayState() == 2;
-            if (playing && !m_playerPlaying[std::size_t(i - 1)]) ++playerStarts;
+            if (playing && !m_playerPlaying[std::size_t(i - 1)]) {
+                ++playerStarts;
+                lastStartedPlayer = i;
+            }
             m_playerPlaying[std::size_t(i - 1)] = playing;
         }
         const bool empty = decks.isEmpty(0) && decks.isEmpty(1);
@@ -430,7 +442,12 @@ int main(int argc, char** argv) {
     // 1. The demo station in a temporary program folder.
     auto folder = std::make_unique<test::TempProgramFolder>();
     QString error;
-    std::printf("laying out the demo station in %s\n", qPrintable(folder->path()));
+    // Where the program folder lies decides what the disk costs: tmpfs hides it (TMPDIR).
+    struct statfs fs {};
+    const bool tmpfs = statfs(QFile::encodeName(folder->path()).constData(), &fs) == 0 &&
+                       fs.f_type == 0x01021994;  // TMPFS_MAGIC
+    std::printf("laying out the demo station in %s (%s)\n", qPrintable(folder->path()),
+                tmpfs ? "tmpfs" : "on disk");
     std::fflush(stdout);
     if (!test::LayOutDemoStation(folder->file(QStringLiteral("Databases/BNTN2DB-V1.MDB")),
                                  folder->path(), QStringLiteral(BRIVON_MAKE_DEMO),
@@ -585,7 +602,12 @@ int main(int argc, char** argv) {
                     watch->items(), output.longestSilenceS(), (long long)watch->longestWallGapMs);
                 std::fflush(stdout);
             }
-            if (now - startMs >= runMs || g_interrupted.load()) finish();
+            // The run ends between two switches, so that the items on air and the log lines
+            // count the same items (at most a minute of programme later).
+            const bool due = now - startMs >= runMs;
+            if (g_interrupted.load() ||
+                (due && (watch->settled() || now - startMs >= runMs + 60 * 1000)))
+                finish();
         };
         watch->start(2);
     });

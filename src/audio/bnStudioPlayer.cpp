@@ -50,6 +50,11 @@ void setTextColor(QLabel* label, const QColor& color) {
 
 }  // namespace
 
+PlayerActivity* PlayerActivity::instance() {
+    static PlayerActivity* activity = new PlayerActivity;  // lives as long as the program
+    return activity;
+}
+
 bnStudioPlayer::bnStudioPlayer(QWidget* parent) : QWidget(parent) {
     setObjectName("bnStudioPlayer");
     setDesignFont(font());
@@ -116,7 +121,10 @@ bnStudioPlayer::bnStudioPlayer(QWidget* parent) : QWidget(parent) {
     connect(Slider1, &QSlider::sliderMoved, this, [this] { Slider1_Scroll(); });
     connect(Slider1, &QSlider::sliderReleased, this, [this] { Slider1_MouseUp(); });
     connect(Engine::notifier(), &sound::Notifier::startFired, this, [this](sound::Handle h) {
-        if (h != 0 && h == m_channel) emit armedStartFired();
+        if (h != 0 && h == m_channel) {
+            emit PlayerActivity::instance()->started();
+            emit armedStartFired();
+        }
     });
     layoutControls();
 }
@@ -153,7 +161,8 @@ void bnStudioPlayer::initSound(qint32 OutDevice, qint16 PlayerVersion,
         chkAutoplay->setVisible(false);
     }
     lblFileDisplay->clear();
-    Timer1->start();
+    m_supervising = true;
+    if (m_channel) Timer1->start();
 }
 
 QVariant bnStudioPlayer::Pause() {
@@ -183,7 +192,10 @@ QString bnStudioPlayer::Play() {
     } else {
         started = Engine::plug(m_outputGroup, m_channel, 0);
     }
-    if (started) return QStringLiteral("OK");
+    if (started) {
+        emit PlayerActivity::instance()->started();
+        return QStringLiteral("OK");
+    }
     return "Error playing file: " + errorCode() + " of file " + FileNameOnly(m_loadedFile);
 }
 
@@ -315,6 +327,7 @@ void bnStudioPlayer::setFilename(const QString& path) {
                 Engine::createFileSource(local, sourceFlags(m_outputNumber));
             if (channel) {
                 m_channel = channel;
+                if (m_supervising && !Timer1->isActive()) Timer1->start();
                 const float duration = Duration();
                 SaveDEBUG("Player_Filename: " + path + " with length " + singleText(duration));
                 setSliderMax(duration / 1000.0);
@@ -417,7 +430,11 @@ void bnStudioPlayer::PreLoadFile(const QString& NewFileName) {
 // ---------------------------------------------------------------- supervision
 
 void bnStudioPlayer::Timer1_Timer() {
-    if (!m_channel) return;
+    if (!m_channel) {
+        // Nothing loaded, nothing to supervise: the next load starts the tick again.
+        Timer1->stop();
+        return;
+    }
     const qint32 state = PlayState();
     if (state != 1 && state != 2) {
         // A source that ran out while plugged in and unpaused has reached its end between two

@@ -230,11 +230,14 @@ public:
     void InitializeTimers();
     // The schedule tick (every 500 ms).
     void tmrSchedule_Timer();
-    // The sequencer tick (every 10 ms).
+    // The sequencer tick (every 10 ms). It first wakes the timers that rest while their work
+    // can change nothing (StudioTimers.h) once they have work again.
     void tmrSequenceMusic_Timer();
+    void wakeRestingTimers();
     // Puts deck 0 on air on the next studio player. Refused while a switch runs.
     void Broadcast(bool QuickFade, const QString& Source);
     bool switching() const { return m_switching; }
+    bool sweeperSwitching() const { return m_sweeperSwitching; }  // SWBroadcast runs
     void UpdateLogs();
     void UpdateLogs_SWEEPERVT();
     void SkipTrack();
@@ -264,6 +267,8 @@ public:
     std::array<float, 2> HeldLevels{};  // left, right
     // The held output levels in per cent, falling back slowly.
     void GetSoundSystem1Levels(float& left, float& right);
+    // The output levels in per cent as they are now, rounded as the meters show them.
+    std::array<int, 2> levelPercents() const;
     void SetMonitorBuffers();
     void DetectForInternetStartup();
 
@@ -429,6 +434,9 @@ private:
     void wireDisplayTimers();
     void markIntro(double delta, const char* where);
     bool m_intelifaderDone = false;
+    std::array<double, 3> m_monitorFigures{};  // the figures MonitorTimes show
+    qint64 m_clockSecond = -1;                 // the second the clock texts show
+    bool m_clockShown = false;
     int m_quickJumpPlayer = 0;
     bool m_emergencyFill = false;
     qint64 m_silentSinceMs = -1;

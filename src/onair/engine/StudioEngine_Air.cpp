@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "onair/engine/StudioPlayerPort.h"
+#include "audio/BASS_BrivonEngine.h"
 #include "core/ErrorReporter.h"
 #include "core/LanguageAndColors.h"
 #include "core/LoggingModuleStudio.h"
@@ -35,6 +36,7 @@ constexpr const char* kUpdateLogsSweeper = "UpdateLogs_SWEEPERVT Logs Error: ";
 constexpr const char* kFileNotFoundRoutine = "BROADCAST (FILE NOT FOUND ROUTINE)";
 
 QString boolText(bool v) { return v ? QStringLiteral("True") : QStringLiteral("False"); }
+
 
 // Lets pending events run once. Inside a switch the presenter's input waits for its end (see
 // the thread rules in StudioEngine.h); timers, sockets and the players' notifications run.
@@ -229,12 +231,30 @@ bool StudioEngine::armedStartPending() {
 
 // --------------------------------------------------------------------------------- sequencer
 
+void StudioEngine::wakeRestingTimers() {
+    // The display and watch timers rest while their work can change nothing; the sequencer,
+    // which runs throughout, sees when they have work again.
+    if (timers.Timer1.isResting() && (!Decks.isEmpty(0) || StitcherActive)) timers.Timer1.wake();
+    if (timers.tmrRebroadcastFader.isResting() &&
+        (StudioMode == kRebroadcastMode || StudioMode == kAutoRebroadcastMode ||
+         AutoRebroadcastPending))
+        timers.tmrRebroadcastFader.wake();
+    if (timers.tmrSweepers.isResting() && (!SweeperDecks.isEmpty(0) || !SweeperDecks.isEmpty(1)))
+        timers.tmrSweepers.wake();
+    if (timers.tmrVuMeters.isResting() && levelPercents() != VuLevels) timers.tmrVuMeters.wake();
+    if (timers.BlinkTimer.isResting() &&
+        (OnAirPaused || StopNext || LoopMode || SweeperPanel.visible))
+        timers.BlinkTimer.wake();
+}
+
 void StudioEngine::tmrSequenceMusic_Timer() {
+    wakeRestingTimers();
     // A switch in progress owns the decks until it has finished.
     if (m_switching) return;
     if (m_armedPlayer != 0 && (StopNext || LoopMode || !AutoSequence)) disarmNextDeck();
-    followArmedStart();
+    // The next decks are named to the opening ahead before an arm would open deck 1 itself.
     skipOnError("frmStudio.measureUpcoming ", [&] { measureUpcoming(); });
+    followArmedStart();
     auto step = [](auto&& body) { skipOnError("frmStudio.tmrSequenceMusic_Timer ", body); };
     const double a = acc();
 

@@ -669,6 +669,8 @@ public:
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             if (m_quit) return;
+            // The newest list is what will be opened soon, in its order: older requests go.
+            m_queue.clear();
             for (const QString& path : paths) {
                 if (path.isEmpty() || matches(m_opening, path, flags, device)) continue;
                 if (std::any_of(m_ready.begin(), m_ready.end(),
@@ -696,6 +698,12 @@ public:
             std::unique_lock<std::mutex> lock(m_mutex);
             m_changed.wait(lock,
                            [&] { return m_quit || !matches(m_opening, path, flags, device); });
+            // Still waiting in the queue: the caller opens it now, the opener need not.
+            m_queue.erase(std::remove_if(m_queue.begin(), m_queue.end(),
+                                         [&](const Entry& e) {
+                                             return matches(e, path, flags, device);
+                                         }),
+                          m_queue.end());
             for (auto it = m_ready.begin(); it != m_ready.end(); ++it) {
                 if (!matches(*it, path, flags, device)) continue;
                 found = std::move(it->source);
