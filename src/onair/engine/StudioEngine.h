@@ -424,6 +424,7 @@ private:
     qint64 m_armedBytes = 0;   // the on-air player's playback position that fires it
     std::array<QVariant, kDeckColumns> m_armedRow;  // deck 1 as it was armed
     QStringList m_measuredFiles;                    // what measureUpcoming() last asked for
+    QString m_upcomingKey;                          // decks 1 to 3 as measureUpcoming saw them
     void disarmNextDeck();
     // Starts the armed player when the item on air ended before the arm could fire.
     bool startArmedAtOnce(StudioPlayerPort* next);

@@ -202,6 +202,13 @@ bool StudioEngine::startArmedAtOnce(StudioPlayerPort* next) {
 }
 
 void StudioEngine::measureUpcoming() {
+    // The sequencer asks every tick: the files are mapped again only when the decks changed.
+    QString key;
+    for (int d = 1; d <= 3 && !Decks.isEmpty(d); ++d)
+        key += Decks.text(File, d) + QChar(u'\x1f') + QString::number(Decks.whole(Kind, d)) +
+               QChar(u'\x1f') + Decks.text(CodeString, d) + QChar(u'\x1e');
+    if (key == m_upcomingKey && !key.isEmpty()) return;
+    m_upcomingKey = key;
     // The item after the next is opened at the next switch, which at a short item comes soon.
     QStringList files;
     for (int d = 1; d <= 3; ++d) {

@@ -29,9 +29,14 @@ constexpr qint32 kRed = 255;
 constexpr qint32 kGreen = 65280;
 constexpr qint32 kMagenta = 16711935;
 
-// The tenths digit of a non-negative number of seconds.
+// The tenths digit of a non-negative number of seconds, as Format(r, "000.0") shows it. Away
+// from a half the digit of the rounded value is the same; the countdown asks 100 times a second.
 QString tenthsOf(double r) {
-    const QString text = vb::Format(QVariant(std::max(0.0, r)), QStringLiteral("000.0"));
+    const double v = std::max(0.0, r);
+    const double y = v * 10.0;
+    if (y < 1e9 && std::fabs(y - std::floor(y) - 0.5) > 1e-6)
+        return QString(QChar(u'0' + char16_t(std::llround(y) % 10)));
+    const QString text = vb::Format(QVariant(v), QStringLiteral("000.0"));
     return text.right(1);
 }
 
