@@ -8,7 +8,9 @@
 //   never takes a lock, never allocates, never logs.
 // - Each decoding source has a worker thread, the only producer of its block ring; the consumer
 //   is the audio side while the source is plugged into a running mixer, otherwise the thread
-//   calling getData().
+//   calling getData(). A source opened ahead is made on the engine's opener thread and handed
+//   to the UI side under the opener's lock, before anything plugs it. The ring holds
+//   readAheadBlocks() blocks: more on a device clocked faster than real time.
 // - Lists the audio side walks (a mixer's inputs and DSP chain) are immutable once published;
 //   the UI side publishes a new list, waits for the running render pass to end, then frees the
 //   old one.
