@@ -4,8 +4,9 @@
 // point (the outgoing item's first sample + MixPos - accuracy - StartPos). Runs with and without
 // the pre-armed start, each with an idle user-interface thread (which sleeps between its events,
 // as the studio's does) and with a timer that stalls that thread 200 ms at a time, over WAV items
-// and over compressed ones (MP3, FLAC: the decoder's constant delay cancels out, since each error
-// is the distance between two items' starts). Prints the mean and the worst error of each run.
+// and over compressed ones (MP3, Ogg Vorbis, FLAC: the decoder's constant delay cancels out,
+// since each error is the distance between two items' starts). Prints the mean and the worst
+// error of each run, and the count of pre-armed starts later than 1 ms.
 //
 //   bench_onair_mixpoint [transitions]
 
@@ -93,6 +94,7 @@ std::vector<std::int64_t> onsets(const std::vector<float>& air) {
 struct Figures {
     double meanMs = 0, worstMs = 0;
     int transitions = 0;
+    int overOneMs = 0;  // transitions more than 1 ms off their mix point
     QString failure;
 };
 
@@ -167,6 +169,7 @@ Figures run(const QString& folder, const QString& suffix, int transitions, bool 
         const double errorMs = (double(starts[i] - starts[i - 1]) - planned) * 1000.0 / kRate;
         sum += std::fabs(errorMs);
         out.worstMs = std::max(out.worstMs, std::fabs(errorMs));
+        if (std::fabs(errorMs) > 1.0) ++out.overOneMs;
         ++out.transitions;
     }
     if (out.transitions > 0) out.meanMs = sum / out.transitions;
@@ -202,6 +205,7 @@ int main(int argc, char** argv) {
     };
     const Kind kinds[] = {{"WAV", "wav", std::nullopt},
                           {"MP3", "mp3", test::AudioFormat::Mp3},
+                          {"OGG", "ogg", test::AudioFormat::Ogg},
                           {"FLAC", "flac", test::AudioFormat::Flac}};
     for (const Kind& kind : kinds)
         for (int d = 0; d <= transitions; ++d) {
@@ -223,17 +227,17 @@ int main(int argc, char** argv) {
 
     std::printf("mix-point error over %d transitions, %.1f s items, accuracy %d ms\n", transitions,
                 kMix, int(GenProperties.MixAccuracy));
-    std::printf("%-6s %-22s %-16s %10s %10s\n", "items", "start", "user interface", "mean ms",
-                "worst ms");
+    std::printf("%-6s %-22s %-16s %10s %10s %8s\n", "items", "start", "user interface", "mean ms",
+                "worst ms", "> 1 ms");
     int status = 0;
     for (const Kind& kind : kinds)
         for (const bool preArmed : {true, false})
             for (const bool stalls : {false, true}) {
                 const Figures f = run(dir.path(), QString::fromLatin1(kind.suffix), transitions,
                                       preArmed, stalls);
-                std::printf("%-6s %-22s %-16s %10.3f %10.3f%s\n", kind.name,
+                std::printf("%-6s %-22s %-16s %10.3f %10.3f %8d%s\n", kind.name,
                             preArmed ? "pre-armed" : "sequencer timer only",
-                            stalls ? "200 ms stalls" : "idle", f.meanMs, f.worstMs,
+                            stalls ? "200 ms stalls" : "idle", f.meanMs, f.worstMs, f.overOneMs,
                             f.failure.isEmpty() ? "" : qPrintable("  (" + f.failure + ")"));
                 if (!f.failure.isEmpty()) status = 1;
             }

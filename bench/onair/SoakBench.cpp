@@ -15,11 +15,22 @@
 // (root only) and --fill-every fills it to the last byte for --fill-minutes programme minutes,
 // then frees it; the last episode ends before the run does.
 //
+//   TMPDIR=/dev/shm bench_onair_soak ...   (the program folder on tmpfs instead of the disk)
+//   bench_onair_soak --idle 60
+//
+// With --idle the studio plays in real time, unwatched, and the bench reads what the process
+// spends of a core over that many wall seconds (after ten seconds to settle): the whole process,
+// its user-interface thread (with its wake-ups a second) and the engine's threads (mixing and
+// decoding), each from the kernel's own accounting of the threads.
+//
 // Reports the longest silence (goal: none over 1 s except while the running order is empty,
 // which is logged), holes in the running order, items on air against Main log lines, songs and
 // commercials on air against snMusicBroadcasts and Com_SpotLog rows (each exactly once),
 // underruns and the problem rows by title. Exit status 0 when every goal is met. Ctrl-C ends the
 // run early with the report of what ran.
+
+#include <sys/vfs.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -193,6 +204,13 @@ public:
     qint64 longestWallGapMs = 0;  // the longest wait between two samples
     QDateTime longestGapAt;       // and the programme time it ended
     int items() const { return playerStarts + sweeperStarts; }
+    int lastStartedPlayer = 0;
+    // Every item heard so far has had its switch, and with it its log line: a fired arm waits
+    // for the sequencer's switch, and a switch lets events run before it logs.
+    bool settled() const {
+        return !m_engine.switching() && !m_engine.sweeperSwitching() &&
+               (lastStartedPlayer == 0 || lastStartedPlayer == m_engine.ActivePlayer);
+    }
     std::function<void()> onSample;
 
 private:
@@ -218,7 +236,10 @@ private:
         for (int i = 1; i <= 3; ++i) {
             StudioPlayerPort* p = m_engine.StudioPlayer(i);
             const bool playing = p && p->PlayState() == 2;
-            if (playing && !m_playerPlaying[std::size_t(i - 1)]) ++playerStarts;
+            if (playing && !m_playerPlaying[std::size_t(i - 1)]) {
+                ++playerStarts;
+                lastStartedPlayer = i;
+            }
             m_playerPlaying[std::size_t(i - 1)] = playing;
         }
         const bool empty = decks.isEmpty(0) && decks.isEmpty(1);
@@ -424,6 +445,101 @@ qint64 countRows(const QString& sql, double since, double until) {
     return q.value(0).toLongLong();
 }
 
+// Processor time of this process's threads so far, from the kernel's accounting.
+struct ThreadTimes {
+    QString name;
+    double seconds = 0;   // user + system
+    qint64 switches = 0;  // voluntary and involuntary context switches: its wake-ups
+};
+QMap<qint64, ThreadTimes> threadTimes() {
+    QMap<qint64, ThreadTimes> out;
+    const long ticks = sysconf(_SC_CLK_TCK);
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString& tid : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile stat(tasks.filePath(tid + QStringLiteral("/stat")));
+        if (!stat.open(QIODevice::ReadOnly)) continue;
+        const QByteArray line = stat.readAll();
+        const int open = line.indexOf('('), close = line.lastIndexOf(')');
+        if (open < 0 || close < 0) continue;
+        const QList<QByteArray> fields = line.mid(close + 2).split(' ');
+        if (fields.size() < 13) continue;
+        ThreadTimes t;
+        t.name = QString::fromUtf8(line.mid(open + 1, close - open - 1));
+        t.seconds = double(fields[11].toLongLong() + fields[12].toLongLong()) / double(ticks);
+        QFile status(tasks.filePath(tid + QStringLiteral("/status")));
+        if (status.open(QIODevice::ReadOnly))
+            for (const QByteArray& l : status.readAll().split('\n'))
+                if (l.contains("ctxt_switches:"))
+                    t.switches += l.split(':').last().trimmed().toLongLong();
+        out.insert(tid.toLongLong(), t);
+    }
+    return out;
+}
+
+// Timer events of the user-interface thread by their receiver (its class, name and parent's),
+// counted while it is installed: which timers wake the studio.
+class TimerCount : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Timer && watched->thread() == thread()) {
+            QObject* owner = watched->parent();
+            QString name = QString::fromLatin1(watched->metaObject()->className());
+            if (!watched->objectName().isEmpty()) name += QLatin1Char(' ') + watched->objectName();
+            if (owner)
+                name += QStringLiteral(" in ") +
+                        QString::fromLatin1(owner->metaObject()->className()) +
+                        (owner->objectName().isEmpty() ? QString()
+                                                       : QLatin1Char(' ') + owner->objectName());
+            ++counts[name];
+        }
+        return false;
+    }
+    QMap<QString, qint64> counts;
+};
+
+// Processor time of the whole process so far (ended threads included), seconds.
+double processSeconds() {
+    QFile stat(QStringLiteral("/proc/self/stat"));
+    if (!stat.open(QIODevice::ReadOnly)) return 0;
+    const QByteArray line = stat.readAll();
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13) return 0;
+    return double(fields[11].toLongLong() + fields[12].toLongLong()) / double(sysconf(_SC_CLK_TCK));
+}
+
+// The idle figures: what each thread spent between two readings, in per cent of a core.
+void reportIdle(const QMap<qint64, ThreadTimes>& before, const QMap<qint64, ThreadTimes>& after,
+                double processS, double wallS) {
+    const qint64 ui = qint64(getpid());
+    double total = 0, uiShare = 0, engine = 0;
+    qint64 uiWakeups = 0;
+    QMap<QString, double> byName;
+    for (auto it = after.cbegin(); it != after.cend(); ++it) {
+        const ThreadTimes& a = it.value();
+        const ThreadTimes b = before.value(it.key(), ThreadTimes{a.name, 0, 0});
+        const double used = a.seconds - b.seconds;
+        total += used;
+        if (it.key() == ui) {
+            uiShare = used;
+            uiWakeups = a.switches - b.switches;
+        } else {
+            byName[a.name] += used;
+        }
+    }
+    (void)total;  // a thread that ended between the readings (a freed source's) is missing here
+    for (auto it = byName.cbegin(); it != byName.cend(); ++it) engine += it.value();
+    std::printf("idle on air over %.1f s (wall): process %.2f %% of a core\n", wallS,
+                100.0 * processS / wallS);
+    std::printf("    user-interface thread  %.2f %% of a core, %.0f wake-ups a second\n",
+                100.0 * uiShare / wallS, double(uiWakeups) / wallS);
+    std::printf("    the other threads      %.2f %% of a core (those still running)\n",
+                100.0 * engine / wallS);
+    for (auto it = byName.cbegin(); it != byName.cend(); ++it)
+        if (it.value() > 0)
+            std::printf("        %-16s %.3f %%\n", qPrintable(it.key()),
+                        100.0 * it.value() / wallS);
+}
+
 QMap<QString, int> problemTitles() {
     QMap<QString, int> titles;
     db::Query q(MainConnection(), QStringLiteral("SELECT fldErrorTitle, COUNT(*) FROM tblErrors "
@@ -460,9 +576,14 @@ int main(int argc, char** argv) {
         {"fill-every", "Fill the logs tmpfs every N programme minutes (25).", "minutes", "25"});
     parser.addOption(
         {"fill-minutes", "How long it stays full, programme minutes (5).", "minutes", "5"});
+    parser.addOption({"idle",
+                      "Real time, unwatched: the processor time the studio takes over "
+                      "this many seconds.",
+                      "seconds"});
     parser.process(app);
+    const double idleS = parser.isSet("idle") ? std::max(1.0, parser.value("idle").toDouble()) : 0;
     const double hours = std::max(0.01, parser.value("hours").toDouble());
-    const double speed = std::max(1.0, parser.value("speed").toDouble());
+    const double speed = idleS > 0 ? 1.0 : std::max(1.0, parser.value("speed").toDouble());
     const int tmpfsKib = parser.value("logs-tmpfs").toInt();
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
@@ -470,7 +591,12 @@ int main(int argc, char** argv) {
     // 1. The demo station in a temporary program folder.
     auto folder = std::make_unique<test::TempProgramFolder>();
     QString error;
-    std::printf("laying out the demo station in %s\n", qPrintable(folder->path()));
+    // Where the program folder lies decides what the disk costs: tmpfs hides it (TMPDIR).
+    struct statfs fs {};
+    const bool tmpfs = statfs(QFile::encodeName(folder->path()).constData(), &fs) == 0 &&
+                       fs.f_type == 0x01021994;  // TMPFS_MAGIC
+    std::printf("laying out the demo station in %s (%s)\n", qPrintable(folder->path()),
+                tmpfs ? "tmpfs" : "on disk");
     std::fflush(stdout);
     if (!test::LayOutDemoStation(folder->file(QStringLiteral("Databases/BNTN2DB-V1.MDB")),
                                  folder->path(), QStringLiteral(BRIVON_MAKE_DEMO),
@@ -628,6 +754,48 @@ int main(int argc, char** argv) {
         }
         StudioEngine& engine = studioEngine();
         modeAtStart = engine.StudioMode;
+        if (idleS > 0) {
+            // Settled first: the start-up's own work is not idling.
+            std::printf("started in %.1f s (wall), studio mode %d; idle for %.0f s\n",
+                        wall.elapsed() / 1000.0, int(modeAtStart), idleS);
+            std::fflush(stdout);
+            QTimer::singleShot(10000, &app, [&, idleS] {
+                auto before = std::make_shared<QMap<qint64, ThreadTimes>>(threadTimes());
+                const double processBefore = processSeconds();
+                auto since = std::make_shared<QElapsedTimer>();
+                since->start();
+                QTimer::singleShot(int(idleS * 1000), &app, [&, before, since, processBefore] {
+                    const QMap<qint64, ThreadTimes> after = threadTimes();
+                    const double wallS = since->elapsed() / 1000.0;
+                    reportIdle(*before, after, processSeconds() - processBefore, wallS);
+                    // Then a second, shorter look that names the timers (the count costs a
+                    // little itself, so it is not part of the figure above).
+                    auto count = std::make_shared<TimerCount>();
+                    qApp->installEventFilter(count.get());
+                    QTimer::singleShot(5000, &app, [&, count] {
+                        qApp->removeEventFilter(count.get());
+                        std::printf("    timer events a second on the user-interface thread:\n");
+                        QList<QPair<qint64, QString>> rows;
+                        for (auto it = count->counts.cbegin(); it != count->counts.cend(); ++it)
+                            rows << qMakePair(it.value(), it.key());
+                        std::sort(rows.begin(), rows.end(),
+                                  [](auto& a, auto& b) { return a.first > b.first; });
+                        for (const auto& [n, name] : rows)
+                            std::printf("        %6.1f  %s\n", n / 5.0, qPrintable(name));
+                        StudioEngine& e = studioEngine();
+                        int playing = 0;
+                        for (int i = 1; i <= 3; ++i)
+                            if (e.StudioPlayer(i)->PlayState() == 2) ++playing;
+                        std::printf("    on air: %s (%d studio players playing)\n",
+                                    playing > 0 && !e.Decks.isEmpty(0) ? "yes" : "NO", playing);
+                        std::fflush(stdout);
+                        terminated = true;
+                        TerminateProgram(true, false);
+                    });
+                });
+            });
+            return;
+        }
         std::printf("started in %.1f s (wall), studio mode %d, %.2f programme hours at %gx\n",
                     wall.elapsed() / 1000.0, int(modeAtStart), hours, speed);
         std::fflush(stdout);
@@ -669,7 +837,12 @@ int main(int argc, char** argv) {
                     watch->items(), output.longestSilenceS(), (long long)watch->longestWallGapMs);
                 std::fflush(stdout);
             }
-            if (now - startMs >= runMs || g_interrupted.load()) finish();
+            // The run ends between two switches, so that the items on air and the log lines
+            // count the same items (at most a minute of programme later).
+            const bool due = now - startMs >= runMs;
+            if (g_interrupted.load() ||
+                (due && (watch->settled() || now - startMs >= runMs + 60 * 1000)))
+                finish();
         };
         watch->start(2);
     });

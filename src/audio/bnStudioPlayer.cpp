@@ -35,6 +35,13 @@ QString singleText(float value) {
 
 QString errorCode() { return QString::number(Engine::lastError()); }
 
+// How a player of an output number opens its files; the monitor's (4) are not measured.
+std::uint32_t sourceFlags(qint16 outputNumber) {
+    std::uint32_t flags = sound::kStreamDecode | sound::kUnicodeName;
+    if (GenProperties.VBR && outputNumber != 4) flags |= sound::kStreamPrescan;
+    return flags;
+}
+
 void setTextColor(QLabel* label, const QColor& color) {
     QPalette p = label->palette();
     p.setColor(QPalette::WindowText, color);
@@ -42,6 +49,11 @@ void setTextColor(QLabel* label, const QColor& color) {
 }
 
 }  // namespace
+
+PlayerActivity* PlayerActivity::instance() {
+    static PlayerActivity* activity = new PlayerActivity;  // lives as long as the program
+    return activity;
+}
 
 bnStudioPlayer::bnStudioPlayer(QWidget* parent) : QWidget(parent) {
     setObjectName("bnStudioPlayer");
@@ -109,7 +121,10 @@ bnStudioPlayer::bnStudioPlayer(QWidget* parent) : QWidget(parent) {
     connect(Slider1, &QSlider::sliderMoved, this, [this] { Slider1_Scroll(); });
     connect(Slider1, &QSlider::sliderReleased, this, [this] { Slider1_MouseUp(); });
     connect(Engine::notifier(), &sound::Notifier::startFired, this, [this](sound::Handle h) {
-        if (h != 0 && h == m_channel) emit armedStartFired();
+        if (h != 0 && h == m_channel) {
+            emit PlayerActivity::instance()->started();
+            emit armedStartFired();
+        }
     });
     layoutControls();
 }
@@ -146,7 +161,8 @@ void bnStudioPlayer::initSound(qint32 OutDevice, qint16 PlayerVersion,
         chkAutoplay->setVisible(false);
     }
     lblFileDisplay->clear();
-    Timer1->start();
+    m_supervising = true;
+    if (m_channel) Timer1->start();
 }
 
 QVariant bnStudioPlayer::Pause() {
@@ -177,7 +193,10 @@ QString bnStudioPlayer::Play() {
     } else {
         started = Engine::plug(m_outputGroup, m_channel, 0);
     }
-    if (started) return QStringLiteral("OK");
+    if (started) {
+        emit PlayerActivity::instance()->started();
+        return QStringLiteral("OK");
+    }
     return "Error playing file: " + errorCode() + " of file " + FileNameOnly(m_loadedFile);
 }
 
@@ -306,11 +325,11 @@ void bnStudioPlayer::setFilename(const QString& path) {
         } else {
             UnloadFile();
             FadingOut = false;
-            std::uint32_t flags = sound::kStreamDecode | sound::kUnicodeName;
-            if (GenProperties.VBR && m_outputNumber != 4) flags |= sound::kStreamPrescan;
-            const sound::Handle channel = Engine::createFileSource(local, flags);
+            const sound::Handle channel =
+                Engine::createFileSource(local, sourceFlags(m_outputNumber));
             if (channel) {
                 m_channel = channel;
+                if (m_supervising && !Timer1->isActive()) Timer1->start();
                 const float duration = Duration();
                 SaveDEBUG("Player_Filename: " + path + " with length " + singleText(duration));
                 setSliderMax(duration / 1000.0);
@@ -326,12 +345,11 @@ void bnStudioPlayer::setFilename(const QString& path) {
     emit PropertyChanged("Filename");
 }
 
-void bnStudioPlayer::MeasureAhead(const QStringList& fileNames) {
-    if (!GenProperties.VBR) return;
+void bnStudioPlayer::OpenAhead(const QStringList& fileNames) {
     QStringList local;
     for (const QString& name : fileNames)
         if (!name.isEmpty()) local << StoredPath::resolve(name);
-    Engine::prescanAhead(local);
+    Engine::openAhead(local, sourceFlags(1));
 }
 
 qint32 bnStudioPlayer::PlayState() {
@@ -414,7 +432,11 @@ void bnStudioPlayer::PreLoadFile(const QString& NewFileName) {
 // ---------------------------------------------------------------- supervision
 
 void bnStudioPlayer::Timer1_Timer() {
-    if (!m_channel) return;
+    if (!m_channel) {
+        // Nothing loaded, nothing to supervise: the next load starts the tick again.
+        Timer1->stop();
+        return;
+    }
     const qint32 state = PlayState();
     if (state != 1 && state != 2) {
         // A source that ran out while plugged in and unpaused has reached its end between two

@@ -2,7 +2,7 @@
 // The one audio player: a file at a time as a decoding source plugged into an output group's
 // mixer, with fades, bed ducking and a small transport of its own (time, position slider, play,
 // stop, Autoplay). Its 100 ms timer notices the end of the item, completes fades and ducks the
-// player while the host marks it as a bed. UI thread only; the engine slides the volume on its
+// player while the host marks it as a bed; it rests while no item is loaded. UI thread only; the engine slides the volume on its
 // own thread.
 
 #include <QCheckBox>
@@ -20,6 +20,15 @@
 #include "platform/ui/EnhancedButton.h"
 
 namespace brivon {
+
+// Tells the level meters that a player started to sound: meters resting at silence look again.
+class PlayerActivity : public QObject {
+    Q_OBJECT
+public:
+    static PlayerActivity* instance();
+signals:
+    void started();
+};
 
 class bnStudioPlayer : public QWidget, public ControlProperties<bool> {
     Q_OBJECT
@@ -62,9 +71,10 @@ public:
 
     // Prepares a file that the next Play opens; "" clears the player.
     void PreLoadFile(const QString& NewFileName);
-    // Files the players will open soon: their exact lengths, when the settings ask for them, are
-    // measured now in the background, so that opening them later does not hold the caller.
-    static void MeasureAhead(const QStringList& fileNames);
+    // Files the studio's players will open soon: they are opened now on the engine's opener
+    // thread (their exact lengths measured when the settings ask for them), so that a player
+    // loading one later only takes the ready source.
+    static void OpenAhead(const QStringList& fileNames);
     void SetCompressorOff() {}
     void SetCompressorOn() {}
     void CreateNormalizerDSP() {}
@@ -156,6 +166,7 @@ private:
     float m_storedPosition = 0;
     float m_endedAt = -1;
     float m_storedDuration = 0;
+    bool m_supervising = false;  // Timer1 runs from initSound, while an item is loaded
     int m_timeWidth = 0;
 };
 

@@ -5,8 +5,10 @@
 #include <QPointer>
 #include <QResizeEvent>
 #include <algorithm>
+#include <iterator>
 
 #include "audio/BASS_BrivonEngine.h"
+#include "audio/bnStudioPlayer.h"
 
 namespace brivon {
 
@@ -56,6 +58,8 @@ ctlGraphBars::ctlGraphBars(QWidget* parent) : QWidget(parent) {
     Timer1->setObjectName("Timer1");
     Timer1->setInterval(15);
     connect(Timer1, &QTimer::timeout, this, &ctlGraphBars::UpdateVumeters);
+    // Bars resting at silence look again when a player starts.
+    connect(PlayerActivity::instance(), &PlayerActivity::started, this, [this] { wake(); });
     resize(200, 4 * (kBarHeight + kBarGap) + 12);
     layoutBars();
 }
@@ -69,6 +73,7 @@ void ctlGraphBars::readGroup(unsigned handle, int first, float& left, float& rig
     const float values[2] = {std::min(100.0f, float(level & 0xFFFF) / 327.68f),
                              std::min(100.0f, float(level >> 16) / 327.68f)};
     for (int c = 0; c < 2; ++c) {
+        m_readLevels[first + c] = values[c];
         float& shown = ShownLevels[first + c];
         if (values[c] > shown) {
             shown = values[c];
@@ -90,6 +95,8 @@ void ctlGraphBars::GetSoundSystem3Levels(float& left, float& right) {
 }
 
 void ctlGraphBars::UpdateVumeters() {
+    float before[4];
+    std::copy(std::begin(ShownLevels), std::end(ShownLevels), before);
     float left = 0, right = 0;
     GetSoundSystem2Levels(left, right);
     PB[0]->setValue(int(left));
@@ -101,9 +108,26 @@ void ctlGraphBars::UpdateVumeters() {
     GetSoundSystem3Levels(left, right);
     PB[2]->setValue(int(left));
     PB[3]->setValue(int(right));
+    // The bars show the level as it is and it stays so (silence included): nothing changes until
+    // the level does; a player starting or the studio's own meters moving wake them (wake()).
+    if (Timer1->isActive() && std::equal(std::begin(before), std::end(before),
+                                         std::begin(ShownLevels)) &&
+        std::equal(std::begin(ShownLevels), std::end(ShownLevels), std::begin(m_readLevels))) {
+        Timer1->stop();
+        m_resting = true;
+    }
 }
 
-void ctlGraphBars::InitVUMeter() { Timer1->start(); }
+void ctlGraphBars::InitVUMeter() {
+    m_resting = false;
+    Timer1->start();
+}
+
+void ctlGraphBars::wake() {
+    if (!m_resting) return;
+    m_resting = false;
+    Timer1->start();
+}
 
 void ctlGraphBars::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);

@@ -604,7 +604,7 @@ void ctlInstantJingles::InitializeInstantJingles(bool extra) {
     LoadPalletteData(GenProperties.InstPaletteID());
     CurrentBank = std::clamp<qint16>(GenProperties.InstBank(), 0, 5);
     DisplayActivePallete();
-    tmrFader->start();
+    // tmrFader has no work at run time: it is not started, so it never wakes the studio.
     MixBlink->start();
     tmrPLAYblink->start();
     tmrTIMEdisplay->start();

@@ -402,6 +402,17 @@ std::optional<std::int32_t> CLng(const QVariant& value) {
 
 double roundDecimal(double value, int decimals) {
     if (!std::isfinite(value)) return value;
+    // Away from a half, rounding the value's 15-digit text (below) and rounding the value itself
+    // agree, and k / 10^d is the same double as the text "k / 10^d" read back: the timers ask
+    // this a few hundred times a second, so that case skips the text.
+    static constexpr double kScale[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+    if (decimals >= 0 && decimals <= 6) {
+        const double y = std::fabs(value) * kScale[decimals];
+        if (y < 1e9 && std::fabs(y - std::floor(y) - 0.5) > 1e-6) {
+            const double r = std::round(y) / kScale[decimals];
+            return value < 0 ? -r : r;
+        }
+    }
     std::string ip, fp;
     fixedDigits(std::fabs(value), decimals, ip, fp);
     std::string text = (ip.empty() ? std::string("0") : ip) + (fp.empty() ? "" : "." + fp);

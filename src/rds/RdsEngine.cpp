@@ -264,6 +264,7 @@ void RdsEngine::LoadRDS() {
     guarded("in Brivon01_Studio.frmRDS.LoadRDS ", [&] {
         HourList.clear();
         SelectedText = -1;
+        m_psTimerResting = false;
         Timer3.start();
         Timer2.start();
         if (GenProperties.RDSAutoStart == 1) InitializeRDS();
@@ -431,6 +432,7 @@ void RdsEngine::InitializeRDS() {
                 if (!init.isEmpty() && !m_port.Output(init)) raise(8005, m_port.lastError());
             }
             m_online = true;
+            wakePsTimer();
             setLabels(kOnLine, kOnLine);
             FindProperHour();
             setWordInterval(GenProperties.RDSDelay);
@@ -503,6 +505,7 @@ void RdsEngine::Transmit(const QString& input) {
         if (GenProperties.RDSForceUPPERCASE() == 1) text = text.toUpper();
         PSText = ps8(text);
         PSPending = true;
+        wakePsTimer();
     });
 }
 
@@ -619,8 +622,21 @@ bool RdsEngine::sendByModel(const QByteArray& ps, bool& endTick) {
     }
 }
 
+void RdsEngine::wakePsTimer() {
+    if (!m_psTimerResting) return;
+    m_psTimerResting = false;
+    Timer3.start();
+}
+
 void RdsEngine::Timer3_Timer() {
-    if (!PSPending || !m_online) return;
+    if (!PSPending || !m_online) {
+        // Nothing to send: the 15 ms tick rests until a text is queued or the link comes up.
+        if (Timer3.isActive()) {
+            Timer3.stop();
+            m_psTimerResting = true;
+        }
+        return;
+    }
     bool endTick = false;
     bool completed = false;
     const QByteArray ps =

@@ -126,6 +126,8 @@ private:
 
     SerialLine m_port;
     bool m_online = false;
+    bool m_psTimerResting = false;  // Timer3 stopped while it has nothing to send
+    void wakePsTimer();
     bool m_replacementsLoaded = false;
     std::vector<std::pair<std::optional<QString>, std::optional<QString>>> m_replacements;
 };

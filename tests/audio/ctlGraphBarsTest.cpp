@@ -2,6 +2,7 @@
 
 #include "AudioTestSupport.h"
 #include "audio/ctlGraphBars.h"
+#include "audio/bnStudioPlayer.h"
 #include "support/GeneratedAudio.h"
 
 namespace brivon::test {
@@ -72,6 +73,27 @@ TEST_F(LevelMeterTest, AFailedReadShowsNothing) {
     EXPECT_EQ(left, 0.0f);
     EXPECT_EQ(right, 0.0f);
     for (int i = 0; i < 4; ++i) EXPECT_EQ(bars.PB[i]->value(), 0);
+}
+
+// Empty bars over silence cannot change until something plays: the timer rests until a player
+// starts, and a sound keeps it running.
+TEST_F(LevelMeterTest, TheTimerRestsAtSilenceUntilAPlayerStarts) {
+    ctlGraphBars bars;
+    bars.InitVUMeter();
+    const sound::Handle tone = playTone(-3.0);
+    bars.UpdateVumeters();
+    EXPECT_TRUE(bars.Timer1->isActive());
+    Engine::freeSource(tone);
+    ASSERT_TRUE(Engine::pumpNoSound(2205));
+    // The bars fall one unit a tick from about 71: they rest once all four show nothing.
+    int ticks = 0;
+    for (; ticks < 150 && bars.Timer1->isActive(); ++ticks) bars.UpdateVumeters();
+    EXPECT_FALSE(bars.Timer1->isActive());
+    EXPECT_GE(ticks, 70);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(bars.ShownLevels[i], 0.0f) << i;
+    emit PlayerActivity::instance()->started();
+    EXPECT_TRUE(bars.Timer1->isActive());
+    EXPECT_EQ(bars.Timer1->interval(), 15);
 }
 
 TEST_F(LevelMeterTest, TimerAndLayout) {

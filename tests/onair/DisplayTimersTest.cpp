@@ -263,5 +263,48 @@ TEST_F(DisplayTimersTest, IntroMarksMoveByTwentiethsAndStayOnTheItem) {
     EXPECT_DOUBLE_EQ(engine->Decks.number(IntroPos, 0), engine->MM1()->Duration());
 }
 
+// A timer whose work can change nothing rests, keeping its state and interval, and the sequencer
+// wakes it once it has work: the countdown with nothing on air, the sweeper tick with no sweeper,
+// the relay watch outside the relay modes, the meters over a level that holds.
+TEST_F(DisplayTimersTest, TimersWithNothingToDoRestUntilTheSequencerSeesWork) {
+    StudioTimers& t = engine->timers;
+    t.Timer1.setInterval(10);
+    t.tmrSweepers.setEnabled(true);
+    t.tmrRebroadcastFader.setEnabled(true);
+    engine->Timer1_Timer();
+    engine->tmrSweepers_Timer();
+    engine->tmrRebroadcastFader_Timer();
+    engine->tmrVuMeters_Timer();  // nothing sounds: silence shown as silence
+    for (StudioTimer* timer : {&t.Timer1, &t.tmrSweepers, &t.tmrRebroadcastFader, &t.tmrVuMeters}) {
+        SCOPED_TRACE(timer->objectName().toStdString());
+        EXPECT_TRUE(timer->isResting());
+        EXPECT_FALSE(timer->isRunning());
+        EXPECT_TRUE(timer->isEnabled());  // the state the Parts give stays
+    }
+    EXPECT_EQ(t.Timer1.interval(), 10);
+    engine->tmrSequenceMusic_Timer();
+    EXPECT_TRUE(t.Timer1.isResting()) << "nothing on air yet";
+
+    // Work for each: an item on air, a sweeper waiting, a relay mode, a sound.
+    onAir(1, 0, 0, 20, 1.0, true);
+    engine->SweeperDecks.set(File, 1, tone("sw.wav", 2, 700));
+    engine->SweeperDecks.set(Kind, 1, qint32(kSweeper));
+    engine->StudioMode = kRebroadcastMode;
+    ASSERT_TRUE(sound::Engine::pumpNoSound(2205));
+    engine->tmrSequenceMusic_Timer();
+    for (StudioTimer* timer : {&t.Timer1, &t.tmrSweepers, &t.tmrRebroadcastFader, &t.tmrVuMeters}) {
+        SCOPED_TRACE(timer->objectName().toStdString());
+        EXPECT_FALSE(timer->isResting());
+        EXPECT_TRUE(timer->isRunning());
+    }
+    EXPECT_EQ(t.Timer1.wallInterval(), 10);
+    engine->StudioMode = kLiveAssist;
+
+    // A timer told to stop stays stopped: waking is only for a resting one.
+    t.Timer1.setEnabled(false);
+    t.Timer1.wake();
+    EXPECT_FALSE(t.Timer1.isRunning());
+}
+
 }  // namespace
 }  // namespace brivon::test

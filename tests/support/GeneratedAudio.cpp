@@ -102,9 +102,11 @@ bool GeneratedAudio::write(const QString& path, AudioFormat format, const AudioS
     };
     const char* encoderName = format == AudioFormat::Wav   ? "pcm_s16le"
                               : format == AudioFormat::Mp3 ? "libmp3lame"
+                              : format == AudioFormat::Ogg ? "libvorbis"
                                                            : "flac";
     const char* muxer = format == AudioFormat::Wav   ? "wav"
                         : format == AudioFormat::Mp3 ? "mp3"
+                        : format == AudioFormat::Ogg ? "ogg"
                                                      : "flac";
     const AVCodec* encoder = avcodec_find_encoder_by_name(encoderName);
     if (!encoder) return failed(QString("no encoder ") + encoderName);

@@ -6,7 +6,7 @@
 
 namespace brivon::test {
 
-enum class AudioFormat { Wav, Mp3, Flac };
+enum class AudioFormat { Wav, Mp3, Flac, Ogg };  // Ogg: Vorbis in an Ogg file
 
 struct AudioSpec {
     double seconds = 1.0;

@@ -231,11 +231,14 @@ public:
     void InitializeTimers();
     // The schedule tick (every 500 ms).
     void tmrSchedule_Timer();
-    // The sequencer tick (every 10 ms).
+    // The sequencer tick (every 10 ms). It first wakes the timers that rest while their work
+    // can change nothing (StudioTimers.h) once they have work again.
     void tmrSequenceMusic_Timer();
+    void wakeRestingTimers();
     // Puts deck 0 on air on the next studio player. Refused while a switch runs.
     void Broadcast(bool QuickFade, const QString& Source);
     bool switching() const { return m_switching; }
+    bool sweeperSwitching() const { return m_sweeperSwitching; }  // SWBroadcast runs
     void UpdateLogs();
     void UpdateLogs_SWEEPERVT();
     void SkipTrack();
@@ -265,6 +268,8 @@ public:
     std::array<float, 2> HeldLevels{};  // left, right
     // The held output levels in per cent, falling back slowly.
     void GetSoundSystem1Levels(float& left, float& right);
+    // The output levels in per cent as they are now, rounded as the meters show them.
+    std::array<int, 2> levelPercents() const;
     void SetMonitorBuffers();
     void DetectForInternetStartup();
 
@@ -323,7 +328,7 @@ public:
     // and armed again, as is an arm a load or unload of its player cancelled. An arm that has
     // fired is left to the switch.
     void followArmedStart();
-    // The files of the next decks, once per change, to the players' length measurement ahead.
+    // The files of the next decks, once per change, to the players' opening ahead.
     void measureUpcoming();
     // The song stitcher plays instead of the decks; its player is reached through this port
     // (empty: no stitcher, a stitcher item cannot play).
@@ -428,6 +433,7 @@ private:
     qint64 m_armedBytes = 0;   // the on-air player's playback position that fires it
     std::array<QVariant, kDeckColumns> m_armedRow;  // deck 1 as it was armed
     QStringList m_measuredFiles;                    // what measureUpcoming() last asked for
+    QString m_upcomingKey;                          // decks 1 to 3 as measureUpcoming saw them
     void disarmNextDeck();
     // Starts the armed player when the item on air ended before the arm could fire.
     bool startArmedAtOnce(StudioPlayerPort* next);
@@ -438,6 +444,9 @@ private:
     void wireDisplayTimers();
     void markIntro(double delta, const char* where);
     bool m_intelifaderDone = false;
+    std::array<double, 3> m_monitorFigures{};  // the figures MonitorTimes show
+    qint64 m_clockSecond = -1;                 // the second the clock texts show
+    bool m_clockShown = false;
     int m_quickJumpPlayer = 0;
     bool m_emergencyFill = false;
     qint64 m_silentSinceMs = -1;

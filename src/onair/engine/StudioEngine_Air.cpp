@@ -6,6 +6,7 @@
 #include <QThread>
 #include <cmath>
 
+#include "audio/BASS_BrivonEngine.h"
 #include "core/ErrorReporter.h"
 #include "core/LanguageAndColors.h"
 #include "core/LoggingModuleStudio.h"
@@ -38,6 +39,7 @@ constexpr const char* kUpdateLogsSweeper = "UpdateLogs_SWEEPERVT Logs Error: ";
 constexpr const char* kFileNotFoundRoutine = "BROADCAST (FILE NOT FOUND ROUTINE)";
 
 QString boolText(bool v) { return v ? QStringLiteral("True") : QStringLiteral("False"); }
+
 
 // Lets pending events run once. Inside a switch the presenter's input waits for its end (see
 // the thread rules in StudioEngine.h); timers, sockets and the players' notifications run.
@@ -240,6 +242,13 @@ bool StudioEngine::startArmedAtOnce(StudioPlayerPort* next) {
 }
 
 void StudioEngine::measureUpcoming() {
+    // The sequencer asks every tick: the files are mapped again only when the decks changed.
+    QString key;
+    for (int d = 1; d <= 3 && !Decks.isEmpty(d); ++d)
+        key += Decks.text(File, d) + QChar(u'\x1f') + QString::number(Decks.whole(Kind, d)) +
+               QChar(u'\x1f') + Decks.text(CodeString, d) + QChar(u'\x1e');
+    if (key == m_upcomingKey && !key.isEmpty()) return;
+    m_upcomingKey = key;
     // The item after the next is opened at the next switch, which at a short item comes soon.
     QStringList files;
     for (int d = 1; d <= 3; ++d) {
@@ -252,7 +261,7 @@ void StudioEngine::measureUpcoming() {
     }
     if (files == m_measuredFiles) return;
     m_measuredFiles = files;
-    if (m_playerKind.measureAhead) m_playerKind.measureAhead(files);
+    if (m_playerKind.openAhead) m_playerKind.openAhead(files);
 }
 
 bool StudioEngine::armedStartPending() {
@@ -269,12 +278,30 @@ bool StudioEngine::armedStartPending() {
 
 // --------------------------------------------------------------------------------- sequencer
 
+void StudioEngine::wakeRestingTimers() {
+    // The display and watch timers rest while their work can change nothing; the sequencer,
+    // which runs throughout, sees when they have work again.
+    if (timers.Timer1.isResting() && (!Decks.isEmpty(0) || StitcherActive)) timers.Timer1.wake();
+    if (timers.tmrRebroadcastFader.isResting() &&
+        (StudioMode == kRebroadcastMode || StudioMode == kAutoRebroadcastMode ||
+         AutoRebroadcastPending))
+        timers.tmrRebroadcastFader.wake();
+    if (timers.tmrSweepers.isResting() && (!SweeperDecks.isEmpty(0) || !SweeperDecks.isEmpty(1)))
+        timers.tmrSweepers.wake();
+    if (timers.tmrVuMeters.isResting() && levelPercents() != VuLevels) timers.tmrVuMeters.wake();
+    if (timers.BlinkTimer.isResting() &&
+        (OnAirPaused || StopNext || LoopMode || SweeperPanel.visible))
+        timers.BlinkTimer.wake();
+}
+
 void StudioEngine::tmrSequenceMusic_Timer() {
+    wakeRestingTimers();
     // A switch in progress owns the decks until it has finished.
     if (m_switching) return;
     if (m_armedPlayer != 0 && (StopNext || LoopMode || !AutoSequence)) disarmNextDeck();
-    followArmedStart();
+    // The next decks are named to the opening ahead before an arm would open deck 1 itself.
     skipOnError("frmStudio.measureUpcoming ", [&] { measureUpcoming(); });
+    followArmedStart();
     auto step = [](auto&& body) { skipOnError("frmStudio.tmrSequenceMusic_Timer ", body); };
     const double a = acc();
 

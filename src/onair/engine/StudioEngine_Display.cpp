@@ -5,8 +5,10 @@
 #include <QTime>
 #include <cmath>
 
+#include "audio/BASS_BrivonEngine.h"
 #include "onair/engine/StudioPlayerPort.h"
 #include "core/CRegistry.h"
+#include "platform/sound/SoundEngine.h"
 #include "core/ErrorReporter.h"
 #include "core/LanguageAndColors.h"
 #include "core/Properties.h"
@@ -27,9 +29,14 @@ constexpr qint32 kRed = 255;
 constexpr qint32 kGreen = 65280;
 constexpr qint32 kMagenta = 16711935;
 
-// The tenths digit of a non-negative number of seconds.
+// The tenths digit of a non-negative number of seconds, as Format(r, "000.0") shows it. Away
+// from a half the digit of the rounded value is the same; the countdown asks 100 times a second.
 QString tenthsOf(double r) {
-    const QString text = vb::Format(QVariant(std::max(0.0, r)), QStringLiteral("000.0"));
+    const double v = std::max(0.0, r);
+    const double y = v * 10.0;
+    if (y < 1e9 && std::fabs(y - std::floor(y) - 0.5) > 1e-6)
+        return QString(QChar(u'0' + char16_t(std::llround(y) % 10)));
+    const QString text = vb::Format(QVariant(v), QStringLiteral("000.0"));
     return text.right(1);
 }
 
@@ -80,6 +87,8 @@ void StudioEngine::Timer1_Timer() {
         c.introRemain.clear();
         c.position.clear();
         view().countdownChanged();
+        // Nothing counts until an item is on air (the sequencer wakes the countdown then).
+        timers.Timer1.rest();
         return;
     }
     StudioPlayerPort* player = StudioPlayer(ActivePlayer);
@@ -130,20 +139,28 @@ void StudioEngine::Timer1_Timer() {
 void StudioEngine::Timer4_Timer() {
     auto step = [](auto&& body) { skipOnError("frmStudio.Timer4_Timer ", body); };
     StudioPlayerPort* monitor = MM1();
+    // Each text is made again only when its figure moved.
+    bool changed = false;
+    auto show = [&](std::size_t i, double figure, double shownAs) {
+        if (m_monitorFigures[i] == figure && !MonitorTimes[i].isEmpty()) return;
+        m_monitorFigures[i] = figure;
+        MonitorTimes[i] = oneDecimal(figure) + QStringLiteral(" - ") + SecondsToText(shownAs);
+        changed = true;
+    };
     step([&] {
         const double p = monitor->CurrentPosition();
-        MonitorTimes[0] = oneDecimal(p) + QStringLiteral(" - ") + SecondsToText(p - 0.4);
+        show(0, p, p - 0.4);
     });
     step([&] {
         const double length =
             Decks.number(MixPos, SelectedDeck) - Decks.number(StartPos, SelectedDeck);
-        MonitorTimes[1] = oneDecimal(length) + QStringLiteral(" - ") + SecondsToText(length);
+        show(1, length, length);
     });
     step([&] {
         const double d = monitor->Duration();
-        MonitorTimes[2] = oneDecimal(d) + QStringLiteral(" - ") + SecondsToText(d);
+        show(2, d, d);
     });
-    view().monitorTimesChanged();
+    if (changed) view().monitorTimesChanged();
 }
 
 // ------------------------------------------------------------- clock, indicators, fader
@@ -151,8 +168,14 @@ void StudioEngine::Timer4_Timer() {
 void StudioEngine::tmrTimeDisplay_Timer() {
     auto step = [](auto&& body) { skipOnError("frmStudio.tmrTimeDisplay_Timer ", body); };
     ClockDisplay& k = ClockPanel;
+    const ClockDisplay shown = k;
     step([&] {
         const OleDate now = Clock::nowOle();
+        // The texts change with the second: made again only then.
+        // The second as the texts show it: rounded to the nearest, as DateFormat rounds.
+        const qint64 second = (now.toDateTime(Qt::UTC).toMSecsSinceEpoch() + 500) / 1000;
+        if (second == m_clockSecond && !k.time.isEmpty()) return;
+        m_clockSecond = second;
         k.time = DateFormat::format(now, QStringLiteral("hh:mm:ss"));
         k.date = DateFormat::format(now, QStringLiteral("Medium Date"));
         k.day = DateFormat::format(now, QStringLiteral("DDDD"));
@@ -177,7 +200,12 @@ void StudioEngine::tmrTimeDisplay_Timer() {
                 break;
         }
     });
-    view().clockChanged();
+    if (k.time != shown.time || k.date != shown.date || k.day != shown.day ||
+        k.satOffVisible != shown.satOffVisible || k.spotsOffVisible != shown.spotsOffVisible ||
+        !m_clockShown) {
+        m_clockShown = true;
+        view().clockChanged();
+    }
 
     if (Intelifader != 1) return;
     step([&] {
@@ -207,12 +235,28 @@ void StudioEngine::tmrTimeDisplay_Timer() {
 // ------------------------------------------------------------------------------ meters
 
 void StudioEngine::tmrVuMeters_Timer() {
+    const std::array<int, 2> shown = VuLevels;
     skipOnError("frmStudio.tmrVuMeters_Timer ", [&] {
         float left = 0, right = 0;
         GetSoundSystem1Levels(left, right);
         VuLevels = {int(std::lround(left)), int(std::lround(right))};
     });
-    view().levelsChanged();
+    if (VuLevels != shown) {
+        view().levelsChanged();
+        return;
+    }
+    // The meters show the level as it is and it stays so (silence included): nothing changes
+    // until the level does, which the sequencer sees (wakeRestingTimers).
+    if (std::lround(HeldLevels[0]) == VuLevels[0] && std::lround(HeldLevels[1]) == VuLevels[1] &&
+        levelPercents() == VuLevels)
+        timers.tmrVuMeters.rest();
+}
+
+std::array<int, 2> StudioEngine::levelPercents() const {
+    std::uint32_t level = sound::Engine::level(MixerStream1);
+    if (level == 0xFFFFFFFFu) level = 0;
+    return {int(std::lround(std::min(100.0f, float(level & 0xFFFF) / 327.68f))),
+            int(std::lround(std::min(100.0f, float(level >> 16) / 327.68f)))};
 }
 
 // ---------------------------------------------------------------------------- debug panel

@@ -31,7 +31,15 @@ void yieldToEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 void StudioEngine::tmrRebroadcastFader_Timer() {
     auto step = [](auto&& body) { skipOnError(kWatch, body); };
     auto& relay = onAirServices().rebroadcast;
-    if (!relay.Initializing) return;  // no rebroadcaster: nothing to watch
+    const bool relaying = StudioMode == kRebroadcastMode || StudioMode == kAutoRebroadcastMode;
+    // Without a relay, or with none to start or watch, nothing here can change: the watch rests
+    // until the sequencer sees a relay mode or a pending automatic rebroadcast.
+    if (!relay.Initializing || (!relaying && !AutoRebroadcastPending)) {
+        m_silentSinceMs = -1;
+        m_lastEmergencyRefillMs = -1;
+        timers.tmrRebroadcastFader.rest();
+        return;
+    }
     bool initializing = true;
     step([&] { initializing = relay.Initializing(); });
 
@@ -41,7 +49,6 @@ void StudioEngine::tmrRebroadcastFader_Timer() {
         AutoRebroadcastPending = false;
     }
 
-    const bool relaying = StudioMode == kRebroadcastMode || StudioMode == kAutoRebroadcastMode;
     if (GenProperties.NoAudioTurnPilot != 1 || !relaying || initializing || !relay.SourceChannel) {
         m_silentSinceMs = -1;
         m_lastEmergencyRefillMs = -1;

@@ -272,6 +272,11 @@ void StudioEngine::tmrSweepers_Timer() {
             CheckToLowerVolume();
         }
         view().sweeperPanelChanged();
+        // No sweeper waits or sounds: nothing here can change until one is put in the list
+        // (which enables the tick again, or the sequencer wakes it).
+        bool waiting = false;
+        for (int k = 0; k < kSweeperRows && !waiting; ++k) waiting = !SweeperDecks.isEmpty(k);
+        if (!waiting && sweeper->PlayState() != 2 && !DuckingSources[1]) timers.tmrSweepers.rest();
     });
 }
 

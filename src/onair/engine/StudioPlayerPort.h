@@ -68,11 +68,11 @@ public:
     virtual QString playerName() const = 0;
 };
 
-// A kind of player: how one is made, and how the files the players will open soon are measured
-// ahead (empty: they are not).
+// A kind of player: how one is made, and how the files the players will open soon are opened
+// ahead, off the UI thread, so that a switch only takes a ready item (empty: they are not).
 struct StudioPlayerKind {
     std::function<std::unique_ptr<StudioPlayerPort>()> make;
-    std::function<void(const QStringList& files)> measureAhead;
+    std::function<void(const QStringList& files)> openAhead;
 };
 
 // The program's kind of player, for engines made without a kind of their own.

@@ -5,6 +5,11 @@
 // thread; their handlers read player positions, never tick counts. Intervals are programme time:
 // under a clock time scale (Clock::setTimeScale) a timer fires that many times as often, read
 // when it starts or its interval changes.
+//
+// A handler whose work cannot change anything until something else happens rests its timer
+// (rest): the timer keeps its enabled state and interval, as the window's design gives them, but
+// does not fire; it runs again once told it has work (wake), or at any setEnabled or setInterval.
+// A studio on the air then wakes only for what can change on the screen or on the air.
 
 #include <QObject>
 #include <QTimer>
@@ -23,6 +28,13 @@ public:
     int wallInterval() const { return m_timer.interval(); }
     void setInterval(int ms);
     bool isRunning() const { return m_timer.isActive(); }
+    // Stops the firing until wake(), setEnabled() or setInterval(); the state stays as it is.
+    void rest();
+    // Fires again at its interval when enabled and resting; nothing otherwise.
+    void wake();
+    bool isResting() const { return m_resting; }
+    // The timer's name, also on the Qt timer that fires it.
+    void setName(const QString& name);
     // The timer event; empty until the owner of the handler wires it.
     std::function<void()> handler;
 
@@ -31,6 +43,7 @@ private:
     QTimer m_timer;
     bool m_enabled;
     int m_interval;
+    bool m_resting = false;
 };
 
 class StudioTimers : public QObject {

@@ -14,7 +14,7 @@ bool StudioPlayerWidget::armStartAt(const StudioPlayerPort* reference, qint64 by
 
 void InstallStudioPlayers() {
     setStudioPlayers({[] { return std::make_unique<StudioPlayerWidget>(); },
-                      [](const QStringList& files) { bnStudioPlayer::MeasureAhead(files); }});
+                      [](const QStringList& files) { bnStudioPlayer::OpenAhead(files); }});
 }
 
 }  // namespace brivon::onair

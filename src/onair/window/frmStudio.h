@@ -205,6 +205,8 @@ public:
     void refreshSweeperGrid();
     void BlinkTimer_Timer();
     void IntroBlinker_Timer();
+    // Wakes the resting intro blinker when the countdown comes near the mix point or an intro.
+    void wakeIntroBlinker();
     void Command1_Click();
     void Command2_Click();
     void Command3_Click();

@@ -34,6 +34,7 @@ void blinkArmed(ui::EnhancedButton* b, bool armed) {
 }  // namespace
 
 void frmStudio::BlinkTimer_Timer() {
+    bool blinking = m_engine.OnAirPaused || m_engine.StopNext || m_engine.LoopMode;
     skipOnError("frmStudio.BlinkTimer_Timer ", [&] {
         blinkArmed(cmdPause, m_engine.OnAirPaused);
         blinkArmed(cmdStopNext, m_engine.StopNext);
@@ -42,6 +43,7 @@ void frmStudio::BlinkTimer_Timer() {
     skipOnError("frmStudio.BlinkTimer_Timer ", [&] {
         // Flashes while the sweeper panel is open.
         lblSweeperWarning->setVisible(!(!frSweeper->isHidden() && !lblSweeperWarning->isHidden()));
+        if (!frSweeper->isHidden()) blinking = true;
     });
     skipOnError("frmStudio.BlinkTimer_Timer ", [&] {
         InstantPalette* palette = studioPalette();
@@ -51,6 +53,7 @@ void frmStudio::BlinkTimer_Timer() {
             if (vb::CLng(r.AUID).value_or(0) == 0) continue;
             ui::EnhancedButton* b = m_hotInstants[std::size_t(i)];
             if (palette && palette->IsExternalJinglePlaying(i)) {
+                blinking = true;
                 const QColor c = b->backColor() != ole(kRed) ? ole(kRed) : ole(kWhite);
                 b->setBackColor(c);
                 b->setBackColorMouseOver(c);
@@ -60,6 +63,19 @@ void frmStudio::BlinkTimer_Timer() {
             }
         }
     });
+    // Nothing armed, no sweeper panel, no hot instant playing, every button in its own colour:
+    // the next tick would change nothing. An arm or the sweeper panel wakes it from the
+    // sequencer, a player starting from wireBlinkers.
+    if (!blinking) m_engine.timers.BlinkTimer.rest();
+}
+
+void frmStudio::wakeIntroBlinker() {
+    StudioTimer& t = m_engine.timers.IntroBlinker;
+    if (!t.isResting()) return;
+    const double remain = ProgressBar1->max() - ProgressBar1->value();
+    if (remain < 7 || ProgressBar1->isHidden() || lblIntro_Remain->isHidden() ||
+        m_engine.Countdown.introRemain == QLatin1String("Intro"))
+        t.wake();
 }
 
 void frmStudio::IntroBlinker_Timer() {
@@ -91,8 +107,15 @@ void frmStudio::IntroBlinker_Timer() {
                               : color == ole(kDarkGrey) ? kDarkGrey
                                                         : kYellow;
         if (lblIntro_Remain->property("ForeColor").toUInt() == value &&
-            lblIntro_Remain->property("ForeColor").isValid())
+            lblIntro_Remain->property("ForeColor").isValid()) {
+            // Far from the mix point, everything shown, the label steady in yellow: the next
+            // tick would change nothing. The countdown wakes it (wakeIntroBlinker).
+            const double remain = ProgressBar1->max() - ProgressBar1->value();
+            if (value == kYellow && remain >= 7 && !ProgressBar1->isHidden() &&
+                !lblIntro_Remain->isHidden())
+                m_engine.timers.IntroBlinker.rest();
             return;
+        }
         lblIntro_Remain->setProperty("ForeColor", value);
         lblIntro_Remain->setStyleSheet(
             QStringLiteral("font-size: 9px; color: %1;").arg(color.name()));

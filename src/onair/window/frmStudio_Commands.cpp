@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "audio/bnProgressBar.h"
+#include "audio/bnStudioPlayer.h"
 #include "core/AppInfo.h"
 #include "core/ErrorReporter.h"
 #include "core/General.h"
@@ -253,6 +254,9 @@ void frmStudio::buildStudioCommands() {
     StudioTimers& t = m_engine.timers;
     t.BlinkTimer.handler = [this] { BlinkTimer_Timer(); };
     t.IntroBlinker.handler = [this] { IntroBlinker_Timer(); };
+    // A hot instant that starts playing has a button to blink.
+    connect(PlayerActivity::instance(), &PlayerActivity::started, this,
+            [this] { m_engine.timers.BlinkTimer.wake(); });
 }
 
 void frmStudio::runCommand(const QString& buttonName) {

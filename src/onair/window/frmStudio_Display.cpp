@@ -4,6 +4,7 @@
 #include <QPixmap>
 
 #include "audio/bnProgressBar.h"
+#include "audio/ctlGraphBars.h"
 #include "core/WindowGeometry.h"
 #include "onair/engine/StudioEngine.h"
 #include "onair/window/frmStudio.h"
@@ -161,6 +162,7 @@ void frmStudio::countdownChanged() {
     if (imgTimeRemain->isVisible() != c.timeRemainVisible)
         imgTimeRemain->setVisible(c.timeRemainVisible);
     if (!m_engine.Decks.isEmpty(0) || m_engine.StitcherActive) ProgressBar1->setValue(c.barValue);
+    wakeIntroBlinker();
 }
 
 void frmStudio::monitorTimesChanged() {
@@ -178,6 +180,8 @@ void frmStudio::clockChanged() {
 }
 
 void frmStudio::levelsChanged() {
+    // The output group bars read the same air: when these move, so may they.
+    if (graphBars) graphBars->wake();
     std::size_t c = 0;
     for (QWidget* w : {SmallVULeft, SmallVURight}) {
         const int level = m_engine.VuLevels[c++];

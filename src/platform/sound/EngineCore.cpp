@@ -171,11 +171,18 @@ void Channel::publishPeak(float l, float r, std::size_t frames) {
 
 // ---- FileSource
 
+std::size_t readAheadBlocks(const OutputDevice* device) {
+    const double speed = device ? std::max(1.0, device->speed) : 1.0;
+    const double frames = kReadAheadWallSeconds * speed * kRate;
+    return std::max(kBlocks, static_cast<std::size_t>(std::ceil(frames / kBlockFrames)));
+}
+
 FileSource::FileSource(Handle h, std::uint32_t f, std::shared_ptr<OutputDevice> d,
                        std::unique_ptr<Decoder> decoder, std::int64_t exactFrames)
     : Channel(Kind::Source, h, f, std::move(d)),
       m_decoder(std::move(decoder)),
-      m_blocks(new Block[kBlocks]) {
+      m_blockCount(readAheadBlocks(dev)),
+      m_blocks(new Block[m_blockCount]) {
     if (exactFrames >= 0) {
         m_length.store(exactFrames);
         m_lengthExact.store(true);
@@ -188,13 +195,15 @@ FileSource::FileSource(Handle h, std::uint32_t f, std::shared_ptr<OutputDevice> 
 FileSource::~FileSource() {
     m_quit.store(true);
     m_decoder->interrupt();
-    { std::lock_guard<std::mutex> lock(m_wakeMutex); }
-    m_wake.notify_all();
+    kick();
     if (m_worker.joinable()) m_worker.join();
 }
 
 void FileSource::kick() {
-    { std::lock_guard<std::mutex> lock(m_wakeMutex); }
+    {
+        std::lock_guard<std::mutex> lock(m_wakeMutex);
+        m_kicked = true;
+    }
     m_wake.notify_all();
 }
 
@@ -202,6 +211,12 @@ void FileSource::work() {
     std::uint64_t gen = 0;
     bool eof = false;
     std::size_t sinceSeek = kSeekReserve;  // blocks written since the last seek
+    // The consumer frees blocks without waking the worker, so a full read-ahead is looked at
+    // again after a sixteenth of the wall time it lasts; at its end the worker waits for a seek.
+    const double speed = dev ? std::max(1.0, dev->speed) : 1.0;
+    const auto fullWait = std::chrono::milliseconds(std::clamp<std::int64_t>(
+        std::int64_t(double(m_blockCount * kBlockFrames) * 1000.0 / kRate / speed / 16), 5, 50));
+    const auto endWait = std::chrono::milliseconds(500);
     while (!m_quit.load()) {
         const std::uint64_t wanted = m_requestedGen.load(std::memory_order_acquire);
         if (wanted != gen) {
@@ -214,8 +229,8 @@ void FileSource::work() {
             if (eof) {
                 // Still hand the consumer an end marker for this generation.
                 const std::size_t head = m_head.load(std::memory_order_relaxed);
-                if (head - m_tail.load(std::memory_order_acquire) < kBlocks) {
-                    Block& b = m_blocks[head % kBlocks];
+                if (head - m_tail.load(std::memory_order_acquire) < m_blockCount) {
+                    Block& b = m_blocks[head % m_blockCount];
                     b.gen = gen;
                     b.start = target;
                     b.frames = 0;
@@ -230,15 +245,18 @@ void FileSource::work() {
         }
         // Plain read-ahead leaves kSeekReserve blocks free, so that after a seek the first
         // blocks at the target go in at once while the consumer still plays the older ones.
-        const std::size_t limit = sinceSeek < kSeekReserve ? kBlocks : kBlocks - kSeekReserve;
+        const std::size_t limit =
+            sinceSeek < kSeekReserve ? m_blockCount : m_blockCount - kSeekReserve;
         const std::size_t head = m_head.load(std::memory_order_relaxed);
         const bool full = head - m_tail.load(std::memory_order_acquire) >= limit;
         if (eof || full) {
             std::unique_lock<std::mutex> lock(m_wakeMutex);
-            m_wake.wait_for(lock, std::chrono::milliseconds(eof ? 20 : 5));
+            m_wake.wait_for(lock, eof ? endWait : fullWait,
+                            [&] { return m_kicked || m_quit.load(); });
+            m_kicked = false;
             continue;
         }
-        Block& b = m_blocks[head % kBlocks];
+        Block& b = m_blocks[head % m_blockCount];
         b.gen = gen;
         b.start = m_decodePos.load();
         const std::int64_t n = m_decoder->read(b.data, static_cast<std::int64_t>(kBlockFrames));
@@ -264,7 +282,7 @@ bool FileSource::findGeneration(std::uint64_t gen, std::size_t frames, std::size
     std::size_t have = 0;
     bool found = false;
     for (std::size_t t = m_tail.load(std::memory_order_relaxed); t != head; ++t) {
-        const Block& b = m_blocks[t % kBlocks];
+        const Block& b = m_blocks[t % m_blockCount];
         if (b.gen != gen) continue;
         if (!found) *at = t;
         found = true;
@@ -279,7 +297,7 @@ std::size_t FileSource::take(float* out, std::size_t frames, bool keepPlaying) {
     if (gen != c_gen) {
         std::size_t at = 0;
         const std::size_t tail = m_tail.load(std::memory_order_relaxed);
-        const bool jammed = m_head.load(std::memory_order_acquire) - tail >= kBlocks;
+        const bool jammed = m_head.load(std::memory_order_acquire) - tail >= m_blockCount;
         if (!keepPlaying || jammed) {
             c_gen = gen;  // the older blocks go below
             c_offset = 0;
@@ -296,7 +314,7 @@ std::size_t FileSource::take(float* out, std::size_t frames, bool keepPlaying) {
     while (done < frames) {
         const std::size_t tail = m_tail.load(std::memory_order_relaxed);
         if (tail == m_head.load(std::memory_order_acquire)) break;
-        const Block& b = m_blocks[tail % kBlocks];
+        const Block& b = m_blocks[tail % m_blockCount];
         if (b.gen != c_gen) {
             if (!switched && b.gen == gen) break;  // the seek's blocks wait for the switch
             c_offset = 0;
@@ -344,7 +362,7 @@ void FileSource::drainStale() {
     for (;;) {
         const std::size_t tail = m_tail.load(std::memory_order_relaxed);
         if (tail == m_head.load(std::memory_order_acquire)) return;
-        if (m_blocks[tail % kBlocks].gen == gen) return;
+        if (m_blocks[tail % m_blockCount].gen == gen) return;
         c_offset = 0;
         m_tail.store(tail + 1, std::memory_order_release);
     }
@@ -356,7 +374,7 @@ bool FileSource::ready(std::size_t frames) const {
     std::size_t have = 0;
     const std::size_t head = m_head.load(std::memory_order_acquire);
     for (std::size_t t = m_tail.load(std::memory_order_acquire); t != head; ++t) {
-        const Block& b = m_blocks[t % kBlocks];
+        const Block& b = m_blocks[t % m_blockCount];
         if (b.gen != gen) continue;
         if (b.eof) return true;
         have += b.frames;
@@ -370,7 +388,7 @@ std::size_t FileSource::bufferedFrames() const {
     std::size_t have = 0;
     const std::size_t head = m_head.load(std::memory_order_acquire);
     for (std::size_t t = m_tail.load(std::memory_order_acquire); t != head; ++t) {
-        const Block& b = m_blocks[t % kBlocks];
+        const Block& b = m_blocks[t % m_blockCount];
         if (b.gen == gen) have += b.frames;
     }
     return have;
@@ -669,7 +687,8 @@ void RecordChannel::deliver(const float* in, std::size_t frames) {
 
 // ---- OutputDevice
 
-OutputDevice::OutputDevice(int n) : number(n), root(std::make_unique<Mixer>(0, 0, nullptr)) {
+OutputDevice::OutputDevice(int n, double s)
+    : number(n), speed(s), root(std::make_unique<Mixer>(0, 0, nullptr)) {
     root->dev = this;
 }
 

@@ -8,7 +8,9 @@
 //   never takes a lock, never allocates, never logs.
 // - Each decoding source has a worker thread, the only producer of its block ring; the consumer
 //   is the audio side while the source is plugged into a running mixer, otherwise the thread
-//   calling getData().
+//   calling getData(). A source opened ahead is made on the engine's opener thread and handed
+//   to the UI side under the opener's lock, before anything plugs it. The ring holds
+//   readAheadBlocks() blocks: more on a device clocked faster than real time.
 // - Lists the audio side walks (a mixer's inputs and DSP chain) are immutable once published;
 //   the UI side publishes a new list, waits for the running render pass to end, then frees the
 //   old one.
@@ -32,7 +34,11 @@ namespace brivon::sound::core {
 
 constexpr std::size_t kChunk = 256;         // frames per mixing step
 constexpr std::size_t kBlockFrames = 1024;  // frames per read-ahead block
-constexpr std::size_t kBlocks = 96;         // ~2.2 s of read-ahead
+constexpr std::size_t kBlocks = 96;         // ~2.2 s of read-ahead at real time
+// A device clocked faster than real time (the "No sound" device under a time scale) empties a
+// read-ahead that many times sooner: each source then reads ahead at least this much wall time,
+// so that a worker held up by a busy machine does not leave the mix without data.
+constexpr double kReadAheadWallSeconds = 0.5;
 constexpr std::size_t kSeekReserve = 8;     // blocks kept free for the first ones after a seek
 constexpr std::int64_t kLevelWindow = 882;  // ~20 ms
 
@@ -200,6 +206,7 @@ private:
     bool findGeneration(std::uint64_t gen, std::size_t frames, std::size_t* at) const;
 
     std::unique_ptr<Decoder> m_decoder;
+    const std::size_t m_blockCount;  // the read-ahead, in blocks (readAheadBlocks)
     std::unique_ptr<Block[]> m_blocks;
     std::atomic<std::size_t> m_head{0};  // written by the worker
     std::atomic<std::size_t> m_tail{0};  // written by the consumer
@@ -219,8 +226,12 @@ private:
     std::atomic<bool> m_quit{false};
     std::mutex m_wakeMutex;
     std::condition_variable m_wake;
+    bool m_kicked = false;  // under m_wakeMutex: a kick the worker has not seen yet
     std::thread m_worker;
 };
+
+// Blocks of read-ahead for a source rendered by `device` (none: real time).
+std::size_t readAheadBlocks(const OutputDevice* device);
 
 // Interleaved stereo float ring (one producer, one consumer).
 class FrameRing {
@@ -306,9 +317,10 @@ private:
 
 class OutputDevice {
 public:
-    explicit OutputDevice(int number);
+    explicit OutputDevice(int number, double speed = 1.0);
     ~OutputDevice();
     const int number;
+    const double speed;  // programme seconds rendered per wall second
     std::unique_ptr<Mixer> root;
     EventRing events;
     std::atomic<std::uint64_t> renderSeq{0};

@@ -42,17 +42,19 @@ public:
     std::int64_t measuredCount() const;
     void forget();
 
-private:
+    // A version of a file: its size, modification time and inode (size -1: no regular file).
     struct Version {
         std::int64_t size = -1, modifiedNs = -1, inode = -1, device = -1;
         bool operator==(const Version&) const = default;
     };
+    static Version versionOf(const QString& path);
+
+private:
     struct Kept {
         Version version;
         std::int64_t frames = -1;
         std::uint64_t used = 0;
     };
-    static Version versionOf(const QString& path);
     bool knownLocked(const QString& path, const Version& v, std::int64_t* frames);
     void keepLocked(const QString& path, const Version& v, std::int64_t frames);
     void run();

@@ -12,6 +12,8 @@
 #include <cassert>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -444,13 +446,13 @@ bool Engine::openOutput(int device, int rate) {
         if (number > static_cast<int>(s.paOutputs.size())) return fail(kErrDevice);
     }
     if (s.devices.count(number)) return fail(kErrAlready);
-    auto dev = std::make_shared<OutputDevice>(number);
+    const double speed =
+        number == 0 && s.clockMode == NoSoundClock::Scaled ? std::max(0.01, s.clockSpeed) : 1.0;
+    auto dev = std::make_shared<OutputDevice>(number, speed);
     if (number == 0) {
         if (s.captureSeconds > 0)
             dev->capture = std::make_unique<FrameRing>(std::size_t(s.captureSeconds * kRate));
         if (s.clockMode != NoSoundClock::Manual) {
-            const double speed =
-                s.clockMode == NoSoundClock::Scaled ? std::max(0.01, s.clockSpeed) : 1.0;
             const int period = s.updateMs;
             dev->clockBuffer.assign(
                 std::size_t(kRate) * std::size_t(std::max(period, 5)) / 1000 * 2 + 256, 0.0f);
@@ -641,9 +643,192 @@ Handle createDecodedSource(const std::function<int(Decoder&)>& open, std::uint32
 }
 }  // namespace
 
+namespace {
+// Sources of files opened ahead of their use (openAhead) on the opener thread: the opening, the
+// exact length and the first of the read-ahead cost the caller of createFileSource nothing then.
+// A source waits here, with its worker reading ahead, until a createFileSource of the same file,
+// flags and device takes it, or newer ones push it out.
+class SourcesAhead {
+public:
+    static SourcesAhead& instance() {
+        static SourcesAhead ahead;
+        return ahead;
+    }
+    ~SourcesAhead() {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_quit = true;
+            m_queue.clear();
+        }
+        m_changed.notify_all();
+        if (m_thread.joinable()) m_thread.join();
+    }
+
+    void request(const QStringList& paths, std::uint32_t flags,
+                 std::shared_ptr<OutputDevice> device) {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (m_quit) return;
+            // The newest list is what will be opened soon, in its order: older requests go.
+            m_queue.clear();
+            for (const QString& path : paths) {
+                if (path.isEmpty() || matches(m_opening, path, flags, device)) continue;
+                if (std::any_of(m_ready.begin(), m_ready.end(),
+                                [&](const Entry& e) { return matches(e, path, flags, device); }))
+                    continue;
+                if (std::any_of(m_queue.begin(), m_queue.end(),
+                                [&](const Entry& e) { return matches(e, path, flags, device); }))
+                    continue;
+                m_queue.push_back(Entry{path, flags, device, {}, {}});
+                if (m_queue.size() > kQueueLimit) m_queue.pop_front();
+            }
+            if (m_queue.empty()) return;
+            if (!m_thread.joinable()) m_thread = std::thread([this] { run(); });
+        }
+        m_changed.notify_all();
+    }
+
+    // The source opened ahead for this file, flags and device, waiting for one being opened
+    // now; null when there is none or the file changed since.
+    std::shared_ptr<FileSource> take(const QString& path, std::uint32_t flags,
+                                     const std::shared_ptr<OutputDevice>& device) {
+        std::shared_ptr<FileSource> found;
+        LengthScan::Version version;
+        {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_changed.wait(lock,
+                           [&] { return m_quit || !matches(m_opening, path, flags, device); });
+            // Still waiting in the queue: the caller opens it now, the opener need not.
+            m_queue.erase(std::remove_if(m_queue.begin(), m_queue.end(),
+                                         [&](const Entry& e) {
+                                             return matches(e, path, flags, device);
+                                         }),
+                          m_queue.end());
+            for (auto it = m_ready.begin(); it != m_ready.end(); ++it) {
+                if (!matches(*it, path, flags, device)) continue;
+                found = std::move(it->source);
+                version = it->version;
+                m_ready.erase(it);
+                break;
+            }
+        }
+        if (found && !(LengthScan::versionOf(path) == version)) found.reset();
+        return found;
+    }
+
+    // Lets every waiting source go (the engine shuts down).
+    void clear() {
+        std::vector<Entry> gone;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        gone.swap(m_ready);
+        m_queue.clear();
+    }
+
+    std::size_t readyCount() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_ready.size();
+    }
+
+private:
+    static constexpr std::size_t kQueueLimit = 8;
+    static constexpr std::size_t kReadyLimit = 6;
+    struct Entry {
+        QString path;
+        std::uint32_t flags = 0;
+        std::shared_ptr<OutputDevice> device;
+        LengthScan::Version version;
+        std::shared_ptr<FileSource> source;
+    };
+    static bool matches(const Entry& e, const QString& path, std::uint32_t flags,
+                        const std::shared_ptr<OutputDevice>& device) {
+        return e.flags == flags && e.device == device && e.path == path;
+    }
+
+    void run() {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        for (;;) {
+            m_changed.wait(lock, [&] { return m_quit || !m_queue.empty(); });
+            if (m_quit) return;
+            m_opening = std::move(m_queue.front());
+            m_queue.pop_front();
+            Entry entry = m_opening;
+            lock.unlock();
+            entry.version = LengthScan::versionOf(entry.path);
+            auto decoder = std::make_unique<Decoder>();
+            if (entry.version.size >= 0 && decoder->openFile(entry.path) == kOk) {
+                std::int64_t exact = -1;
+                if (entry.flags & kStreamPrescan)
+                    exact = LengthScan::instance().exactFrames(entry.path, [&] {
+                        return prescan([&](Decoder& d) { return d.openFile(entry.path); });
+                    });
+                Handle h = 0;
+                {
+                    auto api = apiLock();
+                    h = newHandle();
+                }
+                entry.source = std::make_shared<FileSource>(h, entry.flags, entry.device,
+                                                            std::move(decoder), exact);
+            }
+            std::vector<Entry> dropped;  // freed outside the lock: their workers are joined
+            lock.lock();
+            m_opening = Entry{};
+            if (entry.source && !m_quit) {
+                m_ready.push_back(std::move(entry));
+                while (m_ready.size() > kReadyLimit) {
+                    dropped.push_back(std::move(m_ready.front()));
+                    m_ready.erase(m_ready.begin());
+                }
+            }
+            m_changed.notify_all();
+            lock.unlock();
+            dropped.clear();
+            lock.lock();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<Entry> m_queue;
+    std::vector<Entry> m_ready;  // oldest first
+    Entry m_opening;             // the one the opener thread works on
+    bool m_quit = false;
+    std::thread m_thread;
+};
+}  // namespace
+
 Handle Engine::createFileSource(const QString& path, std::uint32_t flags) {
+    std::shared_ptr<OutputDevice> device;
+    {
+        auto lock = apiLock();
+        device = currentDeviceLocked();
+    }
+    if (device) {
+        if (std::shared_ptr<FileSource> ready =
+                SourcesAhead::instance().take(path, flags, device)) {
+            State& s = g();
+            auto lock = apiLock();
+            // The device may have closed since: then the source is of no use.
+            if (currentDeviceLocked() == device) {
+                s.channels[ready->handle] = ready;
+                ok();
+                return ready->handle;
+            }
+        }
+    }
     return createDecodedSource([&](Decoder& d) { return d.openFile(path); }, flags, path);
 }
+
+void Engine::openAhead(const QStringList& paths, std::uint32_t flags) {
+    std::shared_ptr<OutputDevice> device;
+    {
+        auto lock = apiLock();
+        device = currentDeviceLocked();
+    }
+    if (!device || !(flags & kStreamDecode)) return;
+    SourcesAhead::instance().request(paths, flags, std::move(device));
+}
+
+std::size_t Engine::sourcesAheadCount() { return SourcesAhead::instance().readyCount(); }
 
 void Engine::prescanAhead(const QStringList& paths) { LengthScan::instance().ahead(paths); }
 
@@ -1363,6 +1548,7 @@ Notifier* Engine::notifier() {
 
 void Engine::shutdownAll() {
     State& s = g();
+    SourcesAhead::instance().clear();
     {
         auto lock = apiLock();
         for (auto& [h, plugin] : s.dsps) {

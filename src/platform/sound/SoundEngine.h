@@ -24,6 +24,11 @@
 // - Exact lengths (kStreamPrescan) are measured once per version of a file and kept;
 //   prescanAhead() measures files on a scan thread of their own, which takes no engine lock, and
 //   an opening of a file being measured there waits for that measurement.
+// - openAhead() opens files on the engine's opener thread (with their exact length when asked)
+//   and keeps the sources there, their workers reading ahead, until a createFileSource() of the
+//   same file, flags and device from any thread takes one; that call then opens nothing. The
+//   opener takes the engine lock only to draw a handle; an opening of a file it is opening waits
+//   for it.
 // - The last error is kept per calling thread (lastError()).
 // - Notifications (source ended, slide done, start fired) come from the engine's notifier
 //   thread as signals of notifier(), delivered queued to receivers living on the UI thread. The
@@ -198,6 +203,12 @@ public:
     // Measures the exact lengths of files about to be opened with kStreamPrescan on the engine's
     // scan thread, so that their opening does not decode them again.
     static void prescanAhead(const QStringList& paths);
+    // Opens sources of files about to be opened with createFileSource(path, flags) on the
+    // calling thread's current device, ahead, on the engine's opener thread: that opening then
+    // takes the ready source, its read-ahead filled. Decoding sources only; the newest few wait.
+    // A file changed since it was opened ahead is opened again.
+    static void openAhead(const QStringList& paths, std::uint32_t flags);
+    static std::size_t sourcesAheadCount();  // sources waiting to be taken
     static Handle createMemorySource(const QByteArray& data, std::uint32_t flags);
     static Handle createUrlSource(const QString& url, std::uint32_t flags, int timeoutMs = 5000);
     static Handle createMixer(int rate, int channels, std::uint32_t flags);

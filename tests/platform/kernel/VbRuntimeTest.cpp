@@ -125,6 +125,26 @@ TEST_F(VbRuntime, DecimalRoundingFollowsTheWrittenDigits) {
     EXPECT_EQ(vb::roundDecimal(12.5, 0), 13.0);
 }
 
+// Player positions (whole frames of 44100 Hz) rounded to hundredths and tenths come out as the
+// written digits give them, halves included, over the first ten minutes.
+TEST_F(VbRuntime, RoundedPositionsAreTheWrittenDigits) {
+    int differences = 0;
+    for (std::int64_t frame = 0; frame < 600 * 44100 && differences < 5; frame += 97) {
+        const double seconds = double(frame) / 44100.0;
+        for (const auto& [decimals, picture] : {std::pair{2, "0.00"}, std::pair{1, "0.0"}}) {
+            const double written = vb::Format(QVariant(seconds), QString(picture)).toDouble();
+            if (vb::roundDecimal(seconds, decimals) != written) {
+                ++differences;
+                ADD_FAILURE() << seconds << " to " << decimals << " decimals";
+            }
+        }
+    }
+    for (const double half : {0.125, 2.675, 1.005, 10.45, 3.335, 0.05})
+        EXPECT_EQ(vb::roundDecimal(half, 2),
+                  vb::Format(QVariant(half), QStringLiteral("0.00")).toDouble())
+            << half;
+}
+
 TEST_F(VbRuntime, NumberTextIsTheShortestForm) {
     EXPECT_EQ(vb::numberText(120.5), "120.5");
     EXPECT_EQ(vb::numberText(0.1 + 0.2), "0.3");

@@ -1,0 +1,130 @@
+// Files opened ahead on the opener thread are taken by the opening that asks for them; the
+// read-ahead of a source lasts as long in wall time on a device clocked faster than real time.
+#include <QFile>
+#include <QThread>
+
+#include "SoundTestSupport.h"
+#include "platform/sound/LengthScan.h"
+
+namespace brivon::test {
+namespace {
+
+using namespace brivon::sound;
+
+constexpr std::uint32_t kAir = kStreamDecode | kUnicodeName | kStreamPrescan;
+
+bool waitAhead(std::size_t count) {
+    QElapsedTimer t;
+    t.start();
+    while (Engine::sourcesAheadCount() < count && t.elapsed() < 10000) QThread::msleep(2);
+    return Engine::sourcesAheadCount() >= count;
+}
+
+class OpenAheadTest : public ManualDeviceTest {
+protected:
+    void SetUp() override {
+        ManualDeviceTest::SetUp();
+        LengthScan::instance().forget();
+    }
+    std::vector<float> opened(const QString& path, std::uint32_t flags, std::int64_t* bytes) {
+        const Handle h = Engine::createFileSource(path, flags);
+        EXPECT_NE(h, 0u) << Engine::lastError();
+        if (!h) return {};
+        *bytes = Engine::length(h);
+        std::vector<float> all = decodeAll(h);
+        EXPECT_TRUE(Engine::freeSource(h));
+        return all;
+    }
+};
+
+TEST_F(OpenAheadTest, AnOpeningTakesTheSourceOpenedAheadForItsFileAndFlags) {
+    const QString a = tone("a.mp3", AudioFormat::Mp3, 2.0, -6.0, 440.0);
+    const QString b = tone("b.flac", AudioFormat::Flac, 1.5, -6.0, 660.0);
+    // Empty names and files that cannot be opened leave nothing waiting.
+    Engine::openAhead({a, QString(), b, dir.filePath("missing.ogg")}, kAir);
+    ASSERT_TRUE(waitAhead(2));
+    QThread::msleep(30);
+    EXPECT_EQ(Engine::sourcesAheadCount(), 2u);
+
+    // Other flags are another opening: the waiting source stays.
+    std::int64_t plainBytes = 0;
+    const std::vector<float> plain = opened(a, kStreamDecode, &plainBytes);
+    EXPECT_EQ(Engine::sourcesAheadCount(), 2u);
+
+    std::int64_t aheadBytes = 0;
+    const std::vector<float> ahead = opened(a, kAir, &aheadBytes);
+    EXPECT_EQ(Engine::sourcesAheadCount(), 1u);
+    // The same samples from the first frame, and the exact length measured ahead.
+    EXPECT_EQ(ahead, plain);
+    EXPECT_EQ(aheadBytes, std::int64_t(ahead.size() / 2) * kBytesPerFrame);
+
+    // Taken once: a second opening of the same file opens it anew.
+    std::int64_t againBytes = 0;
+    EXPECT_EQ(opened(a, kAir, &againBytes), plain);
+    EXPECT_EQ(againBytes, aheadBytes);
+    EXPECT_EQ(Engine::sourcesAheadCount(), 1u);
+
+    std::int64_t bBytes = 0;
+    EXPECT_EQ(opened(b, kAir, &bBytes).size(), std::size_t(1.5 * 44100) * 2);
+    EXPECT_EQ(Engine::sourcesAheadCount(), 0u);
+}
+
+TEST_F(OpenAheadTest, AFileWrittenAgainAfterItsOpeningAheadIsOpenedAgain) {
+    const QString path = tone("song.mp3", AudioFormat::Mp3, 2.0);
+    Engine::openAhead({path}, kAir);
+    ASSERT_TRUE(waitAhead(1));
+    QFile::remove(path);
+    ASSERT_EQ(tone("song.mp3", AudioFormat::Mp3, 4.0), path);
+    std::int64_t bytes = 0;
+    opened(path, kAir, &bytes);
+    EXPECT_NEAR(bytes / double(kBytesPerSecond), 4.0, 0.06);
+    EXPECT_EQ(Engine::sourcesAheadCount(), 0u);
+}
+
+TEST_F(OpenAheadTest, NothingOpenedAheadOutlivesTheEngine) {
+    const QString path = tone("song.flac", AudioFormat::Flac, 1.0);
+    Engine::openAhead({path}, kAir);
+    ASSERT_TRUE(waitAhead(1));
+    Engine::shutdownAll();
+    EXPECT_EQ(Engine::sourcesAheadCount(), 0u);
+    // No device: nothing is opened ahead for it.
+    Engine::openAhead({path}, kAir);
+    QThread::msleep(30);
+    EXPECT_EQ(Engine::sourcesAheadCount(), 0u);
+    ASSERT_TRUE(Engine::openOutput(0));
+}
+
+// A device rendering 60 times faster than real time drains a source 60 times sooner: its
+// read-ahead holds that much more programme time.
+TEST(ReadAheadTest, ASourceReadsAheadTheSameWallTimeAtAnySpeed) {
+    QTemporaryDir dir;
+    AudioSpec spec;
+    spec.seconds = 45;
+    const QString path = GeneratedAudio::make(dir.path(), "long.flac", AudioFormat::Flac, spec);
+    auto buffered = [&](NoSoundClock clock, double speed) {
+        Engine::setNoSoundClock(clock, speed);
+        EXPECT_TRUE(Engine::openOutput(0));
+        const Handle h = Engine::createFileSource(path, kStreamDecode);
+        EXPECT_NE(h, 0u);
+        // Not plugged: the worker fills the read-ahead and stops there.
+        std::int64_t bytes = -1, last = -2;
+        QElapsedTimer t;
+        t.start();
+        while (bytes != last && t.elapsed() < 10000) {
+            last = bytes;
+            QThread::msleep(100);
+            bytes = Engine::getData(h, nullptr, kDataAvailable);
+        }
+        Engine::shutdownAll();
+        return double(bytes) / double(kBytesPerSecond);
+    };
+    const double realTime = buffered(NoSoundClock::Manual, 1.0);
+    EXPECT_GT(realTime, 1.9);
+    EXPECT_LT(realTime, 2.5);
+    // Half a second of wall time at 60x: thirty seconds of programme.
+    EXPECT_GT(buffered(NoSoundClock::Scaled, 60.0), 29.0);
+    Engine::setNoSoundClock(NoSoundClock::RealTime);
+}
+
+}  // namespace
+}  // namespace brivon::test
