@@ -672,11 +672,13 @@ TEST_F(AirTest, AFileDamagedAfterItsPreloadHandsOverAtOnceAndSaysWhy) {
                 engine->DecksUP();
                 engine->Broadcast(false, "test");
             }
-            // Live assist moves on at the switch; in automation the sequencer does, at once.
+            // Live assist moves on at the switch; in automation the sequencer does, at once. A
+            // few milliseconds left may end before the engine tells of it: its row comes later.
             run(4, [&] {
-                return engine->Decks.text(Title, 0) == "Title c.wav" ||
-                       (!automation &&
-                        engine->StudioPlayer(engine->ActivePlayer)->PlayState() == 0);
+                const bool movedOn = engine->Decks.text(Title, 0) == "Title c.wav" ||
+                                     (!automation &&
+                                      engine->StudioPlayer(engine->ActivePlayer)->PlayState() == 0);
+                return movedOn && !problemTitles().filter("Failed to play Artist b.wav").isEmpty();
             });
             EXPECT_LT(wall.elapsed(), LoadTimeOut / 2);  // the load timeout was not waited out
             const QStringList problems = problemTitles().filter("Failed to play Artist b.wav");

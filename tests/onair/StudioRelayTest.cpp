@@ -3,6 +3,9 @@
 // and fades in the stream, the rebroadcast watch falls back to the music schedule when the
 // station goes quiet, and the stop at program end lets the stream go. The "No sound" device is
 // rendered by hand, half a second per tick, with the clock moved along.
+#include <QElapsedTimer>
+#include <QThread>
+
 #include "OnAirFixture.h"
 #include "core/LanguageAndColors.h"
 #include "core/Properties.h"
@@ -141,7 +144,13 @@ TEST_F(StudioRelayTest, TheStudioRelaysAStreamFallsBackOnSilenceAndLetsItGoAtThe
     modes->StopEverything();
     EXPECT_EQ(control->channel(), 0u);
     EXPECT_TRUE(control->CurrentPipe.isEmpty());
-    for (int i = 0; i < 20 && server.openStreams() > 0; ++i) pump(0.05);
+    // The player's connection closes on the engine's side in its own time: wait on the wall.
+    QElapsedTimer waited;
+    waited.start();
+    while (server.openStreams() > 0 && waited.elapsed() < 3000) {
+        pump(0.05);
+        QThread::msleep(5);
+    }
     EXPECT_EQ(server.openStreams(), 0);
     EXPECT_TRUE(debugLines().contains("**CLOSING DOWN REBROADCAST CONTROL**"));
 }
