@@ -219,10 +219,11 @@ TEST_F(StudioPlayerTest, FadeLengths) {
          {Case{0, 0.3}, Case{2, 2}, Case{5, 5}, Case{6, 0.8}, Case{-1, 0.8}, Case{-3, 0.8}}) {
         bnStudioPlayer p;
         p.initSound(-1, 3, "P");
-        p.Timer1->stop();  // its tick would unload the faded item whenever a pump is slow
         p.setFilename(tone("e.wav", 12.0));
         p.setVolume(100);
         ASSERT_EQ(p.Play(), "OK");
+        // Its tick would unload the faded item whenever a pump is slow; a load starts it again.
+        p.Timer1->stop();
         p.PleaseFadeOut(c.given);
         EXPECT_TRUE(p.FadingOut);
         pump(c.seconds / 2);
