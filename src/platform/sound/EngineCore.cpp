@@ -182,6 +182,7 @@ FileSource::FileSource(Handle h, std::uint32_t f, std::shared_ptr<OutputDevice> 
     : Channel(Kind::Source, h, f, std::move(d)),
       m_decoder(std::move(decoder)),
       m_blockCount(readAheadBlocks(dev)),
+      m_deviceSpeed(dev ? std::max(1.0, dev->speed) : 1.0),
       m_blocks(new Block[m_blockCount]) {
     if (exactFrames >= 0) {
         m_length.store(exactFrames);
@@ -213,7 +214,7 @@ void FileSource::work() {
     std::size_t sinceSeek = kSeekReserve;  // blocks written since the last seek
     // The consumer frees blocks without waking the worker, so a full read-ahead is looked at
     // again after a sixteenth of the wall time it lasts; at its end the worker waits for a seek.
-    const double speed = dev ? std::max(1.0, dev->speed) : 1.0;
+    const double speed = m_deviceSpeed;
     const auto fullWait = std::chrono::milliseconds(std::clamp<std::int64_t>(
         std::int64_t(double(m_blockCount * kBlockFrames) * 1000.0 / kRate / speed / 16), 5, 50));
     const auto endWait = std::chrono::milliseconds(500);

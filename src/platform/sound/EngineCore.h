@@ -207,6 +207,9 @@ private:
 
     std::unique_ptr<Decoder> m_decoder;
     const std::size_t m_blockCount;  // the read-ahead, in blocks (readAheadBlocks)
+    // The device's clock speed when the source was made: the worker never reads `dev`, which
+    // plugging it into a mixer changes on the API thread.
+    const double m_deviceSpeed;
     std::unique_ptr<Block[]> m_blocks;
     std::atomic<std::size_t> m_head{0};  // written by the worker
     std::atomic<std::size_t> m_tail{0};  // written by the consumer
