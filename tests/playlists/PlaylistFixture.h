@@ -2,13 +2,17 @@
 // A fresh station with fixture songs, elements and spot files and two stored playlists; the real
 // cue scanner for plain files; message boxes answered and recorded.
 
+#include "audio/BASS_BrivonEngine.h"
 #include "core/MessageBoxes.h"
 #include "import/AudioImportInstall.h"
 #include "import/ImportFixture.h"
 #include "onair/engine/OnAirServices.h"
+#include "onair/window/StudioPlayerWidget.h"
+#include "platform/sound/SoundEngine.h"
 #include "playlists/PlaylistServices.h"
 #include "playlists/PlaylistsInstall.h"
 #include "playlists/frmPlaylists_Editor.h"
+#include "playlists/preview/PreviewInstall.h"
 #include "shell/ShellJumps.h"
 #include "shell/StartupServices.h"
 #include "support/TopWindows.h"
@@ -51,6 +55,19 @@ protected:
         exec("INSERT INTO Com_Files (AUID, fldComTitle, fldAlias, fldFilename, fldFadePOS, "
              "fldMixPos, fldDuration, fldVariedTime, fldRDSText, fldStartPOS, fldFadeDUR, fldVolume) "
              "VALUES (30, 'Summer Sale', 'Version B', 'sale.mp3', 28, 29, 30, -1, 'Sale', 0.5, 1, 95)");
+    }
+    // The preview's outputs on the "No sound" device, rendered by hand, with the studio's
+    // players and the preview installed.
+    void openPreviewOutputs() {
+        sound::Engine::setNoSoundClock(sound::NoSoundClock::Manual);
+        ASSERT_TRUE(sound::Engine::openOutput(0)) << sound::Engine::lastError();
+        MixerStream1 = sound::Engine::createMixer(sound::kRate, 2, sound::kMixerNonStop);
+        MixerStream2 = sound::Engine::createMixer(sound::kRate, 2, sound::kMixerNonStop);
+        ASSERT_TRUE(sound::Engine::play(MixerStream1));
+        ASSERT_TRUE(sound::Engine::play(MixerStream2));
+        MixerStream3 = MixerStream1;
+        onair::InstallStudioPlayers();
+        InstallPlaylistPreview();
     }
     void TearDown() override {
         deleteTopLevelWindows();

@@ -58,15 +58,7 @@ protected:
         PlaylistEditorFixture::SetUp();
         for (const char* key : {"CustomPlacement", "Independent", "lblSweeper", "lblVoiceTrack"})
             LanguageDictionary::instance().add(key, QString("[%1]").arg(key));
-        sound::Engine::setNoSoundClock(sound::NoSoundClock::Manual);
-        ASSERT_TRUE(sound::Engine::openOutput(0)) << sound::Engine::lastError();
-        MixerStream1 = sound::Engine::createMixer(sound::kRate, 2, sound::kMixerNonStop);
-        MixerStream2 = sound::Engine::createMixer(sound::kRate, 2, sound::kMixerNonStop);
-        ASSERT_TRUE(sound::Engine::play(MixerStream1));
-        ASSERT_TRUE(sound::Engine::play(MixerStream2));
-        MixerStream3 = MixerStream1;
-        onair::InstallStudioPlayers();
-        InstallPlaylistPreview();
+        ASSERT_NO_FATAL_FAILURE(openPreviewOutputs());
     }
     void TearDown() override {
         setVoiceRecorderWindow({});

@@ -37,7 +37,8 @@ public:
     // "http://127.0.0.1:<port>/live".
     QString url() const;
 
-    // MP3 of the spec at the given bitrate (ID3 tag dropped), or empty (with error()) on failure.
+    // MP3 of that generated audio at its bitrate (ID3 tag dropped), or empty (with error()) on
+    // failure.
     QByteArray mp3(const AudioSpec& spec);
     // What each new connection receives: intro once, then loop repeated. Takes effect for
     // connections made afterwards. Both must be CBR MP3 of `bitrateKbps`.
