@@ -140,7 +140,8 @@ TEST_F(UnitProtocolTest, RepliesAreAcknowledgedRefusedAndTriedThreeTimes) {
         if (row.ok) {
             EXPECT_EQ(status, 7);
         }
-        drain(20);
+        // What the unit wrote after its last poll (the acknowledgement among it) is kept too.
+        responder.received += drain(20);
         responder.received += drain(20);
         EXPECT_TRUE(
             responder.received.startsWith(hex("161601000130100204001003") + "04" + hex("16")));
