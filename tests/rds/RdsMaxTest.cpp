@@ -375,7 +375,9 @@ TEST_F(RdsMaxPanelTest, AutomaticUpdateWritesTheTimeOnceAMinute) {
     clock.advanceMs(35000);
     panel->AutoUpdate_Timer();
     EXPECT_EQ(panel->dPS[14]->text(), " 14=06  ");
-    EXPECT_EQ(collect(72, 500).size(), 36);
+    // One block, written a byte every 2 ms however slow the machine is, and nothing after it.
+    EXPECT_EQ(collect(36).size(), 36);
+    EXPECT_TRUE(collect(1, 150).isEmpty());
     EXPECT_EQ(takeErrors(), QStringList());
 }
 
@@ -638,7 +640,9 @@ TEST_F(RdsMaxPanelTest, TheAutomaticUpdateSwitchFollowsTheFileAndTheSongStepSend
         f.write("Other Band - Another Song\r\n");
     }
     panel->AutoUpdate_Timer();
-    EXPECT_EQ(collect(72, 400).size(), 36);
+    // One block, written a byte every 2 ms however slow the machine is, and nothing after it.
+    EXPECT_EQ(collect(36).size(), 36);
+    EXPECT_TRUE(collect(1, 150).isEmpty());
     EXPECT_EQ(panel->dPS[12]->text(), "ANOTHER ");  // the send puts it in capitals
     {
         QFile f(song);
