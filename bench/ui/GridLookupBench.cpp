@@ -7,7 +7,8 @@
 // table has the indexes of the real songs table on its columns. The songs list itself reads a
 // view that joins the artists (as AllSongs does) over a songs table of the list's own size: its
 // open (the count), a jump onto its last row, the position of its last row and a card's jump onto
-// a song in the middle of the list (its place, its page and the next) are timed on that view.
+// a song in the middle of the list (its place, its page and the next) are timed on that view,
+// under the songs list's own conditions (every enabled song) and with its index.
 
 #include <benchmark/benchmark.h>
 
@@ -43,12 +44,17 @@ bool fillDatabase(db::Connection& c, const QString& file, int rows) {
     return c.exec(QStringLiteral(
                "CREATE TABLE snDatabase (AUID INTEGER PRIMARY KEY, fldTitle TEXT COLLATE NOCASE, "
                "fldARTISTNAME TEXT COLLATE NOCASE, fldCat1a INTEGER, fldDuration REAL, "
-               "fldFilename TEXT, fldArtistCode INTEGER)")) &&
+               "fldFilename TEXT, fldArtistCode INTEGER, fldEnabled INTEGER DEFAULT -1, "
+               "fldAlbum TEXT COLLATE NOCASE)")) &&
            c.exec(QStringLiteral(
                "CREATE INDEX idx_snDatabase_fldFilename ON snDatabase (fldFilename)")) &&
            c.exec(QStringLiteral("CREATE INDEX idx_snDatabase_Artist_Title ON snDatabase "
                                  "(fldARTISTNAME, fldTitle)")) &&
            c.exec(QStringLiteral("CREATE INDEX idx_snDatabase_Title ON snDatabase (fldTitle)")) &&
+           c.exec(QStringLiteral(
+               "CREATE INDEX idx_snDatabase_SongsList ON snDatabase (fldARTISTNAME, fldTitle, "
+               "AUID, fldArtistCode, fldEnabled, fldAlbum) WHERE fldEnabled <> 0 AND (fldTitle IS "
+               "NOT NULL OR fldARTISTNAME IS NOT NULL OR fldAlbum IS NOT NULL)")) &&
            c.exec(QStringLiteral("CREATE TABLE snArtists (AUID INTEGER PRIMARY KEY, fldName "
                                  "TEXT COLLATE NOCASE, fldSurname TEXT COLLATE NOCASE)")) &&
            c.exec(QStringLiteral(
@@ -61,7 +67,8 @@ bool fillDatabase(db::Connection& c, const QString& file, int rows) {
                QStringLiteral(
                    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
                    "INSERT INTO snDatabase SELECT i, 'Song ' || i, 'Artist ' || (i * 7919 % 5000), "
-                   "1 + i % 20, 120.5 + i % 240, '/music/' || i || '.mp3', i * 7919 % 5000 FROM n")
+                   "1 + i % 20, 120.5 + i % 240, '/music/' || i || '.mp3', i * 7919 % 5000, -1, "
+                   "'Album ' || (i % 3000) FROM n")
                    .arg(rows));
 }
 
@@ -96,7 +103,8 @@ ui::DataGrid& grid(int rows, Order order) {
         q.sql = order == Order::SongsList
                     ? QStringLiteral("SELECT AUID, fldTitle, fldARTISTNAME, fldCat1a, fldDuration, "
                                      "fldFilename, fldName, fldSurname FROM AllSongs WHERE "
-                                     "fldFilename IS NOT NULL")
+                                     "(fldTitle IS NOT NULL OR fldArtistName IS NOT NULL OR "
+                                     "fldAlbum IS NOT NULL) AND fldEnabled <> 0")
                     : QStringLiteral(
                           "SELECT AUID, fldTitle, fldARTISTNAME, fldCat1a, fldDuration, "
                           "fldFilename FROM snDatabase WHERE AUID <= :rows");

@@ -13,9 +13,10 @@ class Connection;
 // True when the database carries the index (databases made before it search with LIKE alone).
 bool hasSongsSearchIndex(db::Connection& connection);
 
-// Builds the indexes of the orders the songs lists page in (artist and title, title) where a
-// database made before them lacks them, as the shipped schema defines them; true when both are
-// there afterwards. A page or a song's place in those orders then reads one range of the index.
+// Builds the indexes of the orders the songs lists page in (artist and title, title, and the
+// songs list of enabled songs with the columns its conditions read) where a database made before
+// them lacks them, as the shipped schema defines them; true when all are there afterwards. A page
+// or a song's place in those orders then reads one range of the index.
 bool ensureSongsListIndexes(db::Connection& connection);
 
 // The index query for a substring search of `text`, or empty when LIKE must search alone: a text

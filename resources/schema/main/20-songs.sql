@@ -57,6 +57,13 @@ CREATE INDEX idx_snDatabase_fldFilename ON snDatabase (fldFilename);
 CREATE INDEX idx_snDatabase_Artist_Title ON snDatabase (fldARTISTNAME, fldTitle);
 -- The lists' sort by title: a page or a row's place in that order reads the index, not a sort.
 CREATE INDEX idx_snDatabase_Title ON snDatabase (fldTitle);
+-- The songs list of every enabled song (the songs index with no search): its rows, in its order,
+-- with what its view and conditions read, so that its count and a song's place in it read this
+-- index alone. The list's conditions are the index's own, as the list states them.
+CREATE INDEX idx_snDatabase_SongsList ON snDatabase (fldARTISTNAME, fldTitle, AUID, fldArtistCode,
+    fldEnabled, fldAlbum)
+    WHERE fldEnabled <> 0 AND (fldTitle IS NOT NULL OR fldARTISTNAME IS NOT NULL OR
+                               fldAlbum IS NOT NULL);
 
 -- fldF1 lists linked artists, each key followed by "|" ("12|7|").
 CREATE TABLE snArtists (

@@ -785,6 +785,30 @@ QString SqlGridSource::orderTuple(const char* op, const QVector<QVariant>& at,
            QLatin1Char(')');
 }
 
+// `(columns) op (values)` for op `<` or `>=` as ranges of one term each, no row in two: the rows
+// whose first terms equal the row's and whose next term is beyond it, the key last. A row value
+// is compared again on each row of its index range, with each text term's collation; a range of
+// one term is not, so a count of many rows steps over the index and tests nothing.
+QStringList SqlGridSource::orderRanges(const char* op, const QVector<QVariant>& at,
+                                       QVariantMap* binds) const {
+    const bool below = qstrcmp(op, "<") == 0;
+    QStringList ranges;
+    QString equal;
+    const int terms = int(m_orderColumns.size());
+    for (int i = 0; i < terms; ++i) {
+        const QString name = QStringLiteral(":grid_k%1").arg(i);
+        binds->insert(name, at.at(i));
+        const QString& term = m_order.at(i).sql;
+        const bool last = i == terms - 1;
+        const QString beyond = QLatin1Char(' ') +
+                               QLatin1String(below ? "<" : (last ? ">=" : ">")) +
+                               QLatin1Char(' ');
+        ranges << equal + term + beyond + name;
+        equal += term + QStringLiteral(" = ") + name + QStringLiteral(" AND ");
+    }
+    return ranges;
+}
+
 // The rows that sort before a row because term `term` is NULL where the terms before it equal
 // the row's: a row value's `<` leaves them out (NULL compares as unknown).
 QString SqlGridSource::nullPrefixTest(int term, const QVector<QVariant>& at,
@@ -1126,12 +1150,26 @@ QString SqlGridSource::rowsBefore(const QVector<QVariant>& at, bool after,
     return test;
 }
 
+// The count of the rows of the result that pass `where`, as an expression. The rows are counted
+// from a subquery that is not an aggregate: SQLite then leaves out a LEFT JOIN whose columns the
+// count does not use (the songs list's view joins the artists), which an aggregate keeps.
+QString SqlGridSource::countOf(const QString& where) const {
+    return QStringLiteral("(SELECT COUNT(*) FROM (SELECT 1 FROM (") + m_body +
+           QStringLiteral(") AS grid_rows WHERE ") + where + QStringLiteral(" LIMIT -1))");
+}
+
 // Rows of the result that pass `where`.
 int SqlGridSource::countRows(const QString& where, const QVariantMap& binds, bool* failed) {
+    return countSum({where}, binds, failed);
+}
+
+// Rows of the result that pass any of the `wheres`, which no row passes twice: one statement.
+int SqlGridSource::countSum(const QStringList& wheres, const QVariantMap& binds, bool* failed) {
+    QStringList counts;
+    for (const QString& where : wheres) counts << countOf(where);
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
-    if (!q.prepare(QStringLiteral("SELECT COUNT(*) FROM (") + m_body +
-                   QStringLiteral(") AS grid_rows WHERE ") + where)) {
+    if (!q.prepare(QStringLiteral("SELECT ") + counts.join(QStringLiteral(" + ")))) {
         *failed = true;
         return -1;
     }
@@ -1219,7 +1257,7 @@ int SqlGridSource::rangeRowOfOrderValues(const QVector<QVariant>& at, bool* fail
         int from = -1;
         {
             StepBudget budget(handle, rows * 10 + 50000);
-            from = countRows(orderTuple(">=", at, &binds), binds, failed);
+            from = countSum(orderRanges(">=", at, &binds), binds, failed);
             spent = budget.spent();
         }
         if (!*failed) return m_resultRows - from;
@@ -1231,7 +1269,7 @@ int SqlGridSource::rangeRowOfOrderValues(const QVector<QVariant>& at, bool* fail
     {
         StepBudget budget(handle, rows * 10 + 50000);
         QVariantMap binds;
-        before = countRows(orderTuple("<", at, &binds), binds, failed);
+        before = countSum(orderRanges("<", at, &binds), binds, failed);
         for (int i = 0; !*failed && i < m_orderColumns.size(); ++i) {
             QVariantMap nullBinds;
             before += countRows(nullPrefixTest(i, at, &nullBinds), nullBinds, failed);

@@ -133,6 +133,7 @@ private:
     bool keysetOrder() const { return !m_orderColumns.isEmpty() && !m_orderMayDiffer; }
     std::optional<QVector<QVariant>> orderValuesOf(int row) const;
     QString orderTuple(const char* op, const QVector<QVariant>& at, QVariantMap* binds) const;
+    QStringList orderRanges(const char* op, const QVector<QVariant>& at, QVariantMap* binds) const;
     QString nullPrefixTest(int term, const QVector<QVariant>& at, QVariantMap* binds) const;
     bool rowsBeforeAreTuples(const QVector<QVariant>& at, bool* failed);
     bool loadPageByKey(int start, int end);
@@ -143,7 +144,9 @@ private:
                     int count);
     QString rowsBefore(const QVector<QVariant>& at, bool after, QVariantMap* binds) const;
     bool sameResultAsReloaded() const;
+    QString countOf(const QString& where) const;
     int countRows(const QString& where, const QVariantMap& binds, bool* failed);
+    int countSum(const QStringList& wheres, const QVariantMap& binds, bool* failed);
     int countKeySide(const QVariant& key, bool after, bool* failed);
     int rowOfOrderValues(const QVector<QVariant>& at, bool* failed);
     int rangeRowOfOrderValues(const QVector<QVariant>& at, bool* failed);

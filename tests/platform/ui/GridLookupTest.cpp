@@ -381,6 +381,13 @@ TEST_F(Lookups, PagesReadFromAKnownRowShowTheRowsOfOneFullRead) {
             for (int p = 1; p <= rows; ++p) shown << down.value(p, 1).toLongLong();
             EXPECT_EQ(shown, truth) << where << ", scrolled down";
 
+            // Each place counted afresh: the first rows, ties of one title, the middle, the last.
+            for (int row : {1, 2, rows / 7, rows / 2, rows / 2 + 1, rows - 1, rows}) {
+                DataGrid fresh;
+                open(fresh, query);
+                EXPECT_EQ(fresh.positionOf(truth.at(row - 1)), row) << where << ", row " << row;
+            }
+
             DataGrid deep;
             open(deep, query);
             const int target = rows - rows / 5;  // inside a page, past the middle
