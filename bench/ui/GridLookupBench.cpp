@@ -240,6 +240,27 @@ void BM_SongsList_JumpToSong_Middle(benchmark::State& state) {
     state.counters["worst_ms"] = worst;
 }
 
+// The place alone of that song in the middle of the songs list (the count of the rows from it
+// on), as a card's lookup asks for it before its page is shown. Worst beside mean.
+void BM_SongsList_PlaceOfSong_Middle(benchmark::State& state) {
+    const int rows = int(state.range(0));
+    ui::DataGrid& g = grid(rows, Order::SongsList);
+    const int target = rows / 2 + 123;
+    const qint64 key = keyAt(rows, Order::ArtistTitle, target);
+    double worst = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        freshResult(g, Order::SongsList);
+        state.ResumeTiming();
+        const auto started = std::chrono::steady_clock::now();
+        if (g.positionOf(key) != target) state.SkipWithError("wrong position");
+        const std::chrono::duration<double, std::milli> took =
+            std::chrono::steady_clock::now() - started;
+        worst = std::max(worst, took.count());
+    }
+    state.counters["worst_ms"] = worst;
+}
+
 void positionOfCold(benchmark::State& state, Order order) {
     const int rows = int(state.range(0));
     ui::DataGrid& g = grid(rows, order);
@@ -298,6 +319,7 @@ BENCHMARK(BM_SongsList_Open) SIZES->Iterations(5);
 BENCHMARK(BM_SongsList_JumpToLastRow) SIZES->Iterations(5);
 BENCHMARK(BM_SongsList_PositionOf_Cold_LastRow) SIZES->Iterations(5);
 BENCHMARK(BM_SongsList_JumpToSong_Middle) SIZES->Iterations(5);
+BENCHMARK(BM_SongsList_PlaceOfSong_Middle) SIZES->Iterations(5);
 BENCHMARK(BM_PositionOf_Cold_LastRow) SIZES->Iterations(10);
 BENCHMARK(BM_PositionOf_Cold_MiddleRow) SIZES->Iterations(10);
 BENCHMARK(BM_PositionOf_Warm) SIZES;
