@@ -337,16 +337,33 @@ QString foldedText(QStringView text) {
 int compareTextUtf8(const char* a, int aLength, const char* b, int bLength) {
     const auto* ua = reinterpret_cast<const unsigned char*>(a);
     const auto* ub = reinterpret_cast<const unsigned char*>(b);
+    // The common start is stepped over byte by byte: ASCII letters equal but for case, other
+    // bytes identical. It ends in both texts after an ASCII byte (`cut`), where no code point
+    // of either text begins before and ends after it, so both keys of that start are the same in
+    // the two texts and the rest decides. (An identical run of other bytes followed in both by
+    // ASCII decodes the same in both, broken sequences included.)
+    // Before any other byte, two ASCII bytes that differ decide as they always have; after one,
+    // a NUL (whose primary key sorts last) is left to the full comparison.
     int i = 0;
+    int cut = 0;
+    bool other = false;
     const int n = aLength < bLength ? aLength : bLength;
     for (; i < n; ++i) {
         const unsigned char ca = ua[i], cb = ub[i];
-        if ((ca | cb) & 0x80) break;
+        if ((ca | cb) & 0x80) {
+            if (ca != cb) break;
+            other = true;
+            continue;
+        }
         const unsigned char la = asciiLower(ca), lb = asciiLower(cb);
-        if (la != lb) return la < lb ? -1 : 1;
+        if (la != lb) {
+            if (other && (ca == 0 || cb == 0)) break;
+            return la < lb ? -1 : 1;
+        }
+        cut = i + 1;
     }
-    if (i == n) return aLength == bLength ? 0 : (aLength < bLength ? -1 : 1);
-    return compareTails(Utf8Cursor{ua + i, ua + aLength}, Utf8Cursor{ub + i, ub + bLength});
+    if (i == n && cut == n) return aLength == bLength ? 0 : (aLength < bLength ? -1 : 1);
+    return compareTails(Utf8Cursor{ua + cut, ua + aLength}, Utf8Cursor{ub + cut, ub + bLength});
 }
 
 int compareText(QStringView a, QStringView b) {

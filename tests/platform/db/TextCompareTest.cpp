@@ -42,6 +42,41 @@ TEST(TextCompare, CaseFoldsEveryAlphabetButKeepsAccents) {
     }
 }
 
+// The stored text (UTF-8, as the index and ORDER BY compare it) and the text on screen compare
+// alike: every pair of texts made of pieces that share their starts (same letters in other case
+// or accents, marks, final sigma, letters past the BMP, a NUL after other letters), both ways.
+TEST(TextCompare, StoredTextComparesAsTheTextOnScreen) {
+    const char* const pieces[] = {"",       "a",       "A",           "é",  "e\u0301", "ΕΛΈΝΗ",
+                                  "ελενη",  "Ελένη ",  " 10",         " 9", "σ",        "ς",
+                                  "ß",      "ss",      "\U0001D11E", "Ω"};
+    QStringList texts;
+    for (const char* a : pieces)
+        for (const char* b : pieces)
+            for (const char* c : {"", "b", "ά", " 2"})
+                texts << QString::fromUtf8(a) + QString::fromUtf8(b) + QString::fromUtf8(c);
+    // A NUL inside text sorts by its own key once other letters came before it.
+    for (const char* tail : {"", "a", "A", "\u00e9"}) {
+        texts << QStringLiteral("é") + QChar(0) + QString::fromUtf8(tail);
+        texts << QStringLiteral("é") + QString::fromUtf8(tail);
+    }
+    auto sign = [](int v) { return (v > 0) - (v < 0); };
+    int checked = 0;
+    for (const QString& a : texts) {
+        const QByteArray ua = a.toUtf8();
+        for (const QString& b : texts) {
+            const QByteArray ub = b.toUtf8();
+            const int stored =
+                sign(brivon::db::compareTextUtf8(ua.constData(), ua.size(), ub.constData(), ub.size()));
+            if (stored != sign(compareText(a, b))) {
+                ADD_FAILURE() << a.toStdString() << " / " << b.toStdString();
+                return;
+            }
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 100000);
+}
+
 TEST(TextCompare, AccentedLettersSortBesideTheirBaseLetter) {
     QStringList words = {QStringLiteral("ωρα"),   QStringLiteral("Όλα"),  QStringLiteral("άλφα"),
                          QStringLiteral("αβγ"),   QStringLiteral("zeta"), QStringLiteral("élan"),
