@@ -575,6 +575,28 @@ bool SqlGridSource::pageNeedsSort() {
     return false;
 }
 
+// Whether the count of the result as an aggregate joins a table the count does not need: SQLite
+// keeps a LEFT JOIN in an aggregate (the songs list's view joins the artists) and looks up a row
+// of it for every row counted; counted from a subquery that is not an aggregate, it drops it.
+bool SqlGridSource::countKeepsJoin() {
+    if (m_countJoin >= 0) return m_countJoin > 0;
+    m_countJoin = 0;
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    if (!q.prepare(QStringLiteral("EXPLAIN QUERY PLAN SELECT COUNT(*) FROM (") + m_body +
+                   QStringLiteral(") AS grid_rows")))
+        return false;
+    bindAll(q);
+    if (!q.exec()) return false;
+    while (q.next()) {
+        if (q.value(3).toString().endsWith(QLatin1String("LEFT-JOIN"))) {
+            m_countJoin = 1;
+            return true;
+        }
+    }
+    return false;
+}
+
 bool SqlGridSource::reload(QString* error) {
     // Taken before the count, so that a change committed while it runs reads as a change.
     sqlite3* handle = sqliteHandle(m_db);
@@ -584,14 +606,17 @@ bool SqlGridSource::reload(QString* error) {
     // counted while its first page is read, in one statement, and the keys of the rows after
     // that page are mapped on the way, so that lookups in it need no statement.
     const bool readWhileCounting = m_totalOrder && keyColumn() >= 0 && handle && pageNeedsSort();
+    m_countJoin = -1;
     std::vector<QVector<QVariant>> firstPage;
     std::vector<std::pair<QVariant, int>> keys;
     qint64 total = 0;
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
-    if (!q.prepare(readWhileCounting ? wrapped() + m_orderBy
-                                     : QStringLiteral("SELECT COUNT(*) FROM (") + m_body +
-                                           QStringLiteral(") AS grid_rows"))) {
+    const QString count = !readWhileCounting && countKeepsJoin()
+                              ? QStringLiteral("SELECT ") + countOf(QStringLiteral("1"))
+                              : QStringLiteral("SELECT COUNT(*) FROM (") + m_body +
+                                    QStringLiteral(") AS grid_rows");
+    if (!q.prepare(readWhileCounting ? wrapped() + m_orderBy : count)) {
         setError(error, q.lastError().text());
         return false;
     }
@@ -1150,10 +1175,13 @@ QString SqlGridSource::rowsBefore(const QVector<QVariant>& at, bool after,
     return test;
 }
 
-// The count of the rows of the result that pass `where`, as an expression. The rows are counted
-// from a subquery that is not an aggregate: SQLite then leaves out a LEFT JOIN whose columns the
-// count does not use (the songs list's view joins the artists), which an aggregate keeps.
-QString SqlGridSource::countOf(const QString& where) const {
+// The count of the rows of the result that pass `where`, as an expression. Where the aggregate
+// would keep a join (countKeepsJoin) the rows are counted from a subquery that is not one: SQLite
+// then leaves out the LEFT JOIN whose columns the count does not use.
+QString SqlGridSource::countOf(const QString& where) {
+    if (!countKeepsJoin())
+        return QStringLiteral("(SELECT COUNT(*) FROM (") + m_body +
+               QStringLiteral(") AS grid_rows WHERE ") + where + QLatin1Char(')');
     return QStringLiteral("(SELECT COUNT(*) FROM (SELECT 1 FROM (") + m_body +
            QStringLiteral(") AS grid_rows WHERE ") + where + QStringLiteral(" LIMIT -1))");
 }

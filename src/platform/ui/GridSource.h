@@ -124,6 +124,7 @@ private:
     };
     void takeOverOrder();
     bool pageNeedsSort();
+    bool countKeepsJoin();
     void setOrder(QVector<OrderTerm> terms);
     // The grid's order as ORDER BY terms; `reversed` gives the same rows last to first.
     QString orderSql(bool unindexed, bool reversed = false) const;
@@ -144,7 +145,7 @@ private:
                     int count);
     QString rowsBefore(const QVector<QVariant>& at, bool after, QVariantMap* binds) const;
     bool sameResultAsReloaded() const;
-    QString countOf(const QString& where) const;
+    QString countOf(const QString& where);
     int countRows(const QString& where, const QVariantMap& binds, bool* failed);
     int countSum(const QStringList& wheres, const QVariantMap& binds, bool* failed);
     int countKeySide(const QVariant& key, bool after, bool* failed);
@@ -184,6 +185,7 @@ private:
     // Rows placed by a lookup but not read: their order values, where a page read can start.
     std::map<int, QVector<QVariant>> m_anchors;
     int m_rangeDensity = 0;  // 1 counts along the order's index pay, -1 they do not, 0 unknown
+    int m_countJoin = -1;    // 1 an aggregate count of the result keeps a join, 0 not, -1 unknown
     // What the database was at the reload, to tell whether counting from the end still holds.
     qint64 m_reloadDataVersion = -1;
     qint64 m_reloadChanges = -1;
