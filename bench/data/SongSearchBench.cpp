@@ -163,6 +163,12 @@ void countThenPage(benchmark::State& state, const QString& text) {
         state.SkipWithError(qPrintable(count.ok() ? page.error() : count.error()));
     state.counters["worst_ms"] = worst * 1000;
 }
+// The search index's own part of that search: the candidate rows of "love", nothing else read.
+void BM_SearchIndexCandidatesAlone(benchmark::State& state) {
+    runQuery(state,
+             QStringLiteral("SELECT rowid FROM snDatabase_Search WHERE snDatabase_Search MATCH :i"),
+             {{"i", songsSearchPhrase(QStringLiteral("love"))}});
+}
 void BM_SongsIndexSearch_CountThenPage(benchmark::State& state) {
     countThenPage(state, QStringLiteral("love"));
 }
@@ -249,6 +255,7 @@ BENCHMARK(BM_ArtistSubstring)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TitleOrArtistSubstringRare)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SongsIndexSearch_Indexed)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SongsIndexSearch_CountThenPage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchIndexCandidatesAlone)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SongsIndexSearch_LikeAlone)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SongsIndexSearchGreek_Indexed)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SongsIndexSearchGreek_LikeAlone)->Unit(benchmark::kMillisecond);
