@@ -133,6 +133,36 @@ TEST(StudioTimers, TimersOfOneIntervalShareAWakeUpInTheOrderTheyStarted) {
     EXPECT_GT(t.tmrVuMeters.fires(), vu);
 }
 
+// A handler that waits in an event loop (a sweeper's start) holds its own timer only: the others
+// of its beat fire meanwhile, as timers of their own would.
+TEST(StudioTimers, AHandlerWaitingInAnEventLoopHoldsOnlyItsOwnTimer) {
+    StudioTimers t;
+    int sweeperCalls = 0, duringWait = 0, sequencer = 0;
+    bool waiting = false;
+    t.tmrSweepers.handler = [&] {
+        if (++sweeperCalls > 1) return;
+        waiting = true;
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 200) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        waiting = false;
+    };
+    t.tmrSequenceMusic.handler = [&] {
+        ++sequencer;
+        if (waiting) ++duringWait;
+    };
+    t.tmrSweepers.setEnabled(true);
+    t.tmrSequenceMusic.setInterval(10);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (sweeperCalls < 3 && elapsed.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_GE(sweeperCalls, 3);
+    // About twenty in 200 ms; a loaded machine loses some.
+    EXPECT_GE(duringWait, 5);
+    EXPECT_GT(sequencer, duringWait);
+}
+
 // A handler that ends the whole set (a window closing) ends the beat with it.
 TEST(StudioTimers, AHandlerMayDeleteTheSetItsBeatBelongsTo) {
     auto* t = new StudioTimers;

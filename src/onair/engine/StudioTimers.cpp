@@ -15,6 +15,10 @@ void TimerBeats::join(StudioTimer* timer, int wallMs) {
         beat.timer->setTimerType(Qt::PreciseTimer);
         beat.timer->setObjectName(QStringLiteral("beat %1 ms").arg(wallMs));
         connect(beat.timer, &QTimer::timeout, this, [this, wallMs] { fire(wallMs); });
+        beat.nested = new QTimer(this);
+        beat.nested->setTimerType(Qt::PreciseTimer);
+        beat.nested->setObjectName(QStringLiteral("beat %1 ms, nested").arg(wallMs));
+        connect(beat.nested, &QTimer::timeout, this, [this, wallMs] { fire(wallMs); });
     }
     timer->m_beat = wallMs;
     timer->m_joinedAt = beat.ticks;
@@ -28,7 +32,10 @@ void TimerBeats::leave(StudioTimer* timer) {
     if (it == m_beats.end()) return;
     Beat& beat = it->second;
     std::erase(beat.members, timer);
-    if (beat.members.empty()) beat.timer->stop();
+    if (beat.members.empty()) {
+        beat.timer->stop();
+        beat.nested->stop();
+    }
 }
 
 void TimerBeats::fire(int wallMs) {
@@ -36,14 +43,19 @@ void TimerBeats::fire(int wallMs) {
     const quint64 tick = ++beat.ticks;
     // A handler may stop, start or rest any timer of the set, or close what owns them all.
     const QPointer<TimerBeats> alive(this);
+    if (beat.depth++ == 0 && beat.members.size() > 1) beat.nested->start(wallMs);
     const std::vector<StudioTimer*> due = beat.members;
     for (StudioTimer* timer : due) {
         if (std::find(beat.members.begin(), beat.members.end(), timer) == beat.members.end())
             continue;
-        if (timer->m_joinedAt >= tick) continue;  // started during this beat
+        // Started during this beat, or still in its handler of an outer one.
+        if (timer->m_joinedAt >= tick || timer->m_busy) continue;
+        timer->m_busy = true;
         timer->fire();
-        if (!alive) return;
+        if (!alive) return;  // the set's timers go with it; alone, a timer is never deleted apart
+        timer->m_busy = false;
     }
+    if (--beat.depth == 0) beat.nested->stop();
 }
 
 StudioTimer::StudioTimer(bool enabled, int interval, QObject* parent)

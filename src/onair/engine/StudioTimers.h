@@ -16,7 +16,8 @@
 // started (a timer that rests or stops and runs again goes last); one started or woken during
 // a beat fires first at the next one, never in the beat that started it. A timer that starts
 // while its beat runs fires first at the beat's next tick, up to one interval sooner than a
-// timer of its own would. A StudioTimer made without a StudioTimers has a beat of its own.
+// timer of its own would. A handler that waits in an event loop holds only its own timer, as
+// before. A StudioTimer made without a StudioTimers has a beat of its own.
 
 #include <QObject>
 #include <QTimer>
@@ -40,8 +41,13 @@ public:
 private:
     struct Beat {
         QTimer* timer = nullptr;
+        // Runs only while a beat's handlers run: a handler that waits in an event loop (a
+        // sweeper's start, a switch) lets the others fire at their interval, as timers of their
+        // own would, except the one that waits.
+        QTimer* nested = nullptr;
         std::vector<StudioTimer*> members;  // in the order they joined
         quint64 ticks = 0;
+        int depth = 0;
     };
     void fire(int wallMs);
     std::map<int, Beat> m_beats;  // by wall interval; kept once made
@@ -83,6 +89,7 @@ private:
     bool m_resting = false;
     int m_beat = 0;          // the wall interval of the beat it runs at; 0: not running
     quint64 m_joinedAt = 0;  // its beat's tick count when it joined
+    bool m_busy = false;     // its handler runs
     int m_wall = 0;
     quint64 m_fires = 0;
 };
