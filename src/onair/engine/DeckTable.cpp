@@ -36,9 +36,12 @@ void DeckTable::set(int column, int deck, const QVariant& value) {
 }
 
 bool DeckTable::isEmpty(int deck) const {
-    const QVariant v = cell(File, deck);
+    // Asked many times a tick: read in place.
+    static const QVariant none;
+    const QVariant& v = valid(deck) ? m_rows[static_cast<std::size_t>(deck)][File] : none;
     if (vb::isEmpty(v)) return true;
-    return v.metaType().id() == QMetaType::QString && v.toString().isEmpty();
+    return v.metaType().id() == QMetaType::QString &&
+           static_cast<const QString*>(v.constData())->isEmpty();
 }
 
 void DeckTable::clear(int deck) {
