@@ -771,9 +771,25 @@ int main(int argc, char** argv) {
                     // Then a second, shorter look that names the timers (the count costs a
                     // little itself, so it is not part of the figure above).
                     auto count = std::make_shared<TimerCount>();
+                    // The studio's timers share a wake-up per interval: what each one fired.
+                    auto studioFires = std::make_shared<QMap<QString, quint64>>();
+                    const QList<StudioTimer*> studioTimers =
+                        studioEngine().timers.findChildren<StudioTimer*>(
+                            QString(), Qt::FindDirectChildrenOnly);
+                    for (StudioTimer* t : studioTimers)
+                        studioFires->insert(t->objectName(), t->fires());
                     qApp->installEventFilter(count.get());
-                    QTimer::singleShot(5000, &app, [&, count] {
+                    QTimer::singleShot(5000, &app, [&, count, studioFires, studioTimers] {
                         qApp->removeEventFilter(count.get());
+                        std::printf("    studio timers fired a second:\n");
+                        for (StudioTimer* t : studioTimers)
+                            if (const quint64 n = t->fires() - studioFires->value(t->objectName()))
+                                std::printf("        %6.1f  %s%s\n", double(n) / 5.0,
+                                            qPrintable(t->objectName()),
+                                            t->isRunning()
+                                                ? qPrintable(QStringLiteral(" (beat %1 ms)")
+                                                                 .arg(t->wallInterval()))
+                                                : "");
                         std::printf("    timer events a second on the user-interface thread:\n");
                         QList<QPair<qint64, QString>> rows;
                         for (auto it = count->counts.cbegin(); it != count->counts.cend(); ++it)

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QMouseEvent>
 #include <cmath>
+#include <limits>
 
 #include "audio/BASS_BrivonEngine.h"
 #include "core/ErrorReporter.h"
@@ -454,7 +455,18 @@ void bnStudioPlayer::Timer1_Timer() {
 
     setSliderValue(p / 1000.0);
     lblFilename->setText("CURPOS:" + singleText(p) + " CURDUR:" + singleText(d));
-    lblTime->setText(SecondsToTime2(p) + "/" + SecondsToTime2(d));
+    // SecondsToTime2 shows the rounded whole seconds, as hh:nn:ss past 3599: the text is made
+    // again only when those move or something else wrote the label.
+    const auto shownSeconds = [](float v) -> qint64 {
+        const auto n = vb::CLng(double(v));
+        return n ? qint64(*n) * 2 + (double(v) > 3599 ? 1 : 0) : std::numeric_limits<qint64>::min();
+    };
+    const std::pair<qint64, qint64> timeKey{shownSeconds(p), shownSeconds(d)};
+    if (timeKey != m_timeTextKey || lblTime->text() != m_timeText) {
+        m_timeText = SecondsToTime2(p) + "/" + SecondsToTime2(d);
+        m_timeTextKey = timeKey;
+    }
+    lblTime->setText(m_timeText);
 
     if (state == 2 && p > d - 0.1f) {
         endItem();

@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QVariant>
 #include <QWidget>
+#include <utility>
 
 #include "audio/ControlProperties.h"
 #include "platform/sound/SoundEngine.h"
@@ -165,6 +166,9 @@ private:
     bool m_bed = false;
     float m_storedPosition = 0;
     float m_endedAt = -1;
+    // The supervision's time text and the whole seconds it shows (made again when they move).
+    QString m_timeText;
+    std::pair<qint64, qint64> m_timeTextKey{-1, -1};
     float m_storedDuration = 0;
     bool m_supervising = false;  // Timer1 runs from initSound, while an item is loaded
     int m_timeWidth = 0;

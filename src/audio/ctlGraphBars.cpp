@@ -4,6 +4,7 @@
 #include <QLinearGradient>
 #include <QPointer>
 #include <QResizeEvent>
+#include <QShowEvent>
 #include <algorithm>
 #include <iterator>
 
@@ -57,21 +58,24 @@ ctlGraphBars::ctlGraphBars(QWidget* parent) : QWidget(parent) {
     Timer1 = new QTimer(this);
     Timer1->setObjectName("Timer1");
     Timer1->setInterval(15);
-    connect(Timer1, &QTimer::timeout, this, &ctlGraphBars::UpdateVumeters);
+    connect(Timer1, &QTimer::timeout, this, &ctlGraphBars::tick);
     // Bars resting at silence look again when a player starts.
     connect(PlayerActivity::instance(), &PlayerActivity::started, this, [this] { wake(); });
     resize(200, 4 * (kBarHeight + kBarGap) + 12);
     layoutBars();
 }
 
-void ctlGraphBars::readGroup(unsigned handle, int first, float& left, float& right) {
+float ctlGraphBars::readLevel(unsigned handle, int channel) {
     std::uint32_t level = sound::Engine::level(handle);
     if (level == 0xFFFFFFFFu) {
         sound::Engine::lastError();  // read and not used
         level = 0;                   // a failed read is silence, not full scale
     }
-    const float values[2] = {std::min(100.0f, float(level & 0xFFFF) / 327.68f),
-                             std::min(100.0f, float(level >> 16) / 327.68f)};
+    return std::min(100.0f, float(channel == 0 ? level & 0xFFFF : level >> 16) / 327.68f);
+}
+
+void ctlGraphBars::readGroup(unsigned handle, int first, float& left, float& right) {
+    const float values[2] = {readLevel(handle, 0), readLevel(handle, 1)};
     for (int c = 0; c < 2; ++c) {
         m_readLevels[first + c] = values[c];
         float& shown = ShownLevels[first + c];
@@ -118,6 +122,25 @@ void ctlGraphBars::UpdateVumeters() {
     }
 }
 
+bool ctlGraphBars::offScreen() const {
+    // Hidden by its window, or on a window that is: bars never shown or hidden tick as made.
+    return testAttribute(Qt::WA_WState_ExplicitShowHide) && !isVisible();
+}
+
+void ctlGraphBars::tick() {
+    if (!offScreen()) {
+        UpdateVumeters();
+        return;
+    }
+    // Nothing of the bars is on screen: emptied, they wait to be shown.
+    Timer1->stop();
+    m_resting = true;
+    for (int i = 0; i < 4; ++i) {
+        ShownLevels[i] = 0;
+        PB[i]->setValue(0);
+    }
+}
+
 void ctlGraphBars::InitVUMeter() {
     m_resting = false;
     Timer1->start();
@@ -127,6 +150,22 @@ void ctlGraphBars::wake() {
     if (!m_resting) return;
     m_resting = false;
     Timer1->start();
+}
+
+void ctlGraphBars::wakeIfLevelsMove() {
+    if (!m_resting || offScreen()) return;
+    // A tick raises a bar to a higher level and lowers any other bar that shows something.
+    const unsigned groups[2] = {MixerStream2, MixerStream3};
+    for (int i = 0; i < 4; ++i)
+        if (ShownLevels[i] > 0 || readLevel(groups[i / 2], i % 2) > ShownLevels[i]) {
+            wake();
+            return;
+        }
+}
+
+void ctlGraphBars::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    wake();
 }
 
 void ctlGraphBars::resizeEvent(QResizeEvent* event) {

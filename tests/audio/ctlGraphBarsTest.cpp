@@ -1,3 +1,4 @@
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include "AudioTestSupport.h"
@@ -94,6 +95,43 @@ TEST_F(LevelMeterTest, TheTimerRestsAtSilenceUntilAPlayerStarts) {
     emit PlayerActivity::instance()->started();
     EXPECT_TRUE(bars.Timer1->isActive());
     EXPECT_EQ(bars.Timer1->interval(), 15);
+}
+
+// The studio's meters moving wake resting bars only when a tick would move one; bars hidden by
+// their window rest, empty, until they are shown.
+TEST_F(LevelMeterTest, RestingBarsWakeOnlyForWhatTheyWouldShow) {
+    QWidget window;
+    auto* bars = new ctlGraphBars(&window);
+    window.show();
+    bars->InitVUMeter();
+    bars->UpdateVumeters();  // silence shown as silence
+    EXPECT_FALSE(bars->Timer1->isActive());
+    bars->wakeIfLevelsMove();
+    EXPECT_FALSE(bars->Timer1->isActive()) << "silence moves no bar";
+    const sound::Handle tone = playTone(-3.0);
+    bars->wakeIfLevelsMove();
+    EXPECT_TRUE(bars->Timer1->isActive());
+    bars->UpdateVumeters();
+    EXPECT_GT(bars->PB[0]->value(), 60);
+
+    // Hidden: the next tick empties them and the timer rests, whatever sounds.
+    bars->hide();
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (bars->Timer1->isActive() && elapsed.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_FALSE(bars->Timer1->isActive());
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(bars->PB[i]->value(), 0) << i;
+    bars->wakeIfLevelsMove();
+    EXPECT_FALSE(bars->Timer1->isActive());
+    // Shown again, they tick and show the level as it is.
+    bars->show();
+    EXPECT_TRUE(bars->Timer1->isActive());
+    elapsed.restart();
+    while (bars->PB[0]->value() == 0 && elapsed.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_GT(bars->PB[0]->value(), 60);
+    Engine::freeSource(tone);
 }
 
 TEST_F(LevelMeterTest, TimerAndLayout) {

@@ -4,6 +4,8 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QStringList>
+#include <utility>
 
 #include "onair/engine/StudioTimers.h"
 #include "platform/Clock.h"
@@ -58,6 +60,122 @@ TEST(StudioTimers, AScaledTimerFiresAtItsIntervalDividedByTheScale) {
     EXPECT_EQ(t.tmrSequenceMusic.interval(), 0);
     // A disabled timer stays off whatever the scale.
     EXPECT_FALSE(t.tmrSweepers.isRunning());
+}
+
+// Timers of one set with the same interval fire in one wake-up, in the order they started, each
+// as often as alone; one started by a handler fires first at the next beat.
+TEST(StudioTimers, TimersOfOneIntervalShareAWakeUpInTheOrderTheyStarted) {
+    StudioTimers t;
+    QStringList fired;
+    t.tmrSweepers.handler = [&] { fired << "sweepers"; };
+    t.tmrRebroadcastFader.handler = [&] {
+        fired << "fader";
+        // Started from a handler: not in this beat.
+        if (!t.tmrSequenceMusic.isRunning()) t.tmrSequenceMusic.setInterval(10);
+    };
+    t.tmrSequenceMusic.handler = [&] { fired << "sequencer"; };
+    t.Timer1.handler = [&] { fired << "countdown"; };
+    t.Timer1.setInterval(10);
+    t.tmrRebroadcastFader.setEnabled(true);
+    t.tmrSweepers.setEnabled(true);
+
+    // The Qt timer events of the set's 10 ms wake-up: one a beat, not one a timer.
+    struct Count : QObject {
+        QObject* set = nullptr;
+        int events = 0;
+        bool eventFilter(QObject* watched, QEvent* e) override {
+            if (e->type() != QEvent::Timer) return false;
+            for (QObject* o = watched->parent(); o; o = o->parent())
+                if (o == set && watched->objectName() == QLatin1String("beat 10 ms")) ++events;
+            return false;
+        }
+    } count;
+    count.set = &t;
+    QCoreApplication::instance()->installEventFilter(&count);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (fired.count(QStringLiteral("countdown")) < 20 && elapsed.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QCoreApplication::instance()->removeEventFilter(&count);
+
+    ASSERT_GE(fired.count(QStringLiteral("countdown")), 20);
+    // Every beat: countdown, fader, sweepers (as they started), then the sequencer that the
+    // first fader handler started, from the second beat on.
+    ASSERT_GE(fired.size(), 7);
+    EXPECT_EQ(fired.mid(0, 7), QStringList({"countdown", "fader", "sweepers", "countdown",
+                                            "fader", "sweepers", "sequencer"}));
+    const int beats = fired.count(QStringLiteral("countdown"));
+    EXPECT_EQ(fired.count(QStringLiteral("fader")), beats);
+    EXPECT_EQ(fired.count(QStringLiteral("sequencer")), beats - 1);
+    EXPECT_EQ(count.events, beats);
+    EXPECT_EQ(t.Timer1.fires(), quint64(beats));
+
+    // A resting timer leaves its beat and joins it again last; the others go on.
+    fired.clear();
+    t.Timer1.rest();
+    t.Timer1.wake();
+    elapsed.restart();
+    while (fired.size() < 8 && elapsed.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    ASSERT_GE(fired.size(), 8);
+    EXPECT_EQ(fired.mid(0, 4), QStringList({"fader", "sweepers", "sequencer", "countdown"}));
+
+    // Stopping every timer of a beat stops its wake-ups; other intervals are beats of their own.
+    for (StudioTimer* timer : {&t.Timer1, &t.tmrRebroadcastFader, &t.tmrSweepers,
+                               &t.tmrSequenceMusic})
+        timer->setEnabled(false);
+    fired.clear();
+    const quint64 vu = t.tmrVuMeters.fires();
+    t.tmrVuMeters.handler = [] {};
+    elapsed.restart();
+    while (elapsed.elapsed() < 100) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_TRUE(fired.isEmpty());
+    EXPECT_GT(t.tmrVuMeters.fires(), vu);
+}
+
+// A handler that waits in an event loop (a sweeper's start) holds its own timer only: the others
+// of its beat fire meanwhile, as timers of their own would.
+TEST(StudioTimers, AHandlerWaitingInAnEventLoopHoldsOnlyItsOwnTimer) {
+    StudioTimers t;
+    int sweeperCalls = 0, duringWait = 0, sequencer = 0;
+    bool waiting = false;
+    t.tmrSweepers.handler = [&] {
+        if (++sweeperCalls > 1) return;
+        waiting = true;
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 200) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        waiting = false;
+    };
+    t.tmrSequenceMusic.handler = [&] {
+        ++sequencer;
+        if (waiting) ++duringWait;
+    };
+    t.tmrSweepers.setEnabled(true);
+    t.tmrSequenceMusic.setInterval(10);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (sweeperCalls < 3 && elapsed.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_GE(sweeperCalls, 3);
+    // About twenty in 200 ms; a loaded machine loses some.
+    EXPECT_GE(duringWait, 5);
+    EXPECT_GT(sequencer, duringWait);
+}
+
+// A handler that ends the whole set (a window closing) ends the beat with it.
+TEST(StudioTimers, AHandlerMayDeleteTheSetItsBeatBelongsTo) {
+    auto* t = new StudioTimers;
+    int after = 0;
+    t->Timer1.handler = [&t] { delete std::exchange(t, nullptr); };
+    t->tmrSequenceMusic.handler = [&after] { ++after; };
+    t->Timer1.setInterval(10);
+    t->tmrSequenceMusic.setInterval(10);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (t && elapsed.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_EQ(t, nullptr);
+    EXPECT_EQ(after, 0);
 }
 
 }  // namespace

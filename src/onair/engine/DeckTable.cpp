@@ -1,5 +1,6 @@
 #include "onair/engine/DeckTable.h"
 
+#include <atomic>
 #include <cmath>
 
 #include "platform/VbRuntime.h"
@@ -22,6 +23,7 @@ bool shownText(int column) {
 
 void DeckTable::set(int column, int deck, const QVariant& value) {
     if (!valid(deck) || column < 0 || column >= kDeckColumns) return;
+    touch();
     auto& slot = m_rows[static_cast<std::size_t>(deck)][static_cast<std::size_t>(column)];
     if (shownText(column) && value.metaType().id() == QMetaType::QString) {
         const QString text = value.toString();
@@ -34,18 +36,23 @@ void DeckTable::set(int column, int deck, const QVariant& value) {
 }
 
 bool DeckTable::isEmpty(int deck) const {
-    const QVariant v = cell(File, deck);
+    // Asked many times a tick: read in place.
+    static const QVariant none;
+    const QVariant& v = valid(deck) ? m_rows[static_cast<std::size_t>(deck)][File] : none;
     if (vb::isEmpty(v)) return true;
-    return v.metaType().id() == QMetaType::QString && v.toString().isEmpty();
+    return v.metaType().id() == QMetaType::QString &&
+           static_cast<const QString*>(v.constData())->isEmpty();
 }
 
 void DeckTable::clear(int deck) {
     if (!valid(deck)) return;
+    touch();
     m_rows[static_cast<std::size_t>(deck)].fill(QVariant());
 }
 
 void DeckTable::copy(int from, int to) {
     if (!valid(from) || !valid(to)) return;
+    touch();
     m_rows[static_cast<std::size_t>(to)] = m_rows[static_cast<std::size_t>(from)];
 }
 
@@ -56,7 +63,13 @@ std::array<QVariant, kDeckColumns> DeckTable::row(int deck) const {
 
 void DeckTable::setRow(int deck, const std::array<QVariant, kDeckColumns>& cells) {
     if (!valid(deck)) return;
+    touch();
     m_rows[static_cast<std::size_t>(deck)] = cells;
+}
+
+void DeckTable::touch() {
+    static std::atomic<quint64> writes{0};
+    m_revision = ++writes;
 }
 
 double DeckTable::number(int column, int deck, double fallback) const {

@@ -81,8 +81,15 @@ public:
     // Any value other than False, 0, Empty or Null.
     bool flag(int column, int deck) const;
 
+    // Changes at every write, to a number no other table's write gives (a copied table takes
+    // its source's): two equal revisions hold the same cells, so a reader asking every tick
+    // works again only when the table changed.
+    quint64 revision() const { return m_revision; }
+
 private:
+    void touch();
     std::vector<std::array<QVariant, kDeckColumns>> m_rows;
+    quint64 m_revision = 0;
 };
 
 }  // namespace brivon::onair

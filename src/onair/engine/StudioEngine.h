@@ -434,6 +434,7 @@ private:
     std::array<QVariant, kDeckColumns> m_armedRow;  // deck 1 as it was armed
     QStringList m_measuredFiles;                    // what measureUpcoming() last asked for
     QString m_upcomingKey;                          // decks 1 to 3 as measureUpcoming saw them
+    quint64 m_upcomingRevision = 0;                 // the decks' revision it saw them at
     void disarmNextDeck();
     // Starts the armed player when the item on air ended before the arm could fire.
     bool startArmedAtOnce(StudioPlayerPort* next);
@@ -446,6 +447,15 @@ private:
     bool m_intelifaderDone = false;
     std::array<double, 3> m_monitorFigures{};  // the figures MonitorTimes show
     qint64 m_clockSecond = -1;                 // the second the clock texts show
+    qint64 m_clockUtcSecond = -1;              // the UTC second tmrTimeDisplay last looked in
+    qint64 m_debugUtcSecond = -1;              // and the debug panel's time
+    // A countdown text as last made and the figure it shows: made again when the figure moves
+    // (the countdown ticks 100 times a second; most ticks show the same tenth).
+    struct MadeText {
+        double figure = -1;  // no figure shown yet
+        QString text;
+    };
+    MadeText m_introLeft, m_introMilli, m_remainLeft, m_remainMilli, m_positionText;
     bool m_clockShown = false;
     int m_quickJumpPlayer = 0;
     bool m_emergencyFill = false;

@@ -243,6 +243,8 @@ bool StudioEngine::startArmedAtOnce(StudioPlayerPort* next) {
 
 void StudioEngine::measureUpcoming() {
     // The sequencer asks every tick: the files are mapped again only when the decks changed.
+    if (Decks.revision() == m_upcomingRevision && m_upcomingRevision != 0) return;
+    m_upcomingRevision = Decks.revision();
     QString key;
     for (int d = 1; d <= 3 && !Decks.isEmpty(d); ++d)
         key += Decks.text(File, d) + QChar(u'\x1f') + QString::number(Decks.whole(Kind, d)) +

@@ -31,13 +31,17 @@ constexpr qint32 kMagenta = 16711935;
 
 // The tenths digit of a non-negative number of seconds, as Format(r, "000.0") shows it. Away
 // from a half the digit of the rounded value is the same; the countdown asks 100 times a second.
-QString tenthsOf(double r) {
+char16_t tenthOf(double r) {
     const double v = std::max(0.0, r);
     const double y = v * 10.0;
     if (y < 1e9 && std::fabs(y - std::floor(y) - 0.5) > 1e-6)
-        return QString(QChar(u'0' + char16_t(std::llround(y) % 10)));
+        return char16_t(u'0' + char16_t(std::llround(y) % 10));
     const QString text = vb::Format(QVariant(v), QStringLiteral("000.0"));
-    return text.right(1);
+    return text.isEmpty() ? char16_t(0) : text.back().unicode();
+}
+
+QString milliText(char16_t tenth) {
+    return tenth ? QLatin1Char(':') + QChar(tenth) : QStringLiteral(":");
 }
 
 // Whole seconds, rounded as the countdown rounds them (halves to even); never below zero.
@@ -65,6 +69,15 @@ void StudioEngine::wireDisplayTimers() {
 
 void StudioEngine::Timer1_Timer() {
     auto step = [](auto&& body) { skipOnError("frmStudio.Timer1_Timer ", body); };
+    // `target` shows `made`'s text, made again only when its figure moved or something else
+    // wrote `target` since.
+    auto showMade = [](QString& target, MadeText& made, double figure, auto&& make) {
+        if (made.figure != figure || target != made.text) {
+            made.text = make();
+            made.figure = figure;
+        }
+        target = made.text;
+    };
     CountdownDisplay& c = Countdown;
     if (StitcherActive) {
         step([&] {
@@ -100,8 +113,10 @@ void StudioEngine::Timer1_Timer() {
             c.introRemain = QStringLiteral("Intro");
             c.timeLeftColor = kRed;
             const double r = intro - pos;
-            c.timeLeft = minutesSeconds(wholeSeconds(r));
-            c.milli = QLatin1Char(':') + tenthsOf(r);
+            const qint64 s = wholeSeconds(r);
+            showMade(c.timeLeft, m_introLeft, double(s), [&] { return minutesSeconds(s); });
+            const char16_t tenth = tenthOf(r);
+            showMade(c.milli, m_introMilli, tenth, [&] { return milliText(tenth); });
             if (!c.micVisible) {
                 c.timeRemainVisible = false;
                 c.micVisible = true;
@@ -114,11 +129,14 @@ void StudioEngine::Timer1_Timer() {
             const double r = Decks.number(MixPos, 0) - pos;
             const qint64 s = wholeSeconds(r);
             if (r > 3599.5) {
-                c.timeLeft = QString::number(s / 3600) + QLatin1Char(':') + minutesSeconds(s);
+                showMade(c.timeLeft, m_remainLeft, -2.0 - double(s), [&] {
+                    return QString::number(s / 3600) + QLatin1Char(':') + minutesSeconds(s);
+                });
                 c.milli.clear();
             } else {
-                c.timeLeft = minutesSeconds(s);
-                c.milli = QLatin1Char(':') + tenthsOf(r);
+                showMade(c.timeLeft, m_remainLeft, double(s), [&] { return minutesSeconds(s); });
+                const char16_t tenth = tenthOf(r);
+                showMade(c.milli, m_remainMilli, tenth, [&] { return milliText(tenth); });
             }
             if (!c.timeRemainVisible) {
                 c.timeRemainVisible = true;
@@ -128,7 +146,10 @@ void StudioEngine::Timer1_Timer() {
     }
     step([&] {
         const double e = pos - Decks.number(StartPos, 0);
-        c.position = SecondsToText(e);
+        // SecondsToText shows whole seconds, and "n/a" for none.
+        const double whole = std::floor(e);
+        showMade(c.position, m_positionText, whole > 0 ? whole : 0.0,
+                 [&] { return SecondsToText(e); });
         c.barValue = e;
     });
     view().countdownChanged();
@@ -170,6 +191,11 @@ void StudioEngine::tmrTimeDisplay_Timer() {
     ClockDisplay& k = ClockPanel;
     const ClockDisplay shown = k;
     step([&] {
+        // A local second begins with a UTC one: the texts can change only when that one does,
+        // which the program's clock tells without the local-time conversion.
+        const qint64 utcSecond = (Clock::msecsSinceEpoch() + 500) / 1000;
+        if (utcSecond == m_clockUtcSecond && !k.time.isEmpty()) return;
+        m_clockUtcSecond = utcSecond;
         const OleDate now = Clock::nowOle();
         // The texts change with the second: made again only then.
         // The second as the texts show it: rounded to the nearest, as DateFormat rounds.
@@ -265,7 +291,12 @@ void StudioEngine::tmrDebug_Timer() {
     auto step = [](auto&& body) { skipOnError("frmStudio.tmrDebug_Timer ", body); };
     DebugDisplay& d = DebugPanel;
     step([&] {
-        d.time = DateFormat::format(Clock::nowOle(), QStringLiteral("hh:nn:ss"));
+        // The time's text changes with the second (as the clock's, see tmrTimeDisplay_Timer).
+        const qint64 utcSecond = (Clock::msecsSinceEpoch() + 500) / 1000;
+        if (utcSecond != m_debugUtcSecond || d.time.isEmpty()) {
+            m_debugUtcSecond = utcSecond;
+            d.time = DateFormat::format(Clock::nowOle(), QStringLiteral("hh:nn:ss"));
+        }
         d.autoSequence = AutoSequence ? QStringLiteral("True") : QStringLiteral("False");
         d.programStatus = QString::number(StudioMode);
         d.activePlayer = QStringLiteral("Current Player: ") + QString::number(ActivePlayer);

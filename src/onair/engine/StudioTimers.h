@@ -10,40 +10,88 @@
 // (rest): the timer keeps its enabled state and interval, as the window's design gives them, but
 // does not fire; it runs again once told it has work (wake), or at any setEnabled or setInterval.
 // A studio on the air then wakes only for what can change on the screen or on the air.
+//
+// The timers of one StudioTimers that run at the same wall interval share one wake-up (a beat):
+// one Qt timer fires them together, each at its own interval as before, in the order they
+// started (a timer that rests or stops and runs again goes last); one started or woken during
+// a beat fires first at the next one, never in the beat that started it. A timer that starts
+// while its beat runs fires first at the beat's next tick, up to one interval sooner than a
+// timer of its own would. A handler that waits in an event loop holds only its own timer, as
+// before. A StudioTimer made without a StudioTimers has a beat of its own.
 
 #include <QObject>
 #include <QTimer>
 #include <functional>
+#include <map>
+#include <vector>
 
 namespace brivon::onair {
+
+class StudioTimer;
+
+// The beats of one set of timers, one Qt timer per wall interval. UI thread only.
+class TimerBeats : public QObject {
+    Q_OBJECT
+public:
+    explicit TimerBeats(QObject* parent = nullptr) : QObject(parent) {}
+    // Runs `timer` at its beat of `wallMs`, after the timers already there.
+    void join(StudioTimer* timer, int wallMs);
+    void leave(StudioTimer* timer);
+
+private:
+    struct Beat {
+        QTimer* timer = nullptr;
+        // Runs only while a beat's handlers run: a handler that waits in an event loop (a
+        // sweeper's start, a switch) lets the others fire at their interval, as timers of their
+        // own would, except the one that waits.
+        QTimer* nested = nullptr;
+        std::vector<StudioTimer*> members;  // in the order they joined
+        quint64 ticks = 0;
+        int depth = 0;
+    };
+    void fire(int wallMs);
+    std::map<int, Beat> m_beats;  // by wall interval; kept once made
+};
 
 class StudioTimer : public QObject {
     Q_OBJECT
 public:
     StudioTimer(bool enabled, int interval, QObject* parent = nullptr);
+    // One of a set's timers: it shares the set's beats.
+    StudioTimer(bool enabled, int interval, TimerBeats* beats, QObject* parent);
+    ~StudioTimer() override;
 
     bool isEnabled() const { return m_enabled; }
     void setEnabled(bool enabled);
     int interval() const { return m_interval; }  // programme milliseconds
-    int wallInterval() const { return m_timer.interval(); }
+    // The wall interval it last ran at (0 before it ever ran).
+    int wallInterval() const { return m_wall; }
     void setInterval(int ms);
-    bool isRunning() const { return m_timer.isActive(); }
+    bool isRunning() const { return m_beat != 0; }
     // Stops the firing until wake(), setEnabled() or setInterval(); the state stays as it is.
     void rest();
     // Fires again at its interval when enabled and resting; nothing otherwise.
     void wake();
     bool isResting() const { return m_resting; }
-    // The timer's name, also on the Qt timer that fires it.
     void setName(const QString& name);
     // The timer event; empty until the owner of the handler wires it.
     std::function<void()> handler;
+    // How many times it has fired (what a bench counts).
+    quint64 fires() const { return m_fires; }
 
 private:
+    friend class TimerBeats;
     void apply();
-    QTimer m_timer;
+    void fire();
+    TimerBeats* m_beats;
     bool m_enabled;
     int m_interval;
     bool m_resting = false;
+    int m_beat = 0;          // the wall interval of the beat it runs at; 0: not running
+    quint64 m_joinedAt = 0;  // its beat's tick count when it joined
+    bool m_busy = false;     // its handler runs
+    int m_wall = 0;
+    quint64 m_fires = 0;
 };
 
 class StudioTimers : public QObject {
@@ -51,17 +99,21 @@ class StudioTimers : public QObject {
 public:
     explicit StudioTimers(QObject* parent = nullptr);
 
-    StudioTimer tmrSequenceMusic{true, 0, this};
-    StudioTimer tmrSchedule{true, 0, this};
-    StudioTimer Timer1{true, 0, this};
-    StudioTimer tmrTimeDisplay{true, 0, this};
-    StudioTimer IntroBlinker{true, 0, this};
-    StudioTimer BlinkTimer{true, 500, this};
-    StudioTimer tmrRebroadcastFader{false, 10, this};
-    StudioTimer tmrSweepers{false, 10, this};
-    StudioTimer tmrVuMeters{true, 15, this};
-    StudioTimer Timer4{true, 50, this};
-    StudioTimer tmrDebug{true, 100, this};
+private:
+    TimerBeats m_beats{this};  // made before the timers that join it
+
+public:
+    StudioTimer tmrSequenceMusic{true, 0, &m_beats, this};
+    StudioTimer tmrSchedule{true, 0, &m_beats, this};
+    StudioTimer Timer1{true, 0, &m_beats, this};
+    StudioTimer tmrTimeDisplay{true, 0, &m_beats, this};
+    StudioTimer IntroBlinker{true, 0, &m_beats, this};
+    StudioTimer BlinkTimer{true, 500, &m_beats, this};
+    StudioTimer tmrRebroadcastFader{false, 10, &m_beats, this};
+    StudioTimer tmrSweepers{false, 10, &m_beats, this};
+    StudioTimer tmrVuMeters{true, 15, &m_beats, this};
+    StudioTimer Timer4{true, 50, &m_beats, this};
+    StudioTimer tmrDebug{true, 100, &m_beats, this};
 };
 
 }  // namespace brivon::onair

@@ -369,6 +369,7 @@ private:
     };
     static const std::vector<Command>& commands();
     bool m_introHalfRate = false;
+    qint32 m_countdownColor = -1;  // the colour the countdown labels show (-1: none set yet)
     PalettesModule::PaletteButtons m_hotTable{};
     void connectExtraPanel();
 

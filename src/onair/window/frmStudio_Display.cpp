@@ -145,14 +145,16 @@ void frmStudio::countdownChanged() {
     lblMilli->setText(c.milli);
     lblIntro_Remain->setText(c.introRemain);
     lblPosition->setText(c.position);
-    const QString color = ui::colorFromOle(quint32(c.timeLeftColor)).name();
-    for (auto [l, size] : {std::pair{lblTimeLeft, 24}, std::pair{lblMilli, 16}}) {
-        // The countdown ticks every 10 ms: the style is set only when the colour changes.
-        const QVariant shown = l->property("ForeColor");
-        if (shown.isValid() && shown.toInt() == c.timeLeftColor) continue;
-        l->setProperty("ForeColor", c.timeLeftColor);
-        l->setStyleSheet(
-            QStringLiteral("color: %1; font-weight: bold; font-size: %2px;").arg(color).arg(size));
+    // The countdown ticks every 10 ms: the style is set only when the colour changes.
+    if (m_countdownColor != c.timeLeftColor) {
+        m_countdownColor = c.timeLeftColor;
+        const QString color = ui::colorFromOle(quint32(c.timeLeftColor)).name();
+        for (auto [l, size] : {std::pair{lblTimeLeft, 24}, std::pair{lblMilli, 16}}) {
+            l->setProperty("ForeColor", c.timeLeftColor);
+            l->setStyleSheet(QStringLiteral("color: %1; font-weight: bold; font-size: %2px;")
+                                 .arg(color)
+                                 .arg(size));
+        }
     }
     if (m_engine.StitcherActive) {
         lblThisType->setText(c.thisType);
@@ -181,12 +183,14 @@ void frmStudio::clockChanged() {
 
 void frmStudio::levelsChanged() {
     // The output group bars read the same air: when these move, so may they.
-    if (graphBars) graphBars->wake();
+    if (graphBars) graphBars->wakeIfLevelsMove();
     std::size_t c = 0;
     for (QWidget* w : {SmallVULeft, SmallVURight}) {
         const int level = m_engine.VuLevels[c++];
-        w->setProperty("Value", level);
-        if (auto* bar = w->findChild<ui::LevelBar*>()) {
+        auto* bar = w->findChild<ui::LevelBar*>();
+        // Only a meter whose level moved changes (a property set is an event of its own).
+        if (!bar || bar->value() != level) w->setProperty("Value", level);
+        if (bar) {
             if (bar->geometry() != w->rect()) bar->setGeometry(w->rect());
             bar->setValue(level);
         }
