@@ -218,6 +218,14 @@ void FileSource::work() {
     const auto fullWait = std::chrono::milliseconds(std::clamp<std::int64_t>(
         std::int64_t(double(m_blockCount * kBlockFrames) * 1000.0 / kRate / speed / 16), 5, 50));
     const auto endWait = std::chrono::milliseconds(500);
+    // A full read-ahead that nobody draws on (an armed or paused source) is looked at less and
+    // less often, down to once a quarter of the wall time it lasts: a start still finds three
+    // quarters of it there.
+    const auto restWait = std::max(
+        fullWait, std::chrono::milliseconds(std::int64_t(
+                      double(m_blockCount * kBlockFrames) * 1000.0 / kRate / speed / 4)));
+    auto idleWait = fullWait;
+    std::size_t lastTail = ~std::size_t(0);
     while (!m_quit.load()) {
         const std::uint64_t wanted = m_requestedGen.load(std::memory_order_acquire);
         if (wanted != gen) {
@@ -251,8 +259,11 @@ void FileSource::work() {
         const std::size_t head = m_head.load(std::memory_order_relaxed);
         const bool full = head - m_tail.load(std::memory_order_acquire) >= limit;
         if (eof || full) {
+            const std::size_t tail = m_tail.load(std::memory_order_acquire);
+            idleWait = tail == lastTail ? std::min(restWait, idleWait * 2) : fullWait;
+            lastTail = tail;
             std::unique_lock<std::mutex> lock(m_wakeMutex);
-            m_wake.wait_for(lock, eof ? endWait : fullWait,
+            m_wake.wait_for(lock, eof ? endWait : idleWait,
                             [&] { return m_kicked || m_quit.load(); });
             m_kicked = false;
             continue;
