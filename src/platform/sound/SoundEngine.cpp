@@ -249,6 +249,7 @@ void noSoundClockLoop(OutputDevice* dev, double speed, int periodMs) {
         const auto late = std::chrono::duration_cast<std::chrono::microseconds>(
                               std::chrono::steady_clock::now() - deadline)
                               .count();
+        dev->lateUs.store(std::max<std::int64_t>(0, late), std::memory_order_relaxed);
         if (late > dev->worstLatenessUs.load(std::memory_order_relaxed))
             dev->worstLatenessUs.store(late, std::memory_order_relaxed);
     }
@@ -753,10 +754,12 @@ private:
             m_queue.pop_front();
             Entry entry = m_opening;
             lock.unlock();
+            BusyScope busy(BusyLane::Opener, "opening ahead");
             entry.version = LengthScan::versionOf(entry.path);
             auto decoder = std::make_unique<Decoder>();
             if (entry.version.size >= 0 && decoder->openFile(entry.path) == kOk) {
                 std::int64_t exact = -1;
+                BusyScope measuring(BusyLane::Opener, "measuring a length ahead");
                 if (entry.flags & kStreamPrescan)
                     exact = LengthScan::instance().exactFrames(entry.path, [&] {
                         return prescan([&](Decoder& d) { return d.openFile(entry.path); });
