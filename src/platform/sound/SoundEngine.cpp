@@ -292,6 +292,23 @@ void unplugLocked(Channel* ch) {
     ch->parent = nullptr;
 }
 
+// A file or memory source about to sound (plugged unpaused, unpaused, armed or played) first
+// waits for its worker to have decoded at its position, at most kStartWaitMs. Started earlier it
+// would open with silence (an underrun; at 60x a millisecond of decoding is 60 ms of programme),
+// and one moved before it was plugged would open with the blocks from before the move.
+constexpr int kStartWaitMs = 200;
+
+void awaitFirstBlocks(Channel* ch) {
+    if (ch->kind != Channel::Kind::Source) return;
+    auto* source = static_cast<FileSource*>(ch);
+    if (source->network() || source->ready(kChunk)) return;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStartWaitMs);
+    do {
+        source->kick();
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    } while (!source->ready(kChunk) && std::chrono::steady_clock::now() < deadline);
+}
+
 void plugLocked(Mixer* mixer, Channel* ch) {
     auto list = copyInputs(*mixer);
     list->items.push_back(ch);
@@ -881,6 +898,7 @@ bool Engine::plug(Handle mixerHandle, Handle source, std::uint32_t flags) {
     if (ch->parent) return fail(kErrAlready);
     if (ch->kind == Channel::Kind::Source && !(ch->flags & kStreamDecode)) return fail(kErrDecode);
     if (ch->kind == Channel::Kind::Mixer && !(ch->flags & kStreamDecode)) return fail(kErrDecode);
+    if (!(flags & kMixerChanPause) && ch->state.load() == kPlaying) awaitFirstBlocks(ch);
     ch->pausedInMixer.store((flags & kMixerChanPause) != 0);
     ch->mixerFlags.store(flags & (kMixerChanPause | kMixerChanBuffer));
     plugLocked(static_cast<Mixer*>(m), ch);
@@ -901,6 +919,9 @@ std::int64_t Engine::mixerChannelFlags(Handle source, std::uint32_t flags, std::
         if (!ch->parent || !(ch->flags & kStreamDecode || ch->kind == Channel::Kind::Record))
             return failWith(kErrNotAvail, std::int64_t(-1));
         const std::uint32_t known = kMixerChanPause | kMixerChanBuffer;
+        if ((mask & kMixerChanPause) && !(flags & kMixerChanPause) && ch->pausedInMixer.load() &&
+            ch->state.load() == kPlaying)
+            awaitFirstBlocks(ch);
         // The audio side clears the pause bit when an armed start fires: change only our bits.
         std::uint32_t was = ch->mixerFlags.load();
         std::uint32_t now = 0;
@@ -935,6 +956,7 @@ bool Engine::play(Handle h, bool restart) {
         if (!ch->device) return fail(kErrInit);
         if (restart && ch->kind == Channel::Kind::Source)
             static_cast<FileSource*>(ch)->requestSeek(0);
+        awaitFirstBlocks(ch);
         ch->state.store(kPlaying);
         if (!ch->parent) plugLocked(ch->device->root.get(), ch);
         return ok();
@@ -1004,6 +1026,7 @@ bool Engine::armStart(Handle source, Handle reference, std::int64_t bytePos) {
     if (!ch->pausedInMixer.load()) return fail(kErrAlready);
     if (ref->parent && ref->dev != ch->dev) return fail(kErrIllegalParam);
     if (bytePos < 0) return fail(kErrPosition);
+    awaitFirstBlocks(ch);
     auto fresh = std::make_unique<Channel::Arm>(Channel::Arm{ref, bytePos / kBytesPerFrame});
     Channel::Arm* old = ch->arm.exchange(fresh.get(), std::memory_order_acq_rel);
     if (!old) ch->dev->armed.fetch_add(1, std::memory_order_acq_rel);
