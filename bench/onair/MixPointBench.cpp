@@ -8,7 +8,9 @@
 // since each error is the distance between two items' starts). Prints the mean and the worst
 // error of each run, and the count of pre-armed starts later than 1 ms.
 //
-//   bench_onair_mixpoint [transitions]
+//   bench_onair_mixpoint [transitions] [pre-armed]
+//
+// With "pre-armed" only the pre-armed starts of the compressed items run (a quarter of the time).
 
 #include <QApplication>
 #include <QDir>
@@ -19,6 +21,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -184,6 +187,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int transitions = argc > 1 ? std::max(2, std::atoi(argv[1])) : 50;
+    const bool preArmedOnly = argc > 2 && std::strcmp(argv[2], "pre-armed") == 0;
 
     QTemporaryDir dir;
     App::setPath(dir.path());
@@ -233,6 +237,7 @@ int main(int argc, char** argv) {
     for (const Kind& kind : kinds)
         for (const bool preArmed : {true, false})
             for (const bool stalls : {false, true}) {
+                if (preArmedOnly && (!preArmed || !kind.format)) continue;
                 const Figures f = run(dir.path(), QString::fromLatin1(kind.suffix), transitions,
                                       preArmed, stalls);
                 std::printf("%-6s %-22s %-16s %10.3f %10.3f %8d%s\n", kind.name,

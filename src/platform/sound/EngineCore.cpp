@@ -203,6 +203,14 @@ FileSource::FileSource(Handle h, std::uint32_t f, std::shared_ptr<OutputDevice> 
       m_blockCount(readAheadBlocks(dev)),
       m_deviceSpeed(dev ? std::max(1.0, dev->speed) : 1.0),
       m_blocks(new Block[m_blockCount]) {
+    // The consumer frees blocks without waking the worker, so a full read-ahead is looked at
+    // again after a sixteenth of the wall time it lasts.
+    const double ringWallMs = double(m_blockCount * kBlockFrames) * 1000.0 / kRate / m_deviceSpeed;
+    m_fullWait = std::chrono::milliseconds(std::clamp<std::int64_t>(std::int64_t(ringWallMs / 16), 5, 50));
+    const double reserveFrames = 2.0 * double(m_fullWait.count()) / 1000.0 * m_deviceSpeed * kRate;
+    m_seekReserve = std::clamp<std::size_t>(
+        static_cast<std::size_t>(std::ceil(reserveFrames / kBlockFrames)), kSeekReserve,
+        m_blockCount / 4);
     if (exactFrames >= 0) {
         m_length.store(exactFrames);
         m_lengthExact.store(true);
@@ -230,12 +238,10 @@ void FileSource::kick() {
 void FileSource::work() {
     std::uint64_t gen = 0;
     bool eof = false;
-    std::size_t sinceSeek = kSeekReserve;  // blocks written since the last seek
-    // The consumer frees blocks without waking the worker, so a full read-ahead is looked at
-    // again after a sixteenth of the wall time it lasts; at its end the worker waits for a seek.
-    const double speed = m_deviceSpeed;
-    const auto fullWait = std::chrono::milliseconds(std::clamp<std::int64_t>(
-        std::int64_t(double(m_blockCount * kBlockFrames) * 1000.0 / kRate / speed / 16), 5, 50));
+    std::size_t sinceSeek = m_seekReserve;  // blocks written since the last seek
+    // A full read-ahead is looked at again after m_fullWait; at its end the worker waits for a
+    // seek.
+    const auto fullWait = m_fullWait;
     const auto endWait = std::chrono::milliseconds(500);
     while (!m_quit.load()) {
         const std::uint64_t wanted = m_requestedGen.load(std::memory_order_acquire);
@@ -266,10 +272,10 @@ void FileSource::work() {
                 }
             }
         }
-        // Plain read-ahead leaves kSeekReserve blocks free, so that after a seek the first
+        // Plain read-ahead leaves m_seekReserve blocks free, so that after a seek the first
         // blocks at the target go in at once while the consumer still plays the older ones.
         const std::size_t limit =
-            sinceSeek < kSeekReserve ? m_blockCount : m_blockCount - kSeekReserve;
+            sinceSeek < m_seekReserve ? m_blockCount : m_blockCount - m_seekReserve;
         const std::size_t head = m_head.load(std::memory_order_relaxed);
         const bool full = head - m_tail.load(std::memory_order_acquire) >= limit;
         if (eof || full) {

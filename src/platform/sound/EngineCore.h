@@ -20,6 +20,7 @@
 // - The audio side wakes the notifier with a semaphore post, which never blocks.
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -40,7 +41,7 @@ constexpr std::size_t kBlocks = 96;         // ~2.2 s of read-ahead at real time
 // read-ahead that many times sooner: each source then reads ahead at least this much wall time,
 // so that a worker held up by a busy machine does not leave the mix without data.
 constexpr double kReadAheadWallSeconds = 0.5;
-constexpr std::size_t kSeekReserve = 8;     // blocks kept free for the first ones after a seek
+constexpr std::size_t kSeekReserve = 8;     // blocks kept free for the first ones after a seek (at least)
 constexpr std::int64_t kLevelWindow = 882;  // ~20 ms
 
 class OutputDevice;
@@ -232,6 +233,11 @@ private:
 
     std::unique_ptr<Decoder> m_decoder;
     const std::size_t m_blockCount;  // the read-ahead, in blocks (readAheadBlocks)
+    // Blocks kept free for the first ones after a seek: once the consumer has switched to them
+    // (dropping the older ones at once) they must last until the worker, asleep over a full
+    // read-ahead, looks again; so they hold twice its sleep of wall time at the device's speed.
+    std::size_t m_seekReserve = kSeekReserve;
+    std::chrono::milliseconds m_fullWait{5};
     // The device's clock speed when the source was made: the worker never reads `dev`, which
     // plugging it into a mixer changes on the API thread.
     const double m_deviceSpeed;

@@ -1094,7 +1094,8 @@ bool Engine::setPosition(Handle h, std::int64_t bytes, std::uint32_t mode) {
         if (bytes < 0) return fail(kErrPosition);
         const std::int64_t frame = bytes / kBytesPerFrame;
         if (src->lengthExact() && frame > src->lengthFrames()) return fail(kErrPosition);
-        src->requestSeek(frame);
+        // Where it stands already (a player setting its start at 0): its read-ahead stays.
+        if (frame != src->positionFrames()) src->requestSeek(frame);
         return ok();
     });
 }
