@@ -196,21 +196,33 @@ namespace {
 StepClock stepClock() { return underrunJournalOn() ? StepClock::now() : StepClock{}; }
 }  // namespace
 
+namespace {
+// The consumer frees blocks without waking the worker, so a full read-ahead is looked at again
+// after a sixteenth of the wall time it lasts (5..50 ms).
+std::chrono::milliseconds fullWaitOf(const OutputDevice* device) {
+    const double speed = device ? std::max(1.0, device->speed) : 1.0;
+    const double wallMs = double(readAheadBlocks(device) * kBlockFrames) * 1000.0 / kRate / speed;
+    return std::chrono::milliseconds(std::clamp<std::int64_t>(std::int64_t(wallMs / 16), 5, 50));
+}
+
+// The seek reserve: twice that sleep of wall time at the device's speed, at least kSeekReserve.
+std::size_t seekReserveOf(const OutputDevice* device) {
+    const double speed = device ? std::max(1.0, device->speed) : 1.0;
+    const double frames = 2.0 * double(fullWaitOf(device).count()) / 1000.0 * speed * kRate;
+    return std::max(kSeekReserve, static_cast<std::size_t>(std::ceil(frames / kBlockFrames)));
+}
+}  // namespace
+
 FileSource::FileSource(Handle h, std::uint32_t f, std::shared_ptr<OutputDevice> d,
                        std::unique_ptr<Decoder> decoder, std::int64_t exactFrames)
     : Channel(Kind::Source, h, f, std::move(d)),
       m_decoder(std::move(decoder)),
-      m_blockCount(readAheadBlocks(dev)),
+      // A reserve larger than the least one comes on top, so the plain read-ahead stays.
+      m_blockCount(readAheadBlocks(dev) + seekReserveOf(dev) - kSeekReserve),
+      m_seekReserve(seekReserveOf(dev)),
+      m_fullWait(fullWaitOf(dev)),
       m_deviceSpeed(dev ? std::max(1.0, dev->speed) : 1.0),
       m_blocks(new Block[m_blockCount]) {
-    // The consumer frees blocks without waking the worker, so a full read-ahead is looked at
-    // again after a sixteenth of the wall time it lasts.
-    const double ringWallMs = double(m_blockCount * kBlockFrames) * 1000.0 / kRate / m_deviceSpeed;
-    m_fullWait = std::chrono::milliseconds(std::clamp<std::int64_t>(std::int64_t(ringWallMs / 16), 5, 50));
-    const double reserveFrames = 2.0 * double(m_fullWait.count()) / 1000.0 * m_deviceSpeed * kRate;
-    m_seekReserve = std::clamp<std::size_t>(
-        static_cast<std::size_t>(std::ceil(reserveFrames / kBlockFrames)), kSeekReserve,
-        m_blockCount / 4);
     if (exactFrames >= 0) {
         m_length.store(exactFrames);
         m_lengthExact.store(true);

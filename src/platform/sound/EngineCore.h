@@ -10,7 +10,8 @@
 //   is the audio side while the source is plugged into a running mixer, otherwise the thread
 //   calling getData(). A source opened ahead is made on the engine's opener thread and handed
 //   to the UI side under the opener's lock, before anything plugs it. The ring holds
-//   readAheadBlocks() blocks: more on a device clocked faster than real time.
+//   readAheadBlocks() blocks (more on a device clocked faster than real time) and a seek
+//   reserve lasting twice the worker's sleep over a full ring.
 // - Lists the audio side walks (a mixer's inputs and DSP chain) are immutable once published;
 //   the UI side publishes a new list, waits for the running render pass to end, then frees the
 //   old one.
@@ -236,8 +237,8 @@ private:
     // Blocks kept free for the first ones after a seek: once the consumer has switched to them
     // (dropping the older ones at once) they must last until the worker, asleep over a full
     // read-ahead, looks again; so they hold twice its sleep of wall time at the device's speed.
-    std::size_t m_seekReserve = kSeekReserve;
-    std::chrono::milliseconds m_fullWait{5};
+    const std::size_t m_seekReserve;
+    const std::chrono::milliseconds m_fullWait;  // the worker's sleep over a full read-ahead
     // The device's clock speed when the source was made: the worker never reads `dev`, which
     // plugging it into a mixer changes on the API thread.
     const double m_deviceSpeed;
