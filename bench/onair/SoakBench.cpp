@@ -670,6 +670,10 @@ QMap<QString, int> problemTitles() {
 void reportUnderruns(const sound::UnderrunJournal& j, const StudioWatch& watch,
                      const MachineLoad& load, const OutputWatch& output, std::int64_t runStartUs,
                      double speed) {
+    std::printf("starts that waited for their first blocks: %lld, the longest %.1f ms wall, %lld "
+                "gave up\n",
+                (long long)j.startWaits, double(j.longestStartWaitUs) / 1000.0,
+                (long long)j.startWaitsGivenUp);
     if (j.episodes == 0) return;
     const int cores = QThread::idealThreadCount();
     std::printf("underrun episodes: %lld (%lld short chunks; the newest %d listed)\n",

@@ -302,11 +302,15 @@ void awaitFirstBlocks(Channel* ch) {
     if (ch->kind != Channel::Kind::Source) return;
     auto* source = static_cast<FileSource*>(ch);
     if (source->network() || source->ready(kChunk)) return;
+    const std::int64_t from = steadyMicros();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStartWaitMs);
+    bool ready = false;
     do {
         source->kick();
         std::this_thread::sleep_for(std::chrono::microseconds(100));
-    } while (!source->ready(kChunk) && std::chrono::steady_clock::now() < deadline);
+        ready = source->ready(kChunk);
+    } while (!ready && std::chrono::steady_clock::now() < deadline);
+    noteStartWait(steadyMicros() - from, !ready);
 }
 
 void plugLocked(Mixer* mixer, Channel* ch) {

@@ -13,6 +13,7 @@ std::atomic<std::int64_t> g_busySince[kBusyLanes];
 std::atomic<bool> g_on{false};
 std::atomic<std::int64_t> g_chunks{0};
 std::atomic<std::int64_t> g_episodes{0};
+std::atomic<std::int64_t> g_startWaits{0}, g_longestStartWait{0}, g_startWaitsGivenUp{0};
 
 // One episode's record, each field whole on its own: the audio side writes it, anyone reads.
 struct Slot {
@@ -76,6 +77,9 @@ void setUnderrunJournal(bool on) {
         for (Slot& s : g_slots) s.ticket.store(0);
         g_chunks.store(0);
         g_episodes.store(0);
+        g_startWaits.store(0);
+        g_longestStartWait.store(0);
+        g_startWaitsGivenUp.store(0);
     }
     g_on.store(on);
 }
@@ -86,6 +90,9 @@ UnderrunJournal underrunJournal() {
     UnderrunJournal j;
     j.chunks = g_chunks.load();
     j.episodes = g_episodes.load();
+    j.startWaits = g_startWaits.load();
+    j.longestStartWaitUs = g_longestStartWait.load();
+    j.startWaitsGivenUp = g_startWaitsGivenUp.load();
     const std::uint64_t last = static_cast<std::uint64_t>(j.episodes);
     const std::uint64_t first = last > kJournalRecords ? last - kJournalRecords + 1 : 1;
     for (std::uint64_t t = first; t <= last; ++t) {
@@ -121,6 +128,15 @@ UnderrunJournal underrunJournal() {
         j.records.push_back(r);
     }
     return j;
+}
+
+void noteStartWait(std::int64_t waitedUs, bool gaveUp) {
+    if (!g_on.load(std::memory_order_relaxed)) return;
+    g_startWaits.fetch_add(1, std::memory_order_relaxed);
+    if (gaveUp) g_startWaitsGivenUp.fetch_add(1, std::memory_order_relaxed);
+    std::int64_t longest = g_longestStartWait.load(std::memory_order_relaxed);
+    while (waitedUs > longest && !g_longestStartWait.compare_exchange_weak(longest, waitedUs)) {
+    }
 }
 
 namespace core {

@@ -78,6 +78,11 @@ struct UnderrunRecord {
 struct UnderrunJournal {
     std::int64_t chunks = 0;    // every short chunk (the underrun count)
     std::int64_t episodes = 0;  // every episode
+    // Starts that waited for a source's first blocks (see SoundEngine.h), the longest wait and
+    // the waits that gave up at their limit.
+    std::int64_t startWaits = 0;
+    std::int64_t longestStartWaitUs = 0;
+    std::int64_t startWaitsGivenUp = 0;
     std::vector<UnderrunRecord> records;  // the newest episodes, oldest first
 };
 
@@ -87,6 +92,9 @@ constexpr std::size_t kJournalRecords = 512;
 void setUnderrunJournal(bool on);
 bool underrunJournalOn();
 UnderrunJournal underrunJournal();
+
+// A start that waited for its source's first blocks (any thread; counted while the journal is on).
+void noteStartWait(std::int64_t waitedUs, bool gaveUp);
 
 // Steady clock, microseconds (the journal's time base).
 std::int64_t steadyMicros();
