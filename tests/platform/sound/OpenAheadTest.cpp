@@ -126,5 +126,64 @@ TEST(ReadAheadTest, ASourceReadsAheadTheSameWallTimeAtAnySpeed) {
     Engine::setNoSoundClock(NoSoundClock::RealTime);
 }
 
+// A source moved with its read-ahead full (a player setting the start of an item opened ahead)
+// and started soon after, on a device 60 times faster than real time: the older blocks go at once
+// and the seek's first ones play while the worker, asleep over the full read-ahead, has not
+// looked again yet. Those must last until it does.
+TEST(ReadAheadTest, AMoveWithAFullReadAheadThenAStartPlaysOnAtSixtyTimes) {
+    QTemporaryDir dir;
+    AudioSpec spec;
+    spec.seconds = 120;
+    const QString path = GeneratedAudio::make(dir.path(), "long.wav", AudioFormat::Wav, spec);
+    Engine::setNoSoundClock(NoSoundClock::Scaled, 60.0);
+    ASSERT_TRUE(Engine::openOutput(0));
+    const Handle mixer = Engine::createMixer(44100, 2, kMixerNonStop);
+    ASSERT_TRUE(Engine::play(mixer));
+    for (const double target : {60.0, 20.0, 90.0, 5.0}) {
+        const Handle h = Engine::createFileSource(path, kStreamDecode);
+        ASSERT_NE(h, 0u);
+        std::int64_t decoded = -1, last = -2;
+        QElapsedTimer t;
+        t.start();
+        while (decoded != last && t.elapsed() < 5000) {
+            last = decoded;
+            QThread::msleep(50);
+            decoded = Engine::position(h, kPosDecode);
+        }
+        ASSERT_TRUE(Engine::setPosition(h, std::int64_t(target * kRate) * kBytesPerFrame));
+        QThread::msleep(5);  // the seek's first blocks fill the read-ahead: the worker sleeps
+        ASSERT_TRUE(Engine::plug(mixer, h, 0));
+        QThread::msleep(150);  // nine seconds of programme
+        EXPECT_EQ(Engine::underruns(h), 0) << "after the move to " << target << " s";
+        ASSERT_TRUE(Engine::freeSource(h));
+    }
+    Engine::shutdownAll();
+    Engine::setNoSoundClock(NoSoundClock::RealTime);
+}
+
+TEST_F(OpenAheadTest, AMoveToWhereTheSourceStandsKeepsItsReadAhead) {
+    const QString path = tone("song.mp3", AudioFormat::Mp3, 10.0);
+    Engine::openAhead({path}, kAir);
+    ASSERT_TRUE(waitAhead(1));
+    const Handle h = Engine::createFileSource(path, kAir);
+    ASSERT_NE(h, 0u);
+    std::int64_t held = -1, last = -2;
+    QElapsedTimer t;
+    t.start();
+    while (held != last && t.elapsed() < 5000) {
+        last = held;
+        QThread::msleep(50);
+        held = Engine::getData(h, nullptr, kDataAvailable);
+    }
+    EXPECT_GT(held, kBytesPerSecond);
+    ASSERT_TRUE(Engine::setPosition(h, 0));
+    EXPECT_EQ(Engine::getData(h, nullptr, kDataAvailable), held);
+    EXPECT_EQ(Engine::position(h), 0);
+    // Anywhere else is a move.
+    ASSERT_TRUE(Engine::setPosition(h, 4 * 44100));
+    EXPECT_EQ(Engine::position(h), 4 * 44100);
+    ASSERT_TRUE(Engine::freeSource(h));
+}
+
 }  // namespace
 }  // namespace brivon::test

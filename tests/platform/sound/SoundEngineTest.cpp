@@ -265,6 +265,72 @@ TEST_F(MixTest, SeekWhilePlayingIsGapless) {
     }
 }
 
+// However it is started, a source sounds from its first sample at its position: never silence
+// while its worker has not decoded yet, never the blocks from before a move.
+TEST_F(MixTest, ASourceStartedAtOnceSoundsFromItsPosition) {
+    const QString path = tone("s.mp3", AudioFormat::Mp3, 3.0, -6.0, 523.0);
+    const std::vector<float> ref = decodeAll(load(path));
+    const QString other = tone("r.wav", AudioFormat::Wav, 3.0, -6.0, 440.0);
+    constexpr std::int64_t kCue = 44100;
+    enum class Start { Plug, Unpause, MoveThenPlug, MoveThenUnpause, Armed };
+    const struct {
+        Start start;
+        std::int64_t from;
+        const char* name;
+    } cases[] = {
+        {Start::Plug, 0, "plugged playing"},
+        {Start::Unpause, 0, "unpaused in its mixer"},
+        {Start::MoveThenPlug, kCue, "moved, then plugged playing"},
+        {Start::MoveThenUnpause, kCue, "moved in its mixer, then unpaused"},
+        {Start::Armed, kCue, "moved, then armed on a reference already past"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Handle reference = 0;
+        if (c.start == Start::Armed) {
+            reference = load(other);
+            ASSERT_TRUE(Engine::setAttribute(reference, kAttribVol, 0.0f));
+            ASSERT_TRUE(Engine::plug(mixer, reference, 0));
+            ASSERT_TRUE(Engine::pumpNoSound(4096));
+        }
+        const Handle h = load(path);
+        switch (c.start) {
+            case Start::Plug:
+                ASSERT_TRUE(Engine::plug(mixer, h, 0));
+                break;
+            case Start::Unpause:
+                ASSERT_TRUE(Engine::plug(mixer, h, kMixerChanPause));
+                ASSERT_EQ(Engine::mixerChannelFlags(h, 0, kMixerChanPause), 0);
+                break;
+            case Start::MoveThenPlug:
+                ASSERT_TRUE(Engine::setPosition(h, kCue * 4));
+                ASSERT_TRUE(Engine::plug(mixer, h, 0));
+                break;
+            case Start::MoveThenUnpause:
+                ASSERT_TRUE(Engine::plug(mixer, h, kMixerChanPause));
+                ASSERT_TRUE(Engine::setPosition(h, kCue * 4));
+                ASSERT_EQ(Engine::mixerChannelFlags(h, 0, kMixerChanPause), 0);
+                break;
+            case Start::Armed:
+                ASSERT_TRUE(Engine::plug(mixer, h, kMixerChanPause));
+                ASSERT_TRUE(Engine::setPosition(h, kCue * 4));
+                ASSERT_TRUE(Engine::armStart(h, reference, 0));
+                break;
+        }
+        std::vector<float> out;
+        ASSERT_TRUE(Engine::pumpNoSound(2048, &out, 0));  // at once: nothing waits for the worker
+        EXPECT_EQ(Engine::underruns(h), 0);
+        std::size_t wrong = 0;
+        for (std::size_t i = 0; i < out.size(); ++i)
+            if (std::fabs(out[i] - ref[std::size_t(c.from) * 2 + i]) > 1e-4f) ++wrong;
+        EXPECT_EQ(wrong, 0u);
+        ASSERT_TRUE(Engine::freeSource(h));
+        if (reference) {
+            ASSERT_TRUE(Engine::freeSource(reference));
+        }
+    }
+}
+
 TEST_F(MixTest, EndIsNotifiedOnceAndTheSourceStops) {
     const Handle h = load(tone("e.wav", AudioFormat::Wav, 0.3));
     QObject receiver;
