@@ -677,6 +677,10 @@ bool SqlGridSource::reload(QString* error) {
     m_mapStale = false;
     m_orderMayDiffer = false;
     if (readWhileCounting) {
+        // Sized once for every key mapped here, not grown (and rehashed) on the way.
+        qint64 first = 0;
+        if (!keys.empty() && numberKey(keys.front().first, &first))
+            m_rowOfNumberKey.reserve(qsizetype(firstPage.size() + keys.size()));
         for (size_t r = 0; r < firstPage.size(); ++r) setRow(int(r), std::move(firstPage[r]));
         for (const auto& [k, row] : keys) mapKey(row, k);
         m_keysScanned = std::min(m_resultRows, kMappedRows);
