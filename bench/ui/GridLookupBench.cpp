@@ -9,12 +9,16 @@
 // open (the count), a jump onto its last row, the position of its last row and a card's jump onto
 // a song in the middle of the list (its place, its page and the next) are timed on that view,
 // under the songs list's own conditions (every enabled song) and with its index.
+// A fresh result is laid out by its view as the window shows it (the tree view's layout of every
+// row, O(rows)): that layout is part of the open's figure, and is done in paused time before a
+// lookup or a jump is timed, so that a jump's figure is its own work alone.
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QTreeView>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -142,10 +146,13 @@ qint64 keyAt(int rows, Order order, int position) {
     return it->second;
 }
 
+// The result of a requery as the window shows it: its first page read and its rows laid out by
+// the view (which a shown window does before its first paint).
 void freshResult(ui::DataGrid& g, Order order = Order::Key) {
     g.requery();
     if (order == Order::Title) g.sortByColumn(2);
     benchmark::DoNotOptimize(g.value(1, 1));  // the first page, as on screen
+    g.view()->doItemsLayout();
 }
 
 void BM_FindRow_LastRow(benchmark::State& state) {
@@ -185,7 +192,8 @@ void BM_RefreshBookmark_RowOnScreen(benchmark::State& state) {
     for (auto _ : state) g.refreshBookmark(qint64(rows));
 }
 
-// The songs list opened afresh (its count over the view and its first page), then a jump onto
+// The songs list opened afresh (its count over the view, its first page and the view's layout of
+// its rows), then a jump onto
 // its last row as the scroll bar's end does: the page there read from the database.
 void BM_SongsList_Open(benchmark::State& state) {
     ui::DataGrid& g = grid(int(state.range(0)), Order::SongsList);
@@ -215,8 +223,9 @@ void BM_SongsList_PositionOf_Cold_LastRow(benchmark::State& state) {
 }
 
 // A card's refresh onto a song deep in the songs list: the song's place (a row not read yet,
-// the first lookup after the query ran), its page read as the grid shows it there, and the page
-// after it as the list scrolls on. Worst beside mean.
+// the first lookup after the query ran), the view moved there, its page read as the grid shows
+// it there, and the page after it as the list scrolls on; the result's layout is the open's
+// (done in paused time). Worst beside mean.
 void BM_SongsList_JumpToSong_Middle(benchmark::State& state) {
     const int rows = int(state.range(0));
     ui::DataGrid& g = grid(rows, Order::SongsList);
