@@ -38,6 +38,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QDate>
+#include <QDateTime>
 #include <QFileInfo>
 #include <QMap>
 #include <QProcess>
@@ -293,17 +295,19 @@ private:
     int m_samples = 0;
 };
 
-// The Main log's item lines by their kind word ("SONG", "JING", ...), over every day's file.
+// The Main log's item lines by their kind word ("SONG", "JING", ...), over every day's file,
+// counted from the watch's start to its end: a day's file is named "YY-MM-DD.txt", its lines
+// start "hh:mm:ss", so a run over midnight leaves out what aired before the watch as well.
 QMap<QString, int> mainLogLines(const QString& logsPath, qint64 fromMs = 0, qint64 toMs = 0) {
-    // Within one day the lines are counted from the watch's start to its end.
-    const QDateTime from = QDateTime::fromMSecsSinceEpoch(fromMs);
-    const QDateTime to = QDateTime::fromMSecsSinceEpoch(toMs);
-    const bool bounded = fromMs > 0 && from.date() == to.date();
-    const QString fromText = from.time().toString(QStringLiteral("hh:mm:ss"));
-    const QString toText = to.time().toString(QStringLiteral("hh:mm:ss"));
+    const bool bounded = fromMs > 0 && toMs >= fromMs;
+    // Whole seconds in the log: the bounds are taken to their second.
+    const QDateTime from = QDateTime::fromMSecsSinceEpoch(fromMs - fromMs % 1000);
+    const QDateTime to = QDateTime::fromMSecsSinceEpoch(toMs - toMs % 1000);
     QMap<QString, int> counts;
     const QDir folder(logsPath + QStringLiteral("Main"));
     for (const QString& name : folder.entryList({QStringLiteral("*.txt")}, QDir::Files)) {
+        QDate day = QDate::fromString(QFileInfo(name).completeBaseName(), QStringLiteral("yy-MM-dd"));
+        if (day.isValid() && day.year() < 2000) day = day.addYears(100);
         QFile f(folder.filePath(name));
         if (!f.open(QIODevice::ReadOnly)) continue;
         while (!f.atEnd()) {
@@ -311,8 +315,11 @@ QMap<QString, int> mainLogLines(const QString& logsPath, qint64 fromMs = 0, qint
             const QString line = QString::fromLatin1(f.readLine()).trimmed();
             const QString word = line.section(QLatin1Char(' '), 1, 1);
             if (word == QLatin1String("****")) continue;
-            const QString time = line.left(8);
-            if (bounded && (time < fromText || time > toText)) continue;
+            if (bounded && day.isValid()) {
+                const QTime time = QTime::fromString(line.left(8), QStringLiteral("hh:mm:ss"));
+                const QDateTime at(day, time);
+                if (time.isValid() && (at < from || at > to)) continue;
+            }
             ++counts[word];
         }
     }
