@@ -222,11 +222,11 @@ void BM_SongsList_PositionOf_Cold_LastRow(benchmark::State& state) {
     }
 }
 
-// A card's refresh onto a song deep in the songs list: the song's place (a row not read yet,
-// the first lookup after the query ran), the view moved there, its page read as the grid shows
-// it there, and the page after it as the list scrolls on; the result's layout is the open's
-// (done in paused time). Worst beside mean.
-void BM_SongsList_JumpToSong_Middle(benchmark::State& state) {
+// Times `work` on a freshly opened songs list (the open, with its layout, in paused time) for a
+// song in its middle; `work` is given the song's key and returns the row it found. Worst beside
+// mean.
+template <class Work>
+void onMiddleSongOfFreshList(benchmark::State& state, Work work) {
     const int rows = int(state.range(0));
     ui::DataGrid& g = grid(rows, Order::SongsList);
     const int target = rows / 2 + 123;
@@ -237,10 +237,7 @@ void BM_SongsList_JumpToSong_Middle(benchmark::State& state) {
         freshResult(g, Order::SongsList);
         state.ResumeTiming();
         const auto started = std::chrono::steady_clock::now();
-        const int row = g.positionOf(key);
-        g.setCurrentPosition(row);
-        benchmark::DoNotOptimize(g.value(row, 2));
-        benchmark::DoNotOptimize(g.value(row + ui::SqlGridSource::kPageRows, 2));
+        const int row = work(g, key);
         const std::chrono::duration<double, std::milli> took =
             std::chrono::steady_clock::now() - started;
         worst = std::max(worst, took.count());
@@ -249,25 +246,23 @@ void BM_SongsList_JumpToSong_Middle(benchmark::State& state) {
     state.counters["worst_ms"] = worst;
 }
 
+// A card's refresh onto a song deep in the songs list: the song's place (a row not read yet,
+// the first lookup after the query ran), the view moved there, its page read as the grid shows
+// it there, and the page after it as the list scrolls on; the result's layout is the open's.
+void BM_SongsList_JumpToSong_Middle(benchmark::State& state) {
+    onMiddleSongOfFreshList(state, [](ui::DataGrid& g, qint64 key) {
+        const int row = g.positionOf(key);
+        g.setCurrentPosition(row);
+        benchmark::DoNotOptimize(g.value(row, 2));
+        benchmark::DoNotOptimize(g.value(row + ui::SqlGridSource::kPageRows, 2));
+        return row;
+    });
+}
+
 // The place alone of that song in the middle of the songs list (the count of the rows from it
-// on), as a card's lookup asks for it before its page is shown. Worst beside mean.
+// on), as a card's lookup asks for it before its page is shown.
 void BM_SongsList_PlaceOfSong_Middle(benchmark::State& state) {
-    const int rows = int(state.range(0));
-    ui::DataGrid& g = grid(rows, Order::SongsList);
-    const int target = rows / 2 + 123;
-    const qint64 key = keyAt(rows, Order::ArtistTitle, target);
-    double worst = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        freshResult(g, Order::SongsList);
-        state.ResumeTiming();
-        const auto started = std::chrono::steady_clock::now();
-        if (g.positionOf(key) != target) state.SkipWithError("wrong position");
-        const std::chrono::duration<double, std::milli> took =
-            std::chrono::steady_clock::now() - started;
-        worst = std::max(worst, took.count());
-    }
-    state.counters["worst_ms"] = worst;
+    onMiddleSongOfFreshList(state, [](ui::DataGrid& g, qint64 key) { return g.positionOf(key); });
 }
 
 void positionOfCold(benchmark::State& state, Order order) {

@@ -13,6 +13,21 @@ using namespace brivon::sound;
 
 constexpr std::uint32_t kAir = kStreamDecode | kUnicodeName | kStreamPrescan;
 
+// Reads `value` every `stepMs` until two readings agree (a worker that has filled its read-ahead
+// and stopped), at most `timeoutMs`; the last reading.
+template <class Read>
+std::int64_t steadyValue(Read value, int stepMs, int timeoutMs) {
+    std::int64_t now = -1, last = -2;
+    QElapsedTimer t;
+    t.start();
+    while (now != last && t.elapsed() < timeoutMs) {
+        last = now;
+        QThread::msleep(stepMs);
+        now = value();
+    }
+    return now;
+}
+
 bool waitAhead(std::size_t count) {
     QElapsedTimer t;
     t.start();
@@ -107,14 +122,8 @@ TEST(ReadAheadTest, ASourceReadsAheadTheSameWallTimeAtAnySpeed) {
         const Handle h = Engine::createFileSource(path, kStreamDecode);
         EXPECT_NE(h, 0u);
         // Not plugged: the worker fills the read-ahead and stops there.
-        std::int64_t bytes = -1, last = -2;
-        QElapsedTimer t;
-        t.start();
-        while (bytes != last && t.elapsed() < 10000) {
-            last = bytes;
-            QThread::msleep(100);
-            bytes = Engine::getData(h, nullptr, kDataAvailable);
-        }
+        const std::int64_t bytes =
+            steadyValue([&] { return Engine::getData(h, nullptr, kDataAvailable); }, 100, 10000);
         Engine::shutdownAll();
         return double(bytes) / double(kBytesPerSecond);
     };
@@ -142,14 +151,7 @@ TEST(ReadAheadTest, AMoveWithAFullReadAheadThenAStartPlaysOnAtSixtyTimes) {
     for (const double target : {60.0, 20.0, 90.0, 5.0}) {
         const Handle h = Engine::createFileSource(path, kStreamDecode);
         ASSERT_NE(h, 0u);
-        std::int64_t decoded = -1, last = -2;
-        QElapsedTimer t;
-        t.start();
-        while (decoded != last && t.elapsed() < 5000) {
-            last = decoded;
-            QThread::msleep(50);
-            decoded = Engine::position(h, kPosDecode);
-        }
+        steadyValue([&] { return Engine::position(h, kPosDecode); }, 50, 5000);
         ASSERT_TRUE(Engine::setPosition(h, std::int64_t(target * kRate) * kBytesPerFrame));
         QThread::msleep(5);  // the seek's first blocks fill the read-ahead: the worker sleeps
         ASSERT_TRUE(Engine::plug(mixer, h, 0));
@@ -167,14 +169,8 @@ TEST_F(OpenAheadTest, AMoveToWhereTheSourceStandsKeepsItsReadAhead) {
     ASSERT_TRUE(waitAhead(1));
     const Handle h = Engine::createFileSource(path, kAir);
     ASSERT_NE(h, 0u);
-    std::int64_t held = -1, last = -2;
-    QElapsedTimer t;
-    t.start();
-    while (held != last && t.elapsed() < 5000) {
-        last = held;
-        QThread::msleep(50);
-        held = Engine::getData(h, nullptr, kDataAvailable);
-    }
+    const std::int64_t held =
+        steadyValue([&] { return Engine::getData(h, nullptr, kDataAvailable); }, 50, 5000);
     EXPECT_GT(held, kBytesPerSecond);
     ASSERT_TRUE(Engine::setPosition(h, 0));
     EXPECT_EQ(Engine::getData(h, nullptr, kDataAvailable), held);

@@ -1,6 +1,3 @@
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <QFile>
@@ -446,48 +443,10 @@ TEST(EngineThreadRules, CallsFromAnAudioThreadAreStoppedInDebugBuilds) {
 
 // ---- network sources
 
-// A one-shot HTTP server on 127.0.0.1 that sends a body and hangs up.
-class OneShotHttp {
-public:
-    explicit OneShotHttp(QByteArray body) : m_body(std::move(body)) {
-        m_fd = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(m_fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-        socklen_t len = sizeof addr;
-        getsockname(m_fd, reinterpret_cast<sockaddr*>(&addr), &len);
-        m_port = ntohs(addr.sin_port);
-        listen(m_fd, 4);
-        m_thread = std::thread([this] {
-            const int c = accept(m_fd, nullptr, nullptr);
-            if (c < 0) return;
-            char req[4096];
-            (void)!read(c, req, sizeof req);
-            const QByteArray head = "HTTP/1.0 200 OK\r\nContent-Type: audio/wav\r\n\r\n";
-            (void)!write(c, head.constData(), std::size_t(head.size()));
-            (void)!write(c, m_body.constData(), std::size_t(m_body.size()));
-            close(c);
-        });
-    }
-    ~OneShotHttp() {
-        shutdown(m_fd, SHUT_RDWR);
-        close(m_fd);
-        if (m_thread.joinable()) m_thread.join();
-    }
-    int port() const { return m_port; }
-
-private:
-    QByteArray m_body;
-    int m_fd = -1;
-    int m_port = 0;
-    std::thread m_thread;
-};
-
 TEST_F(MixTest, NetworkSourcePlaysAndTheMixGoesOnWhenItDrops) {
     QFile f(tone("n.wav", AudioFormat::Wav, 1.0));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    OneShotHttp server(f.readAll().left(44 + 4 * 22050));  // half the file, then the line drops
+    LoopbackWavServer server(f.readAll().left(44 + 4 * 22050));  // half the file, then the line drops
     const QString url = QString("icecast://127.0.0.1:%1/live").arg(server.port());
     const Handle h = Engine::createUrlSource(url, kStreamDecode, 3000);
     ASSERT_NE(h, 0u) << Engine::lastError();

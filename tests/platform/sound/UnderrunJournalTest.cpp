@@ -1,16 +1,8 @@
 // The underrun journal says where a starving source's audio went: what its read-ahead and worker
 // held when it ran dry, what the marked lanes of work were doing, and what the worker's slowest
 // step cost in wall and processor time.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <QFile>
 #include <atomic>
-#include <condition_variable>
-#include <mutex>
-#include <thread>
 
 #include "SoundTestSupport.h"
 #include "platform/sound/UnderrunJournal.h"
@@ -19,62 +11,6 @@ namespace brivon::test {
 namespace {
 
 using namespace brivon::sound;
-
-// A WAV over HTTP on 127.0.0.1 in two halves: the second only once released, so the decoding
-// worker waits on the line in between, as it would on a slow disk.
-class HeldHttp {
-public:
-    HeldHttp(QByteArray first, QByteArray second)
-        : m_first(std::move(first)), m_second(std::move(second)) {
-        m_fd = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(m_fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-        socklen_t len = sizeof addr;
-        getsockname(m_fd, reinterpret_cast<sockaddr*>(&addr), &len);
-        m_port = ntohs(addr.sin_port);
-        listen(m_fd, 4);
-        m_thread = std::thread([this] {
-            const int c = accept(m_fd, nullptr, nullptr);
-            if (c < 0) return;
-            char req[4096];
-            (void)!read(c, req, sizeof req);
-            const QByteArray head = "HTTP/1.0 200 OK\r\nContent-Type: audio/wav\r\n\r\n";
-            (void)!write(c, head.constData(), std::size_t(head.size()));
-            (void)!write(c, m_first.constData(), std::size_t(m_first.size()));
-            {
-                std::unique_lock<std::mutex> lock(m_mutex);
-                m_changed.wait(lock, [this] { return m_released; });
-            }
-            (void)!write(c, m_second.constData(), std::size_t(m_second.size()));
-            close(c);
-        });
-    }
-    ~HeldHttp() {
-        release();
-        shutdown(m_fd, SHUT_RDWR);
-        close(m_fd);
-        if (m_thread.joinable()) m_thread.join();
-    }
-    void release() {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_released = true;
-        }
-        m_changed.notify_all();
-    }
-    QString url() const { return QString("icecast://127.0.0.1:%1/live").arg(m_port); }
-
-private:
-    QByteArray m_first, m_second;
-    int m_fd = -1;
-    int m_port = 0;
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    bool m_released = false;
-    std::thread m_thread;
-};
 
 class UnderrunJournalTest : public ManualDeviceTest {
 protected:
@@ -99,7 +35,7 @@ TEST_F(UnderrunJournalTest, AWorkerWaitingOnItsInputIsSeenWithWhatTheLanesWereDo
     // More than the opening's probe of the stream reads (five seconds).
     constexpr std::int64_t kFirst = 44100 * 6;
     const qsizetype half = 44 + 4 * kFirst;
-    HeldHttp server(wav.left(half), wav.mid(half));
+    LoopbackWavServer server(wav.left(half), wav.mid(half));
     const Handle h = Engine::createUrlSource(server.url(), kStreamDecode, 3000);
     ASSERT_NE(h, 0u) << Engine::lastError();
     ASSERT_TRUE(Engine::plug(mixer, h, 0));
