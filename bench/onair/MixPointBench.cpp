@@ -6,9 +6,11 @@
 // as the studio's does) and with a timer that stalls that thread 200 ms at a time, over WAV items
 // and over compressed ones (MP3, Ogg Vorbis, FLAC: the decoder's constant delay cancels out,
 // since each error is the distance between two items' starts). Prints the mean and the worst
-// error of each run, and the count of pre-armed starts later than 1 ms.
+// error of each run, the count of pre-armed starts later than 1 ms and the items' underruns.
 //
-//   bench_onair_mixpoint [transitions]
+//   bench_onair_mixpoint [transitions] [pre-armed]
+//
+// With "pre-armed" only the pre-armed starts of the compressed items run (a quarter of the time).
 
 #include <QApplication>
 #include <QDir>
@@ -19,6 +21,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -33,6 +36,7 @@
 #include "onair/engine/StudioEngine.h"
 #include "onair/window/StudioPlayerWidget.h"
 #include "platform/sound/SoundEngine.h"
+#include "platform/sound/UnderrunJournal.h"
 #include "support/GeneratedAudio.h"
 
 namespace {
@@ -95,6 +99,7 @@ struct Figures {
     double meanMs = 0, worstMs = 0;
     int transitions = 0;
     int overOneMs = 0;  // transitions more than 1 ms off their mix point
+    std::int64_t underruns = 0;  // short chunks of the items' sources (the underrun journal)
     QString failure;
 };
 
@@ -108,6 +113,8 @@ Figures run(const QString& folder, const QString& suffix, int transitions, bool 
         out.failure = QStringLiteral("no \"No sound\" device (error %1)").arg(sound::Engine::lastError());
         return out;
     }
+    sound::setUnderrunJournal(false);
+    sound::setUnderrunJournal(true);
     MixerStream1 = sound::Engine::createMixer(kRate, 2, sound::kMixerNonStop);
     sound::Engine::play(MixerStream1);
     MixerStream2 = MixerStream3 = MixerStream1;
@@ -150,6 +157,7 @@ Figures run(const QString& folder, const QString& suffix, int transitions, bool 
     air.exec();
     stall.stop();
 
+    out.underruns = sound::underrunJournal().chunks;
     std::vector<float> captured;
     std::int64_t dropped = 0;
     sound::Engine::takeNoSoundCapture(&captured, &dropped);
@@ -184,6 +192,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int transitions = argc > 1 ? std::max(2, std::atoi(argv[1])) : 50;
+    const bool preArmedOnly = argc > 2 && std::strcmp(argv[2], "pre-armed") == 0;
 
     QTemporaryDir dir;
     App::setPath(dir.path());
@@ -227,17 +236,19 @@ int main(int argc, char** argv) {
 
     std::printf("mix-point error over %d transitions, %.1f s items, accuracy %d ms\n", transitions,
                 kMix, int(GenProperties.MixAccuracy));
-    std::printf("%-6s %-22s %-16s %10s %10s %8s\n", "items", "start", "user interface", "mean ms",
-                "worst ms", "> 1 ms");
+    std::printf("%-6s %-22s %-16s %10s %10s %8s %10s\n", "items", "start", "user interface",
+                "mean ms", "worst ms", "> 1 ms", "underruns");
     int status = 0;
     for (const Kind& kind : kinds)
         for (const bool preArmed : {true, false})
             for (const bool stalls : {false, true}) {
+                if (preArmedOnly && (!preArmed || !kind.format)) continue;
                 const Figures f = run(dir.path(), QString::fromLatin1(kind.suffix), transitions,
                                       preArmed, stalls);
-                std::printf("%-6s %-22s %-16s %10.3f %10.3f %8d%s\n", kind.name,
+                std::printf("%-6s %-22s %-16s %10.3f %10.3f %8d %10lld%s\n", kind.name,
                             preArmed ? "pre-armed" : "sequencer timer only",
                             stalls ? "200 ms stalls" : "idle", f.meanMs, f.worstMs, f.overOneMs,
+                            (long long)f.underruns,
                             f.failure.isEmpty() ? "" : qPrintable("  (" + f.failure + ")"));
                 if (!f.failure.isEmpty()) status = 1;
             }

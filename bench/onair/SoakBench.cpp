@@ -38,10 +38,15 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QDate>
+#include <QDateTime>
+#include <QFileInfo>
 #include <QMap>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QThread>
 #include <QTimer>
 #include <algorithm>
 #include <atomic>
@@ -71,6 +76,7 @@
 #include "platform/db/Query.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/sound/SoundEngine.h"
+#include "platform/sound/UnderrunJournal.h"
 #include "shell/Startup.h"
 #include "support/DemoStation.h"
 #include "support/TestEnvironment.h"
@@ -203,6 +209,7 @@ public:
     QStringList holeExamples;
     qint64 longestWallGapMs = 0;  // the longest wait between two samples
     QDateTime longestGapAt;       // and the programme time it ended
+    QMap<quint32, QString> sourceNames;  // the players' sources by handle: player and file
     int items() const { return playerStarts + sweeperStarts; }
     int lastStartedPlayer = 0;
     // Every item heard so far has had its switch, and with it its log line: a fired arm waits
@@ -229,12 +236,18 @@ private:
         }
         for (int i = 0; i < 2; ++i) {
             StudioPlayerPort* p = m_engine.SweeperPlayer(i);
+            if (p && p->channel() && !sourceNames.contains(p->channel()))
+                sourceNames.insert(p->channel(), p->playerName() + QStringLiteral(" ") +
+                                                     QFileInfo(p->filename()).fileName());
             const bool playing = p && p->PlayState() == 2;
             if (playing && !m_sweeperPlaying[std::size_t(i)]) ++sweeperStarts;
             m_sweeperPlaying[std::size_t(i)] = playing;
         }
         for (int i = 1; i <= 3; ++i) {
             StudioPlayerPort* p = m_engine.StudioPlayer(i);
+            if (p && p->channel() && !sourceNames.contains(p->channel()))
+                sourceNames.insert(p->channel(), p->playerName() + QStringLiteral(" ") +
+                                                     QFileInfo(p->filename()).fileName());
             const bool playing = p && p->PlayState() == 2;
             if (playing && !m_playerPlaying[std::size_t(i - 1)]) {
                 ++playerStarts;
@@ -282,17 +295,19 @@ private:
     int m_samples = 0;
 };
 
-// The Main log's item lines by their kind word ("SONG", "JING", ...), over every day's file.
+// The Main log's item lines by their kind word ("SONG", "JING", ...), over every day's file,
+// counted from the watch's start to its end: a day's file is named "YY-MM-DD.txt", its lines
+// start "hh:mm:ss", so a run over midnight leaves out what aired before the watch as well.
 QMap<QString, int> mainLogLines(const QString& logsPath, qint64 fromMs = 0, qint64 toMs = 0) {
-    // Within one day the lines are counted from the watch's start to its end.
-    const QDateTime from = QDateTime::fromMSecsSinceEpoch(fromMs);
-    const QDateTime to = QDateTime::fromMSecsSinceEpoch(toMs);
-    const bool bounded = fromMs > 0 && from.date() == to.date();
-    const QString fromText = from.time().toString(QStringLiteral("hh:mm:ss"));
-    const QString toText = to.time().toString(QStringLiteral("hh:mm:ss"));
+    const bool bounded = fromMs > 0 && toMs >= fromMs;
+    // Whole seconds in the log: the bounds are taken to their second.
+    const QDateTime from = QDateTime::fromMSecsSinceEpoch(fromMs - fromMs % 1000);
+    const QDateTime to = QDateTime::fromMSecsSinceEpoch(toMs - toMs % 1000);
     QMap<QString, int> counts;
     const QDir folder(logsPath + QStringLiteral("Main"));
     for (const QString& name : folder.entryList({QStringLiteral("*.txt")}, QDir::Files)) {
+        QDate day = QDate::fromString(QFileInfo(name).completeBaseName(), QStringLiteral("yy-MM-dd"));
+        if (day.isValid() && day.year() < 2000) day = day.addYears(100);
         QFile f(folder.filePath(name));
         if (!f.open(QIODevice::ReadOnly)) continue;
         while (!f.atEnd()) {
@@ -300,8 +315,11 @@ QMap<QString, int> mainLogLines(const QString& logsPath, qint64 fromMs = 0, qint
             const QString line = QString::fromLatin1(f.readLine()).trimmed();
             const QString word = line.section(QLatin1Char(' '), 1, 1);
             if (word == QLatin1String("****")) continue;
-            const QString time = line.left(8);
-            if (bounded && (time < fromText || time > toText)) continue;
+            if (bounded && day.isValid()) {
+                const QTime time = QTime::fromString(line.left(8), QStringLiteral("hh:mm:ss"));
+                const QDateTime at(day, time);
+                if (time.isValid() && (at < from || at > to)) continue;
+            }
             ++counts[word];
         }
     }
@@ -327,6 +345,108 @@ QString kindWord(qint32 kind) {
         default:
             return QStringLiteral("kind %1").arg(kind);
     }
+}
+
+// The machine's load while the speed run goes on: the runnable and the blocked tasks of the whole
+// machine (/proc/stat) every 10 ms of wall time, so that an underrun can be set beside what the
+// other programs on the machine were doing.
+class MachineLoad {
+public:
+    struct Sample {
+        std::int64_t wallUs = 0;
+        int running = 0, blocked = 0;
+    };
+    void start() {
+        m_thread = std::thread([this] {
+            while (!m_stop.load()) {
+                Sample s = read();
+                {
+                    std::lock_guard<std::mutex> lock(m_mutex);
+                    m_samples.push_back(s);
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        });
+    }
+    void stop() {
+        m_stop.store(true);
+        if (m_thread.joinable()) m_thread.join();
+    }
+    // The most runnable tasks seen within `spanUs` around `wallUs`.
+    Sample around(std::int64_t wallUs, std::int64_t spanUs) const {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        Sample most;
+        auto it = std::lower_bound(m_samples.begin(), m_samples.end(), wallUs - spanUs,
+                                   [](const Sample& a, std::int64_t t) { return a.wallUs < t; });
+        for (; it != m_samples.end() && it->wallUs <= wallUs + spanUs; ++it) {
+            if (it->running > most.running) most.running = it->running;
+            if (it->blocked > most.blocked) most.blocked = it->blocked;
+        }
+        return most;
+    }
+    static QString loadAverage() {
+        QFile f(QStringLiteral("/proc/loadavg"));
+        if (!f.open(QIODevice::ReadOnly)) return QStringLiteral("?");
+        return QString::fromLatin1(f.readLine()).section(QLatin1Char(' '), 0, 2);
+    }
+
+private:
+    static Sample read() {
+        Sample s;
+        s.wallUs = sound::steadyMicros();
+        if (FILE* f = std::fopen("/proc/stat", "r")) {
+            char line[512];
+            while (std::fgets(line, sizeof line, f)) {
+                if (std::sscanf(line, "procs_running %d", &s.running) == 1) continue;
+                if (std::sscanf(line, "procs_blocked %d", &s.blocked) == 1) break;
+            }
+            std::fclose(f);
+        }
+        return s;
+    }
+    mutable std::mutex m_mutex;
+    std::vector<Sample> m_samples;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
+// Where an underrun episode came from, judged from what the journal saw (see UnderrunJournal.h).
+// The machine's: the clock thread itself ran late past what the read-ahead holds, or the worker
+// lost its processor while other programs kept every core busy. The program's: everything else.
+QString underrunCause(const sound::UnderrunRecord& r, double speed, int cores,
+                      const MachineLoad::Sample& load, bool* machine) {
+    const double ringWallUs = double(r.ringCapacity) * 1024 * 1e6 / kRate / speed;
+    const std::int64_t slowOther = r.slowStepWallUs - r.slowStepCpuUs;
+    *machine = false;
+    if (r.playedFrames == 0) return QStringLiteral("program: started before its first block was decoded");
+    if (r.seekPending) return QStringLiteral("program: a seek's first blocks not decoded yet");
+    if (double(r.clockLateUs) > ringWallUs / 2) {
+        *machine = load.running > cores;
+        return QStringLiteral("%1: the clock thread ran %2 ms late and caught up")
+            .arg(*machine ? "machine" : "program?")
+            .arg(double(r.clockLateUs) / 1000.0, 0, 'f', 1);
+    }
+    if (r.slowStepWallUs > 0 && slowOther > r.slowStepWallUs / 2) {
+        if (r.slowStepInvoluntary >= r.slowStepVoluntary && load.running > cores) {
+            *machine = true;
+            return QStringLiteral("machine: the worker was preempted while %1 tasks ran")
+                .arg(load.running);
+        }
+        return QStringLiteral("program: the worker waited (disk or a lock) %1 ms")
+            .arg(double(slowOther) / 1000.0, 0, 'f', 1);
+    }
+    if (r.slowStepWallUs > 0 && r.slowStepCpuUs >= r.slowStepWallUs / 2 &&
+        double(r.slowStepWallUs) > ringWallUs / 4)
+        return QStringLiteral("program: one decoding step took %1 ms of processor time")
+            .arg(double(r.slowStepCpuUs) / 1000.0, 0, 'f', 1);
+    if (r.workerPhase == int(sound::WorkerPhase::WaitingFull) ||
+        r.workerPhase == int(sound::WorkerPhase::WaitingEnd))
+        return QStringLiteral("program: the worker slept with the read-ahead empty");
+    if (load.running > cores) {
+        *machine = true;
+        return QStringLiteral("machine: %1 runnable tasks on %2 cores").arg(load.running).arg(cores);
+    }
+    return QStringLiteral("unexplained");
 }
 
 // The faults, on a thread of their own that keeps programme time by the wall and the speed: the
@@ -551,6 +671,65 @@ QMap<QString, int> problemTitles() {
 
 }  // namespace
 
+// Each underrun episode: when (programme and wall), which source, what its read-ahead and
+// worker held, what the studio, the opener and the length scan were doing, and its cause; then
+// the episodes counted by cause.
+void reportUnderruns(const sound::UnderrunJournal& j, const StudioWatch& watch,
+                     const MachineLoad& load, const OutputWatch& output, std::int64_t runStartUs,
+                     double speed) {
+    std::printf("starts that waited for their first blocks: %lld, the longest %.1f ms wall, %lld "
+                "gave up\n",
+                (long long)j.startWaits, double(j.longestStartWaitUs) / 1000.0,
+                (long long)j.startWaitsGivenUp);
+    if (j.episodes == 0) return;
+    const int cores = QThread::idealThreadCount();
+    std::printf("underrun episodes: %lld (%lld short chunks; the newest %d listed)\n",
+                (long long)j.episodes, (long long)j.chunks, int(j.records.size()));
+    QMap<QString, int> byCause;
+    int byMachine = 0;
+    const char* lanes[sound::kBusyLanes] = {"studio", "opener", "scan"};
+    for (const sound::UnderrunRecord& r : j.records) {
+        const MachineLoad::Sample around = load.around(r.startWallUs, 50000);
+        bool machine = false;
+        const QString cause = underrunCause(r, speed, cores, around, &machine);
+        ++byCause[QString(cause).replace(QRegularExpression(QStringLiteral("[0-9][0-9.]*")),
+                                         QStringLiteral("N"))];
+        if (machine) ++byMachine;
+        const QDateTime at = QDateTime::fromMSecsSinceEpoch(qint64(output.frameMs(r.deviceFrame)));
+        QString busy;
+        for (int i = 0; i < sound::kBusyLanes; ++i)
+            if (r.busy[i])
+                busy += QStringLiteral(" %1 \"%2\" %3 ms;")
+                            .arg(QLatin1String(lanes[i]), QLatin1String(r.busy[i]))
+                            .arg(double(r.busyUs[i]) / 1000.0, 0, 'f', 1);
+        std::printf(
+            "  %s (wall %.3f s) %s [%u]: %lld chunks, %.3f s programme silent, %.1f ms wall\n"
+            "      played %.2f s, at %.2f s (generation from %.2f s)%s; read-ahead %lld of %lld "
+            "blocks, %lld frames of it playable\n"
+            "      worker %s for %.1f ms, %lld blocks decoded; slowest step %s %.1f ms wall, "
+            "%.1f ms processor, %lld waits, %lld preemptions\n"
+            "      clock thread up to %.1f ms late; machine %d runnable, %d blocked;%s\n"
+            "      cause: %s\n",
+            qPrintable(at.toString(QStringLiteral("dd/MM hh:mm:ss.zzz"))),
+            double(r.startWallUs - runStartUs) / 1e6,
+            qPrintable(watch.sourceNames.value(r.source, QStringLiteral("source"))), r.source,
+            (long long)r.chunks, double(r.framesMissing) / kRate,
+            r.endWallUs ? double(r.endWallUs - r.startWallUs) / 1000.0 : -1.0,
+            double(r.playedFrames) / kRate, double(r.position) / kRate,
+            double(r.seekTarget) / kRate, r.seekPending ? ", seek pending" : "",
+            (long long)r.ringBlocks, (long long)r.ringCapacity, (long long)r.ringFrames,
+            sound::workerPhaseName(r.workerPhase), double(r.workerPhaseUs) / 1000.0,
+            (long long)r.workerBlocks, sound::workerPhaseName(r.slowStepPhase),
+            double(r.slowStepWallUs) / 1000.0, double(r.slowStepCpuUs) / 1000.0,
+            (long long)r.slowStepVoluntary, (long long)r.slowStepInvoluntary,
+            double(r.clockLateUs) / 1000.0, around.running, around.blocked,
+            busy.isEmpty() ? " studio idle" : qPrintable(busy), qPrintable(cause));
+    }
+    std::printf("underrun episodes by cause (%d the machine's):\n", byMachine);
+    for (auto it = byCause.begin(); it != byCause.end(); ++it)
+        std::printf("    %5d  %s\n", it.value(), qPrintable(it.key()));
+}
+
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     // The program's settings store lives in a folder of the run's own.
@@ -675,6 +854,10 @@ int main(int argc, char** argv) {
     });
 
     OutputWatch output;
+    MachineLoad machineLoad;
+    const QString loadAtStart = MachineLoad::loadAverage();
+    QString loadAtEnd;
+    sound::UnderrunJournal journal;
     std::unique_ptr<StudioWatch> watch;
     qint64 startMs = 0, endMs = 0;
     QElapsedTimer wall;
@@ -687,6 +870,7 @@ int main(int argc, char** argv) {
     qint64 songRows = -1, songDoubles = -1, spotRows = -1, spotDoubles = -1;
     qint16 modeAtStart = 0;
     bool terminated = false;
+    std::int64_t runStartUs = 0;
 
     auto finish = [&] {
         if (terminated) return;
@@ -694,6 +878,9 @@ int main(int argc, char** argv) {
         watch->stop();
         endMs = Clock::msecsSinceEpoch();
         output.stop();
+        machineLoad.stop();
+        loadAtEnd = MachineLoad::loadAverage();
+        journal = sound::underrunJournal();
         if (faults) faults->stop();
         // What waited for the database is written by the schedule tick: a few more of them. The
         // rows and lines are counted up to the end of the watch.
@@ -838,6 +1025,9 @@ int main(int argc, char** argv) {
             faults = std::make_unique<Faults>(fo);
             faults->start();
         }
+        sound::setUnderrunJournal(true);
+        runStartUs = sound::steadyMicros();
+        machineLoad.start();
         output.start();
         watch = std::make_unique<StudioWatch>(engine);
         const qint64 runMs = qint64(hours * 3600 * 1000);
@@ -969,6 +1159,9 @@ int main(int argc, char** argv) {
                 "(the last of %lld bytes)\n",
                 faults->locks, faults->lockFailures, faults->fills, (long long)faults->filledBytes);
         std::printf("underruns: %lld  [%s]\n", (long long)underruns, goal(underruns == 0));
+        std::printf("load average at the start %s, at the end %s (%d cores)\n",
+                    qPrintable(loadAtStart), qPrintable(loadAtEnd), QThread::idealThreadCount());
+        reportUnderruns(journal, *watch, machineLoad, output, runStartUs, speed);
         std::printf("\"No sound\" clock: worst wake-up lateness %.2f ms (wall)\n",
                     worstLatenessUs / 1000.0);
         std::printf(

@@ -9,12 +9,16 @@
 // open (the count), a jump onto its last row, the position of its last row and a card's jump onto
 // a song in the middle of the list (its place, its page and the next) are timed on that view,
 // under the songs list's own conditions (every enabled song) and with its index.
+// A fresh result is laid out by its view as the window shows it (the tree view's layout of every
+// row, O(rows)): that layout is part of the open's figure, and is done in paused time before a
+// lookup or a jump is timed, so that a jump's figure is its own work alone.
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QTreeView>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -142,10 +146,13 @@ qint64 keyAt(int rows, Order order, int position) {
     return it->second;
 }
 
+// The result of a requery as the window shows it: its first page read and its rows laid out by
+// the view (which a shown window does before its first paint).
 void freshResult(ui::DataGrid& g, Order order = Order::Key) {
     g.requery();
     if (order == Order::Title) g.sortByColumn(2);
     benchmark::DoNotOptimize(g.value(1, 1));  // the first page, as on screen
+    g.view()->doItemsLayout();
 }
 
 void BM_FindRow_LastRow(benchmark::State& state) {
@@ -185,7 +192,8 @@ void BM_RefreshBookmark_RowOnScreen(benchmark::State& state) {
     for (auto _ : state) g.refreshBookmark(qint64(rows));
 }
 
-// The songs list opened afresh (its count over the view and its first page), then a jump onto
+// The songs list opened afresh (its count over the view, its first page and the view's layout of
+// its rows), then a jump onto
 // its last row as the scroll bar's end does: the page there read from the database.
 void BM_SongsList_Open(benchmark::State& state) {
     ui::DataGrid& g = grid(int(state.range(0)), Order::SongsList);
@@ -214,10 +222,11 @@ void BM_SongsList_PositionOf_Cold_LastRow(benchmark::State& state) {
     }
 }
 
-// A card's refresh onto a song deep in the songs list: the song's place (a row not read yet,
-// the first lookup after the query ran), its page read as the grid shows it there, and the page
-// after it as the list scrolls on. Worst beside mean.
-void BM_SongsList_JumpToSong_Middle(benchmark::State& state) {
+// Times `work` on a freshly opened songs list (the open, with its layout, in paused time) for a
+// song in its middle; `work` is given the song's key and returns the row it found. Worst beside
+// mean.
+template <class Work>
+void onMiddleSongOfFreshList(benchmark::State& state, Work work) {
     const int rows = int(state.range(0));
     ui::DataGrid& g = grid(rows, Order::SongsList);
     const int target = rows / 2 + 123;
@@ -228,10 +237,7 @@ void BM_SongsList_JumpToSong_Middle(benchmark::State& state) {
         freshResult(g, Order::SongsList);
         state.ResumeTiming();
         const auto started = std::chrono::steady_clock::now();
-        const int row = g.positionOf(key);
-        g.setCurrentPosition(row);
-        benchmark::DoNotOptimize(g.value(row, 2));
-        benchmark::DoNotOptimize(g.value(row + ui::SqlGridSource::kPageRows, 2));
+        const int row = work(g, key);
         const std::chrono::duration<double, std::milli> took =
             std::chrono::steady_clock::now() - started;
         worst = std::max(worst, took.count());
@@ -240,25 +246,23 @@ void BM_SongsList_JumpToSong_Middle(benchmark::State& state) {
     state.counters["worst_ms"] = worst;
 }
 
+// A card's refresh onto a song deep in the songs list: the song's place (a row not read yet,
+// the first lookup after the query ran), the view moved there, its page read as the grid shows
+// it there, and the page after it as the list scrolls on; the result's layout is the open's.
+void BM_SongsList_JumpToSong_Middle(benchmark::State& state) {
+    onMiddleSongOfFreshList(state, [](ui::DataGrid& g, qint64 key) {
+        const int row = g.positionOf(key);
+        g.setCurrentPosition(row);
+        benchmark::DoNotOptimize(g.value(row, 2));
+        benchmark::DoNotOptimize(g.value(row + ui::SqlGridSource::kPageRows, 2));
+        return row;
+    });
+}
+
 // The place alone of that song in the middle of the songs list (the count of the rows from it
-// on), as a card's lookup asks for it before its page is shown. Worst beside mean.
+// on), as a card's lookup asks for it before its page is shown.
 void BM_SongsList_PlaceOfSong_Middle(benchmark::State& state) {
-    const int rows = int(state.range(0));
-    ui::DataGrid& g = grid(rows, Order::SongsList);
-    const int target = rows / 2 + 123;
-    const qint64 key = keyAt(rows, Order::ArtistTitle, target);
-    double worst = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        freshResult(g, Order::SongsList);
-        state.ResumeTiming();
-        const auto started = std::chrono::steady_clock::now();
-        if (g.positionOf(key) != target) state.SkipWithError("wrong position");
-        const std::chrono::duration<double, std::milli> took =
-            std::chrono::steady_clock::now() - started;
-        worst = std::max(worst, took.count());
-    }
-    state.counters["worst_ms"] = worst;
+    onMiddleSongOfFreshList(state, [](ui::DataGrid& g, qint64 key) { return g.positionOf(key); });
 }
 
 void positionOfCold(benchmark::State& state, Order order) {

@@ -15,6 +15,7 @@
 #include "platform/Clock.h"
 #include "platform/StoredPath.h"
 #include "platform/VbRuntime.h"
+#include "platform/sound/UnderrunJournal.h"
 #include "platform/ui/Conversions.h"
 
 namespace brivon {
@@ -326,6 +327,7 @@ void bnStudioPlayer::setFilename(const QString& path) {
         } else {
             UnloadFile();
             FadingOut = false;
+            const sound::BusyScope busy(sound::BusyLane::Studio, "opening a file");
             const sound::Handle channel =
                 Engine::createFileSource(local, sourceFlags(m_outputNumber));
             if (channel) {

@@ -23,6 +23,7 @@
 #include "platform/VbRuntime.h"
 #include "platform/db/Query.h"
 #include "platform/sound/SoundEngine.h"
+#include "platform/sound/UnderrunJournal.h"
 #include "shell/RunMarker.h"
 #include "shell/Startup.h"
 
@@ -297,6 +298,7 @@ void StudioEngine::wakeRestingTimers() {
 }
 
 void StudioEngine::tmrSequenceMusic_Timer() {
+    const sound::BusyScope busy(sound::BusyLane::Studio, "sequencer tick");
     wakeRestingTimers();
     // A switch in progress owns the decks until it has finished.
     if (m_switching) return;
@@ -481,6 +483,7 @@ void StudioEngine::Broadcast(bool QuickFade, const QString& Source) {
         return;
     }
     m_switching = true;
+    const sound::BusyScope busy(sound::BusyLane::Studio, "switch");
     // Edits the presenter makes while the switch runs name the decks as the window shows them.
     noteShownDecks();
     // An unplayable item is logged and passed over; the next deck follows in the same switch.
@@ -805,6 +808,7 @@ void StudioEngine::noteEndedEarly() {
 // ------------------------------------------------------------------------------------- logs
 
 void StudioEngine::UpdateLogs() {
+    const sound::BusyScope busy(sound::BusyLane::Studio, "writing the as-played logs");
     auto step = [](auto&& body) { reportOnError(kUpdateLogs, body); };
     auto& services = onAirServices();
     if (m_preview) {

@@ -18,6 +18,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "platform/sound/SoundEngine.h"
+#include "platform/sound/UnderrunJournal.h"
 #include "shell/RunMarker.h"
 #include "shell/Startup.h"
 
@@ -220,6 +221,7 @@ void StudioEngine::DetectForInternetStartup() {
 // ----------------------------------------------------------------------------------- refill
 
 void StudioEngine::AUTO_FillDecks(const QString& caller) {
+    const sound::BusyScope busy(sound::BusyLane::Studio, "refill");
     auto& scheduling = onAirServices().scheduling;
     if (!scheduling.scSelectClockTrack || !scheduling.scGetBlockIDFor ||
         !scheduling.scGetClockIDFor) {

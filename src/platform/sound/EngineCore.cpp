@@ -1,6 +1,7 @@
 #include "platform/sound/EngineCore.h"
 
 #include <semaphore.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -177,11 +178,49 @@ std::size_t readAheadBlocks(const OutputDevice* device) {
     return std::max(kBlocks, static_cast<std::size_t>(std::ceil(frames / kBlockFrames)));
 }
 
+StepClock StepClock::now() {
+    StepClock c;
+    c.wallUs = steadyMicros();
+    timespec cpu{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu);
+    c.cpuUs = std::int64_t(cpu.tv_sec) * 1000000 + cpu.tv_nsec / 1000;
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    c.voluntary = usage.ru_nvcsw;
+    c.involuntary = usage.ru_nivcsw;
+    return c;
+}
+
+namespace {
+// Only while the journal is on: the four system calls cost about a microsecond a block.
+StepClock stepClock() { return underrunJournalOn() ? StepClock::now() : StepClock{}; }
+}  // namespace
+
+namespace {
+// The consumer frees blocks without waking the worker, so a full read-ahead is looked at again
+// after a sixteenth of the wall time it lasts (5..50 ms).
+std::chrono::milliseconds fullWaitOf(const OutputDevice* device) {
+    const double speed = device ? std::max(1.0, device->speed) : 1.0;
+    const double wallMs = double(readAheadBlocks(device) * kBlockFrames) * 1000.0 / kRate / speed;
+    return std::chrono::milliseconds(std::clamp<std::int64_t>(std::int64_t(wallMs / 16), 5, 50));
+}
+
+// The seek reserve: twice that sleep of wall time at the device's speed, at least kSeekReserve.
+std::size_t seekReserveOf(const OutputDevice* device) {
+    const double speed = device ? std::max(1.0, device->speed) : 1.0;
+    const double frames = 2.0 * double(fullWaitOf(device).count()) / 1000.0 * speed * kRate;
+    return std::max(kSeekReserve, static_cast<std::size_t>(std::ceil(frames / kBlockFrames)));
+}
+}  // namespace
+
 FileSource::FileSource(Handle h, std::uint32_t f, std::shared_ptr<OutputDevice> d,
                        std::unique_ptr<Decoder> decoder, std::int64_t exactFrames)
     : Channel(Kind::Source, h, f, std::move(d)),
       m_decoder(std::move(decoder)),
-      m_blockCount(readAheadBlocks(dev)),
+      // A reserve larger than the least one comes on top, so the plain read-ahead stays.
+      m_blockCount(readAheadBlocks(dev) + seekReserveOf(dev) - kSeekReserve),
+      m_seekReserve(seekReserveOf(dev)),
+      m_fullWait(fullWaitOf(dev)),
       m_deviceSpeed(dev ? std::max(1.0, dev->speed) : 1.0),
       m_blocks(new Block[m_blockCount]) {
     if (exactFrames >= 0) {
@@ -211,19 +250,18 @@ void FileSource::kick() {
 void FileSource::work() {
     std::uint64_t gen = 0;
     bool eof = false;
-    std::size_t sinceSeek = kSeekReserve;  // blocks written since the last seek
-    // The consumer frees blocks without waking the worker, so a full read-ahead is looked at
-    // again after a sixteenth of the wall time it lasts; at its end the worker waits for a seek.
-    const double speed = m_deviceSpeed;
-    const auto fullWait = std::chrono::milliseconds(std::clamp<std::int64_t>(
-        std::int64_t(double(m_blockCount * kBlockFrames) * 1000.0 / kRate / speed / 16), 5, 50));
+    std::size_t sinceSeek = m_seekReserve;  // blocks written since the last seek
+    // A full read-ahead is looked at again after m_fullWait; at its end the worker waits for a
+    // seek.
+    const auto fullWait = m_fullWait;
     const auto endWait = std::chrono::milliseconds(500);
     // A full read-ahead that nobody draws on (an armed or paused source) is looked at less and
     // less often, down to once a quarter of the wall time it lasts: a start still finds three
     // quarters of it there.
     const auto restWait = std::max(
         fullWait, std::chrono::milliseconds(std::int64_t(
-                      double(m_blockCount * kBlockFrames) * 1000.0 / kRate / speed / 4)));
+                      double((m_blockCount - m_seekReserve) * kBlockFrames) * 1000.0 / kRate /
+                      m_deviceSpeed / 4)));
     auto idleWait = fullWait;
     std::size_t lastTail = ~std::size_t(0);
     while (!m_quit.load()) {
@@ -233,7 +271,10 @@ void FileSource::work() {
             gen = wanted;
             eof = false;
             sinceSeek = 0;
+            const StepClock before = stepClock();
+            setPhase(WorkerPhase::Seeking);
             if (!m_decoder->seek(target)) eof = true;  // nothing more to give at this position
+            noteStep(WorkerPhase::Seeking, before);
             m_decodePos.store(target);
             if (eof) {
                 // Still hand the consumer an end marker for this generation.
@@ -252,15 +293,18 @@ void FileSource::work() {
                 }
             }
         }
-        // Plain read-ahead leaves kSeekReserve blocks free, so that after a seek the first
+        // Plain read-ahead leaves m_seekReserve blocks free, so that after a seek the first
         // blocks at the target go in at once while the consumer still plays the older ones.
         const std::size_t limit =
-            sinceSeek < kSeekReserve ? m_blockCount : m_blockCount - kSeekReserve;
+            sinceSeek < m_seekReserve ? m_blockCount : m_blockCount - m_seekReserve;
         const std::size_t head = m_head.load(std::memory_order_relaxed);
         const bool full = head - m_tail.load(std::memory_order_acquire) >= limit;
         if (eof || full) {
+            setPhase(eof ? WorkerPhase::WaitingEnd : WorkerPhase::WaitingFull);
             const std::size_t tail = m_tail.load(std::memory_order_acquire);
-            idleWait = tail == lastTail ? std::min(restWait, idleWait * 2) : fullWait;
+            // Only a read-ahead wholly written since the last move holds that much to play.
+            const bool settled = sinceSeek >= m_blockCount - m_seekReserve;
+            idleWait = settled && tail == lastTail ? std::min(restWait, idleWait * 2) : fullWait;
             lastTail = tail;
             std::unique_lock<std::mutex> lock(m_wakeMutex);
             m_wake.wait_for(lock, eof ? endWait : idleWait,
@@ -271,7 +315,11 @@ void FileSource::work() {
         Block& b = m_blocks[head % m_blockCount];
         b.gen = gen;
         b.start = m_decodePos.load();
+        const StepClock before = stepClock();
+        setPhase(WorkerPhase::Decoding);
         const std::int64_t n = m_decoder->read(b.data, static_cast<std::int64_t>(kBlockFrames));
+        noteStep(WorkerPhase::Decoding, before);
+        m_blocksDecoded.fetch_add(1, std::memory_order_relaxed);
         b.frames = static_cast<std::uint32_t>(n);
         b.eof = n < static_cast<std::int64_t>(kBlockFrames);
         if (b.eof) {
@@ -288,6 +336,49 @@ void FileSource::work() {
 }
 
 std::size_t FileSource::pull(float* out, std::size_t frames) { return take(out, frames, true); }
+
+void FileSource::setPhase(WorkerPhase phase) {
+    if (m_phase.load(std::memory_order_relaxed) == static_cast<int>(phase)) return;
+    m_phaseSince.store(steadyMicros(), std::memory_order_relaxed);
+    m_phase.store(static_cast<int>(phase), std::memory_order_relaxed);
+}
+
+void FileSource::noteStep(WorkerPhase phase, const StepClock& before) {
+    if (before.wallUs == 0) return;
+    const StepClock after = StepClock::now();
+    const std::int64_t wall = after.wallUs - before.wallUs;
+    if (after.wallUs < m_slowFrom.load(std::memory_order_relaxed) ||
+        wall <= m_slowWall.load(std::memory_order_relaxed))
+        return;
+    m_slowCpu.store(after.cpuUs - before.cpuUs, std::memory_order_relaxed);
+    m_slowVoluntary.store(after.voluntary - before.voluntary, std::memory_order_relaxed);
+    m_slowInvoluntary.store(after.involuntary - before.involuntary, std::memory_order_relaxed);
+    m_slowPhase.store(static_cast<int>(phase), std::memory_order_relaxed);
+    m_slowWall.store(wall, std::memory_order_relaxed);
+}
+
+void FileSource::describeStarving(UnderrunRecord* r, std::int64_t nowUs) {
+    m_slowWall.store(0, std::memory_order_relaxed);
+    m_slowFrom.store(nowUs, std::memory_order_relaxed);
+    r->position = positionFrames();
+    r->seekTarget = m_seekTarget.load(std::memory_order_relaxed);
+    r->ringBlocks = static_cast<std::int64_t>(m_head.load(std::memory_order_acquire) -
+                                              m_tail.load(std::memory_order_relaxed));
+    r->ringFrames = static_cast<std::int64_t>(bufferedFrames());
+    r->ringCapacity = static_cast<std::int64_t>(m_blockCount);
+    r->seekPending = c_gen != m_requestedGen.load(std::memory_order_acquire);
+    r->workerPhase = m_phase.load(std::memory_order_relaxed);
+    r->workerPhaseUs = nowUs - m_phaseSince.load(std::memory_order_relaxed);
+    r->workerBlocks = m_blocksDecoded.load(std::memory_order_relaxed);
+}
+
+void FileSource::slowestStep(UnderrunRecord* r) const {
+    r->slowStepWallUs = m_slowWall.load(std::memory_order_relaxed);
+    r->slowStepCpuUs = m_slowCpu.load(std::memory_order_relaxed);
+    r->slowStepVoluntary = m_slowVoluntary.load(std::memory_order_relaxed);
+    r->slowStepInvoluntary = m_slowInvoluntary.load(std::memory_order_relaxed);
+    r->slowStepPhase = m_slowPhase.load(std::memory_order_relaxed);
+}
 
 bool FileSource::findGeneration(std::uint64_t gen, std::size_t frames, std::size_t* at) const {
     const std::size_t head = m_head.load(std::memory_order_acquire);
@@ -566,6 +657,21 @@ inline void segment(const Slide::View& s, std::int64_t c, float* value, float* s
 }
 }  // namespace
 
+void Mixer::journalUnderrun(Channel* ch, std::size_t missing) {
+    const std::int64_t late = dev ? dev->lateUs.load(std::memory_order_relaxed) : 0;
+    if (!ch->a_episode) {
+        UnderrunRecord r;
+        r.source = ch->handle;
+        r.startWallUs = steadyMicros();
+        r.deviceFrame = dev ? dev->root->a_clock : 0;
+        r.playedFrames = ch->a_played;
+        r.clockLateUs = late;
+        ch->describeStarving(&r, r.startWallUs);
+        ch->a_episode = journalBegin(r);
+    }
+    journalShortChunk(ch->a_episode, static_cast<std::int64_t>(missing), late);
+}
+
 void Mixer::mixInput(Channel* ch, float* out, std::size_t frames) {
     // Refresh the slides unless a write is in progress (then last chunk's view stays).
     Slide::View v;
@@ -579,13 +685,17 @@ void Mixer::mixInput(Channel* ch, float* out, std::size_t frames) {
     std::size_t got = 0;
     const bool active = !ch->pausedInMixer.load(std::memory_order_relaxed) &&
                         ch->state.load(std::memory_order_relaxed) == kPlaying;
+    bool shortChunk = false;
     if (active) {
         if (!ch->atEnd()) {
             got = ch->pull(m_scratch.data() + lead * 2, frames - lead);
+            ch->a_played += static_cast<std::int64_t>(got);
             if (got < frames - lead && !ch->atEnd()) {
+                shortChunk = true;
                 ch->underrunCount.fetch_add(1, std::memory_order_relaxed);
                 if (dev) dev->underruns.fetch_add(1, std::memory_order_relaxed);
                 ch->starving.store(true, std::memory_order_relaxed);
+                if (underrunJournalOn()) journalUnderrun(ch, frames - lead - got);
             } else {
                 ch->starving.store(false, std::memory_order_relaxed);
             }
@@ -599,6 +709,12 @@ void Mixer::mixInput(Channel* ch, float* out, std::size_t frames) {
         }
     } else {
         ch->drainStale();
+    }
+    if (!shortChunk && ch->a_episode) {
+        UnderrunRecord slow;
+        ch->slowestStep(&slow);
+        journalEnd(ch->a_episode, steadyMicros(), slow);
+        ch->a_episode = 0;
     }
 
     float pl = 0, pr = 0;

@@ -10,7 +10,8 @@
 //   is the audio side while the source is plugged into a running mixer, otherwise the thread
 //   calling getData(). A source opened ahead is made on the engine's opener thread and handed
 //   to the UI side under the opener's lock, before anything plugs it. The ring holds
-//   readAheadBlocks() blocks: more on a device clocked faster than real time.
+//   readAheadBlocks() blocks (more on a device clocked faster than real time) and a seek
+//   reserve lasting twice the worker's sleep over a full ring.
 // - Lists the audio side walks (a mixer's inputs and DSP chain) are immutable once published;
 //   the UI side publishes a new list, waits for the running render pass to end, then frees the
 //   old one.
@@ -20,6 +21,7 @@
 // - The audio side wakes the notifier with a semaphore post, which never blocks.
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -29,6 +31,7 @@
 
 #include "platform/sound/Decoder.h"
 #include "platform/sound/SoundEngine.h"
+#include "platform/sound/UnderrunJournal.h"
 
 namespace brivon::sound::core {
 
@@ -39,7 +42,7 @@ constexpr std::size_t kBlocks = 96;         // ~2.2 s of read-ahead at real time
 // read-ahead that many times sooner: each source then reads ahead at least this much wall time,
 // so that a worker held up by a busy machine does not leave the mix without data.
 constexpr double kReadAheadWallSeconds = 0.5;
-constexpr std::size_t kSeekReserve = 8;     // blocks kept free for the first ones after a seek
+constexpr std::size_t kSeekReserve = 8;     // blocks kept free for the first ones after a seek (at least)
 constexpr std::int64_t kLevelWindow = 882;  // ~20 ms
 
 class OutputDevice;
@@ -82,6 +85,12 @@ struct Event {
 void wakeNotifier();
 bool waitNotifier(int timeoutMs);  // false on time-out
 
+// The underrun journal's audio side: an episode's record opened (its ticket, 0 while the journal
+// is off), a short chunk of it, and its close with the worker's slowest step in it.
+std::uint64_t journalBegin(const UnderrunRecord& r);
+void journalShortChunk(std::uint64_t ticket, std::int64_t missing, std::int64_t clockLateUs);
+void journalEnd(std::uint64_t ticket, std::int64_t endWallUs, const UnderrunRecord& slow);
+
 // Whether the calling thread is inside a render pass (debug builds only; false otherwise).
 bool onAudioThread();
 
@@ -116,6 +125,14 @@ public:
     virtual void kick() {}
     // Either side: the frame the next pull plays (sources only; -1 for the others).
     virtual std::int64_t playFrame() const { return -1; }
+    // Audio side, for the underrun journal: what the source and its worker hold at the first
+    // short chunk of an episode (from then on the worker's slowest step is kept), and that step
+    // at the episode's close.
+    virtual void describeStarving(UnderrunRecord* r, std::int64_t nowUs) {
+        (void)r;
+        (void)nowUs;
+    }
+    virtual void slowestStep(UnderrunRecord* r) const { (void)r; }
 
     // A pre-armed start: this channel, paused in its mixer, starts when `reference` reaches
     // `frame` (see OutputDevice::fireArms).
@@ -152,6 +169,8 @@ public:
     std::uint64_t a_notifiedEnd = ~0ull;
     std::uint64_t a_liveChunk = 0;  // the device's chunk in which this channel last sounded
     std::size_t a_startOffset = 0;  // frames of silence before a fired start in this chunk
+    std::int64_t a_played = 0;      // frames pulled since it was made
+    std::uint64_t a_episode = 0;    // the underrun journal's ticket of a running episode
     struct Peak {
         std::uint16_t l = 0, r = 0;
         std::uint32_t frames = 0;
@@ -160,6 +179,12 @@ public:
     std::size_t a_peakIndex = 0;
     void publishPeak(float l, float r, std::size_t frames);
     virtual std::uint64_t endToken() const { return 0; }
+};
+
+// Wall and processor time of a worker's decoding step (see the underrun journal).
+struct StepClock {
+    std::int64_t wallUs = 0, cpuUs = 0, voluntary = 0, involuntary = 0;
+    static StepClock now();
 };
 
 // A decoding source: a file, a memory image or a network address, read ahead by its worker.
@@ -176,6 +201,8 @@ public:
     void kick() override;
     std::uint64_t endToken() const override { return m_requestedGen.load(); }
     std::int64_t playFrame() const override { return positionFrames(); }
+    void describeStarving(UnderrunRecord* r, std::int64_t nowUs) override;
+    void slowestStep(UnderrunRecord* r) const override;
 
     // UI side
     void requestSeek(std::int64_t frame);
@@ -207,6 +234,11 @@ private:
 
     std::unique_ptr<Decoder> m_decoder;
     const std::size_t m_blockCount;  // the read-ahead, in blocks (readAheadBlocks)
+    // Blocks kept free for the first ones after a seek: once the consumer has switched to them
+    // (dropping the older ones at once) they must last until the worker, asleep over a full
+    // read-ahead, looks again; so they hold twice its sleep of wall time at the device's speed.
+    const std::size_t m_seekReserve;
+    const std::chrono::milliseconds m_fullWait;  // the worker's sleep over a full read-ahead
     // The device's clock speed when the source was made: the worker never reads `dev`, which
     // plugging it into a mixer changes on the API thread.
     const double m_deviceSpeed;
@@ -230,6 +262,17 @@ private:
     std::mutex m_wakeMutex;
     std::condition_variable m_wake;
     bool m_kicked = false;  // under m_wakeMutex: a kick the worker has not seen yet
+
+    // What the worker does, for the underrun journal (written by the worker; the slowest step
+    // since m_slowFrom is reset by the audio side when an episode begins).
+    void setPhase(WorkerPhase phase);
+    void noteStep(WorkerPhase phase, const StepClock& before);
+    std::atomic<int> m_phase{0};
+    std::atomic<std::int64_t> m_phaseSince{0};
+    std::atomic<std::int64_t> m_blocksDecoded{0};
+    std::atomic<std::int64_t> m_slowFrom{0};
+    std::atomic<std::int64_t> m_slowWall{0}, m_slowCpu{0}, m_slowVoluntary{0}, m_slowInvoluntary{0};
+    std::atomic<int> m_slowPhase{0};
     std::thread m_worker;
 };
 
@@ -275,6 +318,7 @@ public:
 
 private:
     void mixInput(Channel* ch, float* out, std::size_t frames);
+    void journalUnderrun(Channel* ch, std::size_t missing);
     std::atomic<InputList*> m_inputs;
     std::atomic<DspList*> m_dsps;
     std::vector<float> m_scratch;
@@ -329,6 +373,7 @@ public:
     std::atomic<std::uint64_t> renderSeq{0};
     std::atomic<std::int64_t> underruns{0};
     std::atomic<std::int64_t> worstLatenessUs{0};
+    std::atomic<std::int64_t> lateUs{0};  // how far the clock thread is behind its deadline now
 
     // Audio side: one render pass of frames frames into out (interleaved stereo).
     void render(float* out, std::size_t frames);

@@ -9,6 +9,7 @@
 
 #include "platform/sound/Decoder.h"
 #include "platform/sound/SoundEngine.h"
+#include "platform/sound/UnderrunJournal.h"
 
 namespace brivon::sound {
 
@@ -136,7 +137,10 @@ void LengthScan::run() {
             measured =
                 v.size >= 0 && !knownLocked(path, v, nullptr) && !m_callerMeasuring.count(path);
         }
-        if (measured && decoder.openFile(path) == kOk) frames = decodeToEnd(decoder);
+        if (measured) {
+            BusyScope busy(BusyLane::Scan, "measuring a length ahead");
+            if (decoder.openFile(path) == kOk) frames = decodeToEnd(decoder);
+        }
         const bool unchanged = versionOf(path) == v;
         lock.lock();
         m_current = nullptr;

@@ -249,6 +249,7 @@ void noSoundClockLoop(OutputDevice* dev, double speed, int periodMs) {
         const auto late = std::chrono::duration_cast<std::chrono::microseconds>(
                               std::chrono::steady_clock::now() - deadline)
                               .count();
+        dev->lateUs.store(std::max<std::int64_t>(0, late), std::memory_order_relaxed);
         if (late > dev->worstLatenessUs.load(std::memory_order_relaxed))
             dev->worstLatenessUs.store(late, std::memory_order_relaxed);
     }
@@ -289,6 +290,27 @@ void unplugLocked(Channel* ch) {
     list->items.erase(std::remove(list->items.begin(), list->items.end(), ch), list->items.end());
     parent->setInputs(std::move(list));
     ch->parent = nullptr;
+}
+
+// A file or memory source about to sound (plugged unpaused, unpaused, armed or played) first
+// waits for its worker to have decoded at its position, at most kStartWaitMs. Started earlier it
+// would open with silence (an underrun; at 60x a millisecond of decoding is 60 ms of programme),
+// and one moved before it was plugged would open with the blocks from before the move.
+constexpr int kStartWaitMs = 200;
+
+void awaitFirstBlocks(Channel* ch) {
+    if (ch->kind != Channel::Kind::Source) return;
+    auto* source = static_cast<FileSource*>(ch);
+    if (source->network() || source->ready(kChunk)) return;
+    const std::int64_t from = steadyMicros();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStartWaitMs);
+    bool ready = false;
+    do {
+        source->kick();
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+        ready = source->ready(kChunk);
+    } while (!ready && std::chrono::steady_clock::now() < deadline);
+    noteStartWait(steadyMicros() - from, !ready);
 }
 
 void plugLocked(Mixer* mixer, Channel* ch) {
@@ -753,10 +775,12 @@ private:
             m_queue.pop_front();
             Entry entry = m_opening;
             lock.unlock();
+            BusyScope busy(BusyLane::Opener, "opening ahead");
             entry.version = LengthScan::versionOf(entry.path);
             auto decoder = std::make_unique<Decoder>();
             if (entry.version.size >= 0 && decoder->openFile(entry.path) == kOk) {
                 std::int64_t exact = -1;
+                BusyScope measuring(BusyLane::Opener, "measuring a length ahead");
                 if (entry.flags & kStreamPrescan)
                     exact = LengthScan::instance().exactFrames(entry.path, [&] {
                         return prescan([&](Decoder& d) { return d.openFile(entry.path); });
@@ -878,6 +902,7 @@ bool Engine::plug(Handle mixerHandle, Handle source, std::uint32_t flags) {
     if (ch->parent) return fail(kErrAlready);
     if (ch->kind == Channel::Kind::Source && !(ch->flags & kStreamDecode)) return fail(kErrDecode);
     if (ch->kind == Channel::Kind::Mixer && !(ch->flags & kStreamDecode)) return fail(kErrDecode);
+    if (!(flags & kMixerChanPause) && ch->state.load() == kPlaying) awaitFirstBlocks(ch);
     ch->pausedInMixer.store((flags & kMixerChanPause) != 0);
     ch->mixerFlags.store(flags & (kMixerChanPause | kMixerChanBuffer));
     plugLocked(static_cast<Mixer*>(m), ch);
@@ -898,6 +923,9 @@ std::int64_t Engine::mixerChannelFlags(Handle source, std::uint32_t flags, std::
         if (!ch->parent || !(ch->flags & kStreamDecode || ch->kind == Channel::Kind::Record))
             return failWith(kErrNotAvail, std::int64_t(-1));
         const std::uint32_t known = kMixerChanPause | kMixerChanBuffer;
+        if ((mask & kMixerChanPause) && !(flags & kMixerChanPause) && ch->pausedInMixer.load() &&
+            ch->state.load() == kPlaying)
+            awaitFirstBlocks(ch);
         // The audio side clears the pause bit when an armed start fires: change only our bits.
         std::uint32_t was = ch->mixerFlags.load();
         std::uint32_t now = 0;
@@ -932,6 +960,7 @@ bool Engine::play(Handle h, bool restart) {
         if (!ch->device) return fail(kErrInit);
         if (restart && ch->kind == Channel::Kind::Source)
             static_cast<FileSource*>(ch)->requestSeek(0);
+        awaitFirstBlocks(ch);
         ch->state.store(kPlaying);
         if (!ch->parent) plugLocked(ch->device->root.get(), ch);
         return ok();
@@ -1001,6 +1030,7 @@ bool Engine::armStart(Handle source, Handle reference, std::int64_t bytePos) {
     if (!ch->pausedInMixer.load()) return fail(kErrAlready);
     if (ref->parent && ref->dev != ch->dev) return fail(kErrIllegalParam);
     if (bytePos < 0) return fail(kErrPosition);
+    awaitFirstBlocks(ch);
     auto fresh = std::make_unique<Channel::Arm>(Channel::Arm{ref, bytePos / kBytesPerFrame});
     Channel::Arm* old = ch->arm.exchange(fresh.get(), std::memory_order_acq_rel);
     if (!old) ch->dev->armed.fetch_add(1, std::memory_order_acq_rel);
@@ -1068,7 +1098,8 @@ bool Engine::setPosition(Handle h, std::int64_t bytes, std::uint32_t mode) {
         if (bytes < 0) return fail(kErrPosition);
         const std::int64_t frame = bytes / kBytesPerFrame;
         if (src->lengthExact() && frame > src->lengthFrames()) return fail(kErrPosition);
-        src->requestSeek(frame);
+        // Where it stands already (a player setting its start at 0): its read-ahead stays.
+        if (frame != src->positionFrames()) src->requestSeek(frame);
         return ok();
     });
 }

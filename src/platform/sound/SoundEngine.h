@@ -16,6 +16,10 @@
 //   pre-armed start) is published first and the calling thread then waits for the running render
 //   pass to finish, so that nothing is freed under the audio thread. That wait lasts one render
 //   pass, never a period.
+// - A file or memory source about to sound (plugged unpaused, unpaused in its mixer, armed,
+//   played) first waits on the calling thread, under the engine lock, for its worker to have
+//   decoded at its position: at most 200 ms, usually well under a millisecond. So a source
+//   never opens with silence, nor with the blocks from before a move made while unplugged.
 // - A pre-armed start (armStart) is decided by the audio thread inside the render pass, so it
 //   lands on its sample however late the calling thread is; the caller learns of it from
 //   notifier()'s startFired.

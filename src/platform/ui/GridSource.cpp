@@ -455,6 +455,7 @@ QString SqlGridSource::pageSql() const {
 
 bool SqlGridSource::open(QString* error) {
     m_fields.clear();
+    m_keyColumn = -1;
     m_rows.clear();
     QSqlQuery q(m_db);
     if (!q.prepare(wrapped() + QStringLiteral(" LIMIT 0"))) {
@@ -468,6 +469,13 @@ bool SqlGridSource::open(QString* error) {
     }
     const QSqlRecord rec = q.record();
     for (int i = 0; i < rec.count(); ++i) m_fields << rec.fieldName(i);
+    m_keyColumn = -1;
+    for (int i = 0; !m_query.keyField.isEmpty() && i < m_fields.size(); ++i) {
+        if (m_fields.at(i).compare(m_query.keyField, Qt::CaseInsensitive) == 0) {
+            m_keyColumn = i;
+            break;
+        }
+    }
     q.finish();
     takeOverOrder();
     return reload(error);
@@ -669,6 +677,10 @@ bool SqlGridSource::reload(QString* error) {
     m_mapStale = false;
     m_orderMayDiffer = false;
     if (readWhileCounting) {
+        // Sized once for every key mapped here, not grown (and rehashed) on the way.
+        qint64 first = 0;
+        if (!keys.empty() && numberKey(keys.front().first, &first))
+            m_rowOfNumberKey.reserve(qsizetype(firstPage.size() + keys.size()));
         for (size_t r = 0; r < firstPage.size(); ++r) setRow(int(r), std::move(firstPage[r]));
         for (const auto& [k, row] : keys) mapKey(row, k);
         m_keysScanned = std::min(m_resultRows, kMappedRows);
@@ -682,13 +694,8 @@ QString SqlGridSource::fieldName(int column) const {
     return column >= 0 && column < m_fields.size() ? m_fields.at(column) : QString();
 }
 
-int SqlGridSource::keyColumn() const {
-    if (m_query.keyField.isEmpty()) return -1;
-    for (int i = 0; i < m_fields.size(); ++i) {
-        if (m_fields.at(i).compare(m_query.keyField, Qt::CaseInsensitive) == 0) return i;
-    }
-    return -1;
-}
+// Named once per open: every row read asks it.
+int SqlGridSource::keyColumn() const { return m_keyColumn; }
 
 QString SqlGridSource::tableField(int column) const {
     const QString f = fieldName(column);
@@ -850,25 +857,29 @@ QString SqlGridSource::nullPrefixTest(int term, const QVector<QVariant>& at,
 
 // Whether `(columns) < (values)` holds exactly the rows before the row of these values: no row
 // of the result sorts before it by a NULL.
+// One statement of one branch a term, each answered by its own index range (a statement costs
+// about as much to prepare as such a test costs to run).
 bool SqlGridSource::rowsBeforeAreTuples(const QVector<QVariant>& at, bool* failed) {
+    QVariantMap binds;
+    QStringList branches;
     for (int i = 0; i < m_orderColumns.size(); ++i) {
-        QVariantMap binds;
-        QSqlQuery q(m_db);
-        q.setForwardOnly(true);
-        if (!q.prepare(wrapped() + QStringLiteral(" WHERE ") + nullPrefixTest(i, at, &binds) +
-                       QStringLiteral(" LIMIT 1"))) {
-            *failed = true;
-            return false;
-        }
-        bindAll(q);
-        for (auto it = binds.cbegin(); it != binds.cend(); ++it) q.bindValue(it.key(), it.value());
-        if (!q.exec()) {
-            *failed = true;
-            return false;
-        }
-        if (q.next()) return false;
+        branches << QStringLiteral("SELECT 1 FROM (") + m_body +
+                        QStringLiteral(") AS grid_rows WHERE ") + nullPrefixTest(i, at, &binds);
     }
-    return true;
+    if (branches.isEmpty()) return true;
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    if (!q.prepare(branches.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(" LIMIT 1"))) {
+        *failed = true;
+        return false;
+    }
+    bindAll(q);
+    for (auto it = binds.cbegin(); it != binds.cend(); ++it) q.bindValue(it.key(), it.value());
+    if (!q.exec()) {
+        *failed = true;
+        return false;
+    }
+    return !q.next() && !q.lastError().isValid();
 }
 
 int SqlGridSource::readByOrder(int from, const QVector<QVariant>& at, bool forward,

@@ -175,6 +175,7 @@ private:
     QSqlDatabase m_db;
     GridQuery m_query;
     QStringList m_fields;
+    int m_keyColumn = -1;  // the key field's column in m_fields, -1 without one
     // The query as the grid reads it: without the trailing ORDER BY the grid took over.
     QString m_body;
     QVector<OrderTerm> m_order;

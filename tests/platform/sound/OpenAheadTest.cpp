@@ -13,6 +13,21 @@ using namespace brivon::sound;
 
 constexpr std::uint32_t kAir = kStreamDecode | kUnicodeName | kStreamPrescan;
 
+// Reads `value` every `stepMs` until two readings agree (a worker that has filled its read-ahead
+// and stopped), at most `timeoutMs`; the last reading.
+template <class Read>
+std::int64_t steadyValue(Read value, int stepMs, int timeoutMs) {
+    std::int64_t now = -1, last = -2;
+    QElapsedTimer t;
+    t.start();
+    while (now != last && t.elapsed() < timeoutMs) {
+        last = now;
+        QThread::msleep(stepMs);
+        now = value();
+    }
+    return now;
+}
+
 bool waitAhead(std::size_t count) {
     QElapsedTimer t;
     t.start();
@@ -107,14 +122,8 @@ TEST(ReadAheadTest, ASourceReadsAheadTheSameWallTimeAtAnySpeed) {
         const Handle h = Engine::createFileSource(path, kStreamDecode);
         EXPECT_NE(h, 0u);
         // Not plugged: the worker fills the read-ahead and stops there.
-        std::int64_t bytes = -1, last = -2;
-        QElapsedTimer t;
-        t.start();
-        while (bytes != last && t.elapsed() < 10000) {
-            last = bytes;
-            QThread::msleep(100);
-            bytes = Engine::getData(h, nullptr, kDataAvailable);
-        }
+        const std::int64_t bytes =
+            steadyValue([&] { return Engine::getData(h, nullptr, kDataAvailable); }, 100, 10000);
         Engine::shutdownAll();
         return double(bytes) / double(kBytesPerSecond);
     };
@@ -124,6 +133,52 @@ TEST(ReadAheadTest, ASourceReadsAheadTheSameWallTimeAtAnySpeed) {
     // Half a second of wall time at 60x: thirty seconds of programme.
     EXPECT_GT(buffered(NoSoundClock::Scaled, 60.0), 29.0);
     Engine::setNoSoundClock(NoSoundClock::RealTime);
+}
+
+// A source moved with its read-ahead full (a player setting the start of an item opened ahead)
+// and started soon after, on a device 60 times faster than real time: the older blocks go at once
+// and the seek's first ones play while the worker, asleep over the full read-ahead, has not
+// looked again yet. Those must last until it does.
+TEST(ReadAheadTest, AMoveWithAFullReadAheadThenAStartPlaysOnAtSixtyTimes) {
+    QTemporaryDir dir;
+    AudioSpec spec;
+    spec.seconds = 120;
+    const QString path = GeneratedAudio::make(dir.path(), "long.wav", AudioFormat::Wav, spec);
+    Engine::setNoSoundClock(NoSoundClock::Scaled, 60.0);
+    ASSERT_TRUE(Engine::openOutput(0));
+    const Handle mixer = Engine::createMixer(44100, 2, kMixerNonStop);
+    ASSERT_TRUE(Engine::play(mixer));
+    for (const double target : {60.0, 20.0, 90.0, 5.0}) {
+        const Handle h = Engine::createFileSource(path, kStreamDecode);
+        ASSERT_NE(h, 0u);
+        steadyValue([&] { return Engine::position(h, kPosDecode); }, 50, 5000);
+        ASSERT_TRUE(Engine::setPosition(h, std::int64_t(target * kRate) * kBytesPerFrame));
+        QThread::msleep(5);  // the seek's first blocks fill the read-ahead: the worker sleeps
+        ASSERT_TRUE(Engine::plug(mixer, h, 0));
+        QThread::msleep(150);  // nine seconds of programme
+        EXPECT_EQ(Engine::underruns(h), 0) << "after the move to " << target << " s";
+        ASSERT_TRUE(Engine::freeSource(h));
+    }
+    Engine::shutdownAll();
+    Engine::setNoSoundClock(NoSoundClock::RealTime);
+}
+
+TEST_F(OpenAheadTest, AMoveToWhereTheSourceStandsKeepsItsReadAhead) {
+    const QString path = tone("song.mp3", AudioFormat::Mp3, 10.0);
+    Engine::openAhead({path}, kAir);
+    ASSERT_TRUE(waitAhead(1));
+    const Handle h = Engine::createFileSource(path, kAir);
+    ASSERT_NE(h, 0u);
+    const std::int64_t held =
+        steadyValue([&] { return Engine::getData(h, nullptr, kDataAvailable); }, 50, 5000);
+    EXPECT_GT(held, kBytesPerSecond);
+    ASSERT_TRUE(Engine::setPosition(h, 0));
+    EXPECT_EQ(Engine::getData(h, nullptr, kDataAvailable), held);
+    EXPECT_EQ(Engine::position(h), 0);
+    // Anywhere else is a move.
+    ASSERT_TRUE(Engine::setPosition(h, 4 * 44100));
+    EXPECT_EQ(Engine::position(h), 4 * 44100);
+    ASSERT_TRUE(Engine::freeSource(h));
 }
 
 }  // namespace

@@ -1,6 +1,3 @@
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <QFile>
@@ -265,6 +262,72 @@ TEST_F(MixTest, SeekWhilePlayingIsGapless) {
     }
 }
 
+// However it is started, a source sounds from its first sample at its position: never silence
+// while its worker has not decoded yet, never the blocks from before a move.
+TEST_F(MixTest, ASourceStartedAtOnceSoundsFromItsPosition) {
+    const QString path = tone("s.mp3", AudioFormat::Mp3, 3.0, -6.0, 523.0);
+    const std::vector<float> ref = decodeAll(load(path));
+    const QString other = tone("r.wav", AudioFormat::Wav, 3.0, -6.0, 440.0);
+    constexpr std::int64_t kCue = 44100;
+    enum class Start { Plug, Unpause, MoveThenPlug, MoveThenUnpause, Armed };
+    const struct {
+        Start start;
+        std::int64_t from;
+        const char* name;
+    } cases[] = {
+        {Start::Plug, 0, "plugged playing"},
+        {Start::Unpause, 0, "unpaused in its mixer"},
+        {Start::MoveThenPlug, kCue, "moved, then plugged playing"},
+        {Start::MoveThenUnpause, kCue, "moved in its mixer, then unpaused"},
+        {Start::Armed, kCue, "moved, then armed on a reference already past"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Handle reference = 0;
+        if (c.start == Start::Armed) {
+            reference = load(other);
+            ASSERT_TRUE(Engine::setAttribute(reference, kAttribVol, 0.0f));
+            ASSERT_TRUE(Engine::plug(mixer, reference, 0));
+            ASSERT_TRUE(Engine::pumpNoSound(4096));
+        }
+        const Handle h = load(path);
+        switch (c.start) {
+            case Start::Plug:
+                ASSERT_TRUE(Engine::plug(mixer, h, 0));
+                break;
+            case Start::Unpause:
+                ASSERT_TRUE(Engine::plug(mixer, h, kMixerChanPause));
+                ASSERT_EQ(Engine::mixerChannelFlags(h, 0, kMixerChanPause), 0);
+                break;
+            case Start::MoveThenPlug:
+                ASSERT_TRUE(Engine::setPosition(h, kCue * 4));
+                ASSERT_TRUE(Engine::plug(mixer, h, 0));
+                break;
+            case Start::MoveThenUnpause:
+                ASSERT_TRUE(Engine::plug(mixer, h, kMixerChanPause));
+                ASSERT_TRUE(Engine::setPosition(h, kCue * 4));
+                ASSERT_EQ(Engine::mixerChannelFlags(h, 0, kMixerChanPause), 0);
+                break;
+            case Start::Armed:
+                ASSERT_TRUE(Engine::plug(mixer, h, kMixerChanPause));
+                ASSERT_TRUE(Engine::setPosition(h, kCue * 4));
+                ASSERT_TRUE(Engine::armStart(h, reference, 0));
+                break;
+        }
+        std::vector<float> out;
+        ASSERT_TRUE(Engine::pumpNoSound(2048, &out, 0));  // at once: nothing waits for the worker
+        EXPECT_EQ(Engine::underruns(h), 0);
+        std::size_t wrong = 0;
+        for (std::size_t i = 0; i < out.size(); ++i)
+            if (std::fabs(out[i] - ref[std::size_t(c.from) * 2 + i]) > 1e-4f) ++wrong;
+        EXPECT_EQ(wrong, 0u);
+        ASSERT_TRUE(Engine::freeSource(h));
+        if (reference) {
+            ASSERT_TRUE(Engine::freeSource(reference));
+        }
+    }
+}
+
 TEST_F(MixTest, EndIsNotifiedOnceAndTheSourceStops) {
     const Handle h = load(tone("e.wav", AudioFormat::Wav, 0.3));
     QObject receiver;
@@ -380,48 +443,10 @@ TEST(EngineThreadRules, CallsFromAnAudioThreadAreStoppedInDebugBuilds) {
 
 // ---- network sources
 
-// A one-shot HTTP server on 127.0.0.1 that sends a body and hangs up.
-class OneShotHttp {
-public:
-    explicit OneShotHttp(QByteArray body) : m_body(std::move(body)) {
-        m_fd = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(m_fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-        socklen_t len = sizeof addr;
-        getsockname(m_fd, reinterpret_cast<sockaddr*>(&addr), &len);
-        m_port = ntohs(addr.sin_port);
-        listen(m_fd, 4);
-        m_thread = std::thread([this] {
-            const int c = accept(m_fd, nullptr, nullptr);
-            if (c < 0) return;
-            char req[4096];
-            (void)!read(c, req, sizeof req);
-            const QByteArray head = "HTTP/1.0 200 OK\r\nContent-Type: audio/wav\r\n\r\n";
-            (void)!write(c, head.constData(), std::size_t(head.size()));
-            (void)!write(c, m_body.constData(), std::size_t(m_body.size()));
-            close(c);
-        });
-    }
-    ~OneShotHttp() {
-        shutdown(m_fd, SHUT_RDWR);
-        close(m_fd);
-        if (m_thread.joinable()) m_thread.join();
-    }
-    int port() const { return m_port; }
-
-private:
-    QByteArray m_body;
-    int m_fd = -1;
-    int m_port = 0;
-    std::thread m_thread;
-};
-
 TEST_F(MixTest, NetworkSourcePlaysAndTheMixGoesOnWhenItDrops) {
     QFile f(tone("n.wav", AudioFormat::Wav, 1.0));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    OneShotHttp server(f.readAll().left(44 + 4 * 22050));  // half the file, then the line drops
+    LoopbackWavServer server(f.readAll().left(44 + 4 * 22050));  // half the file, then the line drops
     const QString url = QString("icecast://127.0.0.1:%1/live").arg(server.port());
     const Handle h = Engine::createUrlSource(url, kStreamDecode, 3000);
     ASSERT_NE(h, 0u) << Engine::lastError();

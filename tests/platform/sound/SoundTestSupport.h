@@ -1,13 +1,22 @@
 #pragma once
 // Shared pieces of the sound engine tests: a manual "No sound" device and sample helpers.
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <QByteArray>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <thread>
 #include <vector>
 
 #include "platform/sound/SoundEngine.h"
@@ -64,6 +73,70 @@ protected:
     }
 
     QTemporaryDir dir;
+};
+
+// A WAV over HTTP on 127.0.0.1 for one listener: the first part is sent at once; a held second
+// part only once released (the decoding worker waits on the line in between, as on a slow disk);
+// then the line is hung up.
+class LoopbackWavServer {
+public:
+    explicit LoopbackWavServer(QByteArray first, std::optional<QByteArray> heldSecond = {})
+        : m_first(std::move(first)), m_second(std::move(heldSecond)) {
+        m_fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(m_fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        socklen_t len = sizeof addr;
+        getsockname(m_fd, reinterpret_cast<sockaddr*>(&addr), &len);
+        m_port = ntohs(addr.sin_port);
+        listen(m_fd, 4);
+        m_thread = std::thread([this] {
+            const int c = accept(m_fd, nullptr, nullptr);
+            if (c < 0) return;
+            char req[4096];
+            (void)!read(c, req, sizeof req);
+            const QByteArray head = "HTTP/1.0 200 OK\r\nContent-Type: audio/wav\r\n\r\n";
+            (void)!write(c, head.constData(), std::size_t(head.size()));
+            (void)!write(c, m_first.constData(), std::size_t(m_first.size()));
+            if (m_second) {
+                {
+                    std::unique_lock<std::mutex> lock(m_mutex);
+                    m_changed.wait(lock, [this] { return m_released; });
+                }
+                (void)!write(c, m_second->constData(), std::size_t(m_second->size()));
+            }
+            close(c);
+        });
+    }
+    ~LoopbackWavServer() {
+        release();
+        shutdown(m_fd, SHUT_RDWR);
+        close(m_fd);
+        if (m_thread.joinable()) m_thread.join();
+    }
+    LoopbackWavServer(const LoopbackWavServer&) = delete;
+    LoopbackWavServer& operator=(const LoopbackWavServer&) = delete;
+
+    void release() {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_released = true;
+        }
+        m_changed.notify_all();
+    }
+    int port() const { return m_port; }
+    QString url() const { return QString("icecast://127.0.0.1:%1/live").arg(m_port); }
+
+private:
+    QByteArray m_first;
+    std::optional<QByteArray> m_second;
+    int m_fd = -1;
+    int m_port = 0;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_released = false;
+    std::thread m_thread;
 };
 
 }  // namespace brivon::test
