@@ -62,7 +62,7 @@ void bnProgressBar::setMin(double value) {
 
 void bnProgressBar::setValue(double value) {
     const double difference = value - m_value;
-    emit PropertyChanged(QStringLiteral("Value"));
+    emit PropertyChanged("Value");
     if (difference > 0.4 || difference < -0.4) {
         m_value = value;
         redraw();
