@@ -2,6 +2,7 @@
 // A fresh station with fixture songs, elements and spot files and two stored playlists; the real
 // cue scanner for plain files; message boxes answered and recorded.
 
+#include "PreviewOutputs.h"
 #include "audio/BASS_BrivonEngine.h"
 #include "core/MessageBoxes.h"
 #include "import/AudioImportInstall.h"
@@ -56,17 +57,10 @@ protected:
              "fldMixPos, fldDuration, fldVariedTime, fldRDSText, fldStartPOS, fldFadeDUR, fldVolume) "
              "VALUES (30, 'Summer Sale', 'Version B', 'sale.mp3', 28, 29, 30, -1, 'Sale', 0.5, 1, 95)");
     }
-    // The preview's outputs on the "No sound" device, rendered by hand, with the studio's
-    // players and the preview installed.
+    // The preview's outputs on the "No sound" device, with the preview installed.
     void openPreviewOutputs() {
-        sound::Engine::setNoSoundClock(sound::NoSoundClock::Manual);
-        ASSERT_TRUE(sound::Engine::openOutput(0)) << sound::Engine::lastError();
-        MixerStream1 = sound::Engine::createMixer(sound::kRate, 2, sound::kMixerNonStop);
-        MixerStream2 = sound::Engine::createMixer(sound::kRate, 2, sound::kMixerNonStop);
-        ASSERT_TRUE(sound::Engine::play(MixerStream1));
-        ASSERT_TRUE(sound::Engine::play(MixerStream2));
-        MixerStream3 = MixerStream1;
-        onair::InstallStudioPlayers();
+        openPreviewMixers();
+        if (HasFatalFailure()) return;
         InstallPlaylistPreview();
     }
     void TearDown() override {

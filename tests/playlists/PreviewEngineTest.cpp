@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <cmath>
 
+#include "PreviewOutputs.h"
 #include "audio/BASS_BrivonEngine.h"
 #include "core/LanguageAndColors.h"
 #include "core/LoggingModule.h"
@@ -43,15 +44,8 @@ protected:
             LanguageDictionary::instance().add(key, QString("[%1]").arg(key));
         onAirServices() = {};
         resetAbsentNotes();
-        sound::Engine::setNoSoundClock(sound::NoSoundClock::Manual);
-        ASSERT_TRUE(sound::Engine::openOutput(0)) << sound::Engine::lastError();
-        // The preview output is a mixer of its own; the air's stays silent.
-        MixerStream1 = sound::Engine::createMixer(sound::kRate, 2, sound::kMixerNonStop);
-        MixerStream2 = sound::Engine::createMixer(sound::kRate, 2, sound::kMixerNonStop);
-        ASSERT_TRUE(sound::Engine::play(MixerStream1));
-        ASSERT_TRUE(sound::Engine::play(MixerStream2));
-        MixerStream3 = MixerStream1;
-        InstallStudioPlayers();
+        openPreviewMixers();
+        if (HasFatalFailure()) return;
         preview = std::make_unique<PreviewEngine>();
         // The switch does not wait for the wall clock's seconds; the tests tick by hand.
         preview->engine().secondWaitLimitMs = 0;
