@@ -140,6 +140,11 @@ TEST(ReadAheadTest, ASourceReadsAheadTheSameWallTimeAtAnySpeed) {
 // and the seek's first ones play while the worker, asleep over the full read-ahead, has not
 // looked again yet. Those must last until it does.
 TEST(ReadAheadTest, AMoveWithAFullReadAheadThenAStartPlaysOnAtSixtyTimes) {
+#if defined(__SANITIZE_THREAD__)
+    // Sixty times the wall's pace is a decoding speed the ThreadSanitizer build cannot keep
+    // beside the other tests; the other builds run it.
+    GTEST_SKIP() << "too slow for the wall's pace at 60x under ThreadSanitizer";
+#endif
     QTemporaryDir dir;
     AudioSpec spec;
     spec.seconds = 120;
