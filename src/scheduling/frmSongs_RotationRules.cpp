@@ -16,6 +16,7 @@
 #include "core/frmWait_Alone.h"
 #include "data/Connections.h"
 #include "data/DbAccess.h"
+#include "data/RotationIndexes.h"
 #include "platform/OleDate.h"
 #include "platform/VbRuntime.h"
 #include "platform/db/Query.h"
@@ -69,50 +70,11 @@ QString sectionKey() { return RegistryRootKey() + kSection; }
 
 // The indexes on the three columns the pass draws at random. Kept up to date row by row they are
 // rewritten almost whole at every commit (three quarters of the pass's time at 100,000 songs), so
-// the pass sets them aside and builds each once at its end, on every path out of it. One found
-// missing (a pass that never ended) is built again from its shipped definition.
-struct RotationIndex {
-    const char* name;
-    const char* column;
-};
-constexpr RotationIndex kRotationIndexes[] = {
-    {"idx_snDatabase_fldLastBroadcast", "fldLastBroadcast"},
-    {"idx_snDatabase_fldNextAvailable", "fldNextAvailable"},
-    {"idx_snDatabase_fldPLNextAvailable", "fldPLNextAvailable"}};
-
-struct SetAsideIndex {
-    QString name;
-    QString sql;  // as the database stores it, so a station's own definition comes back unchanged
-};
-
-QList<SetAsideIndex> setRotationIndexesAside(db::Connection& c) {
-    QList<SetAsideIndex> aside;
-    {
-        db::Query q(c, QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'index' AND "
-                                      "tbl_name = 'snDatabase' AND name = :name AND sql IS NOT NULL"));
-        for (const RotationIndex& index : kRotationIndexes) {
-            q.bind(QStringLiteral(":name"), QString::fromLatin1(index.name));
-            if (q.exec() && q.next()) aside.push_back({q.value(0).toString(), q.value(1).toString()});
-        }
-    }  // finished: a pending read would refuse the drops
-    if (aside.isEmpty()) return aside;
-    db::Transaction t(c);
-    for (const SetAsideIndex& index : aside)
-        if (!c.exec(QStringLiteral("DROP INDEX \"%1\"").arg(index.name))) return {};  // rolled back
-    return t.commit() ? aside : QList<SetAsideIndex>{};
-}
-
-void restoreRotationIndexes(db::Connection& c, const QList<SetAsideIndex>& aside) {
+// the pass sets them aside and builds each once at its end, on every path out of it.
+void rebuildRotationIndexes(db::Connection& c, const QList<SetAsideIndex>& aside) {
     guarded("in frmSongs_RotationRules.RandomizeSongs ", [&] {
-        db::Transaction t(c);
-        for (const RotationIndex& index : kRotationIndexes) {
-            QString sql = QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON snDatabase (%2)")
-                              .arg(QLatin1String(index.name), QLatin1String(index.column));
-            for (const SetAsideIndex& own : aside)
-                if (own.name == QLatin1String(index.name)) sql = own.sql;
-            if (!c.exec(sql)) throw VbError(3001, c.lastError());
-        }
-        if (!t.commit()) throw VbError(3001, t.error());
+        QString failure;
+        if (!restoreRotationIndexes(c, aside, &failure)) throw VbError(3001, failure);
     });
 }
 
@@ -379,7 +341,7 @@ bool frmSongs_RotationRules::RandomizeSongs() {
         batch.reset();
         if (!failure.isEmpty()) throw VbError(3001, failure);
     });
-    restoreRotationIndexes(c, aside);
+    rebuildRotationIndexes(c, aside);
     setEnabled(true);
     skipOnError(kSkip, [&] {
         if (frmGen_PleaseWait::loaded()) frmGen_PleaseWait::instance()->close();

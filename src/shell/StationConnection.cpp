@@ -17,6 +17,7 @@
 #include "core/StepLine.h"
 #include "core/Windows.h"
 #include "data/Connections.h"
+#include "data/RotationIndexes.h"
 #include "data/SongsSearchIndex.h"
 #include "platform/Clock.h"
 #include "platform/StoredPath.h"
@@ -249,9 +250,10 @@ bool ConnectRemote(const QVariant& stationKey) {
     }
 
     guarded(kConnectRemote, [&] { HashPlainTextPasswords(MainConnection()); });
-    // A database made before the songs lists' order indexes gets them once, here.
+    // A database made before the songs lists' order indexes, or before the rotation indexes held
+    // the categories, gets them once, here.
     guarded(kConnectRemote, [&] {
-        if (!ensureSongsListIndexes(MainConnection()))
+        if (!ensureSongsListIndexes(MainConnection()) || !ensureRotationIndexes(MainConnection()))
             throw std::runtime_error(MainConnection().lastError().toStdString());
     });
     guarded(kConnectRemote,

@@ -79,7 +79,9 @@ CREATE INDEX idx_tblForceClocks_Times_Ref ON tblForceClocks_Times (fldRefForceCl
 CREATE INDEX idx_tblForceClocks_Times_Day ON tblForceClocks_Times (fldDayOfWeek, fldTimeOfDay);
 
 -- The scheduler reads the songs in rotation order (next-available time, or last broadcast) and
--- stops after the first pack: these let it read only that pack.
-CREATE INDEX idx_snDatabase_fldNextAvailable ON snDatabase (fldNextAvailable);
-CREATE INDEX idx_snDatabase_fldPLNextAvailable ON snDatabase (fldPLNextAvailable);
-CREATE INDEX idx_snDatabase_fldLastBroadcast ON snDatabase (fldLastBroadcast);
+-- stops after the first pack: these let it read only that pack. The category columns after the
+-- order let a pick pass over songs of other categories without reading their rows
+-- (src/data/RotationIndexes.h holds the same definitions).
+CREATE INDEX idx_snDatabase_fldNextAvailable ON snDatabase (fldNextAvailable, AUID, fldCat1a, fldCat1b, fldCat1c, fldCat2, fldCat3);
+CREATE INDEX idx_snDatabase_fldPLNextAvailable ON snDatabase (fldPLNextAvailable, AUID, fldCat1a, fldCat1b, fldCat1c, fldCat2, fldCat3);
+CREATE INDEX idx_snDatabase_fldLastBroadcast ON snDatabase (fldLastBroadcast, AUID, fldCat1a, fldCat1b, fldCat1c, fldCat2, fldCat3);
