@@ -299,6 +299,47 @@ TEST_F(StudioCommandsTest, SweeperRowsCountFromTheOnAirItemsStart) {
     EXPECT_EQ(w.grdSweepers->text(2, 2), "");
 }
 
+// The track finder's corner: on a 1024-pixel window the minimise button at its top right; on a
+// 1280-pixel one the enlarge button there instead, and enlarged the finder reaches the host's
+// right edge with the minimise button in its corner and the bottom buttons hidden. No corner
+// button lies over another button of the finder's area or over the top bar.
+TEST_F(StudioCommandsTest, TheTrackFindersCornerButtonsFollowTheWindowsWidth) {
+    auto rectIn = [](QWidget* w, QWidget* host) { return QRect(w->mapTo(host, QPoint()), w->size()); };
+    struct Case {
+        int width, height;
+        bool enlarge;
+        bool minimiseShown, enlargeShown, bottomShown;
+        const char* caption;
+    };
+    const Case cases[] = {{1024, 768, false, true, false, false, ">"},
+                          {1280, 1024, false, false, true, true, ">"},
+                          {1280, 1024, true, true, true, false, "<"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        frmStudio& w = open(c.width, c.height);
+        w.ShowFrame(w.FindFrame);
+        if (c.enlarge) w.runCommand("cmdMinMaxBrowser");
+        QCoreApplication::processEvents();
+        QWidget* host = w.frStudioHost;
+        const QRect finder = rectIn(w.FindFrame, host);
+        EXPECT_EQ(finder.right(), c.enlarge ? host->width() - 1 : rectIn(w.frMain, host).right());
+        EXPECT_EQ(w.cmdMinimize1->isVisible(), c.minimiseShown);
+        EXPECT_EQ(w.cmdMinMaxBrowser->isVisible(), c.enlargeShown);
+        EXPECT_EQ(w.cmdControlPanel->isVisible(), c.bottomShown);
+        EXPECT_EQ(w.cmdMinMaxBrowser->caption(), QLatin1String(c.caption));
+        QRect corner;
+        for (QWidget* b : {static_cast<QWidget*>(w.cmdMinimize1), static_cast<QWidget*>(w.cmdMinMaxBrowser)}) {
+            if (!b->isVisible()) continue;
+            const QRect r = rectIn(b, host);
+            EXPECT_TRUE(finder.contains(r)) << b->objectName().toStdString();
+            EXPECT_LE(finder.right() - r.right(), 2 * r.width() + 2) << "at the finder's right";
+            EXPECT_FALSE(r.intersects(corner)) << "the two corner buttons apart";
+            corner = r;
+        }
+        window.reset();
+    }
+}
+
 TEST_F(StudioCommandsTest, WebPanelStartsOnceAndEventLinesFallBackToTheirText) {
     frmStudio& w = open();
     int started = 0;

@@ -173,6 +173,10 @@ constexpr ControlPlace kPlaces[] = {
     {"cmdBrowser", {0, 8160, 1260, 1360}},
     {"cmdLogOff", {1320, 30, 5700, 420}},
     {"cmdMinimize0", {7050, 30, 450, 420}},
+    // The track finder's corner buttons: the second minimise button and the enlarge button, at
+    // the finder's top right, right of its own buttons (placed by ShowFrame).
+    {"cmdMinimize1", {7050, 30, 450, 420}},
+    {"cmdMinMaxBrowser", {9450, 30, 450, 420}},
     {"cmdProblems", {1320, 480, 1500, 420}},
     {"cmdAutoPilot", {1320, 960, 1980, 660}},
     {"cmdLiveAssist", {3360, 960, 1980, 660}},
@@ -424,7 +428,7 @@ void frmStudio::buildControls() {
     }
     cmdMinimize1 = button("cmdMinimize1", QStringLiteral("_"), frStudioHost);
     cmdMinimize1->hide();
-    cmdMinMaxBrowser = button("cmdMinMaxBrowser", QStringLiteral(">"), frStudioHost);
+    cmdMinMaxBrowser = button("cmdMinMaxBrowser", QStringLiteral(">"), FindFrame);
     cmdMinMaxBrowser->hide();
 
     // The buttons are wired with the others, through the command table (frmStudio_Commands).
@@ -602,6 +606,7 @@ void frmStudio::ResizeSystem(const QString& caller) {
     });
     // 5. The extra panel.
     step([&] {
+        BrowserMaximised = StudioProperties.BrowserMaximizedAtStart() != 0;
         const bool extra = winW >= kExtraPanelMinWidth && StudioProperties.ExpandedStudio() != 0;
         m_engine.ExtraPanelShown = extra;
         if (extra) {
@@ -792,7 +797,7 @@ void frmStudio::ResizeSystem(const QString& caller) {
     });
     step([&] { HOT_RefreshHotInstants(); });
     step([&] {
-        if (m_engine.WideScreen && browserWasVisible) {
+        if (m_engine.WideScreen && !BrowserMaximised && browserWasVisible) {
             cmdControlPanel->hide();
             cmdExpandStudio->hide();
         }
@@ -825,10 +830,31 @@ void frmStudio::ShowFrame(QWidget* panel) {
     panel->move(ui::twipsToPixels(5460), ui::twipsToPixels(1980));
     const bool wide = width() * kTwipsPerPixel >= kExtraPanelMinWidth;
     if (panel == FindFrame) {
-        setW(panel, kW1024 - L(panel));
+        // The corner buttons sit at the finder's top right, the enlarge button inside it and the
+        // minimise button (the host's, shared with the other panels) over it.
+        const bool enlarged = wide && BrowserMaximised;
+        setW(panel, (enlarged ? W(frStudioHost) : kW1024) - L(panel));
+        auto minimiseAt = [&](int left) {
+            setL(cmdMinimize1, L(panel) + left);
+            setT(cmdMinimize1, T(panel) + T(cmdMinMaxBrowser));
+            cmdMinimize1->show();
+            cmdMinimize1->raise();
+        };
+        if (enlarged) {
+            minimiseAt(W(panel) - W(cmdMinMaxBrowser));
+            setL(cmdMinMaxBrowser, W(panel) - W(cmdMinimize1) - W(cmdMinMaxBrowser) - 30);
+            cmdMinMaxBrowser->setCaption(QStringLiteral("<"));
+        } else if (wide) {
+            cmdMinimize1->hide();
+            setL(cmdMinMaxBrowser, W(panel) - W(cmdMinMaxBrowser));
+            cmdMinMaxBrowser->setCaption(QStringLiteral(">"));
+        } else {
+            minimiseAt(W(panel) - W(cmdMinMaxBrowser));
+        }
         cmdMinMaxBrowser->setVisible(wide);
-        cmdControlPanel->setVisible(wide);
-        cmdExpandStudio->setVisible(wide);
+        cmdMinMaxBrowser->raise();
+        cmdControlPanel->setVisible(wide && !enlarged);
+        cmdExpandStudio->setVisible(wide && !enlarged);
     } else {
         setW(panel, kW1024 - L(panel));
         if (panel == frMain) {
