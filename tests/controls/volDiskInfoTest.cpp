@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QStorageInfo>
 #include <QTemporaryDir>
@@ -66,7 +67,14 @@ protected:
         }
         return d;
     }
-    QTemporaryDir m_dir;
+    // On the shared-memory disk where there is one: the disk the builds and the other tests
+    // write to never holds still long enough to compare its free blocks with the control's.
+    static QString quietDisk() {
+        const QFileInfo shm(QStringLiteral("/dev/shm"));
+        return shm.isDir() && shm.isWritable() ? shm.filePath() + QStringLiteral("/disk-XXXXXX")
+                                               : QString();
+    }
+    QTemporaryDir m_dir = quietDisk().isEmpty() ? QTemporaryDir() : QTemporaryDir(quietDisk());
     std::unique_ptr<QWidget> host;
     UrlCatcher catcher;
 };
