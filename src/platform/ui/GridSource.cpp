@@ -48,11 +48,17 @@ QVariant cellOf(sqlite3_stmt* st, int column) {
                               sqlite3_column_bytes(st, column));
         default: {
             // Qt's own UTF-8 reading is several times faster than SQLite's translation to
-            // UTF-16; text it cannot read as UTF-8 (a replacement character, which may also be
-            // stored as such) takes the driver's way, so that both give the same text.
+            // UTF-16. The two differ only where Qt gives U+FFFD (what is not UTF-8, which SQLite
+            // reads its own way) or SQLite does (U+FFFE and U+FFFF): such a text takes the
+            // driver's way, so that both give the same text.
             const auto* utf8 = reinterpret_cast<const char*>(sqlite3_column_text(st, column));
             QString text = QString::fromUtf8(utf8, sqlite3_column_bytes(st, column));
-            if (!text.contains(QChar::ReplacementCharacter)) return text;
+            const auto readsAlike = [](const QString& t) {
+                for (const QChar c : t)
+                    if (c.unicode() >= 0xFFFD) return false;
+                return true;
+            };
+            if (readsAlike(text)) return text;
             return QString(reinterpret_cast<const QChar*>(sqlite3_column_text16(st, column)),
                            sqlite3_column_bytes16(st, column) / qsizetype(sizeof(QChar)));
         }

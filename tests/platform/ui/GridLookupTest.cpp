@@ -945,4 +945,48 @@ TEST_F(Lookups, AClosedConnectionLeavesNoKeptStatementToRun) {
     EXPECT_EQ(shownKeys(again), truth);
 }
 
+// The grid reads its pages' texts past the driver: each text reads as the driver reads it, also
+// texts that are not UTF-8 (SQLite's own reading of those differs from Qt's), a stored
+// replacement character, noncharacters, characters beyond 16 bits and an embedded NUL, on the
+// first row of a statement (the driver's) and on the rows after it.
+TEST_F(Lookups, TextsReadAsTheDriverReadsThem) {
+    exec("CREATE TABLE texts (AUID INTEGER PRIMARY KEY, fldText)");
+    const char* texts[] = {
+        "'plain'",       "'Αγάπη μου'", "'Élan, ça, niño'", "x'F09F8EB5'",
+        "x'6100620063'", "x'EFBFBD'",   "x'EFBFBF'",        "x'EFBFBE'",
+        "x'FF41'",       "x'80'",       "x'C080'",          "x'EDA080'",
+        "x'F8888080'",   "x'C3'",       "x'61C3'",          "x'E282'",
+        "x'F4908080'",   "''",          "x'41EFBFBD42FF'",  "x'CEB1CEB2CEB3'",
+    };
+    int key = 0;
+    exec("BEGIN");
+    for (int copy = 0; copy < 30; ++copy) {  // over two pages
+        for (const char* text : texts) {
+            exec(("INSERT INTO texts VALUES (" + std::to_string(++key) + ", CAST(" + text +
+                  " AS TEXT))")
+                     .c_str());
+        }
+    }
+    exec("COMMIT");
+    QSqlQuery driver(m_db.database());
+    ASSERT_TRUE(driver.exec(QStringLiteral("SELECT AUID, fldText FROM texts ORDER BY AUID")));
+    QStringList truth;
+    while (driver.next()) truth << driver.value(1).toString();
+    ASSERT_EQ(truth.size(), key);
+    GridQuery query;
+    query.sql = QStringLiteral("SELECT AUID, fldText FROM texts ORDER BY fldText");
+    query.keyField = QStringLiteral("AUID");
+    DataGrid grid;
+    open(grid, query);
+    for (int p = 1; p <= grid.rowCount(); ++p) {
+        const int row = grid.value(p, 1).toInt();
+        ASSERT_EQ(grid.value(p, 2).toString(), truth.at(row - 1))
+            << "key " << row << " (" << texts[(row - 1) % std::size(texts)] << ")";
+    }
+    // A find compares the texts the walks read with what the pages show.
+    for (int k : {6, 9, 13, 19}) {
+        EXPECT_EQ(grid.findRow(2, truth.at(k - 1)), scanFind(grid, 2, truth.at(k - 1))) << k;
+    }
+}
+
 }  // namespace
