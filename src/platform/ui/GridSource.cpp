@@ -288,11 +288,10 @@ sqlite3_stmt* statementOf(const QSqlQuery& q) {
 // the values bound to it, which every use binds anew, so another filter or order is another
 // text. Only a statement whose use ended cleanly is kept, reset: no kept statement holds a row,
 // and so none holds the database's shared lock between reads.
-// None is run again once the schema changed (here or on another workstation): SQLite would
-// prepare it again by itself, but the Qt driver sizes a row by the columns the statement had,
-// and a result of `*` may have gained columns. The schema's version is read before each use;
-// a change between that read and the statement's first step is the same change the driver
-// meets between preparing a new statement and its first step.
+// After a schema change (here or on another workstation) SQLite prepares a kept statement again
+// by itself at its first step; the Qt driver sizes that step's row by the columns the statement
+// had before, so a statement whose columns a schema change may add to (`*` over the query) is
+// never kept: the grid names the result's columns instead (SqlGridSource::m_columns).
 // UI thread only, as the grid.
 class GridStatements {
 public:
@@ -301,14 +300,7 @@ public:
 
     // The kept statement of this text, none when there is none or it no longer runs on `db`
     // (the connection was closed, which finalizes its statements, or is another one now).
-    // `schema`: the schema's version now, of the statement taken or prepared next.
-    std::unique_ptr<QSqlQuery> take(const QString& sql, const QSqlDatabase& db, qint64* schema) {
-        *schema = schemaVersion(db);
-        if (*schema < 0 || *schema != m_schema) {
-            m_kept.clear();  // prepared for another schema, or none known
-            m_schema = *schema;
-            return nullptr;
-        }
+    std::unique_ptr<QSqlQuery> take(const QString& sql, const QSqlDatabase& db) {
         for (auto it = m_kept.rbegin(); it != m_kept.rend(); ++it) {
             if (it->first != sql) continue;
             std::unique_ptr<QSqlQuery> q = std::move(it->second);
@@ -318,9 +310,7 @@ public:
         }
         return nullptr;
     }
-    // A statement taken or prepared for the schema of that version.
-    void keep(const QString& sql, std::unique_ptr<QSqlQuery> q, qint64 schema) {
-        if (schema < 0 || schema != m_schema) return;
+    void keep(const QString& sql, std::unique_ptr<QSqlQuery> q) {
         for (auto it = m_kept.begin(); it != m_kept.end(); ++it) {
             if (it->first == sql) {
                 m_kept.erase(it);  // the same text used twice at once: the newer one stays
@@ -330,31 +320,16 @@ public:
         if (m_kept.size() >= kKept) m_kept.erase(m_kept.begin());  // the longest unused
         m_kept.emplace_back(sql, std::move(q));
     }
-
-private:
-    // -1 when it cannot be read (a busy or closed database).
-    qint64 schemaVersion(const QSqlDatabase& db) {
-        if (!m_schemaQuery || m_schemaQuery->driver() != db.driver() ||
-            !statementOf(*m_schemaQuery)) {
-            m_schemaQuery = std::make_unique<QSqlQuery>(db);
-            m_schemaQuery->setForwardOnly(true);
-            if (!m_schemaQuery->prepare(QStringLiteral("PRAGMA schema_version"))) {
-                m_schemaQuery.reset();
-                return -1;
-            }
-        }
-        qint64 version = -1;
-        if (m_schemaQuery->exec() && m_schemaQuery->next())
-            version = m_schemaQuery->value(0).toLongLong();
-        m_schemaQuery->finish();
-        return version;
+    // Whether a statement of this text may be kept: not one of `*` over the query.
+    static bool keepable(const QString& sql) {
+        return !sql.startsWith(QLatin1String("SELECT * FROM (")) &&
+               !sql.contains(QLatin1String(") AS grid_hit, * FROM ("));
     }
 
+private:
     // A grid runs about a dozen texts in its order and filter (pages, places, finds).
     static constexpr size_t kKept = 32;
     QString m_connection;
-    qint64 m_schema = -1;
-    std::unique_ptr<QSqlQuery> m_schemaQuery;
     std::vector<std::pair<QString, std::unique_ptr<QSqlQuery>>> m_kept;  // most recent last
 };
 
@@ -364,7 +339,8 @@ class GridStatement {
 public:
     GridStatement(GridStatements* kept, const QSqlDatabase& db, const QString& sql)
         : m_kept(kept), m_sql(sql) {
-        if (m_kept) m_q = m_kept->take(sql, db, &m_schema);
+        if (m_kept && !GridStatements::keepable(sql)) m_kept = nullptr;
+        if (m_kept) m_q = m_kept->take(sql, db);
         if (m_q) {
             m_prepared = true;
             return;
@@ -388,7 +364,7 @@ public:
             clean = false;
         }
         m_q->finish();
-        if (clean && m_kept) m_kept->keep(m_sql, std::move(m_q), m_schema);
+        if (clean && m_kept) m_kept->keep(m_sql, std::move(m_q));
     }
     explicit operator bool() const { return m_prepared; }
     QSqlQuery& operator*() const { return *m_q; }
@@ -398,7 +374,6 @@ private:
     QString m_sql;
     std::unique_ptr<QSqlQuery> m_q;
     bool m_prepared = false;
-    qint64 m_schema = -1;
 };
 
 // Walks the rows of an executed SELECT in order. On SQLite it steps the statement itself after
@@ -606,7 +581,8 @@ void SqlGridSource::bindAll(QSqlQuery& q) const {
 }
 
 QString SqlGridSource::wrapped() const {
-    return QStringLiteral("SELECT * FROM (") + m_body + QStringLiteral(") AS grid_rows");
+    return QStringLiteral("SELECT ") + m_columns + QStringLiteral(" FROM (") + m_body +
+           QStringLiteral(") AS grid_rows");
 }
 
 // The statement of every page; lookups walk the same statement with one more column (walkRows).
@@ -616,6 +592,7 @@ QString SqlGridSource::pageSql() const {
 
 bool SqlGridSource::open(QString* error) {
     m_fields.clear();
+    m_columns = QStringLiteral("*");
     m_keyColumn = -1;
     m_rows.clear();
     GridStatement st = statement(wrapped() + QStringLiteral(" LIMIT 0"));
@@ -640,7 +617,32 @@ bool SqlGridSource::open(QString* error) {
     }
     q.finish();
     takeOverOrder();
+    nameColumns();
     return reload(error);
+}
+
+// The result's columns by name, where each name is one column's and the statement of those
+// names reads the same columns; else `*`.
+void SqlGridSource::nameColumns() {
+    QStringList names;
+    for (int c = 0; c < m_fields.size(); ++c) {
+        for (int d = 0; d < c; ++d)
+            if (m_fields.at(d).compare(m_fields.at(c), Qt::CaseInsensitive) == 0) return;
+        names << quoted(m_fields.at(c));
+    }
+    if (names.isEmpty()) return;
+    const QString columns = names.join(QStringLiteral(", "));
+    GridStatement st = statement(QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM (") +
+                                 m_body + QStringLiteral(") AS grid_rows LIMIT 0"));
+    QSqlQuery& q = *st;
+    if (!st) return;
+    bindAll(q);
+    if (!q.exec()) return;
+    const QSqlRecord rec = q.record();
+    if (rec.count() != m_fields.size()) return;
+    for (int c = 0; c < rec.count(); ++c)
+        if (rec.fieldName(c) != m_fields.at(c)) return;
+    m_columns = columns;
 }
 
 // The query's own order becomes the grid's, with the key after it so that rows of equal values
@@ -1200,7 +1202,7 @@ void SqlGridSource::settleMap() {
 // only the column asked for. False when the statement failed.
 bool SqlGridSource::walkRows(const QString& test, const QVariantMap& binds, int column, int start,
                              const std::function<bool(int, const RowWalk&, int)>& visit) {
-    const QString columns = m_totalOrder ? quoted(fieldName(column)) : QStringLiteral("*");
+    const QString columns = m_totalOrder ? quoted(fieldName(column)) : m_columns;
     const int at = m_totalOrder ? 1 : column + 1;
     GridStatement st = statement(
         QStringLiteral("SELECT (") + test + QStringLiteral(") AS grid_hit, ") + columns +

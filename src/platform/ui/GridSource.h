@@ -130,6 +130,7 @@ private:
         bool nullsLast = false;  // SQLite's default: NULLs sort as the smallest value
     };
     void takeOverOrder();
+    void nameColumns();
     bool pageNeedsSort();
     bool countKeepsJoin();
     void setOrder(QVector<OrderTerm> terms);
@@ -186,6 +187,9 @@ private:
     QSqlDatabase m_db;
     GridQuery m_query;
     QStringList m_fields;
+    // The result's columns as the grid's statements read them: by name (so that a schema change
+    // cannot give a kept statement more of them), `*` where names cannot tell them apart.
+    QString m_columns = QStringLiteral("*");
     int m_keyColumn = -1;  // the key field's column in m_fields, -1 without one
     // The query as the grid reads it: without the trailing ORDER BY the grid took over.
     QString m_body;
