@@ -313,6 +313,7 @@ void DataGrid::installSource(std::unique_ptr<GridSource> source, bool freshColum
 
 bool DataGrid::bind(const QSqlDatabase& db, const GridQuery& query, QString* error) {
     auto source = std::make_unique<SqlGridSource>(db, query);
+    if (SqlGridSource* current = m_model->sqlSource()) source->shareStatements(*current);
     if (!source->open(error)) return false;
     m_db = db;
     installSource(std::move(source), true);
@@ -326,6 +327,7 @@ bool DataGrid::requery(QString* error) {
         return true;
     }
     auto source = std::make_unique<SqlGridSource>(m_db, current->query());
+    source->shareStatements(*current);
     if (!source->open(error)) return false;
     if (source->columnCount() != m_model->columns()) {
         installSource(std::move(source), true);

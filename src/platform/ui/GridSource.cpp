@@ -9,6 +9,7 @@
 #include <QSqlResult>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace brivon::ui {
 
@@ -45,9 +46,22 @@ QVariant cellOf(sqlite3_stmt* st, int column) {
         case SQLITE_BLOB:
             return QByteArray(static_cast<const char*>(sqlite3_column_blob(st, column)),
                               sqlite3_column_bytes(st, column));
-        default:
+        default: {
+            // Qt's own UTF-8 reading is several times faster than SQLite's translation to
+            // UTF-16. The two differ only where Qt gives U+FFFD (what is not UTF-8, which SQLite
+            // reads its own way) or SQLite does (U+FFFE and U+FFFF): such a text takes the
+            // driver's way, so that both give the same text.
+            const auto* utf8 = reinterpret_cast<const char*>(sqlite3_column_text(st, column));
+            QString text = QString::fromUtf8(utf8, sqlite3_column_bytes(st, column));
+            const auto readsAlike = [](const QString& t) {
+                for (const QChar c : t)
+                    if (c.unicode() >= 0xFFFD) return false;
+                return true;
+            };
+            if (readsAlike(text)) return text;
             return QString(reinterpret_cast<const QChar*>(sqlite3_column_text16(st, column)),
                            sqlite3_column_bytes16(st, column) / qsizetype(sizeof(QChar)));
+        }
     }
 }
 
@@ -259,14 +273,108 @@ private:
     qint64 m_left;
 };
 
-// Changes committed by other connections since the last call on this one move it on.
-qint64 dataVersion(const QSqlDatabase& db) {
-    QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("PRAGMA data_version")) || !q.next()) return -1;
-    return q.value(0).toLongLong();
+sqlite3_stmt* statementOf(const QSqlQuery& q) {
+    const QVariant h = q.result() ? q.result()->handle() : QVariant();
+    if (h.isValid() && qstrcmp(h.typeName(), "sqlite3_stmt*") == 0)
+        return *static_cast<sqlite3_stmt* const*>(h.constData());
+    return nullptr;
 }
 
 }  // namespace
+
+// The statements of a grid kept prepared between uses, by their text: a page read, a place's
+// count or a lookup runs again with its new values without being parsed and planned again
+// (about a sixth of a page read, a fifth of a count). A statement's text names all it reads but
+// the values bound to it, which every use binds anew, so another filter or order is another
+// text. Only a statement whose use ended cleanly is kept, reset: no kept statement holds a row,
+// and so none holds the database's shared lock between reads.
+// After a schema change (here or on another workstation) SQLite prepares a kept statement again
+// by itself at its first step; the Qt driver sizes that step's row by the columns the statement
+// had before, so a statement whose columns a schema change may add to (`*` over the query) is
+// never kept: the grid names the result's columns instead (SqlGridSource::m_columns).
+// UI thread only, as the grid.
+class GridStatements {
+public:
+    explicit GridStatements(QString connection) : m_connection(std::move(connection)) {}
+    const QString& connection() const { return m_connection; }
+
+    // The kept statement of this text, none when there is none or it no longer runs on `db`
+    // (the connection was closed, which finalizes its statements, or is another one now).
+    std::unique_ptr<QSqlQuery> take(const QString& sql, const QSqlDatabase& db) {
+        for (auto it = m_kept.rbegin(); it != m_kept.rend(); ++it) {
+            if (it->first != sql) continue;
+            std::unique_ptr<QSqlQuery> q = std::move(it->second);
+            m_kept.erase(std::next(it).base());
+            if (q->driver() != db.driver() || !db.isOpen() || !statementOf(*q)) return nullptr;
+            return q;
+        }
+        return nullptr;
+    }
+    void keep(const QString& sql, std::unique_ptr<QSqlQuery> q) {
+        for (auto it = m_kept.begin(); it != m_kept.end(); ++it) {
+            if (it->first == sql) {
+                m_kept.erase(it);  // the same text used twice at once: the newer one stays
+                break;
+            }
+        }
+        if (m_kept.size() >= kKept) m_kept.erase(m_kept.begin());  // the longest unused
+        m_kept.emplace_back(sql, std::move(q));
+    }
+    // Whether a statement of this text may be kept: not one of `*` over the query.
+    static bool keepable(const QString& sql) {
+        return !sql.startsWith(QLatin1String("SELECT * FROM (")) &&
+               !sql.contains(QLatin1String(") AS grid_hit, * FROM ("));
+    }
+
+private:
+    // A grid runs about a dozen texts in its order and filter (pages, places, finds).
+    static constexpr size_t kKept = 32;
+    QString m_connection;
+    std::vector<std::pair<QString, std::unique_ptr<QSqlQuery>>> m_kept;  // most recent last
+};
+
+// One use of a statement: prepared or taken from the kept ones, reset at the end and kept again
+// when the use ended cleanly (no error in the driver or in SQLite's own steps).
+class GridStatement {
+public:
+    GridStatement(GridStatements* kept, const QSqlDatabase& db, const QString& sql)
+        : m_kept(kept), m_sql(sql) {
+        if (m_kept && !GridStatements::keepable(sql)) m_kept = nullptr;
+        if (m_kept) m_q = m_kept->take(sql, db);
+        if (m_q) {
+            m_prepared = true;
+            return;
+        }
+        m_q = std::make_unique<QSqlQuery>(db);
+        m_q->setForwardOnly(true);
+        m_prepared = m_q->prepare(sql);
+    }
+    GridStatement(GridStatement&&) = default;
+    GridStatement(const GridStatement&) = delete;
+    GridStatement& operator=(const GridStatement&) = delete;
+    GridStatement& operator=(GridStatement&&) = delete;
+    ~GridStatement() {
+        if (!m_q) return;
+        bool clean = m_prepared && !m_q->lastError().isValid();
+        // SQLite's reset answers the error of a step that failed, also of steps taken past the
+        // driver (RowWalk).
+        if (sqlite3_stmt* st = statementOf(*m_q)) {
+            clean = sqlite3_reset(st) == SQLITE_OK && clean;
+        } else {
+            clean = false;
+        }
+        m_q->finish();
+        if (clean && m_kept) m_kept->keep(m_sql, std::move(m_q));
+    }
+    explicit operator bool() const { return m_prepared; }
+    QSqlQuery& operator*() const { return *m_q; }
+
+private:
+    GridStatements* m_kept;
+    QString m_sql;
+    std::unique_ptr<QSqlQuery> m_q;
+    bool m_prepared = false;
+};
 
 // Walks the rows of an executed SELECT in order. On SQLite it steps the statement itself after
 // the driver's first row, reading only the columns asked for; a whole result then costs one pass
@@ -290,6 +398,12 @@ public:
         return m_q.next();  // the driver already holds the first row
     }
     QVariant value(int column) const { return m_stmt ? cellOf(m_stmt, column) : m_q.value(column); }
+    // The first `columns` cells of the row.
+    QVector<QVariant> row(int columns) const {
+        QVector<QVariant> values(columns);
+        for (int c = 0; c < columns; ++c) values[c] = value(c);
+        return values;
+    }
     qint64 number(int column) const {
         return m_stmt ? sqlite3_column_int64(m_stmt, column) : m_q.value(column).toLongLong();
     }
@@ -431,9 +545,31 @@ struct SqlGridSource::FindTest {
 };
 
 SqlGridSource::SqlGridSource(const QSqlDatabase& db, GridQuery query)
-    : m_db(db), m_query(std::move(query)) {
+    : m_db(db),
+      m_query(std::move(query)),
+      m_statements(std::make_shared<GridStatements>(db.connectionName())) {
     m_query.sql = trimmedSql(m_query.sql);
     m_body = m_query.sql;
+}
+
+SqlGridSource::~SqlGridSource() = default;
+
+void SqlGridSource::shareStatements(const SqlGridSource& other) {
+    if (other.m_statements && other.m_statements->connection() == m_db.connectionName())
+        m_statements = other.m_statements;
+}
+
+GridStatement SqlGridSource::statement(const QString& sql) const {
+    return GridStatement(m_statements.get(), m_db, sql);
+}
+
+// Changes committed by other connections since the last call on this one move it on.
+qint64 SqlGridSource::dataVersion() const {
+    GridStatement st = statement(QStringLiteral("PRAGMA data_version"));
+    if (!st) return -1;
+    QSqlQuery& q = *st;
+    if (!q.exec() || !q.next()) return -1;
+    return q.value(0).toLongLong();
 }
 
 void SqlGridSource::bindAll(QSqlQuery& q) const {
@@ -445,7 +581,8 @@ void SqlGridSource::bindAll(QSqlQuery& q) const {
 }
 
 QString SqlGridSource::wrapped() const {
-    return QStringLiteral("SELECT * FROM (") + m_body + QStringLiteral(") AS grid_rows");
+    return QStringLiteral("SELECT ") + m_columns + QStringLiteral(" FROM (") + m_body +
+           QStringLiteral(") AS grid_rows");
 }
 
 // The statement of every page; lookups walk the same statement with one more column (walkRows).
@@ -455,10 +592,12 @@ QString SqlGridSource::pageSql() const {
 
 bool SqlGridSource::open(QString* error) {
     m_fields.clear();
+    m_columns = QStringLiteral("*");
     m_keyColumn = -1;
     m_rows.clear();
-    QSqlQuery q(m_db);
-    if (!q.prepare(wrapped() + QStringLiteral(" LIMIT 0"))) {
+    GridStatement st = statement(wrapped() + QStringLiteral(" LIMIT 0"));
+    QSqlQuery& q = *st;
+    if (!st) {
         setError(error, q.lastError().text());
         return false;
     }
@@ -478,7 +617,32 @@ bool SqlGridSource::open(QString* error) {
     }
     q.finish();
     takeOverOrder();
+    nameColumns();
     return reload(error);
+}
+
+// The result's columns by name, where each name is one column's and the statement of those
+// names reads the same columns; else `*`.
+void SqlGridSource::nameColumns() {
+    QStringList names;
+    for (int c = 0; c < m_fields.size(); ++c) {
+        for (int d = 0; d < c; ++d)
+            if (m_fields.at(d).compare(m_fields.at(c), Qt::CaseInsensitive) == 0) return;
+        names << quoted(m_fields.at(c));
+    }
+    if (names.isEmpty()) return;
+    const QString columns = names.join(QStringLiteral(", "));
+    GridStatement st = statement(QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM (") +
+                                 m_body + QStringLiteral(") AS grid_rows LIMIT 0"));
+    QSqlQuery& q = *st;
+    if (!st) return;
+    bindAll(q);
+    if (!q.exec()) return;
+    const QSqlRecord rec = q.record();
+    if (rec.count() != m_fields.size()) return;
+    for (int c = 0; c < rec.count(); ++c)
+        if (rec.fieldName(c) != m_fields.at(c)) return;
+    m_columns = columns;
 }
 
 // The query's own order becomes the grid's, with the key after it so that rows of equal values
@@ -569,9 +733,9 @@ QString SqlGridSource::orderSql(bool unindexed, bool reversed) const {
 // Whether the page statement sorts the whole result before its first row (no index gives the
 // grid's order under the query's conditions, as for a search's candidates).
 bool SqlGridSource::pageNeedsSort() {
-    QSqlQuery q(m_db);
-    q.setForwardOnly(true);
-    if (!q.prepare(QStringLiteral("EXPLAIN QUERY PLAN ") + pageSql())) return false;
+    GridStatement st = statement(QStringLiteral("EXPLAIN QUERY PLAN ") + pageSql());
+    QSqlQuery& q = *st;
+    if (!st) return false;
     bindAll(q);
     q.bindValue(QStringLiteral(":grid_limit"), kPageRows);
     q.bindValue(QStringLiteral(":grid_offset"), 0);
@@ -589,11 +753,10 @@ bool SqlGridSource::pageNeedsSort() {
 bool SqlGridSource::countKeepsJoin() {
     if (m_countJoin >= 0) return m_countJoin > 0;
     m_countJoin = 0;
-    QSqlQuery q(m_db);
-    q.setForwardOnly(true);
-    if (!q.prepare(QStringLiteral("EXPLAIN QUERY PLAN SELECT COUNT(*) FROM (") + m_body +
-                   QStringLiteral(") AS grid_rows")))
-        return false;
+    GridStatement st = statement(QStringLiteral("EXPLAIN QUERY PLAN SELECT COUNT(*) FROM (") +
+                                 m_body + QStringLiteral(") AS grid_rows"));
+    QSqlQuery& q = *st;
+    if (!st) return false;
     bindAll(q);
     if (!q.exec()) return false;
     while (q.next()) {
@@ -609,7 +772,7 @@ bool SqlGridSource::reload(QString* error) {
     // Taken before the count, so that a change committed while it runs reads as a change.
     sqlite3* handle = sqliteHandle(m_db);
     const qint64 changes = handle ? qint64(sqlite3_total_changes(handle)) : -1;
-    const qint64 version = dataVersion(m_db);
+    const qint64 version = dataVersion();
     // A result the database sorts before its first row costs as much to count as to read: it is
     // counted while its first page is read, in one statement, and the keys of the rows after
     // that page are mapped on the way, so that lookups in it need no statement.
@@ -618,13 +781,13 @@ bool SqlGridSource::reload(QString* error) {
     std::vector<QVector<QVariant>> firstPage;
     std::vector<std::pair<QVariant, int>> keys;
     qint64 total = 0;
-    QSqlQuery q(m_db);
-    q.setForwardOnly(true);
-    const QString count = !readWhileCounting && countKeepsJoin()
-                              ? QStringLiteral("SELECT ") + countOf(QStringLiteral("1"))
-                              : QStringLiteral("SELECT COUNT(*) FROM (") + m_body +
-                                    QStringLiteral(") AS grid_rows");
-    if (!q.prepare(readWhileCounting ? wrapped() + m_orderBy : count)) {
+    const QString count =
+        !readWhileCounting && countKeepsJoin()
+            ? QStringLiteral("SELECT ") + countOf(QStringLiteral("1"))
+            : QStringLiteral("SELECT COUNT(*) FROM (") + m_body + QStringLiteral(") AS grid_rows");
+    GridStatement st = statement(readWhileCounting ? wrapped() + m_orderBy : count);
+    QSqlQuery& q = *st;
+    if (!st) {
         setError(error, q.lastError().text());
         return false;
     }
@@ -636,25 +799,18 @@ bool SqlGridSource::reload(QString* error) {
     if (readWhileCounting) {
         const int columns = columnCount();
         const int key = keyColumn();
-        while (total < kPageRows && q.next()) {
-            QVector<QVariant> values(columns);
-            for (int c = 0; c < columns; ++c) values[c] = q.value(c);
-            firstPage.push_back(std::move(values));
+        RowWalk walk(q);
+        while (total < kPageRows && walk.next()) {
+            firstPage.push_back(walk.row(columns));
             ++total;
         }
         if (total == kPageRows) {
-            // The rest: the driver's next row, then SQLite's own steps.
-            RowWalk walk(q);
             while (walk.next()) {
                 if (total < kMappedRows) keys.emplace_back(walk.value(key), int(total));
                 ++total;
             }
-            if (walk.failed()) {
-                setError(error, q.lastError().text());
-                return false;
-            }
         }
-        if (q.lastError().isValid()) {
+        if (walk.failed()) {
             setError(error, q.lastError().text());
             return false;
         }
@@ -724,9 +880,9 @@ void SqlGridSource::prefetchRows(const QList<int>& rows) {
 
 bool SqlGridSource::loadPages(int firstPage, int lastPage, const std::vector<bool>& wanted) {
     const int start = firstPage * kPageRows;
-    QSqlQuery q(m_db);
-    q.setForwardOnly(true);
-    if (!q.prepare(pageSql())) return false;
+    GridStatement st = statement(pageSql());
+    QSqlQuery& q = *st;
+    if (!st) return false;
     bindAll(q);
     q.bindValue(QStringLiteral(":grid_limit"), (lastPage - firstPage + 1) * kPageRows);
     q.bindValue(QStringLiteral(":grid_offset"), start);
@@ -734,13 +890,10 @@ bool SqlGridSource::loadPages(int firstPage, int lastPage, const std::vector<boo
     const int columns = columnCount();
     const int end = std::min(int(m_rows.size()), (lastPage + 1) * kPageRows);
     int r = start;
+    RowWalk walk(q);
     // Rows of pages not asked for are stepped over, not copied.
-    while (r < end && q.next()) {
-        if (wanted[size_t(r / kPageRows)] && !m_rows[size_t(r)]) {
-            QVector<QVariant> values(columns);
-            for (int c = 0; c < columns; ++c) values[c] = q.value(c);
-            setRow(r, std::move(values));
-        }
+    while (r < end && walk.next()) {
+        if (wanted[size_t(r / kPageRows)] && !m_rows[size_t(r)]) setRow(r, walk.row(columns));
         ++r;
     }
     q.finish();
@@ -760,23 +913,19 @@ bool SqlGridSource::loadPages(int firstPage, int lastPage, const std::vector<boo
 // (no row added or removed anywhere), so that both ends name the same rows; the grid's order is
 // total (the key ends it), so the reversed order is exactly the same rows last to first.
 bool SqlGridSource::loadPageFromEnd(int start, int end) {
-    QSqlQuery q(m_db);
-    q.setForwardOnly(true);
-    if (!q.prepare(wrapped() + QStringLiteral(" ORDER BY ") + orderSql(false, true) +
-                   QStringLiteral(" LIMIT :grid_limit OFFSET :grid_offset")))
-        return false;
+    GridStatement st = statement(wrapped() + QStringLiteral(" ORDER BY ") + orderSql(false, true) +
+                                 QStringLiteral(" LIMIT :grid_limit OFFSET :grid_offset"));
+    QSqlQuery& q = *st;
+    if (!st) return false;
     bindAll(q);
     q.bindValue(QStringLiteral(":grid_limit"), end - start);
     q.bindValue(QStringLiteral(":grid_offset"), m_resultRows - end);
     if (!q.exec()) return false;
     const int columns = columnCount();
     int r = end - 1;
-    while (r >= start && q.next()) {
-        if (!m_rows[size_t(r)]) {
-            QVector<QVariant> values(columns);
-            for (int c = 0; c < columns; ++c) values[c] = q.value(c);
-            setRow(r, std::move(values));
-        }
+    RowWalk walk(q);
+    while (r >= start && walk.next()) {
+        if (!m_rows[size_t(r)]) setRow(r, walk.row(columns));
         --r;
     }
     q.finish();
@@ -832,9 +981,8 @@ QStringList SqlGridSource::orderRanges(const char* op, const QVector<QVariant>& 
         binds->insert(name, at.at(i));
         const QString& term = m_order.at(i).sql;
         const bool last = i == terms - 1;
-        const QString beyond = QLatin1Char(' ') +
-                               QLatin1String(below ? "<" : (last ? ">=" : ">")) +
-                               QLatin1Char(' ');
+        const QString beyond =
+            QLatin1Char(' ') + QLatin1String(below ? "<" : (last ? ">=" : ">")) + QLatin1Char(' ');
         ranges << equal + term + beyond + name;
         equal += term + QStringLiteral(" = ") + name + QStringLiteral(" AND ");
     }
@@ -867,9 +1015,10 @@ bool SqlGridSource::rowsBeforeAreTuples(const QVector<QVariant>& at, bool* faile
                         QStringLiteral(") AS grid_rows WHERE ") + nullPrefixTest(i, at, &binds);
     }
     if (branches.isEmpty()) return true;
-    QSqlQuery q(m_db);
-    q.setForwardOnly(true);
-    if (!q.prepare(branches.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(" LIMIT 1"))) {
+    GridStatement st =
+        statement(branches.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(" LIMIT 1"));
+    QSqlQuery& q = *st;
+    if (!st) {
         *failed = true;
         return false;
     }
@@ -882,16 +1031,16 @@ bool SqlGridSource::rowsBeforeAreTuples(const QVector<QVariant>& at, bool* faile
     return !q.next() && !q.lastError().isValid();
 }
 
-int SqlGridSource::readByOrder(int from, const QVector<QVariant>& at, bool forward,
-                               bool inclusive, int count) {
+int SqlGridSource::readByOrder(int from, const QVector<QVariant>& at, bool forward, bool inclusive,
+                               int count) {
     QVariantMap binds;
     const char* op = forward ? (inclusive ? ">=" : ">") : (inclusive ? "<=" : "<");
-    QSqlQuery q(m_db);
-    q.setForwardOnly(true);
-    if (!q.prepare(wrapped() + QStringLiteral(" WHERE ") + orderTuple(op, at, &binds) +
-                   (forward ? m_orderBy : QStringLiteral(" ORDER BY ") + orderSql(false, true)) +
-                   QStringLiteral(" LIMIT :grid_limit")))
-        return -1;
+    GridStatement st =
+        statement(wrapped() + QStringLiteral(" WHERE ") + orderTuple(op, at, &binds) +
+                  (forward ? m_orderBy : QStringLiteral(" ORDER BY ") + orderSql(false, true)) +
+                  QStringLiteral(" LIMIT :grid_limit"));
+    QSqlQuery& q = *st;
+    if (!st) return -1;
     bindAll(q);
     for (auto it = binds.cbegin(); it != binds.cend(); ++it) q.bindValue(it.key(), it.value());
     q.bindValue(QStringLiteral(":grid_limit"), count);
@@ -900,9 +1049,9 @@ int SqlGridSource::readByOrder(int from, const QVector<QVariant>& at, bool forwa
     const int step = forward ? 1 : -1;
     int r = inclusive ? from : from + step;
     int read = 0;
-    while (read < count && r >= 0 && r < m_resultRows && q.next()) {
-        QVector<QVariant> values(columns);
-        for (int c = 0; c < columns; ++c) values[c] = q.value(c);
+    RowWalk walk(q);
+    while (read < count && r >= 0 && r < m_resultRows && walk.next()) {
+        QVector<QVariant> values = walk.row(columns);
         // The row placed by a lookup comes first, or the database no longer holds it there.
         if (inclusive && read == 0 &&
             values.value(keyColumn()).toString() != at.last().toString()) {
@@ -913,7 +1062,7 @@ int SqlGridSource::readByOrder(int from, const QVector<QVariant>& at, bool forwa
         ++read;
         r += step;
     }
-    const bool broken = q.lastError().isValid();
+    const bool broken = walk.failed();
     q.finish();
     return broken ? -1 : read;
 }
@@ -972,21 +1121,18 @@ bool SqlGridSource::loadPage(int row) {
     if (m_totalOrder && !m_order.isEmpty() && end > start && m_resultRows - end < start &&
         sameResultAsReloaded())
         return loadPageFromEnd(start, end);
-    QSqlQuery q(m_db);
-    q.setForwardOnly(true);
-    if (!q.prepare(pageSql())) return false;
+    GridStatement st = statement(pageSql());
+    QSqlQuery& q = *st;
+    if (!st) return false;
     bindAll(q);
     q.bindValue(QStringLiteral(":grid_limit"), kPageRows);
     q.bindValue(QStringLiteral(":grid_offset"), start);
     if (!q.exec()) return false;
     const int columns = columnCount();
     int r = start;
-    while (q.next() && r < int(m_rows.size())) {
-        if (!m_rows[size_t(r)]) {
-            QVector<QVariant> values(columns);
-            for (int c = 0; c < columns; ++c) values[c] = q.value(c);
-            setRow(r, std::move(values));
-        }
+    RowWalk walk(q);
+    while (r < int(m_rows.size()) && walk.next()) {
+        if (!m_rows[size_t(r)]) setRow(r, walk.row(columns));
         ++r;
     }
     q.finish();
@@ -1056,15 +1202,14 @@ void SqlGridSource::settleMap() {
 // only the column asked for. False when the statement failed.
 bool SqlGridSource::walkRows(const QString& test, const QVariantMap& binds, int column, int start,
                              const std::function<bool(int, const RowWalk&, int)>& visit) {
-    QSqlQuery q(m_db);
-    q.setForwardOnly(true);
-    const QString columns = m_totalOrder ? quoted(fieldName(column)) : QStringLiteral("*");
+    const QString columns = m_totalOrder ? quoted(fieldName(column)) : m_columns;
     const int at = m_totalOrder ? 1 : column + 1;
-    if (!q.prepare(QStringLiteral("SELECT (") + test + QStringLiteral(") AS grid_hit, ") + columns +
-                   QStringLiteral(" FROM (") + m_body + QStringLiteral(") AS grid_rows") +
-                   m_orderBy +
-                   (m_totalOrder ? QString()
-                                 : QStringLiteral(" LIMIT :grid_limit OFFSET :grid_offset")))) {
+    GridStatement st = statement(
+        QStringLiteral("SELECT (") + test + QStringLiteral(") AS grid_hit, ") + columns +
+        QStringLiteral(" FROM (") + m_body + QStringLiteral(") AS grid_rows") + m_orderBy +
+        (m_totalOrder ? QString() : QStringLiteral(" LIMIT :grid_limit OFFSET :grid_offset")));
+    QSqlQuery& q = *st;
+    if (!st) {
         return false;
     }
     bindAll(q);
@@ -1139,7 +1284,7 @@ bool SqlGridSource::sameResultAsReloaded() const {
     sqlite3* handle = sqliteHandle(m_db);
     return handle && m_reloadChanges >= 0 && m_reloadDataVersion >= 0 &&
            qint64(sqlite3_total_changes(handle)) == m_reloadChanges &&
-           int(m_rows.size()) == m_resultRows && dataVersion(m_db) == m_reloadDataVersion;
+           int(m_rows.size()) == m_resultRows && dataVersion() == m_reloadDataVersion;
 }
 
 // The test of the rows that come before (or after) a row whose order values are `at`, spelled
@@ -1206,9 +1351,9 @@ int SqlGridSource::countRows(const QString& where, const QVariantMap& binds, boo
 int SqlGridSource::countSum(const QStringList& wheres, const QVariantMap& binds, bool* failed) {
     QStringList counts;
     for (const QString& where : wheres) counts << countOf(where);
-    QSqlQuery q(m_db);
-    q.setForwardOnly(true);
-    if (!q.prepare(QStringLiteral("SELECT ") + counts.join(QStringLiteral(" + ")))) {
+    GridStatement st = statement(QStringLiteral("SELECT ") + counts.join(QStringLiteral(" + ")));
+    QSqlQuery& q = *st;
+    if (!st) {
         *failed = true;
         return -1;
     }
@@ -1256,24 +1401,25 @@ bool SqlGridSource::rangeCountsPay() {
     for (int i = 0; i < m_orderColumns.size(); ++i)
         below.replace(QStringLiteral(":grid_k%1").arg(i), QStringLiteral(":grid_u%1").arg(i));
     for (auto it = upper.cbegin(); it != upper.cend(); ++it)
-        binds.insert(QString(it.key()).replace(QStringLiteral(":grid_k"), QStringLiteral(":grid_u")),
-                     it.value());
-    QSqlQuery q(m_db);
-    q.setForwardOnly(true);
-    if (!q.prepare(QStringLiteral("SELECT COUNT(*) FROM (") + m_body +
-                   QStringLiteral(") AS grid_rows WHERE ") + test + QStringLiteral(" AND ") +
-                   below))
-        return false;
+        binds.insert(
+            QString(it.key()).replace(QStringLiteral(":grid_k"), QStringLiteral(":grid_u")),
+            it.value());
+    GridStatement st =
+        statement(QStringLiteral("SELECT COUNT(*) FROM (") + m_body +
+                  QStringLiteral(") AS grid_rows WHERE ") + test + QStringLiteral(" AND ") + below);
+    QSqlQuery& q = *st;
+    if (!st) return false;
     bindAll(q);
     for (auto it = binds.cbegin(); it != binds.cend(); ++it) q.bindValue(it.key(), it.value());
+    sqlite3_stmt* counted = statementOf(q);
+    if (!counted) return false;
+    // A kept statement counts the steps of all its runs: this run's alone.
+    sqlite3_stmt_status(counted, SQLITE_STMTSTATUS_VM_STEP, 1);
     {
         StepBudget budget(sqliteHandle(m_db), qint64(to - from + 1) * 200 + 10000);
         if (!q.exec() || !q.next()) return false;
     }
-    const QVariant h = q.result() ? q.result()->handle() : QVariant();
-    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3_stmt*") != 0) return false;
-    sqlite3_stmt* statement = *static_cast<sqlite3_stmt* const*>(h.constData());
-    const qint64 steps = sqlite3_stmt_status(statement, SQLITE_STMTSTATUS_VM_STEP, 0);
+    const qint64 steps = sqlite3_stmt_status(counted, SQLITE_STMTSTATUS_VM_STEP, 0);
     q.finish();
     if (steps <= 0 || steps > qint64(to - from + 1) * 40) return false;
     m_rangeDensity = 1;
@@ -1367,15 +1513,15 @@ int SqlGridSource::databaseRowOfKey(const QString& wanted, bool* failed) {
     for (const OrderTerm& t : m_order) columns << t.sql;
     qint64 number = 0;
     const bool isNumber = numberText(wanted, &number);
-    QSqlQuery q(m_db);
-    q.setForwardOnly(true);
     // A whole number may be stored as text in a column without a type.
-    if (!q.prepare(QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) +
-                   QStringLiteral(" FROM (") + m_body + QStringLiteral(") AS grid_rows WHERE ") +
-                   key +
-                   (isNumber ? QStringLiteral(" IN (:grid_key, :grid_key_text)")
-                             : QStringLiteral(" = :grid_key")) +
-                   m_orderBy)) {
+    GridStatement st = statement(QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) +
+                                 QStringLiteral(" FROM (") + m_body +
+                                 QStringLiteral(") AS grid_rows WHERE ") + key +
+                                 (isNumber ? QStringLiteral(" IN (:grid_key, :grid_key_text)")
+                                           : QStringLiteral(" = :grid_key")) +
+                                 m_orderBy);
+    QSqlQuery& q = *st;
+    if (!st) {
         *failed = true;
         return -1;
     }
@@ -1420,16 +1566,15 @@ int SqlGridSource::databaseFind(int column, const QVariant& wanted, const FindTe
     if (firstUnread < 0 || (found >= 0 && found < firstUnread)) return found;
     QStringList columns{quoted(fieldName(keyColumn())), quoted(fieldName(column))};
     for (const OrderTerm& t : m_order) columns << t.sql;
-    QSqlQuery q(m_db);
-    q.setForwardOnly(true);
     // In an order of several terms an index over them would be read along the whole table to
     // the first candidate, also for a grid of a few of its rows: the candidates of the grid's
     // rows are sorted instead. In key order the rows come in that order as they are read.
-    if (!q.prepare(
-            QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) +
-            QStringLiteral(" FROM (") + m_body + QStringLiteral(") AS grid_rows WHERE ") +
-            test.sql +
-            (m_order.size() > 1 ? QStringLiteral(" ORDER BY ") + orderSql(true) : m_orderBy))) {
+    GridStatement st = statement(
+        QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM (") +
+        m_body + QStringLiteral(") AS grid_rows WHERE ") + test.sql +
+        (m_order.size() > 1 ? QStringLiteral(" ORDER BY ") + orderSql(true) : m_orderBy));
+    QSqlQuery& q = *st;
+    if (!st) {
         *failed = true;
         return -1;
     }
@@ -1475,10 +1620,11 @@ QVariant SqlGridSource::value(int row, int column) {
 }
 
 std::optional<QVector<QVariant>> SqlGridSource::readByKey(const QVariant& key, QString* error) {
-    QSqlQuery q(m_db);
-    q.setForwardOnly(true);
-    if (!q.prepare(wrapped() + QStringLiteral(" WHERE ") + quoted(fieldName(keyColumn())) +
-                   QStringLiteral(" = :grid_key LIMIT 1"))) {
+    GridStatement st =
+        statement(wrapped() + QStringLiteral(" WHERE ") + quoted(fieldName(keyColumn())) +
+                  QStringLiteral(" = :grid_key LIMIT 1"));
+    QSqlQuery& q = *st;
+    if (!st) {
         setError(error, q.lastError().text());
         return std::nullopt;
     }

@@ -11,6 +11,7 @@
 #include <QVector>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -32,6 +33,8 @@ struct GridQuery {
 };
 
 class RowWalk;
+class GridStatements;
+class GridStatement;
 
 class GridSource {
 public:
@@ -80,6 +83,10 @@ public:
 class SqlGridSource final : public GridSource {
 public:
     SqlGridSource(const QSqlDatabase& db, GridQuery query);
+    ~SqlGridSource() override;
+    // Runs the statements `other` keeps prepared on the same connection instead of preparing
+    // them again: a requery runs the same texts, a new filter or order other ones. Before open.
+    void shareStatements(const SqlGridSource& other);
     bool open(QString* error);
 
     int columnCount() const override { return int(m_fields.size()); }
@@ -123,6 +130,7 @@ private:
         bool nullsLast = false;  // SQLite's default: NULLs sort as the smallest value
     };
     void takeOverOrder();
+    void nameColumns();
     bool pageNeedsSort();
     bool countKeepsJoin();
     void setOrder(QVector<OrderTerm> terms);
@@ -163,6 +171,10 @@ private:
     bool loadPages(int firstPage, int lastPage, const std::vector<bool>& wanted);
     std::optional<QVector<QVariant>> readByKey(const QVariant& key, QString* error);
     void bindAll(class QSqlQuery& q) const;
+    // A statement of this text, prepared (or kept prepared from an earlier use) and ready to
+    // bind and run; it is reset when the use ends.
+    GridStatement statement(const QString& sql) const;
+    qint64 dataVersion() const;
     void setRow(int row, QVector<QVariant> values);
     void mapKey(int row, const QVariant& key);
     int mappedRow(const QString& key) const;
@@ -175,6 +187,9 @@ private:
     QSqlDatabase m_db;
     GridQuery m_query;
     QStringList m_fields;
+    // The result's columns as the grid's statements read them: by name (so that a schema change
+    // cannot give a kept statement more of them), `*` where names cannot tell them apart.
+    QString m_columns = QStringLiteral("*");
     int m_keyColumn = -1;  // the key field's column in m_fields, -1 without one
     // The query as the grid reads it: without the trailing ORDER BY the grid took over.
     QString m_body;
@@ -204,6 +219,8 @@ private:
     // be the grid's, so walks of the statement cannot stand for the grid's rows until the next
     // reload.
     bool m_orderMayDiffer = false;
+    // Last, so that the statements go before the connection they run on.
+    std::shared_ptr<GridStatements> m_statements;
 };
 
 // Values that an unbound grid's window hands over for one row.

@@ -2,17 +2,23 @@
 // without reading the pages: the key -> row map through inserts, deletes, refreshes, sorting and
 // a new filter; keys not read yet resolved by the database; finds with the grid's exact
 // comparison on a NOCASE column of mixed values. Unbound grids and grids without a key keep
-// their position bookmarks. The typed wrapper over the grid, as a card uses it.
+// their position bookmarks. The typed wrapper over the grid, as a card uses it. The statements
+// a grid keeps prepared between reads: rows as the database holds them now, another filter or
+// order, a schema change, a busy database, a closed connection.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <limits>
 
 #include "platform/db/Connection.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/KeyedGrid.h"
+#include "support/DatabaseLock.h"
 
 using namespace brivon;
 using namespace brivon::ui;
@@ -302,7 +308,8 @@ TEST_F(Lookups, PagesNearTheEndAreReadFromTheEndAndShowTheSameRows) {
     };
     auto keysInOrder = [&](const char* shown) {
         QSqlQuery all(m_db.database());
-        EXPECT_TRUE(all.prepare(songs().sql + QStringLiteral(" ORDER BY ") + QString::fromUtf8(shown)));
+        EXPECT_TRUE(
+            all.prepare(songs().sql + QStringLiteral(" ORDER BY ") + QString::fromUtf8(shown)));
         all.bindValue(QStringLiteral(":cat"), -1);
         EXPECT_TRUE(all.exec());
         QList<qint64> keys;
@@ -342,10 +349,11 @@ TEST_F(Lookups, PagesReadFromAKnownRowShowTheRowsOfOneFullRead) {
     // Indexes of the orders, as the songs table has them: the pages are read along them.
     exec("CREATE INDEX idx_songs_title ON songs (fldTitle)");
     exec("CREATE INDEX idx_songs_cat_title ON songs (fldCat, fldTitle)");
-    exec("UPDATE songs SET fldTitle = CASE AUID % 7 "
-         "WHEN 0 THEN 'ΑΓΆΠΗ ' || (AUID % 50) WHEN 1 THEN 'αγάπη ' || (AUID % 50) "
-         "WHEN 2 THEN 'Élan ' || (AUID % 30) WHEN 3 THEN 'élan ' || (AUID % 30) "
-         "WHEN 4 THEN 'ELAN ' || (AUID % 30) ELSE fldTitle END");
+    exec(
+        "UPDATE songs SET fldTitle = CASE AUID % 7 "
+        "WHEN 0 THEN 'ΑΓΆΠΗ ' || (AUID % 50) WHEN 1 THEN 'αγάπη ' || (AUID % 50) "
+        "WHEN 2 THEN 'Élan ' || (AUID % 30) WHEN 3 THEN 'élan ' || (AUID % 30) "
+        "WHEN 4 THEN 'ELAN ' || (AUID % 30) ELSE fldTitle END");
     struct Case {
         const char* query;
         const char* shown;
@@ -359,7 +367,8 @@ TEST_F(Lookups, PagesReadFromAKnownRowShowTheRowsOfOneFullRead) {
         {"", "AUID", nullptr},
     };
     for (const Case& c : cases) {
-        if (c.nulls) exec(("UPDATE songs SET fldTitle = NULL WHERE " + std::string(c.nulls)).c_str());
+        if (c.nulls)
+            exec(("UPDATE songs SET fldTitle = NULL WHERE " + std::string(c.nulls)).c_str());
         for (int category : {-1, 3}) {
             const std::string where = std::string(c.query) + (c.nulls ? " with NULLs" : "") +
                                       ", category " + std::to_string(category);
@@ -406,7 +415,8 @@ TEST_F(Lookups, PagesReadFromAKnownRowShowTheRowsOfOneFullRead) {
                 }
             }
         }
-        if (c.nulls) exec("UPDATE songs SET fldTitle = 'Title ' || (AUID % 400) WHERE fldTitle IS NULL");
+        if (c.nulls)
+            exec("UPDATE songs SET fldTitle = 'Title ' || (AUID % 400) WHERE fldTitle IS NULL");
     }
 }
 
@@ -415,8 +425,9 @@ TEST_F(Lookups, PagesReadFromAKnownRowShowTheRowsOfOneFullRead) {
 // of the grid's own rows; the places are the same.
 TEST_F(Lookups, AFewRowsOfALargeTableArePlacedAsAScanPlacesThem) {
     exec("CREATE INDEX idx_songs_title ON songs (fldTitle)");
-    exec("WITH RECURSIVE n(i) AS (SELECT 1601 UNION ALL SELECT i + 1 FROM n WHERE i < 80000) "
-         "INSERT INTO songs (AUID, fldTitle, fldCat) SELECT i, 'Title ' || (i % 997), i % 7 FROM n");
+    exec(
+        "WITH RECURSIVE n(i) AS (SELECT 1601 UNION ALL SELECT i + 1 FROM n WHERE i < 80000) "
+        "INSERT INTO songs (AUID, fldTitle, fldCat) SELECT i, 'Title ' || (i % 997), i % 7 FROM n");
     GridQuery query;
     query.sql = QStringLiteral(
         "SELECT AUID, fldTitle, fldCat FROM songs WHERE AUID % 100 = 7 ORDER BY fldTitle");
@@ -709,6 +720,273 @@ TEST_F(Lookups, ACardReachesRowsThroughItsTypedWrapper) {
     // A group row has no id.
     grid.setGroupColumn(3);
     EXPECT_FALSE(songsGrid.currentId().has_value());
+}
+
+// The grid's statements prepared on a connection (their text reads the grid's rows), and how many
+// of them hold a row (and so the database's shared lock).
+struct GridStatementsOn {
+    QSet<sqlite3_stmt*> kept;
+    int busy = 0;
+};
+GridStatementsOn gridStatementsOn(sqlite3* handle) {
+    GridStatementsOn out;
+    for (sqlite3_stmt* st = sqlite3_next_stmt(handle, nullptr); st;
+         st = sqlite3_next_stmt(handle, st)) {
+        if (!QString::fromUtf8(sqlite3_sql(st)).contains(QLatin1String("grid_rows"))) continue;
+        out.kept.insert(st);
+        if (sqlite3_stmt_busy(st)) ++out.busy;
+    }
+    return out;
+}
+
+// The keys of a query in an order, as a full read of the database gives them now.
+QList<qint64> keysInOrder(const QSqlDatabase& db, const QString& sql, int category) {
+    QSqlQuery all(db);
+    QList<qint64> keys;
+    if (!all.prepare(sql)) return keys;
+    all.bindValue(QStringLiteral(":cat"), category);
+    if (!all.exec()) return keys;
+    while (all.next()) keys << all.value(0).toLongLong();
+    return keys;
+}
+
+QList<qint64> shownKeys(DataGrid& grid) {
+    QList<qint64> keys;
+    for (int p = 1; p <= grid.rowCount(); ++p) keys << grid.value(p, 1).toLongLong();
+    return keys;
+}
+
+// A card's jump onto a song deep in a list just requeried: its place, its page and the next, as
+// the songs list does it; the rows there as the grid shows them.
+QList<qint64> jumpOnto(DataGrid& grid, qint64 key, int* position) {
+    EXPECT_TRUE(grid.requery());
+    (void)grid.value(1, 1);
+    *position = grid.positionOf(key);
+    QList<qint64> keys;
+    if (*position <= 0) return keys;
+    grid.setCurrentPosition(*position);
+    const int last = std::min(grid.rowCount(), *position + SqlGridSource::kPageRows);
+    for (int p = std::max(1, *position - 150); p <= last; ++p)
+        keys << grid.value(p, 1).toLongLong();
+    return keys;
+}
+
+// Statements kept from one read to the next run again for every jump after a requery, and none
+// holds a row between reads; a row changed, deleted or added between two reads, here or by another
+// workstation, shows as the database holds it at the second read.
+TEST_F(Lookups, KeptStatementsShowTheRowsTheDatabaseHoldsAtEachRead) {
+    exec("CREATE INDEX idx_songs_title ON songs (fldTitle)");
+    GridQuery query = songs();
+    query.sql += QStringLiteral(" ORDER BY fldTitle");
+    const QString truthSql = songs().sql + QStringLiteral(" ORDER BY fldTitle, AUID");
+    DataGrid grid;
+    open(grid, query);
+    db::Connection other{QStringLiteral("other")};
+    ASSERT_TRUE(other.open(m_dir.filePath(QStringLiteral("songs.db"))));
+
+    auto expectJumpAsTheDatabase = [&](const char* state) {
+        const QList<qint64> truth = keysInOrder(m_db.database(), truthSql, -1);
+        const int target = int(truth.size()) * 2 / 3;
+        int position = 0;
+        const QList<qint64> shown = jumpOnto(grid, truth.at(target - 1), &position);
+        EXPECT_EQ(position, target) << state;
+        EXPECT_EQ(grid.rowCount(), truth.size()) << state;
+        EXPECT_EQ(shown, truth.mid(target - 151, shown.size())) << state;
+        const GridStatementsOn on = gridStatementsOn(m_db.handle());
+        EXPECT_EQ(on.busy, 0) << state << ": a kept statement holds the database's lock";
+    };
+    expectJumpAsTheDatabase("first jump");
+    const QSet<sqlite3_stmt*> first = gridStatementsOn(m_db.handle()).kept;
+    EXPECT_FALSE(first.isEmpty());
+    expectJumpAsTheDatabase("the same jump again");
+    EXPECT_EQ(gridStatementsOn(m_db.handle()).kept, first) << "prepared again, not kept";
+    // Writers need the lock the kept statements do not hold.
+    ASSERT_TRUE(other.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+    ASSERT_TRUE(other.exec(QStringLiteral("COMMIT")));
+
+    for (db::Connection* writer : {&other, &m_db}) {
+        const std::string who = writer == &other ? "elsewhere" : "here";
+        const QList<qint64> truth = keysInOrder(m_db.database(), truthSql, -1);
+        const qint64 moved = truth.at(int(truth.size()) * 2 / 3 + 10);
+        const qint64 gone = truth.at(int(truth.size()) * 2 / 3 + 20);
+        ASSERT_TRUE(writer->exec(
+            QStringLiteral("UPDATE songs SET fldTitle = 'A moved %1' WHERE AUID = %1").arg(moved)));
+        ASSERT_TRUE(writer->exec(QStringLiteral("DELETE FROM songs WHERE AUID = %1").arg(gone)));
+        ASSERT_TRUE(writer->exec(
+            QStringLiteral("INSERT INTO songs (AUID, fldTitle, fldCat) VALUES (%1, 'Title 3', 1)")
+                .arg(5000 + (writer == &m_db ? 1 : 0))));
+        expectJumpAsTheDatabase(("after changes " + who).c_str());
+        // The row changed: its new title, in its new place.
+        const int row = grid.positionOf(moved);
+        ASSERT_GT(row, 0) << who;
+        EXPECT_EQ(grid.value(row, 2).toString(), QStringLiteral("A moved %1").arg(moved)) << who;
+        EXPECT_EQ(grid.positionOf(gone), 0) << who;
+        EXPECT_EQ(grid.findRow(2, QStringLiteral("A moved %1").arg(moved)), row) << who;
+        // A refresh of a row read before reads its state now.
+        ASSERT_TRUE(writer->exec(
+            QStringLiteral("UPDATE songs SET fldBPM = 'changed' WHERE AUID = %1").arg(moved)));
+        grid.refreshBookmark(moved);
+        EXPECT_EQ(grid.value(row, 5).toString(), QStringLiteral("changed")) << who;
+    }
+}
+
+// The same statement text with other values bound (another category), another order and a
+// return to an earlier one: each result shows its own rows in its own order.
+TEST_F(Lookups, AnotherFilterOrOrderNeverShowsAnEarlierResultsRows) {
+    exec("CREATE INDEX idx_songs_title ON songs (fldTitle)");
+    struct State {
+        int category;
+        int sortColumn;  // 0: the query's own order (the key)
+        Qt::SortOrder order;
+        const char* shown;
+    };
+    const State states[] = {
+        {-1, 0, Qt::AscendingOrder, "AUID"},
+        {3, 2, Qt::AscendingOrder, "fldTitle, AUID"},
+        {5, 2, Qt::AscendingOrder, "fldTitle, AUID"},
+        {5, 2, Qt::DescendingOrder, "fldTitle DESC, AUID"},
+        {3, 0, Qt::AscendingOrder, "AUID"},
+        {-1, 2, Qt::AscendingOrder, "fldTitle, AUID"},
+        {3, 2, Qt::AscendingOrder, "fldTitle, AUID"},
+    };
+    DataGrid grid;
+    for (const State& s : states) {
+        const std::string where = "category " + std::to_string(s.category) + " by " + s.shown;
+        ASSERT_TRUE(grid.bind(m_db.database(), songs(s.category))) << where;
+        if (s.sortColumn > 0) grid.sortByColumn(s.sortColumn, s.order);
+        const QList<qint64> truth = keysInOrder(
+            m_db.database(),
+            songs(s.category).sql + QStringLiteral(" ORDER BY ") + QString::fromUtf8(s.shown),
+            s.category);
+        ASSERT_EQ(grid.rowCount(), truth.size()) << where;
+        const int target = int(truth.size()) - int(truth.size()) / 5;
+        EXPECT_EQ(grid.positionOf(truth.at(target - 1)), target) << where;
+        EXPECT_EQ(grid.value(target, 1).toLongLong(), truth.at(target - 1)) << where;
+        EXPECT_EQ(shownKeys(grid), truth) << where;
+        EXPECT_EQ(grid.findRow(2, QStringLiteral("Title 123")),
+                  scanFind(grid, 2, QStringLiteral("Title 123")))
+            << where;
+    }
+}
+
+// A kept statement after the schema changed (SQLite prepares it again): an index added or
+// dropped, a column added to a table the query reads whole.
+TEST_F(Lookups, KeptStatementsReadOnAfterTheSchemaChanged) {
+    GridQuery query = songs();
+    query.sql = QStringLiteral("SELECT * FROM songs ORDER BY fldTitle");
+    const QString truthSql = QStringLiteral("SELECT AUID FROM songs ORDER BY fldTitle, AUID");
+    DataGrid grid;
+    open(grid, query);
+    const char* changes[] = {
+        "CREATE INDEX idx_songs_title ON songs (fldTitle)",
+        "ALTER TABLE songs ADD COLUMN fldNew TEXT DEFAULT 'new'",
+        "DROP INDEX idx_songs_title",
+        nullptr,
+    };
+    for (const char* change : changes) {
+        const std::string where = change ? change : "unchanged";
+        const QList<qint64> truth = keysInOrder(m_db.database(), truthSql, -1);
+        int position = 0;
+        const QList<qint64> shown = jumpOnto(grid, truth.at(1199), &position);
+        EXPECT_EQ(position, 1200) << "before " << where;
+        EXPECT_EQ(shown, truth.mid(1200 - 151, shown.size())) << "before " << where;
+        if (change) exec(change);
+    }
+    ASSERT_EQ(grid.columnCount(), 6);
+    EXPECT_EQ(grid.value(1500, 6).toString(), QStringLiteral("new"));
+}
+
+// Another computer holds the database: the reads fail as they do without kept statements, and
+// once it lets go the same statements read the rows again.
+TEST_F(Lookups, ReadsAfterTheDatabaseWasBusyReadAgain) {
+    exec("CREATE INDEX idx_songs_title ON songs (fldTitle)");
+    GridQuery query = songs();
+    query.sql += QStringLiteral(" ORDER BY fldTitle");
+    const QList<qint64> truth =
+        keysInOrder(m_db.database(), songs().sql + QStringLiteral(" ORDER BY fldTitle, AUID"), -1);
+    DataGrid grid;
+    open(grid, query);
+    int position = 0;
+    EXPECT_EQ(jumpOnto(grid, truth.at(699), &position), truth.mid(699 - 150, 651));
+    sqlite3_busy_timeout(m_db.handle(), 0);
+    {
+        test::DatabaseLock lock(m_dir.filePath(QStringLiteral("songs.db")));
+        ASSERT_TRUE(lock.held()) << lock.answer().toStdString();
+        QString error;
+        EXPECT_FALSE(grid.requery(&error));
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_EQ(grid.positionOf(truth.at(299)), 300);  // the rows read answer
+        (void)grid.value(1550, 1);                       // its page cannot be read
+        EXPECT_EQ(gridStatementsOn(m_db.handle()).busy, 0);
+    }
+    EXPECT_EQ(jumpOnto(grid, truth.at(1099), &position), truth.mid(1099 - 150, 651));
+    EXPECT_EQ(position, 1100);
+    EXPECT_EQ(shownKeys(grid), truth);
+}
+
+// The connection closed under a grid that keeps statements (the driver finalizes them): the grid
+// reads nothing more, and a grid on the connection opened again reads its rows.
+TEST_F(Lookups, AClosedConnectionLeavesNoKeptStatementToRun) {
+    const QList<qint64> truth =
+        keysInOrder(m_db.database(), songs().sql + QStringLiteral(" ORDER BY AUID"), -1);
+    {
+        DataGrid grid;
+        open(grid, songs());
+        int position = 0;
+        EXPECT_EQ(jumpOnto(grid, truth.at(999), &position), truth.mid(999 - 150, 651));
+        EXPECT_TRUE(m_db.close());
+        EXPECT_EQ(grid.positionOf(1550), 0);  // not read, and nothing left to read it with
+        EXPECT_FALSE(grid.value(1550, 1).isValid() && !grid.value(1550, 1).isNull());
+        EXPECT_FALSE(grid.requery());
+    }
+    ASSERT_TRUE(m_db.open(m_dir.filePath(QStringLiteral("songs.db"))));
+    DataGrid again;
+    open(again, songs());
+    EXPECT_EQ(shownKeys(again), truth);
+}
+
+// The grid reads its pages' texts past the driver: each text reads as the driver reads it, also
+// texts that are not UTF-8 (SQLite's own reading of those differs from Qt's), a stored
+// replacement character, noncharacters, characters beyond 16 bits and an embedded NUL, on the
+// first row of a statement (the driver's) and on the rows after it.
+TEST_F(Lookups, TextsReadAsTheDriverReadsThem) {
+    exec("CREATE TABLE texts (AUID INTEGER PRIMARY KEY, fldText)");
+    const char* texts[] = {
+        "'plain'",       "'Αγάπη μου'", "'Élan, ça, niño'", "x'F09F8EB5'",
+        "x'6100620063'", "x'EFBFBD'",   "x'EFBFBF'",        "x'EFBFBE'",
+        "x'FF41'",       "x'80'",       "x'C080'",          "x'EDA080'",
+        "x'F8888080'",   "x'C3'",       "x'61C3'",          "x'E282'",
+        "x'F4908080'",   "''",          "x'41EFBFBD42FF'",  "x'CEB1CEB2CEB3'",
+    };
+    int key = 0;
+    exec("BEGIN");
+    for (int copy = 0; copy < 30; ++copy) {  // over two pages
+        for (const char* text : texts) {
+            exec(("INSERT INTO texts VALUES (" + std::to_string(++key) + ", CAST(" + text +
+                  " AS TEXT))")
+                     .c_str());
+        }
+    }
+    exec("COMMIT");
+    QSqlQuery driver(m_db.database());
+    ASSERT_TRUE(driver.exec(QStringLiteral("SELECT AUID, fldText FROM texts ORDER BY AUID")));
+    QStringList truth;
+    while (driver.next()) truth << driver.value(1).toString();
+    ASSERT_EQ(truth.size(), key);
+    GridQuery query;
+    query.sql = QStringLiteral("SELECT AUID, fldText FROM texts ORDER BY fldText");
+    query.keyField = QStringLiteral("AUID");
+    DataGrid grid;
+    open(grid, query);
+    for (int p = 1; p <= grid.rowCount(); ++p) {
+        const int row = grid.value(p, 1).toInt();
+        ASSERT_EQ(grid.value(p, 2).toString(), truth.at(row - 1))
+            << "key " << row << " (" << texts[(row - 1) % std::size(texts)] << ")";
+    }
+    // A find compares the texts the walks read with what the pages show.
+    for (int k : {6, 9, 13, 19}) {
+        EXPECT_EQ(grid.findRow(2, truth.at(k - 1)), scanFind(grid, 2, truth.at(k - 1))) << k;
+    }
 }
 
 }  // namespace
