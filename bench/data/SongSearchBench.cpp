@@ -106,18 +106,35 @@ void searchAllFields(benchmark::State& state, const QString& text, bool indexed)
     }
     runQuery(state, sql + QStringLiteral(" ORDER BY fldARTISTNAME, fldTITLE"), values);
 }
-// What the songs index runs for one search: its grid's open of the result (the count and the
-// first page of 500 rows in the list's order; a result the database sorts is counted while that
-// page is read), the rows past it read as they come on screen. Worst beside mean.
-void searchAsTheGridDoes(benchmark::State& state, const QString& text, bool indexed) {
+// What the songs index runs for one search of its enabled songs in all three text fields: its
+// grid's open of the result (the count and the first page of 500 rows in the list's order; a
+// result the database sorts is counted while that page is read), the rows past it read as they
+// come on screen. The statement is the songs index's own: the songs the search index gives are
+// read by key and sorted, or, where they are many, the list's index is walked to the first page
+// and the count reads them by key (`choose`; else always by key, the plan before the walk).
+// A text under three characters searches with LIKE alone. Worst beside mean.
+void searchAsTheGridDoes(benchmark::State& state, const QString& text, bool indexed,
+                         bool choose = true) {
     ui::GridQuery query;
-    query.sql = QStringLiteral("SELECT AUID, fldTitle, fldARTISTNAME FROM AllSongs WHERE ") +
-                kSearchWhere + QStringLiteral(" AND fldEnabled <> 0");
+    const QString select = QStringLiteral("SELECT AUID, fldTitle, fldARTISTNAME FROM AllSongs WHERE ");
+    const QString conditions = kSearchWhere + QStringLiteral(" AND fldEnabled <> 0");
     query.binds.insert(QStringLiteral(":t"), QStringLiteral("%") + text + QStringLiteral("%"));
-    if (indexed) {
-        query.sql += QStringLiteral(" AND AUID IN (SELECT rowid FROM snDatabase_Search WHERE "
-                                    "snDatabase_Search MATCH :i)");
-        query.binds.insert(QStringLiteral(":i"), songsSearchPhrase(text));
+    const QString phrase = indexed ? songsSearchPhrase(text) : QString();
+    const QString bind = QStringLiteral(":i");
+    if (!phrase.isEmpty()) {
+        query.binds.insert(bind, phrase);
+        const SongsCandidates how =
+            choose ? songsSearchCandidates(*g_db, phrase) : SongsCandidates::Lookup;
+        query.sql = select + songsSearchCandidatesTest(how, bind) + QStringLiteral(" AND ") +
+                    conditions;
+        if (how == SongsCandidates::Walk) {
+            query.countSql = select + songsSearchCandidatesTest(SongsCandidates::Lookup, bind) +
+                             QStringLiteral(" AND ") + conditions;
+            query.sql += QStringLiteral(" AND ") + kSongsListCondition;
+        }
+    } else {
+        query.sql = select + conditions;
+        if (choose) query.sql += QStringLiteral(" AND ") + kSongsListCondition;
     }
     query.sql += QStringLiteral(" ORDER BY fldARTISTNAME, fldTITLE");
     query.keyField = QStringLiteral("AUID");
@@ -174,6 +191,27 @@ void BM_SongsIndexSearch_CountThenPage(benchmark::State& state) {
 }
 void BM_SongsIndexSearch_Indexed(benchmark::State& state) {
     searchAsTheGridDoes(state, QStringLiteral("love"), true);
+}
+// The same opening by key alone (the plan before the walk), and at other densities: a Greek
+// artist (8 %), a rare number (35 songs) and two letters (24 %, LIKE alone; by key alone: without
+// the list's index condition).
+void BM_SongsIndexSearch_ByKey(benchmark::State& state) {
+    searchAsTheGridDoes(state, QStringLiteral("love"), true, false);
+}
+void BM_SongsIndexSearchRare_Indexed(benchmark::State& state) {
+    searchAsTheGridDoes(state, QStringLiteral("1234"), true);
+}
+void BM_SongsIndexSearchRare_ByKey(benchmark::State& state) {
+    searchAsTheGridDoes(state, QStringLiteral("1234"), true, false);
+}
+void BM_SongsIndexSearchGreek_ByKey(benchmark::State& state) {
+    searchAsTheGridDoes(state, QStringLiteral("παπαδ"), true, false);
+}
+void BM_SongsIndexSearchTwoLetters(benchmark::State& state) {
+    searchAsTheGridDoes(state, QStringLiteral("lo"), true);
+}
+void BM_SongsIndexSearchTwoLetters_ByKey(benchmark::State& state) {
+    searchAsTheGridDoes(state, QStringLiteral("lo"), true, false);
 }
 void BM_SongsIndexSearch_LikeAlone(benchmark::State& state) {
     searchAsTheGridDoes(state, QStringLiteral("love"), false);
@@ -247,6 +285,7 @@ void BM_CountInstr(benchmark::State& state) {
              {{"p", QStringLiteral("*[lL][oO][vV][eE]*")}});
 }
 
+
 BENCHMARK(BM_PlainScanAllTitles)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuiltinInstrScan)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TitleSubstring)->Unit(benchmark::kMillisecond);
@@ -254,11 +293,17 @@ BENCHMARK(BM_TitleSubstringGreek)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ArtistSubstring)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TitleOrArtistSubstringRare)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SongsIndexSearch_Indexed)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SongsIndexSearch_ByKey)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SongsIndexSearch_CountThenPage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchIndexCandidatesAlone)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SongsIndexSearch_LikeAlone)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SongsIndexSearchGreek_Indexed)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SongsIndexSearchGreek_ByKey)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SongsIndexSearchGreek_LikeAlone)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SongsIndexSearchRare_Indexed)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SongsIndexSearchRare_ByKey)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SongsIndexSearchTwoLetters)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SongsIndexSearchTwoLetters_ByKey)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SongsSearch_Indexed)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SongsSearch_LikeAlone)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SongsSearchGreek_Indexed)->Unit(benchmark::kMillisecond);

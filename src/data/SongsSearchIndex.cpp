@@ -39,4 +39,34 @@ QString songsSearchPhrase(const QString& text) {
     return QLatin1Char('"') + phrase + QLatin1Char('"');
 }
 
+const QString kSongsListCondition = QStringLiteral(
+    "(fldTitle IS NOT NULL OR fldARTISTNAME IS NOT NULL OR fldAlbum IS NOT NULL)");
+
+// Where reading the songs by key and sorting them costs about what walking the list's index
+// to its first page costs: the sort grows with the songs, the walk shrinks with them.
+int& songsSearchWalkFrom() {
+    static int from = 2000;
+    return from;
+}
+
+SongsCandidates songsSearchCandidates(db::Connection& connection, const QString& phrase) {
+    if (phrase.isEmpty() || !connection.isOpen()) return SongsCandidates::Lookup;
+    const int from = songsSearchWalkFrom();
+    // Counted no further than the choice needs.
+    db::Query q(connection, QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM snDatabase_Search "
+                                           "WHERE snDatabase_Search MATCH :phrase LIMIT :most)"));
+    if (!q.exec({{QStringLiteral(":phrase"), phrase}, {QStringLiteral(":most"), from}}) ||
+        !q.next())
+        return SongsCandidates::Lookup;
+    return q.value(0).toLongLong() >= from ? SongsCandidates::Walk : SongsCandidates::Lookup;
+}
+
+QString songsSearchCandidatesTest(SongsCandidates how, const QString& bindName) {
+    // "+" keeps the key from being read as a list of keys to look up.
+    return (how == SongsCandidates::Walk ? QStringLiteral("+AUID") : QStringLiteral("AUID")) +
+           QStringLiteral(" IN (SELECT rowid FROM snDatabase_Search WHERE snDatabase_Search "
+                          "MATCH ") +
+           bindName + QLatin1Char(')');
+}
+
 }  // namespace brivon

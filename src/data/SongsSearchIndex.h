@@ -23,4 +23,26 @@ bool ensureSongsListIndexes(db::Connection& connection);
 // under three characters has no trigram, and '%' or '_' in it are LIKE's wildcards.
 QString songsSearchPhrase(const QString& text);
 
+// How a search of the songs list (its enabled songs in artist and title order) reads the songs
+// the index gives for a phrase. Few: the songs are read by key and sorted (`Lookup`). Many: the
+// list's own index is walked in its order and each song tested against them, so that the first
+// page stops as soon as it is full, while the count still reads the songs by key (`Walk`).
+enum class SongsCandidates { Lookup, Walk };
+
+// The songs from which walking pays; tests lower it to walk small tables.
+int& songsSearchWalkFrom();
+
+// Chooses for the index query `phrase` (songsSearchPhrase) by counting its songs up to
+// songsSearchWalkFrom(); Lookup when the count fails.
+SongsCandidates songsSearchCandidates(db::Connection& connection, const QString& phrase);
+
+// The condition that keeps a search's songs to the index's songs for `phrase` bound as
+// `bindName`: for Walk a test of each song (written before the other conditions, so that the
+// walk tests it first, on the index's own values), for Lookup the keys to read.
+QString songsSearchCandidatesTest(SongsCandidates how, const QString& bindName);
+
+// The songs list's own conditions besides its enabled songs, as the list's index states them: a
+// search that adds it to a text test (which implies it) lets the database read that index alone.
+extern const QString kSongsListCondition;
+
 }  // namespace brivon

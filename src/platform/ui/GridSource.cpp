@@ -620,10 +620,13 @@ bool SqlGridSource::reload(QString* error) {
     qint64 total = 0;
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
-    const QString count = !readWhileCounting && countKeepsJoin()
-                              ? QStringLiteral("SELECT ") + countOf(QStringLiteral("1"))
-                              : QStringLiteral("SELECT COUNT(*) FROM (") + m_body +
-                                    QStringLiteral(") AS grid_rows");
+    const QString count =
+        !readWhileCounting && !m_query.countSql.isEmpty()
+            ? QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM (") + m_query.countSql +
+                  QStringLiteral(") AS grid_rows LIMIT -1)")
+        : !readWhileCounting && countKeepsJoin()
+            ? QStringLiteral("SELECT ") + countOf(QStringLiteral("1"))
+            : QStringLiteral("SELECT COUNT(*) FROM (") + m_body + QStringLiteral(") AS grid_rows");
     if (!q.prepare(readWhileCounting ? wrapped() + m_orderBy : count)) {
         setError(error, q.lastError().text());
         return false;
