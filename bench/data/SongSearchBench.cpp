@@ -193,8 +193,8 @@ void BM_SongsIndexSearch_Indexed(benchmark::State& state) {
     searchAsTheGridDoes(state, QStringLiteral("love"), true);
 }
 // The same opening by key alone (the plan before the walk), and at other densities: a Greek
-// artist (8 %), a rare number (35 songs) and two letters (24 %, LIKE alone; by key alone: without
-// the list's index condition).
+// surname (8 %, spread over the list), a rare number (35 songs) and two letters (24 %, LIKE
+// alone; "by key": without the list's index condition, as before).
 void BM_SongsIndexSearch_ByKey(benchmark::State& state) {
     searchAsTheGridDoes(state, QStringLiteral("love"), true, false);
 }
@@ -206,6 +206,14 @@ void BM_SongsIndexSearchRare_ByKey(benchmark::State& state) {
 }
 void BM_SongsIndexSearchGreek_ByKey(benchmark::State& state) {
     searchAsTheGridDoes(state, QStringLiteral("παπαδ"), true, false);
+}
+// An artist's first name: its songs side by side near the list's end, where walking the list's
+// index to the first page reads most of it; the choice reads them by key.
+void BM_SongsIndexSearchArtist_Indexed(benchmark::State& state) {
+    searchAsTheGridDoes(state, QStringLiteral("μαρία"), true);
+}
+void BM_SongsIndexSearchArtist_ByKey(benchmark::State& state) {
+    searchAsTheGridDoes(state, QStringLiteral("μαρία"), true, false);
 }
 void BM_SongsIndexSearchTwoLetters(benchmark::State& state) {
     searchAsTheGridDoes(state, QStringLiteral("lo"), true);
@@ -302,6 +310,8 @@ BENCHMARK(BM_SongsIndexSearchGreek_ByKey)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SongsIndexSearchGreek_LikeAlone)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SongsIndexSearchRare_Indexed)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SongsIndexSearchRare_ByKey)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SongsIndexSearchArtist_Indexed)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SongsIndexSearchArtist_ByKey)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SongsIndexSearchTwoLetters)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SongsIndexSearchTwoLetters_ByKey)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SongsSearch_Indexed)->Unit(benchmark::kMillisecond);

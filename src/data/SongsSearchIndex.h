@@ -29,11 +29,13 @@ QString songsSearchPhrase(const QString& text);
 // page stops as soon as it is full, while the count still reads the songs by key (`Walk`).
 enum class SongsCandidates { Lookup, Walk };
 
-// The songs from which walking pays; tests lower it to walk small tables.
+// The fewest songs for which walking is weighed (0: every search walks, as tests of small tables
+// set it).
 int& songsSearchWalkFrom();
 
-// Chooses for the index query `phrase` (songsSearchPhrase) by counting its songs up to
-// songsSearchWalkFrom(); Lookup when the count fails.
+// Chooses for the index query `phrase` (songsSearchPhrase) from a sample of its songs and of the
+// list: Walk where the walk to the first page reads few of the list's songs for each of the
+// index's, Lookup otherwise and when a statement fails.
 SongsCandidates songsSearchCandidates(db::Connection& connection, const QString& phrase);
 
 // The condition that keeps a search's songs to the index's songs for `phrase` bound as

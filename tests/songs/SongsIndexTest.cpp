@@ -172,10 +172,10 @@ TEST_F(SongsIndexTest, SearchIndexAndPlainScanGiveTheSameRowsInTheSameOrder) {
     EXPECT_TRUE(index()->BuildQuery().countSql.isEmpty());
     const QStringList withIndex = searchAll();
 
-    // Where the index gives many songs, the list's index is walked in its order and each song
-    // tested against them (here from one song on); the count reads them by key.
+    // Where the index gives many songs spread over the list, the list's index is walked in its
+    // order and each song tested against them (here always); the count reads them by key.
     const int walkFrom = songsSearchWalkFrom();
-    songsSearchWalkFrom() = 1;
+    songsSearchWalkFrom() = 0;
     index()->txtBaseText->setText("café");
     const auto walking = index()->BuildQuery();
     EXPECT_TRUE(walking.sql.contains("+AUID IN (SELECT rowid FROM snDatabase_Search"));
