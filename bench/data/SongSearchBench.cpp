@@ -128,8 +128,9 @@ void searchAsTheGridDoes(benchmark::State& state, const QString& text, bool inde
         query.sql = select + songsSearchCandidatesTest(how, bind) + QStringLiteral(" AND ") +
                     conditions;
         if (how == SongsCandidates::Walk) {
-            query.countSql = select + songsSearchCandidatesTest(SongsCandidates::Lookup, bind) +
-                             QStringLiteral(" AND ") + conditions;
+            query.countSql = QStringLiteral("SELECT AUID FROM ") + songsSearchFoundJoin(bind) +
+                             QStringLiteral("AllSongs ON AUID = found.searchKey WHERE ") +
+                             conditions;
             query.sql += QStringLiteral(" AND ") + kSongsListCondition;
         }
     } else {

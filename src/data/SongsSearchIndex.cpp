@@ -119,4 +119,10 @@ QString songsSearchCandidatesTest(SongsCandidates how, const QString& bindName) 
            bindName + QLatin1Char(')');
 }
 
+QString songsSearchFoundJoin(const QString& bindName) {
+    return QStringLiteral("(SELECT rowid AS searchKey FROM snDatabase_Search WHERE "
+                          "snDatabase_Search MATCH ") +
+           bindName + QStringLiteral(") AS found CROSS JOIN ");
+}
+
 }  // namespace brivon

@@ -43,6 +43,11 @@ SongsCandidates songsSearchCandidates(db::Connection& connection, const QString&
 // walk tests it first, on the index's own values), for Lookup the keys to read.
 QString songsSearchCandidatesTest(SongsCandidates how, const QString& bindName);
 
+// The songs of the index for `phrase` bound as `bindName`, each read by key, as the start of a
+// FROM clause ahead of the table or view they join (`... AllSongs ON AUID = found.searchKey`):
+// what a Walk search counts its songs from, without first gathering the keys apart.
+QString songsSearchFoundJoin(const QString& bindName);
+
 // The songs list's own conditions besides its enabled songs, as the list's index states them: a
 // search that adds it to a text test (which implies it) lets the database read that index alone.
 extern const QString kSongsListCondition;

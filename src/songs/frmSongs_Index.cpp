@@ -543,8 +543,9 @@ frmSongs_Index::SongsQuery frmSongs_Index::BuildQuery() const {
                                         ? songsSearchCandidates(MainConnection(), indexQuery)
                                         : SongsCandidates::Lookup;
         if (how == SongsCandidates::Walk) {
-            q.countSql = select + songsSearchCandidatesTest(SongsCandidates::Lookup, searchIndex) +
-                         QStringLiteral(" AND ") + where.join(QStringLiteral(" AND "));
+            q.countSql = QStringLiteral("SELECT AUID FROM ") + songsSearchFoundJoin(searchIndex) +
+                         QStringLiteral("AllSongs ON AUID = found.searchKey WHERE ") +
+                         where.join(QStringLiteral(" AND "));
             where << kSongsListCondition;
         }
         where.prepend(songsSearchCandidatesTest(how, searchIndex));

@@ -140,10 +140,11 @@ TEST_F(SongsListIndexes, ASearchWalksTheListsIndexWhereItsSongsAreManyAndSpread)
     EXPECT_TRUE(page.contains(QLatin1String("idx_snDatabase_SongsList"))) << page.toStdString();
     EXPECT_FALSE(page.contains(QLatin1String("TEMP B-TREE"))) << page.toStdString();
     const QString count =
-        plan(QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM (") + select +
-             songsSearchCandidatesTest(SongsCandidates::Lookup, bound) + text +
-             QStringLiteral(") AS grid_rows LIMIT -1)"));
+        plan(QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM (SELECT AUID FROM ") +
+             songsSearchFoundJoin(bound) + QStringLiteral("AllSongs ON AUID = found.searchKey WHERE 1") +
+             text + QStringLiteral(") AS grid_rows LIMIT -1)"));
     EXPECT_TRUE(count.contains(QLatin1String("INTEGER PRIMARY KEY"))) << count.toStdString();
+    EXPECT_FALSE(count.contains(QLatin1String("SEARCH a "))) << count.toStdString();
 }
 
 TEST_F(SongsListIndexes, AClosedConnectionIsRefused) {
