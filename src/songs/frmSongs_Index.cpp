@@ -549,8 +549,9 @@ frmSongs_Index::SongsQuery frmSongs_Index::BuildQuery() const {
             where << kSongsListCondition;
         }
         where.prepend(songsSearchCandidatesTest(how, searchIndex));
-    } else if (!text.isEmpty() && !chkDisabledSongs->isChecked()) {
-        // LIKE alone: the list's index holds what it tests, without the table's rows.
+    } else if (songsList && !text.isEmpty()) {
+        // LIKE alone: the list's index holds what it tests, without the table's rows (with other
+        // conditions, which it does not hold, reading it costs more than it saves).
         where << kSongsListCondition;
     }
     q.sql = select + where.join(QStringLiteral(" AND ")) +
