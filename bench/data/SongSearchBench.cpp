@@ -106,15 +106,15 @@ void searchAllFields(benchmark::State& state, const QString& text, bool indexed)
     }
     runQuery(state, sql + QStringLiteral(" ORDER BY fldARTISTNAME, fldTITLE"), values);
 }
-// What the songs index runs for one search of its enabled songs in all three text fields: its
-// grid's open of the result (the count and the first page of 500 rows in the list's order; a
-// result the database sorts is counted while that page is read), the rows past it read as they
-// come on screen. The statement is the songs index's own: the songs the search index gives are
-// read by key and sorted, or, where they are many, the list's index is walked to the first page
-// and the count reads them by key (`choose`; else always by key, the plan before the walk).
-// A text under three characters searches with LIKE alone. Worst beside mean.
-void searchAsTheGridDoes(benchmark::State& state, const QString& text, bool indexed,
-                         bool choose = true) {
+// What the songs index runs for one search of its enabled songs in all three text fields: the
+// choice of its statement and its grid's open of the result (the count and the first page of
+// 500 rows in the list's order; a result the database sorts is counted while that page is read),
+// the rows past it read as they come on screen. The statement is the songs index's own: the
+// songs the search index gives are read by key and sorted, or, where they are many and spread
+// over the list, the list's index is walked to the first page and the count reads them by key
+// (`choose`; else always by key and sorted, the plan before the walk). A text under three
+// characters searches with LIKE alone. Worst beside mean.
+ui::GridQuery songsIndexSearch(const QString& text, bool indexed, bool choose) {
     ui::GridQuery query;
     const QString select = QStringLiteral("SELECT AUID, fldTitle, fldARTISTNAME FROM AllSongs WHERE ");
     const QString conditions = kSearchWhere + QStringLiteral(" AND fldEnabled <> 0");
@@ -124,7 +124,8 @@ void searchAsTheGridDoes(benchmark::State& state, const QString& text, bool inde
     if (!phrase.isEmpty()) {
         query.binds.insert(bind, phrase);
         const SongsCandidates how =
-            choose ? songsSearchCandidates(*g_db, phrase) : SongsCandidates::Lookup;
+            choose ? songsSearchCandidates(*g_db, phrase, kSearchWhere, query.binds)
+                   : SongsCandidates::Lookup;
         query.sql = select + songsSearchCandidatesTest(how, bind) + QStringLiteral(" AND ") +
                     conditions;
         if (how == SongsCandidates::Walk) {
@@ -139,20 +140,28 @@ void searchAsTheGridDoes(benchmark::State& state, const QString& text, bool inde
     }
     query.sql += QStringLiteral(" ORDER BY fldARTISTNAME, fldTITLE");
     query.keyField = QStringLiteral("AUID");
+    return query;
+}
+void searchAsTheGridDoes(benchmark::State& state, const QString& text, bool indexed,
+                         bool choose = true) {
     double worst = 0;
     qint64 rows = 0;
+    bool walked = false;
     QString error;
     for (auto _ : state) {
         const auto started = std::chrono::steady_clock::now();
+        const ui::GridQuery query = songsIndexSearch(text, indexed, choose);
         ui::SqlGridSource grid(g_db->database(), query);
         if (!grid.open(&error)) break;
         rows = grid.rowCount();
         benchmark::DoNotOptimize(grid.value(0, 0));
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
         worst = std::max(worst, took.count());
+        walked = !query.countSql.isEmpty();
     }
     if (!error.isEmpty()) state.SkipWithError(qPrintable(error));
     state.counters["rows"] = static_cast<double>(rows);
+    state.counters["walked"] = walked ? 1 : 0;
     state.counters["worst_ms"] = worst * 1000;
 }
 // The same search as a count and then the first page, two statements that each read and sort

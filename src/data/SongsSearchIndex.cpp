@@ -53,62 +53,57 @@ int& songsSearchWalkFrom() {
 
 namespace {
 
-// Every kStride-th song of the index (by key, which has nothing to do with the list's order) and
-// about kSpread songs spread over the table stand for the rest in the choice.
-constexpr int kStride = 61;
+// About kSpread songs spread over the table stand for the list in the choice.
 constexpr int kSpread = 256;
 
 }  // namespace
 
-// The walk reads the list's songs up to its first page's last song: about the list's songs before
-// the 500th song of the index in the list's order. It pays where that is under four songs of the
-// list for each of the index's songs (a step of the walk costs about a sixth of what reading a
-// song by key and sorting it costs beyond its count): songs spread over the list, not gathered
-// in a part of it far from its start (an artist's name searched, the songs side by side).
-SongsCandidates songsSearchCandidates(db::Connection& connection, const QString& phrase) {
-    if (phrase.isEmpty() || !connection.isOpen()) return SongsCandidates::Lookup;
+// The walk reads the list's songs up to its first page's last song (the 500th found). It pays
+// where those are under four songs of the list for each song found (a step of the walk costs
+// about a sixth of what reading a found song by key and sorting it costs beyond its count):
+// songs found spread over the list, not gathered in a part of it far from its start (an artist's
+// name searched, the songs side by side). Songs spread over the table (by key, which has nothing
+// to do with the list's order), tested as the search tests them, tell both.
+SongsCandidates songsSearchCandidates(db::Connection& connection, const QString& phrase,
+                                      const QString& matches, const QVariantMap& binds) {
+    if (phrase.isEmpty() || matches.isEmpty() || !connection.isOpen())
+        return SongsCandidates::Lookup;
     const int from = songsSearchWalkFrom();
     if (from <= 0) return SongsCandidates::Walk;
-    db::Query sample(
-        connection,
-        // Each sampled song read by key (the list's index in its order would read every song).
-        QStringLiteral("SELECT s.fldARTISTNAME, s.fldTitle FROM (SELECT rowid AS id FROM "
-                       "snDatabase_Search WHERE snDatabase_Search MATCH :phrase AND rowid % %1 = 0) "
-                       "AS c CROSS JOIN snDatabase s ON s.AUID = c.id WHERE s.fldEnabled <> 0 "
-                       "ORDER BY s.fldARTISTNAME, s.fldTitle")
-            .arg(kStride));
-    if (!sample.exec({{QStringLiteral(":phrase"), phrase}})) return SongsCandidates::Lookup;
-    const int rank = (500 + kStride - 1) / kStride;  // the first page's last song, sampled
-    qint64 sampled = 0;
-    QVariant artist, title;
-    while (sample.next()) {
-        if (++sampled == rank) {
-            artist = sample.value(0);
-            title = sample.value(1);
-        }
+    {
+        // Fewer songs than that in the index: no sample needed (counted no further).
+        db::Query few(connection, QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM "
+                                                 "snDatabase_Search WHERE snDatabase_Search "
+                                                 "MATCH :phrase LIMIT :most)"));
+        if (!few.exec({{QStringLiteral(":phrase"), phrase}, {QStringLiteral(":most"), from}}) ||
+            !few.next() || few.value(0).toLongLong() < from)
+            return SongsCandidates::Lookup;
     }
-    const qint64 songs = sampled * kStride;
-    if (!sample.ok() || songs < from || artist.isNull() || title.isNull())
-        return SongsCandidates::Lookup;
     db::Query last(connection, QStringLiteral("SELECT max(AUID) FROM snDatabase"));
     if (!last.exec() || !last.next()) return SongsCandidates::Lookup;
     const qint64 step = std::max<qint64>(1, last.value(0).toLongLong() / kSpread);
+    // Each read by key, in the list's order ("+": not along the list's index, which would read
+    // every song).
     db::Query spread(
         connection,
-        // One song read by key for each of them (a join would first scan the table).
         QStringLiteral("WITH RECURSIVE k(id) AS (SELECT :step UNION ALL SELECT id + :step FROM k "
-                       "WHERE id + :step <= :last) SELECT total((SELECT (fldARTISTNAME, fldTitle) "
-                       "< (:artist, :title) FROM snDatabase WHERE AUID = k.id AND fldEnabled <> 0 "
-                       "AND %1)) FROM k")
-            .arg(kSongsListCondition));
-    if (!spread.exec({{QStringLiteral(":step"), step},
-                      {QStringLiteral(":last"), last.value(0)},
-                      {QStringLiteral(":artist"), artist},
-                      {QStringLiteral(":title"), title}}) ||
-        !spread.next())
-        return SongsCandidates::Lookup;
-    const qint64 walked = qint64(spread.value(0).toDouble()) * step;
-    return walked <= 4 * songs ? SongsCandidates::Walk : SongsCandidates::Lookup;
+                       "WHERE id + :step <= :last) SELECT (%1) FROM snDatabase WHERE AUID IN "
+                       "(SELECT id FROM k) AND fldEnabled <> 0 AND %2 ORDER BY +fldARTISTNAME, "
+                       "+fldTitle")
+            .arg(matches, kSongsListCondition));
+    db::Fields values{{QStringLiteral(":step"), step}, {QStringLiteral(":last"), last.value(0)}};
+    for (auto it = binds.cbegin(); it != binds.cend(); ++it)
+        if (matches.contains(it.key())) values.append({it.key(), it.value()});
+    if (!spread.exec(values)) return SongsCandidates::Lookup;
+    // The list's songs in the sample before the one that stands for the 500th song found.
+    const qint64 nth = (500 + step - 1) / step;
+    qint64 found = 0, before = -1, position = 0;
+    while (spread.next()) {
+        ++position;
+        if (spread.value(0).toLongLong() != 0 && ++found == nth) before = position;
+    }
+    if (!spread.ok() || found * step < from || before < 0) return SongsCandidates::Lookup;
+    return before <= 4 * found ? SongsCandidates::Walk : SongsCandidates::Lookup;
 }
 
 QString songsSearchCandidatesTest(SongsCandidates how, const QString& bindName) {

@@ -4,6 +4,7 @@
 // and keeps its LIKE test on them, so results and order are those of the plain scan.
 
 #include <QString>
+#include <QVariantMap>
 
 namespace brivon {
 namespace db {
@@ -33,10 +34,13 @@ enum class SongsCandidates { Lookup, Walk };
 // set it).
 int& songsSearchWalkFrom();
 
-// Chooses for the index query `phrase` (songsSearchPhrase) from a sample of its songs and of the
-// list: Walk where the walk to the first page reads few of the list's songs for each of the
-// index's, Lookup otherwise and when a statement fails.
-SongsCandidates songsSearchCandidates(db::Connection& connection, const QString& phrase);
+// Chooses for a search of the songs list by the index query `phrase` (songsSearchPhrase) whose
+// songs pass `matches` (its text test, its values in `binds`, ":name" -> value): Lookup where the
+// index gives fewer than songsSearchWalkFrom() songs; else, from a sample of the list tested
+// with `matches`, Walk where the walk to the first page reads few of the list's songs for each
+// song found. Lookup when a statement fails.
+SongsCandidates songsSearchCandidates(db::Connection& connection, const QString& phrase,
+                                      const QString& matches, const QVariantMap& binds);
 
 // The condition that keeps a search's songs to the index's songs for `phrase` bound as
 // `bindName`: for Walk a test of each song (written before the other conditions, so that the

@@ -540,7 +540,8 @@ frmSongs_Index::SongsQuery frmSongs_Index::BuildQuery() const {
     const QString searchIndex = QStringLiteral(":searchIndex");
     if (!indexQuery.isEmpty()) {
         const SongsCandidates how = songsList
-                                        ? songsSearchCandidates(MainConnection(), indexQuery)
+                                        ? songsSearchCandidates(MainConnection(), indexQuery,
+                                                                where.first(), q.binds)
                                         : SongsCandidates::Lookup;
         if (how == SongsCandidates::Walk) {
             q.countSql = QStringLiteral("SELECT AUID FROM ") + songsSearchFoundJoin(searchIndex) +

@@ -121,8 +121,12 @@ TEST_F(SongsListIndexes, ASearchWalksTheListsIndexWhereItsSongsAreManyAndSpread)
         {"nothing", SongsCandidates::Lookup},
     };
     for (const Case& c : cases) {
+        const QVariantMap binds{{QStringLiteral(":t"), QStringLiteral("%%1%").arg(QLatin1String(c.text))}};
         EXPECT_EQ(songsSearchCandidates(MainConnection(),
-                                        songsSearchPhrase(QString::fromUtf8(c.text))),
+                                        songsSearchPhrase(QString::fromUtf8(c.text)),
+                                        QStringLiteral("(fldTitle LIKE :t OR fldARTISTNAME LIKE :t "
+                                                       "OR fldAlbum LIKE :t)"),
+                                        binds),
                   c.expected)
             << c.text;
     }
