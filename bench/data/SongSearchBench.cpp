@@ -225,6 +225,23 @@ void BM_SongsIndexSearchArtist_Indexed(benchmark::State& state) {
 void BM_SongsIndexSearchArtist_ByKey(benchmark::State& state) {
     searchAsTheGridDoes(state, QStringLiteral("μαρία"), true, false);
 }
+// The choice alone (part of each opening above): a common word, an artist's name, a rare number.
+void searchChoice(benchmark::State& state, const QString& text) {
+    const QVariantMap binds{
+        {QStringLiteral(":t"), QStringLiteral("%") + text + QStringLiteral("%")}};
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            songsSearchCandidates(*g_db, songsSearchPhrase(text), kSearchWhere, binds));
+}
+void BM_SongsIndexSearchChoice(benchmark::State& state) {
+    searchChoice(state, QStringLiteral("love"));
+}
+void BM_SongsIndexSearchChoiceArtist(benchmark::State& state) {
+    searchChoice(state, QStringLiteral("μαρία"));
+}
+void BM_SongsIndexSearchChoiceRare(benchmark::State& state) {
+    searchChoice(state, QStringLiteral("1234"));
+}
 void BM_SongsIndexSearchTwoLetters(benchmark::State& state) {
     searchAsTheGridDoes(state, QStringLiteral("lo"), true);
 }
@@ -322,6 +339,9 @@ BENCHMARK(BM_SongsIndexSearchRare_Indexed)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SongsIndexSearchRare_ByKey)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SongsIndexSearchArtist_Indexed)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SongsIndexSearchArtist_ByKey)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SongsIndexSearchChoice)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SongsIndexSearchChoiceArtist)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SongsIndexSearchChoiceRare)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SongsIndexSearchTwoLetters)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SongsIndexSearchTwoLetters_ByKey)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SongsSearch_Indexed)->Unit(benchmark::kMillisecond);
