@@ -25,9 +25,10 @@ bool ensureSongsListIndexes(db::Connection& connection);
 QString songsSearchPhrase(const QString& text);
 
 // How a search of the songs list (its enabled songs in artist and title order) reads the songs
-// the index gives for a phrase. Few: the songs are read by key and sorted (`Lookup`). Many: the
-// list's own index is walked in its order and each song tested against them, so that the first
-// page stops as soon as it is full, while the count still reads the songs by key (`Walk`).
+// the index gives for a phrase. Few, or gathered far into the list: the songs are read by key and
+// sorted (`Lookup`). Many and spread over the list: the list's own index is walked in its order
+// and each song tested against them, so that the first page stops as soon as it is full, while
+// the count still reads the songs by key (`Walk`).
 enum class SongsCandidates { Lookup, Walk };
 
 // The fewest songs for which walking is weighed (0: every search walks, as tests of small tables
