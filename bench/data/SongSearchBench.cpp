@@ -106,35 +106,62 @@ void searchAllFields(benchmark::State& state, const QString& text, bool indexed)
     }
     runQuery(state, sql + QStringLiteral(" ORDER BY fldARTISTNAME, fldTITLE"), values);
 }
-// What the songs index runs for one search: its grid's open of the result (the count and the
-// first page of 500 rows in the list's order; a result the database sorts is counted while that
-// page is read), the rows past it read as they come on screen. Worst beside mean.
-void searchAsTheGridDoes(benchmark::State& state, const QString& text, bool indexed) {
+// What the songs index runs for one search of its enabled songs in all three text fields: the
+// choice of its statement and its grid's open of the result (the count and the first page of
+// 500 rows in the list's order; a result the database sorts is counted while that page is read),
+// the rows past it read as they come on screen. The statement is the songs index's own: the
+// songs the search index gives are read by key and sorted, or, where they are many and spread
+// over the list, the list's index is walked to the first page and the count reads them by key
+// (`choose`; else always by key and sorted, the plan before the walk). A text under three
+// characters searches with LIKE alone. Worst beside mean.
+ui::GridQuery songsIndexSearch(const QString& text, bool indexed, bool choose) {
     ui::GridQuery query;
-    query.sql = QStringLiteral("SELECT AUID, fldTitle, fldARTISTNAME FROM AllSongs WHERE ") +
-                kSearchWhere + QStringLiteral(" AND fldEnabled <> 0");
+    const QString select = QStringLiteral("SELECT AUID, fldTitle, fldARTISTNAME FROM AllSongs WHERE ");
+    const QString conditions = kSearchWhere + QStringLiteral(" AND fldEnabled <> 0");
     query.binds.insert(QStringLiteral(":t"), QStringLiteral("%") + text + QStringLiteral("%"));
-    if (indexed) {
-        query.sql += QStringLiteral(" AND AUID IN (SELECT rowid FROM snDatabase_Search WHERE "
-                                    "snDatabase_Search MATCH :i)");
-        query.binds.insert(QStringLiteral(":i"), songsSearchPhrase(text));
+    const QString phrase = indexed ? songsSearchPhrase(text) : QString();
+    const QString bind = QStringLiteral(":i");
+    if (!phrase.isEmpty()) {
+        query.binds.insert(bind, phrase);
+        const SongsCandidates how =
+            choose ? songsSearchCandidates(*g_db, phrase, kSearchWhere, query.binds)
+                   : SongsCandidates::Lookup;
+        query.sql = select + songsSearchCandidatesTest(how, bind) + QStringLiteral(" AND ") +
+                    conditions;
+        if (how == SongsCandidates::Walk) {
+            query.countSql = QStringLiteral("SELECT AUID FROM ") + songsSearchFoundJoin(bind) +
+                             QStringLiteral("AllSongs ON AUID = found.searchKey WHERE ") +
+                             conditions;
+            query.sql += QStringLiteral(" AND ") + kSongsListCondition;
+        }
+    } else {
+        query.sql = select + conditions;
+        if (choose) query.sql += QStringLiteral(" AND ") + kSongsListCondition;
     }
     query.sql += QStringLiteral(" ORDER BY fldARTISTNAME, fldTITLE");
     query.keyField = QStringLiteral("AUID");
+    return query;
+}
+void searchAsTheGridDoes(benchmark::State& state, const QString& text, bool indexed,
+                         bool choose = true) {
     double worst = 0;
     qint64 rows = 0;
+    bool walked = false;
     QString error;
     for (auto _ : state) {
         const auto started = std::chrono::steady_clock::now();
+        const ui::GridQuery query = songsIndexSearch(text, indexed, choose);
         ui::SqlGridSource grid(g_db->database(), query);
         if (!grid.open(&error)) break;
         rows = grid.rowCount();
         benchmark::DoNotOptimize(grid.value(0, 0));
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
         worst = std::max(worst, took.count());
+        walked = !query.countSql.isEmpty();
     }
     if (!error.isEmpty()) state.SkipWithError(qPrintable(error));
     state.counters["rows"] = static_cast<double>(rows);
+    state.counters["walked"] = walked ? 1 : 0;
     state.counters["worst_ms"] = worst * 1000;
 }
 // The same search as a count and then the first page, two statements that each read and sort
@@ -174,6 +201,52 @@ void BM_SongsIndexSearch_CountThenPage(benchmark::State& state) {
 }
 void BM_SongsIndexSearch_Indexed(benchmark::State& state) {
     searchAsTheGridDoes(state, QStringLiteral("love"), true);
+}
+// The same opening by key alone (the plan before the walk), and at other densities: a Greek
+// surname (8 %, spread over the list), a rare number (35 songs) and two letters (24 %, LIKE
+// alone; "by key": without the list's index condition, as before).
+void BM_SongsIndexSearch_ByKey(benchmark::State& state) {
+    searchAsTheGridDoes(state, QStringLiteral("love"), true, false);
+}
+void BM_SongsIndexSearchRare_Indexed(benchmark::State& state) {
+    searchAsTheGridDoes(state, QStringLiteral("1234"), true);
+}
+void BM_SongsIndexSearchRare_ByKey(benchmark::State& state) {
+    searchAsTheGridDoes(state, QStringLiteral("1234"), true, false);
+}
+void BM_SongsIndexSearchGreek_ByKey(benchmark::State& state) {
+    searchAsTheGridDoes(state, QStringLiteral("παπαδ"), true, false);
+}
+// An artist's first name: its songs side by side near the list's end, where walking the list's
+// index to the first page reads most of it; the choice reads them by key.
+void BM_SongsIndexSearchArtist_Indexed(benchmark::State& state) {
+    searchAsTheGridDoes(state, QStringLiteral("μαρία"), true);
+}
+void BM_SongsIndexSearchArtist_ByKey(benchmark::State& state) {
+    searchAsTheGridDoes(state, QStringLiteral("μαρία"), true, false);
+}
+// The choice alone (part of each opening above): a common word, an artist's name, a rare number.
+void searchChoice(benchmark::State& state, const QString& text) {
+    const QVariantMap binds{
+        {QStringLiteral(":t"), QStringLiteral("%") + text + QStringLiteral("%")}};
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            songsSearchCandidates(*g_db, songsSearchPhrase(text), kSearchWhere, binds));
+}
+void BM_SongsIndexSearchChoice(benchmark::State& state) {
+    searchChoice(state, QStringLiteral("love"));
+}
+void BM_SongsIndexSearchChoiceArtist(benchmark::State& state) {
+    searchChoice(state, QStringLiteral("μαρία"));
+}
+void BM_SongsIndexSearchChoiceRare(benchmark::State& state) {
+    searchChoice(state, QStringLiteral("1234"));
+}
+void BM_SongsIndexSearchTwoLetters(benchmark::State& state) {
+    searchAsTheGridDoes(state, QStringLiteral("lo"), true);
+}
+void BM_SongsIndexSearchTwoLetters_ByKey(benchmark::State& state) {
+    searchAsTheGridDoes(state, QStringLiteral("lo"), true, false);
 }
 void BM_SongsIndexSearch_LikeAlone(benchmark::State& state) {
     searchAsTheGridDoes(state, QStringLiteral("love"), false);
@@ -247,6 +320,7 @@ void BM_CountInstr(benchmark::State& state) {
              {{"p", QStringLiteral("*[lL][oO][vV][eE]*")}});
 }
 
+
 BENCHMARK(BM_PlainScanAllTitles)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuiltinInstrScan)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TitleSubstring)->Unit(benchmark::kMillisecond);
@@ -254,11 +328,22 @@ BENCHMARK(BM_TitleSubstringGreek)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ArtistSubstring)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TitleOrArtistSubstringRare)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SongsIndexSearch_Indexed)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SongsIndexSearch_ByKey)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SongsIndexSearch_CountThenPage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchIndexCandidatesAlone)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SongsIndexSearch_LikeAlone)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SongsIndexSearchGreek_Indexed)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SongsIndexSearchGreek_ByKey)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SongsIndexSearchGreek_LikeAlone)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SongsIndexSearchRare_Indexed)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SongsIndexSearchRare_ByKey)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SongsIndexSearchArtist_Indexed)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SongsIndexSearchArtist_ByKey)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SongsIndexSearchChoice)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SongsIndexSearchChoiceArtist)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SongsIndexSearchChoiceRare)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SongsIndexSearchTwoLetters)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SongsIndexSearchTwoLetters_ByKey)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SongsSearch_Indexed)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SongsSearch_LikeAlone)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SongsSearchGreek_Indexed)->Unit(benchmark::kMillisecond);

@@ -4,6 +4,7 @@
 // and keeps its LIKE test on them, so results and order are those of the plain scan.
 
 #include <QString>
+#include <QVariantMap>
 
 namespace brivon {
 namespace db {
@@ -22,5 +23,38 @@ bool ensureSongsListIndexes(db::Connection& connection);
 // The index query for a substring search of `text`, or empty when LIKE must search alone: a text
 // under three characters has no trigram, and '%' or '_' in it are LIKE's wildcards.
 QString songsSearchPhrase(const QString& text);
+
+// How a search of the songs list (its enabled songs in artist and title order) reads the songs
+// the index gives for a phrase. Few, or gathered far into the list: the songs are read by key and
+// sorted (`Lookup`). Many and spread over the list: the list's own index is walked in its order
+// and each song tested against them, so that the first page stops as soon as it is full, while
+// the count still reads the songs by key (`Walk`).
+enum class SongsCandidates { Lookup, Walk };
+
+// The fewest songs for which walking is weighed (0: every search walks, as tests of small tables
+// set it).
+int& songsSearchWalkFrom();
+
+// Chooses for a search of the songs list by the index query `phrase` (songsSearchPhrase) whose
+// songs pass `matches` (its text test, its values in `binds`, ":name" -> value): Lookup where the
+// index gives fewer than songsSearchWalkFrom() songs; else, from a sample of the list tested
+// with `matches`, Walk where the walk to the first page reads few of the list's songs for each
+// song found. Lookup when a statement fails.
+SongsCandidates songsSearchCandidates(db::Connection& connection, const QString& phrase,
+                                      const QString& matches, const QVariantMap& binds);
+
+// The condition that keeps a search's songs to the index's songs for `phrase` bound as
+// `bindName`: for Walk a test of each song (written before the other conditions, so that the
+// walk tests it first, on the index's own values), for Lookup the keys to read.
+QString songsSearchCandidatesTest(SongsCandidates how, const QString& bindName);
+
+// The songs of the index for `phrase` bound as `bindName`, each read by key, as the start of a
+// FROM clause ahead of the table or view they join (`... AllSongs ON AUID = found.searchKey`):
+// what a Walk search counts its songs from, without first gathering the keys apart.
+QString songsSearchFoundJoin(const QString& bindName);
+
+// The songs list's own conditions besides its enabled songs, as the list's index states them: a
+// search that adds it to a text test (which implies it) lets the database read that index alone.
+extern const QString kSongsListCondition;
 
 }  // namespace brivon

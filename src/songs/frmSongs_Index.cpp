@@ -464,12 +464,11 @@ frmSongs_Index::SongsQuery frmSongs_Index::BuildQuery() const {
     };
     // Three characters or more: the candidates come from the search index, LIKE still decides.
     const QString phrase = songsSearchPhrase(text);
+    QString indexQuery;
     auto fromIndex = [&](const char* column) {
         if (phrase.isEmpty() || !hasSongsSearchIndex(MainConnection())) return;
-        where << QStringLiteral("AUID IN (SELECT rowid FROM snDatabase_Search WHERE "
-                                "snDatabase_Search MATCH :searchIndex)");
-        q.binds.insert(QStringLiteral(":searchIndex"),
-                       column ? QLatin1String(column) + QStringLiteral(" : ") + phrase : phrase);
+        indexQuery = column ? QLatin1String(column) + QStringLiteral(" : ") + phrase : phrase;
+        q.binds.insert(QStringLiteral(":searchIndex"), indexQuery);
     };
     switch (cboSearchFields->currentIndex()) {
         case 1:
@@ -534,8 +533,30 @@ frmSongs_Index::SongsQuery frmSongs_Index::BuildQuery() const {
         q.binds.insert(QStringLiteral(":property"),
                        QStringLiteral("%|") + cboProperties->currentText() + QStringLiteral("|%"));
     }
-    q.sql = QStringLiteral("SELECT %1 FROM AllSongs WHERE %2 ORDER BY fldARTISTNAME, fldTITLE")
-                .arg(columns.join(QStringLiteral(", ")), where.join(QStringLiteral(" AND ")));
+    // Only the text and the enabled songs: the songs list's own rows, which its index holds.
+    const bool songsList = where.size() == 2 && !chkDisabledSongs->isChecked();
+    const QString select =
+        QStringLiteral("SELECT %1 FROM AllSongs WHERE ").arg(columns.join(QStringLiteral(", ")));
+    const QString searchIndex = QStringLiteral(":searchIndex");
+    if (!indexQuery.isEmpty()) {
+        const SongsCandidates how = songsList
+                                        ? songsSearchCandidates(MainConnection(), indexQuery,
+                                                                where.first(), q.binds)
+                                        : SongsCandidates::Lookup;
+        if (how == SongsCandidates::Walk) {
+            q.countSql = QStringLiteral("SELECT AUID FROM ") + songsSearchFoundJoin(searchIndex) +
+                         QStringLiteral("AllSongs ON AUID = found.searchKey WHERE ") +
+                         where.join(QStringLiteral(" AND "));
+            where << kSongsListCondition;
+        }
+        where.prepend(songsSearchCandidatesTest(how, searchIndex));
+    } else if (songsList && !text.isEmpty()) {
+        // LIKE alone: the list's index holds what it tests, without the table's rows (with other
+        // conditions, which it does not hold, reading it costs more than it saves).
+        where << kSongsListCondition;
+    }
+    q.sql = select + where.join(QStringLiteral(" AND ")) +
+            QStringLiteral(" ORDER BY fldARTISTNAME, fldTITLE");
     return q;
 }
 
@@ -581,6 +602,7 @@ void frmSongs_Index::runSearch() {
     step([&] {
         ui::GridQuery grid;
         grid.sql = query.sql;
+        grid.countSql = query.countSql;
         grid.binds = query.binds;
         grid.updateTable = QStringLiteral("snDatabase");
         grid.keyField = QStringLiteral("AUID");

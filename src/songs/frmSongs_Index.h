@@ -53,6 +53,7 @@ public:
     // The songs query of the filter bar as it stands: SQL and its bound values (tests, bench).
     struct SongsQuery {
         QString sql;
+        QString countSql;  // the same rows, as the database counts them fastest; empty: sql
         QVariantMap binds;
         bool bpmProblem = false;
     };

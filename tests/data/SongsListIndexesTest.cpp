@@ -96,6 +96,61 @@ TEST_F(SongsListIndexes, TheSongsListIsCountedFromItsIndexAlone) {
     }
 }
 
+// A search whose songs the index gives reads them by key and sorts them where they are few or
+// gathered far into the list (an artist's name), and walks the list's index in its order, testing
+// each song against them, where they are many and spread over it; the walk's first page reads
+// the index without a sort, its count the songs by key.
+TEST_F(SongsListIndexes, ASearchWalksTheListsIndexWhereItsSongsAreManyAndSpread) {
+    // 12,000 songs: "spread" in every fifth title, "gathered" in the last 2,100 artists' songs
+    // (named to sort last), "rare" in 100.
+    ASSERT_TRUE(MainConnection().exec(QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 12000) "
+        "INSERT INTO snDatabase (fldARTISTNAME, fldTitle, fldEnabled) SELECT "
+        "CASE WHEN i % 12000 >= 9900 THEN 'Zz ' ELSE 'Aa ' END || (i * 7919 % 12000), "
+        "CASE WHEN i % 5 = 0 THEN 'Spread ' ELSE 'Song ' END || "
+        "CASE WHEN i >= 9900 THEN 'gathered ' ELSE '' END || "
+        "CASE WHEN i % 120 = 1 THEN 'rare ' ELSE '' END || i, -1 FROM n")));
+    struct Case {
+        const char* text;
+        SongsCandidates expected;
+    };
+    const Case cases[] = {
+        {"spread", SongsCandidates::Walk},
+        {"gathered", SongsCandidates::Lookup},
+        {"rare", SongsCandidates::Lookup},
+        {"nothing", SongsCandidates::Lookup},
+    };
+    for (const Case& c : cases) {
+        const QVariantMap binds{{QStringLiteral(":t"), QStringLiteral("%%1%").arg(QLatin1String(c.text))}};
+        EXPECT_EQ(songsSearchCandidates(MainConnection(),
+                                        songsSearchPhrase(QString::fromUtf8(c.text)),
+                                        QStringLiteral("(fldTitle LIKE :t OR fldARTISTNAME LIKE :t "
+                                                       "OR fldAlbum LIKE :t)"),
+                                        binds),
+                  c.expected)
+            << c.text;
+    }
+    const QString select = QStringLiteral(
+        "SELECT AUID, fldARTISTNAME, fldTitle, fldCat1a FROM AllSongs WHERE ");
+    const QString text = QStringLiteral(
+        " AND (fldTitle LIKE '%spread%' OR fldARTISTNAME LIKE '%spread%' OR fldAlbum LIKE "
+        "'%spread%') AND fldEnabled <> 0");
+    const QString bound = QStringLiteral("'\"spread\"'");
+    const QString page =
+        plan(QStringLiteral("SELECT * FROM (") + select +
+             songsSearchCandidatesTest(SongsCandidates::Walk, bound) + text +
+             QStringLiteral(" AND ") + kSongsListCondition +
+             QStringLiteral(") AS grid_rows ORDER BY fldARTISTNAME, fldTitle, AUID LIMIT 500"));
+    EXPECT_TRUE(page.contains(QLatin1String("idx_snDatabase_SongsList"))) << page.toStdString();
+    EXPECT_FALSE(page.contains(QLatin1String("TEMP B-TREE"))) << page.toStdString();
+    const QString count =
+        plan(QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM (SELECT AUID FROM ") +
+             songsSearchFoundJoin(bound) + QStringLiteral("AllSongs ON AUID = found.searchKey WHERE 1") +
+             text + QStringLiteral(") AS grid_rows LIMIT -1)"));
+    EXPECT_TRUE(count.contains(QLatin1String("INTEGER PRIMARY KEY"))) << count.toStdString();
+    EXPECT_FALSE(count.contains(QLatin1String("SEARCH a "))) << count.toStdString();
+}
+
 TEST_F(SongsListIndexes, AClosedConnectionIsRefused) {
     MainConnection().close();
     EXPECT_FALSE(ensureSongsListIndexes(MainConnection()));

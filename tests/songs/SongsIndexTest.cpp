@@ -2,6 +2,7 @@
 #include <QFile>
 
 #include "core/Properties.h"
+#include "data/SongsSearchIndex.h"
 #include "core/Windows.h"
 #include "elements/GridGroupStrip.h"
 #include "platform/sound/SoundEngine.h"
@@ -168,7 +169,23 @@ TEST_F(SongsIndexTest, SearchIndexAndPlainScanGiveTheSameRowsInTheSameOrder) {
     };
     index()->txtBaseText->setText("café");
     EXPECT_TRUE(index()->BuildQuery().sql.contains("snDatabase_Search"));
+    EXPECT_TRUE(index()->BuildQuery().countSql.isEmpty());
     const QStringList withIndex = searchAll();
+
+    // Where the index gives many songs spread over the list, the list's index is walked in its
+    // order and each song tested against them (here always); the count reads them by key.
+    const int walkFrom = songsSearchWalkFrom();
+    songsSearchWalkFrom() = 0;
+    index()->txtBaseText->setText("café");
+    const auto walking = index()->BuildQuery();
+    EXPECT_TRUE(walking.sql.contains("+AUID IN (SELECT rowid FROM snDatabase_Search"));
+    EXPECT_TRUE(walking.countSql.contains("(SELECT rowid AS searchKey FROM snDatabase_Search"));
+    index()->chkSeeFrozen->setChecked(true);  // another condition: read by key
+    EXPECT_TRUE(index()->BuildQuery().countSql.isEmpty());
+    index()->chkSeeFrozen->setChecked(false);
+    const QStringList walked = searchAll();
+    songsSearchWalkFrom() = walkFrom;
+    EXPECT_EQ(walked, withIndex);
 
     for (const char* drop : {"DROP TRIGGER snDatabase_Search_Insert", "DROP TRIGGER snDatabase_Search_Update",
                              "DROP TRIGGER snDatabase_Search_Delete", "DROP TABLE snDatabase_Search"})

@@ -782,7 +782,10 @@ bool SqlGridSource::reload(QString* error) {
     std::vector<std::pair<QVariant, int>> keys;
     qint64 total = 0;
     const QString count =
-        !readWhileCounting && countKeepsJoin()
+        !readWhileCounting && !m_query.countSql.isEmpty()
+            ? QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM (") + m_query.countSql +
+                  QStringLiteral(") AS grid_rows LIMIT -1)")
+        : !readWhileCounting && countKeepsJoin()
             ? QStringLiteral("SELECT ") + countOf(QStringLiteral("1"))
             : QStringLiteral("SELECT COUNT(*) FROM (") + m_body + QStringLiteral(") AS grid_rows");
     GridStatement st = statement(readWhileCounting ? wrapped() + m_orderBy : count);

@@ -26,6 +26,9 @@ bool gridValuesMatch(const QVariant& cell, const QVariant& wanted);
 // binds; edits and deletes write `updateTable` by `keyField`.
 struct GridQuery {
     QString sql;
+    // The same rows as `sql` (its binds, no order), as the database counts them faster than it
+    // reads them in order; empty: `sql` is counted.
+    QString countSql;
     QVariantMap binds;               // ":name" -> value
     QString updateTable;             // empty: the grid is read-only
     QString keyField;                // result column that identifies a row (e.g. "AUID")

@@ -443,6 +443,36 @@ TEST_F(Lookups, AFewRowsOfALargeTableArePlacedAsAScanPlacesThem) {
     }
 }
 
+// A result read along its order's index, each row tested against a set of keys, and counted
+// apart by looking those keys up (as a songs search of many songs is): its count, pages and
+// places are those of one full read.
+TEST_F(Lookups, AResultCountedApartShowsTheRowsOfOneFullRead) {
+    exec("CREATE INDEX idx_songs_title ON songs (fldTitle)");
+    const QString chosen = QStringLiteral("(SELECT AUID FROM songs WHERE fldCat <> 3)");
+    const QString select = QStringLiteral("SELECT AUID, fldTitle, fldCat FROM songs WHERE ");
+    GridQuery query;
+    query.sql = select + QStringLiteral("+AUID IN ") + chosen + QStringLiteral(" ORDER BY fldTitle");
+    query.countSql = select + QStringLiteral("AUID IN ") + chosen;
+    query.keyField = QStringLiteral("AUID");
+    QSqlQuery all(m_db.database());
+    ASSERT_TRUE(all.exec(QStringLiteral(
+        "SELECT AUID FROM songs WHERE fldCat <> 3 ORDER BY fldTitle, AUID")));
+    QList<qint64> truth;
+    while (all.next()) truth << all.value(0).toLongLong();
+    ASSERT_GT(truth.size(), 2 * SqlGridSource::kPageRows);
+    DataGrid down;
+    open(down, query);
+    ASSERT_EQ(down.rowCount(), truth.size());
+    QList<qint64> shown;
+    for (int p = 1; p <= down.rowCount(); ++p) shown << down.value(p, 1).toLongLong();
+    EXPECT_EQ(shown, truth);
+    for (int row : {1, 2, 700, int(truth.size())}) {
+        DataGrid fresh;
+        open(fresh, query);
+        EXPECT_EQ(fresh.positionOf(truth.at(row - 1)), row) << "row " << row;
+    }
+}
+
 TEST_F(Lookups, AnOrderByATablesColumnKeepsThatColumnsOrder) {
     GridQuery query = songs();
     query.sql = QStringLiteral(
