@@ -133,6 +133,113 @@ TEST(StudioTimers, TimersOfOneIntervalShareAWakeUpInTheOrderTheyStarted) {
     EXPECT_GT(t.tmrVuMeters.fires(), vu);
 }
 
+// A beat whose interval is a multiple of a running beat's fires in that beat's wake-ups, at its
+// own period; when the faster beat stops, it goes on at a timer of its own.
+TEST(StudioTimers, ABeatAtAMultipleOfARunningBeatRidesOnItsWakeUps) {
+    StudioTimers t;
+    struct Count : QObject {
+        QObject* set = nullptr;
+        QStringList beats;
+        bool eventFilter(QObject* watched, QEvent* e) override {
+            if (e->type() != QEvent::Timer) return false;
+            for (QObject* o = watched->parent(); o; o = o->parent())
+                if (o == set) beats << watched->objectName();
+            return false;
+        }
+    } count;
+    count.set = &t;
+    int status = 0, debug = 0, countdown = 0;
+    t.Timer4.handler = [&] { ++status; };      // 50 ms, running from the start
+    t.tmrDebug.handler = [&] { ++debug; };     // 100 ms
+    t.Timer1.handler = [&] { ++countdown; };
+    t.tmrVuMeters.setEnabled(false);
+    t.BlinkTimer.setEnabled(false);
+    t.tmrSchedule.setInterval(0);
+    t.tmrSequenceMusic.setInterval(0);
+    t.Timer1.setInterval(10);
+
+    QCoreApplication::instance()->installEventFilter(&count);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (elapsed.elapsed() < 600) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QCoreApplication::instance()->removeEventFilter(&count);
+    // One Qt timer wakes the set: the 10 ms beat's.
+    EXPECT_EQ(count.beats.count(QStringLiteral("beat 50 ms")), 0);
+    EXPECT_EQ(count.beats.count(QStringLiteral("beat 100 ms")), 0);
+    ASSERT_GE(countdown, 20);
+    // Each at its own period of the beat's ticks: five and ten of them.
+    EXPECT_NEAR(status, countdown / 5, 1);
+    EXPECT_NEAR(debug, countdown / 10, 1);
+
+    // The countdown stops: the others go on at timers of their own.
+    t.Timer1.setEnabled(false);
+    status = debug = 0;
+    elapsed.restart();
+    while (elapsed.elapsed() < 400) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_GE(status, 3);
+    EXPECT_LE(status, 9);
+    EXPECT_GE(debug, 1);
+    EXPECT_LE(debug, 5);
+}
+
+// A handler that waits while another waits (the schedule tick makes a switch, whose wait lets a
+// refill wait in turn) still holds only its own timer: the countdown and the others of every
+// beat fire meanwhile, whether the first wait is of a beat of its own or one riding on the
+// sequencer's.
+TEST(StudioTimers, AWaitInsideAnotherWaitHoldsOnlyItsOwnTimer) {
+    for (const bool riding : {true, false}) {
+        SCOPED_TRACE(riding ? "the outer wait rides on the sequencer's beat"
+                            : "the outer wait at a beat of its own");
+        StudioTimers t;
+        auto wait = [](int ms) {
+            QElapsedTimer waited;
+            waited.start();
+            while (waited.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        };
+        int schedule = 0, sequencer = 0, countdown = 0, debug = 0;
+        int countdownInInner = 0, debugInInner = 0;
+        bool outer = false, inner = false;
+        t.tmrSchedule.handler = [&] {  // 50 ms: a multiple of the 10 ms beat, or 35 ms: not
+            if (++schedule > 1) return;
+            outer = true;
+            wait(400);
+            outer = false;
+        };
+        t.tmrSequenceMusic.handler = [&] {
+            ++sequencer;
+            if (!outer || inner || sequencer > 1000) return;
+            sequencer = 1000;  // once
+            inner = true;
+            wait(200);
+            inner = false;
+        };
+        t.Timer1.handler = [&] {
+            ++countdown;
+            if (inner) ++countdownInInner;
+        };
+        t.tmrDebug.handler = [&] {
+            ++debug;
+            if (inner) ++debugInInner;
+        };
+        t.tmrVuMeters.setEnabled(false);
+        t.BlinkTimer.setEnabled(false);
+        t.Timer4.setEnabled(false);
+        t.tmrSequenceMusic.setInterval(10);
+        t.Timer1.setInterval(10);
+        t.tmrSchedule.setInterval(riding ? 50 : 35);
+        QElapsedTimer elapsed;
+        elapsed.start();
+        while (schedule < 3 && elapsed.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        ASSERT_GE(schedule, 3);
+        ASSERT_GE(sequencer, 1000);
+        // About twenty countdown ticks and two debug ticks in 200 ms; a loaded machine loses
+        // some.
+        EXPECT_GE(countdownInInner, 5);
+        EXPECT_GE(debugInInner, 1);
+    }
+}
+
 // A handler that waits in an event loop (a sweeper's start) holds its own timer only: the others
 // of its beat fire meanwhile, as timers of their own would.
 TEST(StudioTimers, AHandlerWaitingInAnEventLoopHoldsOnlyItsOwnTimer) {

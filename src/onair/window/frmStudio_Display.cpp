@@ -141,10 +141,15 @@ void frmStudio::buildOnAirExtras() {
 
 void frmStudio::countdownChanged() {
     const auto& c = m_engine.Countdown;
-    lblTimeLeft->setText(c.timeLeft);
-    lblMilli->setText(c.milli);
-    lblIntro_Remain->setText(c.introRemain);
-    lblPosition->setText(c.position);
+    // The engine hands the same text again while its figure stays: a label that already holds
+    // it is left alone without comparing the characters.
+    for (auto [l, text] : {std::pair{lblTimeLeft, &c.timeLeft}, std::pair{lblMilli, &c.milli},
+                           std::pair{lblIntro_Remain, &c.introRemain},
+                           std::pair{lblPosition, &c.position}}) {
+        const QString shown = l->text();
+        if (shown.constData() != text->constData() || shown.size() != text->size())
+            l->setText(*text);
+    }
     // The countdown ticks every 10 ms: the style is set only when the colour changes.
     if (m_countdownColor != c.timeLeftColor) {
         m_countdownColor = c.timeLeftColor;
