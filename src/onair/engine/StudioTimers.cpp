@@ -1,6 +1,7 @@
 #include "onair/engine/StudioTimers.h"
 
 #include <QPointer>
+#include <QVarLengthArray>
 #include <algorithm>
 #include <utility>
 
@@ -53,7 +54,7 @@ int TimerBeats::riders(int baseMs) const {
 }
 
 void TimerBeats::fireRiders(int baseMs) {
-    std::vector<int> due;
+    QVarLengthArray<int, 8> due;
     for (auto& [ms, beat] : m_beats) {
         if (beat.base != baseMs || ++beat.baseTicks < ms / baseMs) continue;
         beat.baseTicks = 0;
@@ -99,9 +100,10 @@ void TimerBeats::fire(int wallMs) {
     // passes wait (Qt fires no timer again inside its own timeout). A rider's waits are covered
     // by the beat it rides on.
     const int level = beat.depth++;
-    if (beat.base == 0 && beat.members.size() + riders(wallMs) > 1)
+    if (beat.base == 0 && (beat.members.size() > 1 || beat.members.size() + riders(wallMs) > 1))
         nestedTimer(wallMs, beat, level)->start(wallMs);
-    const std::vector<StudioTimer*> due = beat.members;
+    // On the stack: a beat fires up to a hundred times a second.
+    const QVarLengthArray<StudioTimer*, 16> due(beat.members.begin(), beat.members.end());
     for (StudioTimer* timer : due) {
         if (std::find(beat.members.begin(), beat.members.end(), timer) == beat.members.end())
             continue;

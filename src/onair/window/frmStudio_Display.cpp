@@ -114,12 +114,14 @@ void frmStudio::buildOnAirExtras() {
     placeControls(this, kDisplayPlaces);
 
     // The level bars show the mixer's output in per cent.
+    std::size_t made = 0;
     for (QWidget* w : {SmallVULeft, SmallVURight}) {
         auto* bar = new ui::LevelBar(w);
         bar->setObjectName(w->objectName() + QStringLiteral("Bar"));
         bar->setRange(0, 100);
         bar->setGeometry(w->rect());
         w->setProperty("Value", 0);
+        m_smallVuBars[made++] = bar;
     }
 
     connect(ProgressBar1, &bnProgressBar::UserClickedPosition, this,
@@ -191,8 +193,8 @@ void frmStudio::levelsChanged() {
     if (graphBars) graphBars->wakeIfLevelsMove();
     std::size_t c = 0;
     for (QWidget* w : {SmallVULeft, SmallVURight}) {
+        ui::LevelBar* bar = m_smallVuBars[c];
         const int level = m_engine.VuLevels[c++];
-        auto* bar = w->findChild<ui::LevelBar*>();
         // Only a meter whose level moved changes (a property set is an event of its own).
         if (!bar || bar->value() != level) w->setProperty("Value", level);
         if (bar) {
