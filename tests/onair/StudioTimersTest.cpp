@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QStringList>
+#include <array>
+#include <string>
 #include <utility>
 
 #include "onair/engine/StudioTimers.h"
@@ -182,61 +184,74 @@ TEST(StudioTimers, ABeatAtAMultipleOfARunningBeatRidesOnItsWakeUps) {
     EXPECT_LE(debug, 5);
 }
 
-// A handler that waits while another waits (the schedule tick makes a switch, whose wait lets a
-// refill wait in turn) still holds only its own timer: the countdown and the others of every
-// beat fire meanwhile, whether the first wait is of a beat of its own or one riding on the
-// sequencer's.
+// A handler that waits while another waits still holds only its own timer: the others of every
+// beat fire meanwhile, whether the waiting ones have beats of their own or ride on the
+// sequencer's. Two nestings the studio makes: the schedule tick makes a switch (the sequencer
+// waits inside the schedule tick's wait), and the schedule tick comes due while the sweepers'
+// tick lets events run (the schedule tick's insertion waits inside the sweepers' tick).
 TEST(StudioTimers, AWaitInsideAnotherWaitHoldsOnlyItsOwnTimer) {
-    for (const bool riding : {true, false}) {
-        SCOPED_TRACE(riding ? "the outer wait rides on the sequencer's beat"
-                            : "the outer wait at a beat of its own");
-        StudioTimers t;
-        auto wait = [](int ms) {
-            QElapsedTimer waited;
-            waited.start();
-            while (waited.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        };
-        int schedule = 0, sequencer = 0, countdown = 0, debug = 0;
-        int countdownInInner = 0, debugInInner = 0;
-        bool outer = false, inner = false;
-        t.tmrSchedule.handler = [&] {  // 50 ms: a multiple of the 10 ms beat, or 35 ms: not
-            if (++schedule > 1) return;
-            outer = true;
-            wait(400);
-            outer = false;
-        };
-        t.tmrSequenceMusic.handler = [&] {
-            ++sequencer;
-            if (!outer || inner || sequencer > 1000) return;
-            sequencer = 1000;  // once
-            inner = true;
-            wait(200);
-            inner = false;
-        };
-        t.Timer1.handler = [&] {
-            ++countdown;
-            if (inner) ++countdownInInner;
-        };
-        t.tmrDebug.handler = [&] {
-            ++debug;
-            if (inner) ++debugInInner;
-        };
-        t.tmrVuMeters.setEnabled(false);
-        t.BlinkTimer.setEnabled(false);
-        t.Timer4.setEnabled(false);
-        t.tmrSequenceMusic.setInterval(10);
-        t.Timer1.setInterval(10);
-        t.tmrSchedule.setInterval(riding ? 50 : 35);
-        QElapsedTimer elapsed;
-        elapsed.start();
-        while (schedule < 3 && elapsed.elapsed() < 5000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        ASSERT_GE(schedule, 3);
-        ASSERT_GE(sequencer, 1000);
-        // About twenty countdown ticks and two debug ticks in 200 ms; a loaded machine loses
-        // some.
-        EXPECT_GE(countdownInInner, 5);
-        EXPECT_GE(debugInInner, 1);
+    using Member = StudioTimer StudioTimers::*;
+    struct Case {
+        const char* what;
+        Member outer, inner;   // the handler that waits 400 ms, the one that waits 200 ms in it
+        Member watched[2];     // two that must fire during the inner wait
+    };
+    const Case cases[] = {
+        {"a switch inside the schedule tick", &StudioTimers::tmrSchedule,
+         &StudioTimers::tmrSequenceMusic, {&StudioTimers::Timer1, &StudioTimers::tmrDebug}},
+        {"the schedule tick inside the sweepers' tick", &StudioTimers::tmrSweepers,
+         &StudioTimers::tmrSchedule, {&StudioTimers::tmrSequenceMusic, &StudioTimers::Timer1}},
+    };
+    auto wait = [](int ms) {
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    };
+    for (const Case& c : cases) {
+        // The schedule tick at 50 ms rides on the 10 ms beat; at 35 ms it has a beat of its own.
+        for (const int scheduleMs : {50, 35}) {
+            SCOPED_TRACE(std::string(c.what) + ", the schedule tick at " +
+                         std::to_string(scheduleMs) + " ms");
+            StudioTimers t;
+            int outerCalls = 0, innerCalls = 0;
+            bool outer = false, inner = false, innerDone = false;
+            std::array<int, 2> duringInner{};
+            (t.*c.outer).handler = [&] {
+                if (++outerCalls > 1) return;
+                outer = true;
+                wait(400);
+                outer = false;
+            };
+            (t.*c.inner).handler = [&] {
+                ++innerCalls;
+                if (!outer || inner || innerDone) return;
+                inner = true;
+                wait(200);
+                inner = false;
+                innerDone = true;
+            };
+            for (std::size_t i = 0; i < 2; ++i)
+                (t.*c.watched[i]).handler = [&, i] {
+                    if (inner) ++duringInner[i];
+                };
+            t.tmrVuMeters.setEnabled(false);
+            t.BlinkTimer.setEnabled(false);
+            t.Timer4.setEnabled(false);
+            t.tmrSequenceMusic.setInterval(10);
+            t.Timer1.setInterval(10);
+            t.tmrSweepers.setEnabled(true);
+            t.tmrSchedule.setInterval(scheduleMs);
+            QElapsedTimer elapsed;
+            elapsed.start();
+            while ((outerCalls < 3 || !innerDone) && elapsed.elapsed() < 5000)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            ASSERT_TRUE(innerDone);
+            // About twenty ticks of the 10 ms beat and two of the 100 ms one in 200 ms; a loaded
+            // machine loses some.
+            for (std::size_t i = 0; i < 2; ++i)
+                EXPECT_GE(duringInner[i], (t.*c.watched[i]).interval() >= 100 ? 1 : 5)
+                    << (t.*c.watched[i]).objectName().toStdString();
+        }
     }
 }
 
