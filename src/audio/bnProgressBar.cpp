@@ -62,7 +62,7 @@ void bnProgressBar::setMin(double value) {
 
 void bnProgressBar::setValue(double value) {
     const double difference = value - m_value;
-    emit PropertyChanged("Value");
+    emit PropertyChanged(QStringLiteral("Value"));
     if (difference > 0.4 || difference < -0.4) {
         m_value = value;
         redraw();

@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QStringList>
+#include <array>
+#include <string>
 #include <utility>
 
 #include "onair/engine/StudioTimers.h"
@@ -131,6 +133,77 @@ TEST(StudioTimers, TimersOfOneIntervalShareAWakeUpInTheOrderTheyStarted) {
     while (elapsed.elapsed() < 100) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     EXPECT_TRUE(fired.isEmpty());
     EXPECT_GT(t.tmrVuMeters.fires(), vu);
+}
+
+// A handler that waits while another waits still holds only its own timer: the others of every
+// beat fire meanwhile, whatever interval the waiting ones have (one that divides by the
+// sequencer's or one that does not). Two nestings the studio makes: the schedule tick makes a
+// switch (the sequencer waits inside the schedule tick's wait), and the schedule tick comes due
+// while the sweepers' tick lets events run (the schedule tick's insertion waits inside it).
+TEST(StudioTimers, AWaitInsideAnotherWaitHoldsOnlyItsOwnTimer) {
+    using Member = StudioTimer StudioTimers::*;
+    struct Case {
+        const char* what;
+        Member outer, inner;   // the handler that waits 400 ms, the one that waits 200 ms in it
+        Member watched[2];     // two that must fire during the inner wait
+    };
+    const Case cases[] = {
+        {"a switch inside the schedule tick", &StudioTimers::tmrSchedule,
+         &StudioTimers::tmrSequenceMusic, {&StudioTimers::Timer1, &StudioTimers::tmrDebug}},
+        {"the schedule tick inside the sweepers' tick", &StudioTimers::tmrSweepers,
+         &StudioTimers::tmrSchedule, {&StudioTimers::tmrSequenceMusic, &StudioTimers::Timer1}},
+    };
+    auto wait = [](int ms) {
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    };
+    for (const Case& c : cases) {
+        // The schedule tick at a multiple of the 10 ms beat's interval, and at one that is not.
+        for (const int scheduleMs : {50, 35}) {
+            SCOPED_TRACE(std::string(c.what) + ", the schedule tick at " +
+                         std::to_string(scheduleMs) + " ms");
+            StudioTimers t;
+            int outerCalls = 0, innerCalls = 0;
+            bool outer = false, inner = false, innerDone = false;
+            std::array<int, 2> duringInner{};
+            (t.*c.outer).handler = [&] {
+                if (++outerCalls > 1) return;
+                outer = true;
+                wait(400);
+                outer = false;
+            };
+            (t.*c.inner).handler = [&] {
+                ++innerCalls;
+                if (!outer || inner || innerDone) return;
+                inner = true;
+                wait(200);
+                inner = false;
+                innerDone = true;
+            };
+            for (std::size_t i = 0; i < 2; ++i)
+                (t.*c.watched[i]).handler = [&, i] {
+                    if (inner) ++duringInner[i];
+                };
+            t.tmrVuMeters.setEnabled(false);
+            t.BlinkTimer.setEnabled(false);
+            t.Timer4.setEnabled(false);
+            t.tmrSequenceMusic.setInterval(10);
+            t.Timer1.setInterval(10);
+            t.tmrSweepers.setEnabled(true);
+            t.tmrSchedule.setInterval(scheduleMs);
+            QElapsedTimer elapsed;
+            elapsed.start();
+            while ((outerCalls < 3 || !innerDone) && elapsed.elapsed() < 5000)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            ASSERT_TRUE(innerDone);
+            // About twenty ticks of the 10 ms beat and two of the 100 ms one in 200 ms; a loaded
+            // machine loses some.
+            for (std::size_t i = 0; i < 2; ++i)
+                EXPECT_GE(duringInner[i], (t.*c.watched[i]).interval() >= 100 ? 1 : 5)
+                    << (t.*c.watched[i]).objectName().toStdString();
+        }
+    }
 }
 
 // A handler that waits in an event loop (a sweeper's start) holds its own timer only: the others

@@ -31,6 +31,7 @@ class ctlGraphBars;
 namespace ui {
 class DataGrid;
 class EnhancedButton;
+class LevelBar;
 }
 }  // namespace brivon
 
@@ -370,6 +371,9 @@ private:
     static const std::vector<Command>& commands();
     bool m_introHalfRate = false;
     qint32 m_countdownColor = -1;  // the colour the countdown labels show (-1: none set yet)
+    // The small meters' bars (children of SmallVULeft and SmallVURight), found once: the meters
+    // move some sixty times a second.
+    std::array<QPointer<ui::LevelBar>, 2> m_smallVuBars;
     PalettesModule::PaletteButtons m_hotTable{};
     void connectExtraPanel();
 

@@ -114,12 +114,14 @@ void frmStudio::buildOnAirExtras() {
     placeControls(this, kDisplayPlaces);
 
     // The level bars show the mixer's output in per cent.
+    std::size_t made = 0;
     for (QWidget* w : {SmallVULeft, SmallVURight}) {
         auto* bar = new ui::LevelBar(w);
         bar->setObjectName(w->objectName() + QStringLiteral("Bar"));
         bar->setRange(0, 100);
         bar->setGeometry(w->rect());
         w->setProperty("Value", 0);
+        m_smallVuBars[made++] = bar;
     }
 
     connect(ProgressBar1, &bnProgressBar::UserClickedPosition, this,
@@ -141,10 +143,15 @@ void frmStudio::buildOnAirExtras() {
 
 void frmStudio::countdownChanged() {
     const auto& c = m_engine.Countdown;
-    lblTimeLeft->setText(c.timeLeft);
-    lblMilli->setText(c.milli);
-    lblIntro_Remain->setText(c.introRemain);
-    lblPosition->setText(c.position);
+    // The engine hands the same text again while its figure stays: a label that already holds
+    // it is left alone without comparing the characters.
+    for (auto [l, text] : {std::pair{lblTimeLeft, &c.timeLeft}, std::pair{lblMilli, &c.milli},
+                           std::pair{lblIntro_Remain, &c.introRemain},
+                           std::pair{lblPosition, &c.position}}) {
+        const QString shown = l->text();
+        if (shown.constData() != text->constData() || shown.size() != text->size())
+            l->setText(*text);
+    }
     // The countdown ticks every 10 ms: the style is set only when the colour changes.
     if (m_countdownColor != c.timeLeftColor) {
         m_countdownColor = c.timeLeftColor;
@@ -186,8 +193,8 @@ void frmStudio::levelsChanged() {
     if (graphBars) graphBars->wakeIfLevelsMove();
     std::size_t c = 0;
     for (QWidget* w : {SmallVULeft, SmallVURight}) {
+        ui::LevelBar* bar = m_smallVuBars[c];
         const int level = m_engine.VuLevels[c++];
-        auto* bar = w->findChild<ui::LevelBar*>();
         // Only a meter whose level moved changes (a property set is an event of its own).
         if (!bar || bar->value() != level) w->setProperty("Value", level);
         if (bar) {

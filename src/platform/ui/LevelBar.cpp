@@ -1,6 +1,7 @@
 #include "platform/ui/LevelBar.h"
 
 #include <QLinearGradient>
+#include <QEvent>
 #include <QPainter>
 #include <algorithm>
 
@@ -27,11 +28,13 @@ void LevelBar::setValue(int value) {
 
 void LevelBar::setChunkBrush(const QBrush& brush) {
     m_chunk = brush;
+    m_brushesMade = false;
     update();
 }
 
 void LevelBar::setTrackColor(const QColor& color) {
     m_track = color;
+    m_brushesMade = false;
     update();
 }
 
@@ -40,14 +43,22 @@ int LevelBar::filledWidth() const {
     return int((qint64(m_value - m_min) * width()) / (m_max - m_min));
 }
 
-void LevelBar::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    const int filled = filledWidth();
-    p.fillRect(filled, 0, width() - filled, height(),
-               m_track.isValid() ? m_track : palette().color(QPalette::Base));
-    if (filled <= 0) return;
-    QBrush chunk = m_chunk.style() == Qt::NoBrush ? palette().brush(QPalette::Highlight) : m_chunk;
-    if (const QGradient* g = chunk.gradient();
+void LevelBar::resizeEvent(QResizeEvent* event) {
+    m_brushesMade = false;
+    QWidget::resizeEvent(event);
+}
+
+void LevelBar::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
+        m_brushesMade = false;
+    QWidget::changeEvent(event);
+}
+
+void LevelBar::makeBrushes() {
+    m_brushesMade = true;
+    m_paintTrack = m_track.isValid() ? m_track : palette().color(QPalette::Base);
+    m_paintChunk = m_chunk.style() == Qt::NoBrush ? palette().brush(QPalette::Highlight) : m_chunk;
+    if (const QGradient* g = m_paintChunk.gradient();
         g && g->type() == QGradient::LinearGradient &&
         g->coordinateMode() == QGradient::ObjectBoundingMode) {
         // The gradient spans the whole bar, not just the filled part.
@@ -55,9 +66,16 @@ void LevelBar::paintEvent(QPaintEvent*) {
         QLinearGradient whole(lin->start().x() * width(), lin->start().y() * height(),
                               lin->finalStop().x() * width(), lin->finalStop().y() * height());
         whole.setStops(lin->stops());
-        chunk = QBrush(whole);
+        m_paintChunk = QBrush(whole);
     }
-    p.fillRect(0, 0, filled, height(), chunk);
+}
+
+void LevelBar::paintEvent(QPaintEvent*) {
+    if (!m_brushesMade) makeBrushes();
+    QPainter p(this);
+    const int filled = filledWidth();
+    p.fillRect(filled, 0, width() - filled, height(), m_paintTrack);
+    if (filled > 0) p.fillRect(0, 0, filled, height(), m_paintChunk);
 }
 
 }  // namespace brivon::ui

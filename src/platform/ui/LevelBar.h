@@ -31,11 +31,19 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    // The brushes a paint uses, made again only when the brush, the size or the palette changes
+    // (a meter paints some sixty times a second).
+    void makeBrushes();
     int m_min = 0, m_max = 100, m_value = 0;
     QBrush m_chunk;
     QColor m_track;
+    bool m_brushesMade = false;
+    QBrush m_paintChunk;
+    QColor m_paintTrack;
 };
 
 }  // namespace brivon::ui

@@ -168,6 +168,53 @@ TEST(ReadAheadTest, AMoveWithAFullReadAheadThenAStartPlaysOnAtSixtyTimes) {
     Engine::setNoSoundClock(NoSoundClock::RealTime);
 }
 
+// A source that waits paused in its mixer with its read-ahead full (the next deck, armed), its
+// worker asleep over it: at 60 times real time the start by its arm, or by hand, after a short
+// or a long rest, finds enough there until its worker looks again.
+TEST(ReadAheadTest, ASourceStartedAfterARestPlaysOnAtSixtyTimes) {
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "too slow for the wall's pace at 60x under ThreadSanitizer";
+#endif
+    QTemporaryDir dir;
+    AudioSpec spec;
+    spec.seconds = 240;
+    const QString path = GeneratedAudio::make(dir.path(), "long.wav", AudioFormat::Wav, spec);
+    Engine::setNoSoundClock(NoSoundClock::Scaled, 60.0);
+    ASSERT_TRUE(Engine::openOutput(0));
+    const Handle mixer = Engine::createMixer(44100, 2, kMixerNonStop);
+    ASSERT_TRUE(Engine::play(mixer));
+    for (const bool byArm : {true, false}) {
+        for (const int restMs : {40, 700, 1700}) {
+            SCOPED_TRACE(std::string(byArm ? "by its arm" : "by hand") + " after " +
+                         std::to_string(restMs) + " ms");
+            const Handle onAir = Engine::createFileSource(path, kStreamDecode);
+            const Handle next = Engine::createFileSource(path, kStreamDecode);
+            ASSERT_NE(onAir, 0u);
+            ASSERT_NE(next, 0u);
+            ASSERT_TRUE(Engine::plug(mixer, onAir, 0));
+            ASSERT_TRUE(Engine::plug(mixer, next, kMixerChanPause));
+            QThread::msleep(std::uint32_t(restMs));
+            if (byArm) {
+                // The arm fires a programme second after the item on air's present position.
+                const std::int64_t at = Engine::position(onAir) + kBytesPerSecond;
+                ASSERT_TRUE(Engine::armStart(next, onAir, at));
+            } else {
+                Engine::mixerChannelFlags(next, 0, kMixerChanPause);
+            }
+            // Longer than the read-ahead lasts (half a second of wall time): the worker must
+            // have looked again meanwhile.
+            QThread::msleep(800);
+            EXPECT_EQ(Engine::mixerChannelFlags(next, 0, 0) & kMixerChanPause, 0);
+            EXPECT_EQ(Engine::underruns(next), 0);
+            EXPECT_EQ(Engine::underruns(onAir), 0);
+            ASSERT_TRUE(Engine::freeSource(next));
+            ASSERT_TRUE(Engine::freeSource(onAir));
+        }
+    }
+    Engine::shutdownAll();
+    Engine::setNoSoundClock(NoSoundClock::RealTime);
+}
+
 TEST_F(OpenAheadTest, AMoveToWhereTheSourceStandsKeepsItsReadAhead) {
     const QString path = tone("song.mp3", AudioFormat::Mp3, 10.0);
     Engine::openAhead({path}, kAir);
