@@ -211,6 +211,11 @@ public:
     QDateTime longestGapAt;       // and the programme time it ended
     QMap<quint32, QString> sourceNames;  // the players' sources by handle: player and file
     int items() const { return playerStarts + sweeperStarts; }
+    // Player starts with no switch since the previous start, each with its moment, its source,
+    // the state the player had before and the wall time since the previous start: the items that
+    // may have sounded without a log line.
+    int startsWithoutSwitch = 0;
+    QStringList startsWithoutSwitchLines;
     int lastStartedPlayer = 0;
     // Every item heard so far has had its switch, and with it its log line: a fired arm waits
     // for the sequencer's switch, and a switch lets events run before it logs.
@@ -233,6 +238,7 @@ private:
         if (since != m_lastOnAirSince && !decks.isEmpty(0)) {
             m_lastOnAirSince = since;
             ++switchesByKind[decks.whole(Kind, 0)];
+            m_switchSinceStart = true;
         }
         for (int i = 0; i < 2; ++i) {
             StudioPlayerPort* p = m_engine.SweeperPlayer(i);
@@ -248,12 +254,29 @@ private:
             if (p && p->channel() && !sourceNames.contains(p->channel()))
                 sourceNames.insert(p->channel(), p->playerName() + QStringLiteral(" ") +
                                                      QFileInfo(p->filename()).fileName());
-            const bool playing = p && p->PlayState() == 2;
+            const int state = p ? int(p->PlayState()) : -1;
+            const bool playing = state == 2;
             if (playing && !m_playerPlaying[std::size_t(i - 1)]) {
+                // The first item's switch comes before its start, the others' after: the
+                // second start is the first that must have a switch before it.
+                if (playerStarts > 1 && !m_switchSinceStart) {
+                    ++startsWithoutSwitch;
+                    if (startsWithoutSwitchLines.size() < 20)
+                        startsWithoutSwitchLines
+                            << QStringLiteral("    %1  %2, state before %3, %4 ms wall after the "
+                                              "previous start")
+                                   .arg(Clock::now().toString(QStringLiteral("dd/MM hh:mm:ss.zzz")))
+                                   .arg(sourceNames.value(p->channel()))
+                                   .arg(m_playerState[std::size_t(i - 1)])
+                                   .arg(wall - m_lastStartWall);
+                }
                 ++playerStarts;
                 lastStartedPlayer = i;
+                m_switchSinceStart = false;
+                m_lastStartWall = wall;
             }
             m_playerPlaying[std::size_t(i - 1)] = playing;
+            m_playerState[std::size_t(i - 1)] = state;
         }
         const bool empty = decks.isEmpty(0) && decks.isEmpty(1);
         const qint64 now = Clock::msecsSinceEpoch();
@@ -291,6 +314,9 @@ private:
     double m_lastOnAirSince = -1e300;
     std::array<bool, 2> m_sweeperPlaying{};
     std::array<bool, 3> m_playerPlaying{};
+    std::array<int, 3> m_playerState{};
+    bool m_switchSinceStart = true;
+    qint64 m_lastStartWall = 0;
     qint64 m_emptySince = -1;
     int m_samples = 0;
 };
@@ -1132,6 +1158,9 @@ int main(int argc, char** argv) {
             airedTotal, watch->playerStarts, watch->sweeperStarts, loggedTotal,
             goal(airedTotal == loggedTotal));
         std::printf("    switches seen in the running order: %d\n", switches);
+        std::printf("    player starts with no switch since the previous start: %d\n",
+                    watch->startsWithoutSwitch);
+        for (const QString& l : watch->startsWithoutSwitchLines) std::printf("%s\n", qPrintable(l));
         for (auto it = watch->switchesByKind.cbegin(); it != watch->switchesByKind.cend(); ++it)
             std::printf("    switched  %-20s %6d\n", qPrintable(kindWord(it.key())), it.value());
         for (auto it = logLines.cbegin(); it != logLines.cend(); ++it)
