@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include <QElapsedTimer>
+#include <QTest>
 #include <QThread>
 
 #include "core/CRegistry.h"
@@ -188,7 +189,8 @@ TEST_F(StreamRelayTest, ARefusingServerIsRetriedUntilItStreams) {
     tickUntil([&] { return control->channel() == 0u; }, 6);
     EXPECT_EQ(control->channel(), 0u);
     EXPECT_TRUE(control->CurrentPipe.isEmpty());
-    EXPECT_TRUE(tickUntil([&] { return server.openStreams() == 0; }, 4));
+    // The server's own thread sees the stream close in its own time, not in the mixer's.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return server.openStreams() == 0; }, 5000));
 }
 
 }  // namespace
