@@ -29,11 +29,13 @@ TEST_F(RotationIndexes, OlderDefinitionsAreRebuiltAndAStationsOwnIsKept) {
 
     // As databases were made before: one column each; one of them the station's own; one missing.
     exec(QStringLiteral("DROP INDEX idx_snDatabase_fldLastBroadcast"));
-    exec(QStringLiteral("CREATE INDEX idx_snDatabase_fldLastBroadcast ON snDatabase "
-                        "(fldLastBroadcast)"));
+    exec(
+        QStringLiteral("CREATE INDEX idx_snDatabase_fldLastBroadcast ON snDatabase "
+                       "(fldLastBroadcast)"));
     exec(QStringLiteral("DROP INDEX idx_snDatabase_fldNextAvailable"));
-    exec(QStringLiteral("CREATE INDEX idx_snDatabase_fldNextAvailable ON snDatabase "
-                        "(fldNextAvailable DESC)"));
+    exec(
+        QStringLiteral("CREATE INDEX idx_snDatabase_fldNextAvailable ON snDatabase "
+                       "(fldNextAvailable DESC)"));
     exec(QStringLiteral("DROP INDEX idx_snDatabase_fldPLNextAvailable"));
     EXPECT_TRUE(ensureRotationIndexes(MainConnection()));
     EXPECT_EQ(definition("idx_snDatabase_fldLastBroadcast"), shipped(kRotationIndexes[0]));
