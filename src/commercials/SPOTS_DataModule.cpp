@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <random>
 
 #include "commercials/CommercialsTables.h"
@@ -269,7 +270,12 @@ qint32 DetermineDefaultCategory() {
 }
 
 namespace {
-Recordset nextInternalSpot(const QVariant& CampaignAUID, bool Random, int s);
+// `writeError`, when given, receives the text of the first rotation write that failed, so that
+// a break that holds the write can drop it with the break's other rotations; once it holds a
+// text, the file is chosen without writing (the break's rotations are dropped anyway, and a
+// write after the database ended the break's transaction would be committed on its own).
+Recordset nextInternalSpot(const QVariant& CampaignAUID, bool Random, int s,
+                           QString* writeError = nullptr);
 }
 
 Recordset GetNextInternalSpot(const QVariant& CampaignAUID, bool Random) {
@@ -277,16 +283,27 @@ Recordset GetNextInternalSpot(const QVariant& CampaignAUID, bool Random) {
 }
 
 namespace {
-Recordset nextInternalSpot(const QVariant& CampaignAUID, bool Random, int s) {
+Recordset nextInternalSpot(const QVariant& CampaignAUID, bool Random, int s,
+                           QString* writeError) {
     const auto debugError = [](const QString& description) {
         SaveDEBUG(QStringLiteral(">>>>>> ERROR:") + description +
                   QStringLiteral(" @  GetNextInternalSpot (Spots Data Module)"));
     };
+    const auto writeFailed = [&](const QString& description) {
+        debugError(description);
+        if (writeError && writeError->isEmpty())
+            *writeError = description.isEmpty() ? QStringLiteral("The rotation was not saved")
+                                                 : description;
+    };
     const double campaign = dbaccess::leadingNumber(CampaignAUID);
+    const bool store = !writeError || writeError->isEmpty();
     // The read and the write of the rotation position form one unit, so that a second
     // workstation inserting the same campaign's break cannot take the same position.
-    db::Transaction transaction(MainConnection());
-    if (!transaction.isActive()) debugError(transaction.error());
+    std::optional<db::Transaction> transaction;
+    if (store) {
+        transaction.emplace(MainConnection());
+        if (!transaction->isActive()) writeFailed(transaction->error());
+    }
 
     qint64 last = 0;
     bool campaignFound = false;
@@ -328,15 +345,16 @@ Recordset nextInternalSpot(const QVariant& CampaignAUID, bool Random, int s) {
         }
     }
 
-    if (campaignFound) {
+    if (campaignFound && store) {
         QString error;
         if (db::updateRows(MainConnection(), QStringLiteral("Com_List"),
                            {{QStringLiteral("fldLastBroatcastFile"), idx}},
                            QStringLiteral("AUID = :c"), {{QStringLiteral("c"), campaign}},
                            &error) < 0)
-            debugError(error);
+            writeFailed(error);
     }
-    if (transaction.isActive() && !transaction.commit()) debugError(transaction.error());
+    if (transaction && transaction->isActive() && !transaction->commit())
+        writeFailed(transaction->error());
 
     if (n == 0)
         return Recordset::failed(QStringLiteral("The campaign %1 has no spot file").arg(campaign));
@@ -434,17 +452,21 @@ BreakList GetSpotBreakRecordset(qint32 BreakReference, const OleDate& PlayDate,
     }
 
     // 10. File choice and shuffle, in the order the rows were added (on air only). One
-    // transaction for the walk: each campaign's rotation is a savepoint of it, and the break
-    // costs one write to disk instead of one per rotating campaign.
+    // transaction for the walk: each campaign's rotation is a savepoint of it, the break costs
+    // one write to disk instead of one per rotating campaign, and the other workstations see
+    // the break's rotations all at once or none of them. A rotation that cannot be written
+    // drops the break's others with it; the air still plays the files chosen.
     if (!SkipMixing) {
         db::Transaction mixing(MainConnection());
+        QString rotationError;
         for (int i = 0; i < list.recordCount(); ++i) {
             BreakRow& r = list[i];
             Recordset chosen;
             bool asked = false;
             if (r.fldOrder == kOrderInTurn || r.fldOrder == kOrderRandom) {
                 asked = true;
-                chosen = nextInternalSpot(r.fldSpotID, r.fldOrder == kOrderRandom, S);
+                chosen = nextInternalSpot(r.fldSpotID, r.fldOrder == kOrderRandom, S,
+                                          mixing.isActive() ? &rotationError : nullptr);
             } else if (r.fldOrder != kOrderSpecificFile) {
                 reportMixing(QStringLiteral("Unrecognized commercial order at spot ") +
                              r.fldSpotTitle);
@@ -468,7 +490,12 @@ BreakList GetSpotBreakRecordset(qint32 BreakReference, const OleDate& PlayDate,
             }
             if (S == 1 && r.fldFilePriority != P) r.fldOrder = draw(200);
         }
-        if (mixing.isActive() && !mixing.commit()) reportMixing(mixing.error());
+        if (!rotationError.isEmpty()) {
+            mixing.rollback();
+            reportMixing(rotationError);
+        } else if (mixing.isActive() && !mixing.commit()) {
+            reportMixing(mixing.error());
+        }
     }
 
     // 6, 11. Play order.
