@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <optional>
 #include <random>
 
@@ -270,21 +271,60 @@ qint32 DetermineDefaultCategory() {
 }
 
 namespace {
-// `writeError`, when given, receives the text of the first rotation write that failed, so that
-// a break that holds the write can drop it with the break's other rotations; once it holds a
-// text, the file is chosen without writing (the break's rotations are dropped anyway, and a
-// write after the database ended the break's transaction would be committed on its own).
-Recordset nextInternalSpot(const QVariant& CampaignAUID, bool Random, int s,
-                           QString* writeError = nullptr);
-}
+// The statements of the file choice, each prepared once for a whole break: the walk runs them
+// for every rotating campaign, and preparing them costs more than running them.
+class RotationStatements {
+public:
+    db::Query& position(double campaign) {
+        return run(m_position, "SELECT fldLastBroatcastFile FROM Com_List WHERE AUID = :c",
+                   {{QStringLiteral("c"), campaign}});
+    }
+    db::Query& files(double campaign) {
+        return run(m_files,
+                   "SELECT AUID FROM Com_Files WHERE fldReferencedCom = :c ORDER BY AUID",
+                   {{QStringLiteral("c"), campaign}});
+    }
+    db::Query& store(double campaign, int position) {
+        return run(m_store, "UPDATE Com_List SET fldLastBroatcastFile = :p WHERE AUID = :c",
+                   {{QStringLiteral("p"), position}, {QStringLiteral("c"), campaign}});
+    }
+    db::Query& file(qint64 file) {
+        return run(m_file, "SELECT * FROM Com_Files WHERE AUID = :f",
+                   {{QStringLiteral("f"), file}});
+    }
+
+private:
+    struct Statement {
+        std::unique_ptr<db::Query> query;
+        bool prepared = false;
+    };
+    // Prepared at the first use (again after a failed prepare), then run with the values.
+    static db::Query& run(Statement& s, const char* sql, const db::Fields& values) {
+        if (!s.query) s.query = std::make_unique<db::Query>(MainConnection());
+        if (!s.prepared) s.prepared = s.query->prepare(QLatin1String(sql));
+        if (s.prepared) s.query->exec(values);
+        return *s.query;
+    }
+    Statement m_position, m_files, m_store, m_file;
+};
+
+// `writeError`, when given, says the caller holds the break's transaction: the campaign's read
+// and write are then part of it, and the text of the first rotation write that failed goes
+// there, so that the break drops its other rotations with it; once it holds a text, the file
+// is chosen without writing (the break's rotations are dropped anyway, and a write after the
+// database ended the break's transaction would be committed on its own).
+Recordset nextInternalSpot(RotationStatements& statements, const QVariant& CampaignAUID,
+                           bool Random, int s, QString* writeError = nullptr);
+}  // namespace
 
 Recordset GetNextInternalSpot(const QVariant& CampaignAUID, bool Random) {
-    return nextInternalSpot(CampaignAUID, Random, shuffleSwitch());
+    RotationStatements statements;
+    return nextInternalSpot(statements, CampaignAUID, Random, shuffleSwitch());
 }
 
 namespace {
-Recordset nextInternalSpot(const QVariant& CampaignAUID, bool Random, int s,
-                           QString* writeError) {
+Recordset nextInternalSpot(RotationStatements& statements, const QVariant& CampaignAUID,
+                           bool Random, int s, QString* writeError) {
     const auto debugError = [](const QString& description) {
         SaveDEBUG(QStringLiteral(">>>>>> ERROR:") + description +
                   QStringLiteral(" @  GetNextInternalSpot (Spots Data Module)"));
@@ -298,9 +338,10 @@ Recordset nextInternalSpot(const QVariant& CampaignAUID, bool Random, int s,
     const double campaign = dbaccess::leadingNumber(CampaignAUID);
     const bool store = !writeError || writeError->isEmpty();
     // The read and the write of the rotation position form one unit, so that a second
-    // workstation inserting the same campaign's break cannot take the same position.
+    // workstation inserting the same campaign's break cannot take the same position. Inside
+    // the break's transaction they already are one.
     std::optional<db::Transaction> transaction;
-    if (store) {
+    if (store && !writeError) {
         transaction.emplace(MainConnection());
         if (!transaction->isActive()) writeFailed(transaction->error());
     }
@@ -308,24 +349,22 @@ Recordset nextInternalSpot(const QVariant& CampaignAUID, bool Random, int s,
     qint64 last = 0;
     bool campaignFound = false;
     {
-        auto q = run(QStringLiteral("SELECT fldLastBroatcastFile FROM Com_List WHERE AUID = :c"),
-                     {{QStringLiteral("c"), campaign}});
-        if (!q->ok())
-            debugError(q->error());
-        else if (q->next()) {
+        db::Query& q = statements.position(campaign);
+        if (!q.ok())
+            debugError(q.error());
+        else if (q.next()) {
             campaignFound = true;
-            last = static_cast<qint64>(vb::Val(dbaccess::text(q->value(0))));
+            last = static_cast<qint64>(vb::Val(dbaccess::text(q.value(0))));
+            q.finish();
         } else
             debugError(QStringLiteral("The campaign %1 does not exist").arg(campaign));
     }
 
     QList<qint64> files;
     {
-        auto q = run(
-            QStringLiteral("SELECT AUID FROM Com_Files WHERE fldReferencedCom = :c ORDER BY AUID"),
-            {{QStringLiteral("c"), campaign}});
-        if (!q->ok()) debugError(q->error());
-        while (q->ok() && q->next()) files << q->value(0).toLongLong();
+        db::Query& q = statements.files(campaign);
+        if (!q.ok()) debugError(q.error());
+        while (q.ok() && q.next()) files << q.value(0).toLongLong();
     }
     const int n = int(files.size());
 
@@ -346,22 +385,17 @@ Recordset nextInternalSpot(const QVariant& CampaignAUID, bool Random, int s,
     }
 
     if (campaignFound && store) {
-        QString error;
-        if (db::updateRows(MainConnection(), QStringLiteral("Com_List"),
-                           {{QStringLiteral("fldLastBroatcastFile"), idx}},
-                           QStringLiteral("AUID = :c"), {{QStringLiteral("c"), campaign}},
-                           &error) < 0)
-            writeFailed(error);
+        const db::Query& q = statements.store(campaign, idx);
+        if (!q.ok()) writeFailed(q.error());
     }
     if (transaction && transaction->isActive() && !transaction->commit())
         writeFailed(transaction->error());
 
     if (n == 0)
         return Recordset::failed(QStringLiteral("The campaign %1 has no spot file").arg(campaign));
-    auto row = run(QStringLiteral("SELECT * FROM Com_Files WHERE AUID = :f"),
-                   {{QStringLiteral("f"), files.at(idx)}});
-    if (!row->ok()) return Recordset::failed(row->error());
-    return Recordset::fromQuery(*row);
+    db::Query& row = statements.file(files.at(idx));
+    if (!row.ok()) return Recordset::failed(row.error());
+    return Recordset::fromQuery(row);
 }
 }  // namespace
 
@@ -458,6 +492,7 @@ BreakList GetSpotBreakRecordset(qint32 BreakReference, const OleDate& PlayDate,
     // drops the break's others with it; the air still plays the files chosen.
     if (!SkipMixing) {
         db::Transaction mixing(MainConnection());
+        RotationStatements statements;
         QString rotationError;
         for (int i = 0; i < list.recordCount(); ++i) {
             BreakRow& r = list[i];
@@ -465,8 +500,8 @@ BreakList GetSpotBreakRecordset(qint32 BreakReference, const OleDate& PlayDate,
             bool asked = false;
             if (r.fldOrder == kOrderInTurn || r.fldOrder == kOrderRandom) {
                 asked = true;
-                chosen = nextInternalSpot(r.fldSpotID, r.fldOrder == kOrderRandom, S,
-                                          mixing.isActive() ? &rotationError : nullptr);
+                chosen = nextInternalSpot(statements, r.fldSpotID, r.fldOrder == kOrderRandom,
+                                          S, mixing.isActive() ? &rotationError : nullptr);
             } else if (r.fldOrder != kOrderSpecificFile) {
                 reportMixing(QStringLiteral("Unrecognized commercial order at spot ") +
                              r.fldSpotTitle);
