@@ -348,13 +348,17 @@ Recordset nextInternalSpot(RotationStatements& statements, const QVariant& Campa
 
     qint64 last = 0;
     bool campaignFound = false;
+    bool storedAsNumber = false;
     {
         db::Query& q = statements.position(campaign);
         if (!q.ok())
             debugError(q.error());
         else if (q.next()) {
             campaignFound = true;
-            last = static_cast<qint64>(vb::Val(dbaccess::text(q.value(0))));
+            const QVariant stored = q.value(0);
+            last = static_cast<qint64>(vb::Val(dbaccess::text(stored)));
+            storedAsNumber = stored.typeId() == QMetaType::LongLong ||
+                             stored.typeId() == QMetaType::Int;
             q.finish();
         } else
             debugError(QStringLiteral("The campaign %1 does not exist").arg(campaign));
@@ -384,7 +388,9 @@ Recordset nextInternalSpot(RotationStatements& statements, const QVariant& Campa
         }
     }
 
-    if (campaignFound && store) {
+    // A campaign that stays on its file (one file) keeps its stored position: no write, so a
+    // break that turns nothing costs no write to disk.
+    if (campaignFound && store && !(storedAsNumber && last == idx)) {
         const db::Query& q = statements.store(campaign, idx);
         if (!q.ok()) writeFailed(q.error());
     }

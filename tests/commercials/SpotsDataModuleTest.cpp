@@ -327,6 +327,49 @@ TEST_F(SpotsDataModule, BreakRotationsLandTogetherOrNotAtAll) {
     EXPECT_TRUE(takeErrors().isEmpty());
 }
 
+// Campaigns of one file stay on it: the on-air break writes nothing to the file (another
+// workstation sees no change of the database), unless the stored position is not yet the
+// number 0.
+TEST_F(SpotsDataModule, OneFileCampaignsCostTheBreakNoWrite) {
+    const qint64 b = breakAt(11, 0);
+    const OleDate day = at(2011, 12, 7);
+    const qint64 turn = addCampaign("in turn", {{"fldOrder", kOrderInTurn}});
+    const qint64 turnFile = addFile(turn, "t");
+    program(turn, turnFile, b, day, 2);
+    const qint64 random = addCampaign("random", {{"fldOrder", kOrderRandom}});
+    const qint64 randomFile = addFile(random, "r");
+    program(random, randomFile, b, day, 6);
+
+    db::Connection other(QStringLiteral("other workstation"));
+    ASSERT_TRUE(other.open(mainDatabasePath(m_folder.path()))) << other.lastError().toStdString();
+    const auto version = [&] { return db::scalar(other, "PRAGMA data_version")->toLongLong(); };
+    const auto stored = [&](qint64 c) {
+        return db::scalar(other, "SELECT fldLastBroatcastFile FROM Com_List WHERE AUID = :c",
+                          {{"c", c}})
+            .value_or(QVariant(-1));
+    };
+    const qint64 before = version();
+    const int changesBefore = sqlite3_total_changes(db().handle());
+    for (int i = 0; i < 2; ++i) {
+        const Assembly a = assemble(b, day, false);
+        ASSERT_EQ(a.list.recordCount(), 2);
+        EXPECT_EQ(QSet<qint64>({a.list.at(0).fldFileID, a.list.at(1).fldFileID}),
+                  QSet<qint64>({turnFile, randomFile}));
+    }
+    EXPECT_EQ(sqlite3_total_changes(db().handle()), changesBefore);
+    EXPECT_EQ(version(), before);
+    EXPECT_EQ(stored(turn), QVariant(qlonglong(0)));
+
+    // An empty position is written as the number 0.
+    exec("UPDATE Com_List SET fldLastBroatcastFile = NULL WHERE AUID = :c", {{"c", random}});
+    const qint64 emptied = version();
+    EXPECT_NE(emptied, before);
+    assemble(b, day, false);
+    EXPECT_NE(version(), emptied);
+    EXPECT_EQ(stored(random), QVariant(qlonglong(0)));
+    EXPECT_TRUE(takeErrors().isEmpty());
+}
+
 TEST_F(SpotsDataModule, TwoRandomFilesAlternateWithTheSwitchOn) {
     const qint64 b = breakAt(11, 30);
     const OleDate day = at(2011, 12, 7);
