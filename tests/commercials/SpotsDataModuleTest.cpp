@@ -327,6 +327,40 @@ TEST_F(SpotsDataModule, BreakRotationsLandTogetherOrNotAtAll) {
     EXPECT_TRUE(takeErrors().isEmpty());
 }
 
+// Another workstation holds the database for writing: the break still comes, each campaign on
+// its next file, and the stored positions wait for a break that can write them.
+TEST_F(SpotsDataModule, BusyDatabaseStillGivesTheAirItsBreak) {
+    const qint64 b = breakAt(11, 0);
+    const OleDate day = at(2011, 12, 7);
+    QList<qint64> campaigns, secondFiles;
+    for (int i = 0; i < 3; ++i) {
+        const qint64 c = addCampaign(QStringLiteral("rotating %1").arg(i),
+                                     {{"fldOrder", kOrderInTurn}});
+        campaigns << c;
+        program(c, addFile(c, QStringLiteral("c%1-a").arg(i)), b, day, 2 + 4 * i);
+        secondFiles << addFile(c, QStringLiteral("c%1-b").arg(i));
+    }
+    db::Connection other(QStringLiteral("other workstation"));
+    ASSERT_TRUE(other.open(mainDatabasePath(m_folder.path()))) << other.lastError().toStdString();
+    ASSERT_TRUE(other.exec("BEGIN IMMEDIATE"));
+
+    const Assembly a = assemble(b, day, false);
+    QList<qint64> played;
+    for (qint64 c : campaigns)
+        for (const BreakRow& r : a.list)
+            if (r.fldSpotID == c) played << r.fldFileID;
+    EXPECT_EQ(played, secondFiles);
+    EXPECT_FALSE(db().inTransaction());
+    ASSERT_TRUE(other.exec("COMMIT"));
+    for (qint64 c : campaigns)
+        EXPECT_EQ(db::scalar(other, "SELECT fldLastBroatcastFile FROM Com_List WHERE AUID = :c",
+                             {{"c", c}})
+                      ->toLongLong(),
+                  0);
+    EXPECT_TRUE(debugLog().contains("@  GetNextInternalSpot (Spots Data Module)"));
+    EXPECT_TRUE(takeErrors().isEmpty());
+}
+
 // Campaigns of one file stay on it: the on-air break writes nothing to the file (another
 // workstation sees no change of the database), unless the stored position is not yet the
 // number 0.
