@@ -1,8 +1,11 @@
 // The break assembly over a generated station: the on-air insertion of a full break (files in turn
 // and at random, shuffle on) and a preview of the same break. Besides Google Benchmark's figures,
-// each run reports its slowest iteration as worst_ms.
+// each run reports its slowest iteration as worst_ms and the database commits one assembly makes
+// (commits): on a rollback journal each commit is four flushes to disk, the outlier of a busy
+// disk.
 
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <QApplication>
 #include <algorithm>
@@ -11,6 +14,7 @@
 #include "GeneratedStation.h"
 #include "commercials/SPOTS_DataModule.h"
 #include "core/Properties.h"
+#include "data/Connections.h"
 
 namespace {
 
@@ -19,6 +23,15 @@ bench::GeneratedStation g_station;
 
 void assemble(benchmark::State& state, bool skipMixing) {
     const OleDate day = OleDate::fromDate(bench::kBusyDay);
+    sqlite3* handle = MainConnection().handle();
+    qint64 commits = 0;
+    sqlite3_commit_hook(
+        handle,
+        [](void* count) {
+            ++*static_cast<qint64*>(count);
+            return 0;
+        },
+        &commits);
     bench::timed(state, "spots", [&] {
         OleDate start, breakTime;
         bool immediately = false;
@@ -29,6 +42,8 @@ void assemble(benchmark::State& state, bool skipMixing) {
         benchmark::DoNotOptimize(list);
         return list.recordCount();
     });
+    sqlite3_commit_hook(handle, nullptr, nullptr);
+    state.counters["commits"] = state.iterations() ? double(commits) / state.iterations() : 0;
 }
 
 void BM_OnAirAssembly(benchmark::State& state) { assemble(state, false); }

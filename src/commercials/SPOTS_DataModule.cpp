@@ -3,6 +3,8 @@
 #include <QDialog>
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <optional>
 #include <random>
 
 #include "commercials/CommercialsTables.h"
@@ -269,46 +271,104 @@ qint32 DetermineDefaultCategory() {
 }
 
 namespace {
-Recordset nextInternalSpot(const QVariant& CampaignAUID, bool Random, int s);
-}
+// The statements of the file choice, each prepared once for a whole break: the walk runs them
+// for every rotating campaign, and preparing them costs more than running them.
+class RotationStatements {
+public:
+    db::Query& position(double campaign) {
+        return run(m_position, "SELECT fldLastBroatcastFile FROM Com_List WHERE AUID = :c",
+                   {{QStringLiteral("c"), campaign}});
+    }
+    db::Query& files(double campaign) {
+        return run(m_files,
+                   "SELECT AUID FROM Com_Files WHERE fldReferencedCom = :c ORDER BY AUID",
+                   {{QStringLiteral("c"), campaign}});
+    }
+    db::Query& store(double campaign, int position) {
+        return run(m_store, "UPDATE Com_List SET fldLastBroatcastFile = :p WHERE AUID = :c",
+                   {{QStringLiteral("p"), position}, {QStringLiteral("c"), campaign}});
+    }
+    db::Query& file(qint64 file) {
+        return run(m_file, "SELECT * FROM Com_Files WHERE AUID = :f",
+                   {{QStringLiteral("f"), file}});
+    }
+
+private:
+    struct Statement {
+        std::unique_ptr<db::Query> query;
+        bool prepared = false;
+    };
+    // Prepared at the first use (again after a failed prepare), then run with the values.
+    static db::Query& run(Statement& s, const char* sql, const db::Fields& values) {
+        if (!s.query) s.query = std::make_unique<db::Query>(MainConnection());
+        if (!s.prepared) s.prepared = s.query->prepare(QLatin1String(sql));
+        if (s.prepared) s.query->exec(values);
+        return *s.query;
+    }
+    Statement m_position, m_files, m_store, m_file;
+};
+
+// `writeError`, when given, says the caller holds the break's transaction: the campaign's read
+// and write are then part of it, and the text of the first rotation write that failed goes
+// there, so that the break drops its other rotations with it; once it holds a text, the file
+// is chosen without writing (the break's rotations are dropped anyway, and a write after the
+// database ended the break's transaction would be committed on its own).
+Recordset nextInternalSpot(RotationStatements& statements, const QVariant& CampaignAUID,
+                           bool Random, int s, QString* writeError = nullptr);
+}  // namespace
 
 Recordset GetNextInternalSpot(const QVariant& CampaignAUID, bool Random) {
-    return nextInternalSpot(CampaignAUID, Random, shuffleSwitch());
+    RotationStatements statements;
+    return nextInternalSpot(statements, CampaignAUID, Random, shuffleSwitch());
 }
 
 namespace {
-Recordset nextInternalSpot(const QVariant& CampaignAUID, bool Random, int s) {
+Recordset nextInternalSpot(RotationStatements& statements, const QVariant& CampaignAUID,
+                           bool Random, int s, QString* writeError) {
     const auto debugError = [](const QString& description) {
         SaveDEBUG(QStringLiteral(">>>>>> ERROR:") + description +
                   QStringLiteral(" @  GetNextInternalSpot (Spots Data Module)"));
     };
+    const auto writeFailed = [&](const QString& description) {
+        debugError(description);
+        if (writeError && writeError->isEmpty())
+            *writeError = description.isEmpty() ? QStringLiteral("The rotation was not saved")
+                                                 : description;
+    };
     const double campaign = dbaccess::leadingNumber(CampaignAUID);
+    const bool store = !writeError || writeError->isEmpty();
     // The read and the write of the rotation position form one unit, so that a second
-    // workstation inserting the same campaign's break cannot take the same position.
-    db::Transaction transaction(MainConnection());
-    if (!transaction.isActive()) debugError(transaction.error());
+    // workstation inserting the same campaign's break cannot take the same position. Inside
+    // the break's transaction they already are one.
+    std::optional<db::Transaction> transaction;
+    if (store && !writeError) {
+        transaction.emplace(MainConnection());
+        if (!transaction->isActive()) writeFailed(transaction->error());
+    }
 
     qint64 last = 0;
     bool campaignFound = false;
+    bool storedAsNumber = false;
     {
-        auto q = run(QStringLiteral("SELECT fldLastBroatcastFile FROM Com_List WHERE AUID = :c"),
-                     {{QStringLiteral("c"), campaign}});
-        if (!q->ok())
-            debugError(q->error());
-        else if (q->next()) {
+        db::Query& q = statements.position(campaign);
+        if (!q.ok())
+            debugError(q.error());
+        else if (q.next()) {
             campaignFound = true;
-            last = static_cast<qint64>(vb::Val(dbaccess::text(q->value(0))));
+            const QVariant stored = q.value(0);
+            last = static_cast<qint64>(vb::Val(dbaccess::text(stored)));
+            storedAsNumber = stored.typeId() == QMetaType::LongLong ||
+                             stored.typeId() == QMetaType::Int;
+            q.finish();
         } else
             debugError(QStringLiteral("The campaign %1 does not exist").arg(campaign));
     }
 
     QList<qint64> files;
     {
-        auto q = run(
-            QStringLiteral("SELECT AUID FROM Com_Files WHERE fldReferencedCom = :c ORDER BY AUID"),
-            {{QStringLiteral("c"), campaign}});
-        if (!q->ok()) debugError(q->error());
-        while (q->ok() && q->next()) files << q->value(0).toLongLong();
+        db::Query& q = statements.files(campaign);
+        if (!q.ok()) debugError(q.error());
+        while (q.ok() && q.next()) files << q.value(0).toLongLong();
     }
     const int n = int(files.size());
 
@@ -328,22 +388,20 @@ Recordset nextInternalSpot(const QVariant& CampaignAUID, bool Random, int s) {
         }
     }
 
-    if (campaignFound) {
-        QString error;
-        if (db::updateRows(MainConnection(), QStringLiteral("Com_List"),
-                           {{QStringLiteral("fldLastBroatcastFile"), idx}},
-                           QStringLiteral("AUID = :c"), {{QStringLiteral("c"), campaign}},
-                           &error) < 0)
-            debugError(error);
+    // A campaign that stays on its file (one file) keeps its stored position: no write, so a
+    // break that turns nothing costs no write to disk.
+    if (campaignFound && store && !(storedAsNumber && last == idx)) {
+        const db::Query& q = statements.store(campaign, idx);
+        if (!q.ok()) writeFailed(q.error());
     }
-    if (transaction.isActive() && !transaction.commit()) debugError(transaction.error());
+    if (transaction && transaction->isActive() && !transaction->commit())
+        writeFailed(transaction->error());
 
     if (n == 0)
         return Recordset::failed(QStringLiteral("The campaign %1 has no spot file").arg(campaign));
-    auto row = run(QStringLiteral("SELECT * FROM Com_Files WHERE AUID = :f"),
-                   {{QStringLiteral("f"), files.at(idx)}});
-    if (!row->ok()) return Recordset::failed(row->error());
-    return Recordset::fromQuery(*row);
+    db::Query& row = statements.file(files.at(idx));
+    if (!row.ok()) return Recordset::failed(row.error());
+    return Recordset::fromQuery(row);
 }
 }  // namespace
 
@@ -434,17 +492,22 @@ BreakList GetSpotBreakRecordset(qint32 BreakReference, const OleDate& PlayDate,
     }
 
     // 10. File choice and shuffle, in the order the rows were added (on air only). One
-    // transaction for the walk: each campaign's rotation is a savepoint of it, and the break
-    // costs one write to disk instead of one per rotating campaign.
+    // transaction for the walk: each campaign's rotation is a savepoint of it, the break costs
+    // one write to disk instead of one per rotating campaign, and the other workstations see
+    // the break's rotations all at once or none of them. A rotation that cannot be written
+    // drops the break's others with it; the air still plays the files chosen.
     if (!SkipMixing) {
         db::Transaction mixing(MainConnection());
+        RotationStatements statements;
+        QString rotationError;
         for (int i = 0; i < list.recordCount(); ++i) {
             BreakRow& r = list[i];
             Recordset chosen;
             bool asked = false;
             if (r.fldOrder == kOrderInTurn || r.fldOrder == kOrderRandom) {
                 asked = true;
-                chosen = nextInternalSpot(r.fldSpotID, r.fldOrder == kOrderRandom, S);
+                chosen = nextInternalSpot(statements, r.fldSpotID, r.fldOrder == kOrderRandom,
+                                          S, mixing.isActive() ? &rotationError : nullptr);
             } else if (r.fldOrder != kOrderSpecificFile) {
                 reportMixing(QStringLiteral("Unrecognized commercial order at spot ") +
                              r.fldSpotTitle);
@@ -468,7 +531,12 @@ BreakList GetSpotBreakRecordset(qint32 BreakReference, const OleDate& PlayDate,
             }
             if (S == 1 && r.fldFilePriority != P) r.fldOrder = draw(200);
         }
-        if (mixing.isActive() && !mixing.commit()) reportMixing(mixing.error());
+        if (!rotationError.isEmpty()) {
+            mixing.rollback();
+            reportMixing(rotationError);
+        } else if (mixing.isActive() && !mixing.commit()) {
+            reportMixing(mixing.error());
+        }
     }
 
     // 6, 11. Play order.

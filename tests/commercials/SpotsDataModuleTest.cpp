@@ -1,4 +1,7 @@
 // The break assembly and the spot lookups on a copy of the shipped database.
+#include <sqlite3.h>
+
+#include <QRegularExpression>
 #include <QSet>
 
 #include "commercials/CommercialsFixture.h"
@@ -211,6 +214,193 @@ TEST_F(SpotsDataModule, FilesInTurnAdvanceOnAirOnly) {
     exec("UPDATE Com_List SET fldLastBroatcastFile = 2 WHERE AUID = :c", {{"c", c}});
     exec("DELETE FROM Com_Files WHERE AUID = :f", {{"f", f2}});
     EXPECT_EQ(assemble(b, day, false).list.at(0).fldFileID, f0);
+    EXPECT_TRUE(takeErrors().isEmpty());
+}
+
+// The on-air assembly's rotations reach the other workstations as one write: a workstation
+// reading while the break commits sees none of them, and one refused write drops them all while
+// the air still gets the files chosen.
+TEST_F(SpotsDataModule, BreakRotationsLandTogetherOrNotAtAll) {
+    const qint64 b = breakAt(11, 0);
+    const OleDate day = at(2011, 12, 7);
+    QList<qint64> campaigns, firstFiles, secondFiles;
+    for (int i = 0; i < 4; ++i) {
+        const qint64 c = addCampaign(QStringLiteral("rotating %1").arg(i),
+                                     {{"fldOrder", i % 2 ? kOrderRandom : kOrderInTurn}});
+        campaigns << c;
+        firstFiles << addFile(c, QStringLiteral("c%1-a").arg(i));
+        secondFiles << addFile(c, QStringLiteral("c%1-b").arg(i));
+        program(c, firstFiles.last(), b, day, 2 + 4 * i);
+    }
+    const qint64 fixed = addCampaign("fixed");
+    program(fixed, addFile(fixed, "fixed-a"), b, day, 20);
+
+    // Another workstation on the same file.
+    db::Connection other(QStringLiteral("other workstation"));
+    ASSERT_TRUE(other.open(mainDatabasePath(m_folder.path()))) << other.lastError().toStdString();
+    const auto positions = [&] {
+        QList<qint64> out;
+        for (qint64 c : campaigns)
+            out << db::scalar(other, "SELECT fldLastBroatcastFile FROM Com_List WHERE AUID = :c",
+                              {{"c", c}})
+                       ->toLongLong();
+        return out;
+    };
+    const auto filesOf = [&](const BreakList& list) {
+        QList<qint64> out;
+        for (qint64 c : campaigns)
+            for (const BreakRow& r : list)
+                if (r.fldSpotID == c) out << r.fldFileID;
+        return out;
+    };
+    // Position 0 stored: the files in turn go on to their second file, the random ones (the
+    // switch on) must not play their first again.
+    const QList<qint64> zero = {0, 0, 0, 0}, one = {1, 1, 1, 1};
+    ASSERT_EQ(positions(), zero);
+
+    // The other workstation holds a read open, so the break's commit waits on it: the moment it
+    // waits is the moment the break's writes are all made and none is on the file yet.
+    struct Held {
+        db::Connection* other = nullptr;
+        sqlite3* main = nullptr;
+        int before = 0;
+        int calls = 0;
+        int changesWhenHeld = -1;
+        std::function<QList<qint64>()> positions;
+        QList<qint64> seenWhenHeld;
+    } held;
+    held.other = &other;
+    held.main = db().handle();
+    held.before = sqlite3_total_changes(db().handle());
+    held.positions = positions;
+    ASSERT_TRUE(other.exec("BEGIN"));
+    ASSERT_EQ(positions(), zero);
+    sqlite3_busy_handler(
+        db().handle(),
+        [](void* p, int) -> int {
+            auto* h = static_cast<Held*>(p);
+            if (h->calls++ == 0) {
+                h->changesWhenHeld = sqlite3_total_changes(h->main) - h->before;
+                h->seenWhenHeld = h->positions();
+                h->other->exec("COMMIT");
+            }
+            return h->calls < 1000;
+        },
+        &held);
+    Assembly a = assemble(b, day, false);
+    sqlite3_busy_timeout(db().handle(), uiConnectionOptions().busyTimeoutMs);
+    ASSERT_GE(held.calls, 1);
+    EXPECT_EQ(held.changesWhenHeld, 4);
+    EXPECT_EQ(held.seenWhenHeld, zero);
+    EXPECT_FALSE(other.inTransaction());
+    EXPECT_EQ(positions(), one);
+    EXPECT_EQ(filesOf(a.list), secondFiles);
+    EXPECT_EQ(a.list.recordCount(), 5);
+    EXPECT_TRUE(takeErrors().isEmpty());
+
+    // A write refused half-way (the second campaign visited, after the first one's write): the
+    // first's is taken back, the later ones are not written, the failure is reported, and the
+    // air still gets each campaign's next file.
+    exec(QStringLiteral("CREATE TRIGGER refuse_rotation BEFORE UPDATE OF fldLastBroatcastFile "
+                        "ON Com_List WHEN OLD.AUID = %1 BEGIN SELECT RAISE(ABORT, 'rotation "
+                        "refused'); END")
+             .arg(campaigns[1]));
+    const int changesBefore = sqlite3_total_changes(db().handle());
+    a = assemble(b, day, false);
+    EXPECT_EQ(sqlite3_total_changes(db().handle()) - changesBefore, 1);  // made, then taken back
+    EXPECT_EQ(positions(), one);
+    EXPECT_EQ(filesOf(a.list), firstFiles);
+    EXPECT_EQ(a.list.recordCount(), 5);
+    EXPECT_FALSE(db().inTransaction());
+    const QStringList errors = takeErrors();
+    ASSERT_EQ(errors.size(), 1) << errors.join(" | ").toStdString();
+    EXPECT_TRUE(errors[0].startsWith("ERROR MIXING SPOTS PACKET ")) << errors[0].toStdString();
+    EXPECT_TRUE(errors[0].contains("rotation refused")) << errors[0].toStdString();
+    EXPECT_TRUE(debugLog().contains(QRegularExpression(
+        ">>>>>> ERROR:[^\\r\\n]*rotation refused[^\\r\\n]* @  GetNextInternalSpot")));
+
+    // Once the write goes through again, the rotation goes on from the stored positions.
+    exec("DROP TRIGGER refuse_rotation");
+    a = assemble(b, day, false);
+    EXPECT_EQ(positions(), zero);
+    EXPECT_EQ(filesOf(a.list), firstFiles);
+    EXPECT_TRUE(takeErrors().isEmpty());
+}
+
+// Another workstation holds the database for writing: the break still comes, each campaign on
+// its next file, and the stored positions wait for a break that can write them.
+TEST_F(SpotsDataModule, BusyDatabaseStillGivesTheAirItsBreak) {
+    const qint64 b = breakAt(11, 0);
+    const OleDate day = at(2011, 12, 7);
+    QList<qint64> campaigns, secondFiles;
+    for (int i = 0; i < 3; ++i) {
+        const qint64 c = addCampaign(QStringLiteral("rotating %1").arg(i),
+                                     {{"fldOrder", kOrderInTurn}});
+        campaigns << c;
+        program(c, addFile(c, QStringLiteral("c%1-a").arg(i)), b, day, 2 + 4 * i);
+        secondFiles << addFile(c, QStringLiteral("c%1-b").arg(i));
+    }
+    db::Connection other(QStringLiteral("other workstation"));
+    ASSERT_TRUE(other.open(mainDatabasePath(m_folder.path()))) << other.lastError().toStdString();
+    ASSERT_TRUE(other.exec("BEGIN IMMEDIATE"));
+
+    const Assembly a = assemble(b, day, false);
+    QList<qint64> played;
+    for (qint64 c : campaigns)
+        for (const BreakRow& r : a.list)
+            if (r.fldSpotID == c) played << r.fldFileID;
+    EXPECT_EQ(played, secondFiles);
+    EXPECT_FALSE(db().inTransaction());
+    ASSERT_TRUE(other.exec("COMMIT"));
+    for (qint64 c : campaigns)
+        EXPECT_EQ(db::scalar(other, "SELECT fldLastBroatcastFile FROM Com_List WHERE AUID = :c",
+                             {{"c", c}})
+                      ->toLongLong(),
+                  0);
+    EXPECT_TRUE(debugLog().contains("@  GetNextInternalSpot (Spots Data Module)"));
+    EXPECT_TRUE(takeErrors().isEmpty());
+}
+
+// Campaigns of one file stay on it: the on-air break writes nothing to the file (another
+// workstation sees no change of the database), unless the stored position is not yet the
+// number 0.
+TEST_F(SpotsDataModule, OneFileCampaignsCostTheBreakNoWrite) {
+    const qint64 b = breakAt(11, 0);
+    const OleDate day = at(2011, 12, 7);
+    const qint64 turn = addCampaign("in turn", {{"fldOrder", kOrderInTurn}});
+    const qint64 turnFile = addFile(turn, "t");
+    program(turn, turnFile, b, day, 2);
+    const qint64 random = addCampaign("random", {{"fldOrder", kOrderRandom}});
+    const qint64 randomFile = addFile(random, "r");
+    program(random, randomFile, b, day, 6);
+
+    db::Connection other(QStringLiteral("other workstation"));
+    ASSERT_TRUE(other.open(mainDatabasePath(m_folder.path()))) << other.lastError().toStdString();
+    const auto version = [&] { return db::scalar(other, "PRAGMA data_version")->toLongLong(); };
+    const auto stored = [&](qint64 c) {
+        return db::scalar(other, "SELECT fldLastBroatcastFile FROM Com_List WHERE AUID = :c",
+                          {{"c", c}})
+            .value_or(QVariant(-1));
+    };
+    const qint64 before = version();
+    const int changesBefore = sqlite3_total_changes(db().handle());
+    for (int i = 0; i < 2; ++i) {
+        const Assembly a = assemble(b, day, false);
+        ASSERT_EQ(a.list.recordCount(), 2);
+        EXPECT_EQ(QSet<qint64>({a.list.at(0).fldFileID, a.list.at(1).fldFileID}),
+                  QSet<qint64>({turnFile, randomFile}));
+    }
+    EXPECT_EQ(sqlite3_total_changes(db().handle()), changesBefore);
+    EXPECT_EQ(version(), before);
+    EXPECT_EQ(stored(turn), QVariant(qlonglong(0)));
+
+    // An empty position is written as the number 0.
+    exec("UPDATE Com_List SET fldLastBroatcastFile = NULL WHERE AUID = :c", {{"c", random}});
+    const qint64 emptied = version();
+    EXPECT_NE(emptied, before);
+    assemble(b, day, false);
+    EXPECT_NE(version(), emptied);
+    EXPECT_EQ(stored(random), QVariant(qlonglong(0)));
     EXPECT_TRUE(takeErrors().isEmpty());
 }
 
