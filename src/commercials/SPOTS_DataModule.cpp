@@ -492,10 +492,10 @@ BreakList GetSpotBreakRecordset(qint32 BreakReference, const OleDate& PlayDate,
     }
 
     // 10. File choice and shuffle, in the order the rows were added (on air only). One
-    // transaction for the walk: each campaign's rotation is a savepoint of it, the break costs
-    // one write to disk instead of one per rotating campaign, and the other workstations see
-    // the break's rotations all at once or none of them. A rotation that cannot be written
-    // drops the break's others with it; the air still plays the files chosen.
+    // transaction for the walk: each campaign's rotation is read and written inside it, the
+    // break costs one write to disk instead of one per rotating campaign, and the other
+    // workstations see the break's rotations all at once or none of them. A rotation that
+    // cannot be written drops the break's others with it; the air still plays the files chosen.
     if (!SkipMixing) {
         db::Transaction mixing(MainConnection());
         RotationStatements statements;
