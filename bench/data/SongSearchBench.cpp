@@ -129,9 +129,11 @@ ui::GridQuery songsIndexSearch(const QString& text, bool indexed, bool choose) {
         query.sql = select + songsSearchCandidatesTest(how, bind) + QStringLiteral(" AND ") +
                     conditions;
         if (how == SongsCandidates::Walk) {
-            query.countSql = QStringLiteral("SELECT AUID FROM ") + songsSearchFoundJoin(bind) +
-                             QStringLiteral("AllSongs ON AUID = found.searchKey WHERE ") +
-                             conditions;
+            query.countSql = songsSearchCountsAlone(text)
+                                 ? songsSearchEnabledKeys(bind)
+                                 : QStringLiteral("SELECT AUID FROM ") + songsSearchFoundJoin(bind) +
+                                       QStringLiteral("AllSongs ON AUID = found.searchKey WHERE ") +
+                                       conditions;
             query.sql += QStringLiteral(" AND ") + kSongsListCondition;
         }
     } else {
@@ -195,6 +197,23 @@ void BM_SearchIndexCandidatesAlone(benchmark::State& state) {
     runQuery(state,
              QStringLiteral("SELECT rowid FROM snDatabase_Search WHERE snDatabase_Search MATCH :i"),
              {{"i", songsSearchPhrase(QStringLiteral("love"))}});
+}
+// The count alone of the walked search of "love", as the grid counts it: from the search index
+// less the songs not enabled (what the opening above runs), and the songs read by key and tested
+// with LIKE (the count before).
+void walkedCount(benchmark::State& state, const QString& countSql) {
+    runQuery(state,
+             QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM (") + countSql +
+                 QStringLiteral(") AS grid_rows LIMIT -1)"),
+             {{":i", songsSearchPhrase(QStringLiteral("love"))}, {":t", QStringLiteral("%love%")}});
+}
+void BM_SongsIndexSearch_CountFromIndex(benchmark::State& state) {
+    walkedCount(state, songsSearchEnabledKeys(QStringLiteral(":i")));
+}
+void BM_SongsIndexSearch_CountByKey(benchmark::State& state) {
+    walkedCount(state, QStringLiteral("SELECT AUID FROM ") + songsSearchFoundJoin(QStringLiteral(":i")) +
+                           QStringLiteral("AllSongs ON AUID = found.searchKey WHERE ") + kSearchWhere +
+                           QStringLiteral(" AND fldEnabled <> 0"));
 }
 void BM_SongsIndexSearch_CountThenPage(benchmark::State& state) {
     countThenPage(state, QStringLiteral("love"));
@@ -329,6 +348,8 @@ BENCHMARK(BM_ArtistSubstring)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TitleOrArtistSubstringRare)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SongsIndexSearch_Indexed)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SongsIndexSearch_ByKey)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SongsIndexSearch_CountFromIndex)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SongsIndexSearch_CountByKey)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SongsIndexSearch_CountThenPage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchIndexCandidatesAlone)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SongsIndexSearch_LikeAlone)->Unit(benchmark::kMillisecond);
