@@ -244,6 +244,13 @@ void BM_SongsIndexSearchArtist_Indexed(benchmark::State& state) {
 void BM_SongsIndexSearchArtist_ByKey(benchmark::State& state) {
     searchAsTheGridDoes(state, QStringLiteral("μαρία"), true, false);
 }
+// The same artist's name searched by walking the list's index (what the choice declines).
+void BM_SongsIndexSearchArtist_Walked(benchmark::State& state) {
+    const int from = songsSearchWalkFrom();
+    songsSearchWalkFrom() = 0;
+    searchAsTheGridDoes(state, QStringLiteral("μαρία"), true);
+    songsSearchWalkFrom() = from;
+}
 // The choice alone (part of each opening above): a common word, an artist's name, a rare number.
 void searchChoice(benchmark::State& state, const QString& text) {
     const QVariantMap binds{
@@ -360,6 +367,7 @@ BENCHMARK(BM_SongsIndexSearchRare_Indexed)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SongsIndexSearchRare_ByKey)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SongsIndexSearchArtist_Indexed)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SongsIndexSearchArtist_ByKey)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SongsIndexSearchArtist_Walked)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SongsIndexSearchChoice)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SongsIndexSearchChoiceArtist)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SongsIndexSearchChoiceRare)->Unit(benchmark::kMillisecond);
