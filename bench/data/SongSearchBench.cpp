@@ -111,7 +111,8 @@ void searchAllFields(benchmark::State& state, const QString& text, bool indexed)
 // 500 rows in the list's order; a result the database sorts is counted while that page is read),
 // the rows past it read as they come on screen. The statement is the songs index's own: the
 // songs the search index gives are read by key and sorted, or, where they are many and spread
-// over the list, the list's index is walked to the first page and the count reads them by key
+// over the list, the list's index is walked to the first page and the count reads the search
+// index alone, less the songs not enabled (by key where the text may read otherwise there)
 // (`choose`; else always by key and sorted, the plan before the walk). A text under three
 // characters searches with LIKE alone. Worst beside mean.
 ui::GridQuery songsIndexSearch(const QString& text, bool indexed, bool choose) {

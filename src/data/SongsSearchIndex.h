@@ -29,7 +29,7 @@ QString songsSearchPhrase(const QString& text);
 // the index gives for a phrase. Few, or gathered far into the list: the songs are read by key and
 // sorted (`Lookup`). Many and spread over the list: the list's own index is walked in its order
 // and each song tested against them, so that the first page stops as soon as it is full, while
-// the count still reads the songs by key (`Walk`).
+// the count reads the index alone (songsSearchEnabledKeys), or the songs by key (`Walk`).
 enum class SongsCandidates { Lookup, Walk };
 
 // The fewest songs for which walking is weighed (0: every search walks, as tests of small tables
