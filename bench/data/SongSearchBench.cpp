@@ -111,7 +111,8 @@ void searchAllFields(benchmark::State& state, const QString& text, bool indexed)
 // 500 rows in the list's order; a result the database sorts is counted while that page is read),
 // the rows past it read as they come on screen. The statement is the songs index's own: the
 // songs the search index gives are read by key and sorted, or, where they are many and spread
-// over the list, the list's index is walked to the first page and the count reads them by key
+// over the list, the list's index is walked to the first page and the count reads the search
+// index alone, less the songs not enabled (by key where the text may read otherwise there)
 // (`choose`; else always by key and sorted, the plan before the walk). A text under three
 // characters searches with LIKE alone. Worst beside mean.
 ui::GridQuery songsIndexSearch(const QString& text, bool indexed, bool choose) {
@@ -129,9 +130,11 @@ ui::GridQuery songsIndexSearch(const QString& text, bool indexed, bool choose) {
         query.sql = select + songsSearchCandidatesTest(how, bind) + QStringLiteral(" AND ") +
                     conditions;
         if (how == SongsCandidates::Walk) {
-            query.countSql = QStringLiteral("SELECT AUID FROM ") + songsSearchFoundJoin(bind) +
-                             QStringLiteral("AllSongs ON AUID = found.searchKey WHERE ") +
-                             conditions;
+            query.countSql = songsSearchCountsAlone(text)
+                                 ? songsSearchEnabledKeys(bind)
+                                 : QStringLiteral("SELECT AUID FROM ") + songsSearchFoundJoin(bind) +
+                                       QStringLiteral("AllSongs ON AUID = found.searchKey WHERE ") +
+                                       conditions;
             query.sql += QStringLiteral(" AND ") + kSongsListCondition;
         }
     } else {
@@ -196,6 +199,23 @@ void BM_SearchIndexCandidatesAlone(benchmark::State& state) {
              QStringLiteral("SELECT rowid FROM snDatabase_Search WHERE snDatabase_Search MATCH :i"),
              {{"i", songsSearchPhrase(QStringLiteral("love"))}});
 }
+// The count alone of the walked search of "love", as the grid counts it: from the search index
+// less the songs not enabled (what the opening above runs), and the songs read by key and tested
+// with LIKE (the count before).
+void walkedCount(benchmark::State& state, const QString& countSql) {
+    runQuery(state,
+             QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM (") + countSql +
+                 QStringLiteral(") AS grid_rows LIMIT -1)"),
+             {{":i", songsSearchPhrase(QStringLiteral("love"))}, {":t", QStringLiteral("%love%")}});
+}
+void BM_SongsIndexSearch_CountFromIndex(benchmark::State& state) {
+    walkedCount(state, songsSearchEnabledKeys(QStringLiteral(":i")));
+}
+void BM_SongsIndexSearch_CountByKey(benchmark::State& state) {
+    walkedCount(state, QStringLiteral("SELECT AUID FROM ") + songsSearchFoundJoin(QStringLiteral(":i")) +
+                           QStringLiteral("AllSongs ON AUID = found.searchKey WHERE ") + kSearchWhere +
+                           QStringLiteral(" AND fldEnabled <> 0"));
+}
 void BM_SongsIndexSearch_CountThenPage(benchmark::State& state) {
     countThenPage(state, QStringLiteral("love"));
 }
@@ -224,6 +244,13 @@ void BM_SongsIndexSearchArtist_Indexed(benchmark::State& state) {
 }
 void BM_SongsIndexSearchArtist_ByKey(benchmark::State& state) {
     searchAsTheGridDoes(state, QStringLiteral("μαρία"), true, false);
+}
+// The same artist's name searched by walking the list's index (what the choice declines).
+void BM_SongsIndexSearchArtist_Walked(benchmark::State& state) {
+    const int from = songsSearchWalkFrom();
+    songsSearchWalkFrom() = 0;
+    searchAsTheGridDoes(state, QStringLiteral("μαρία"), true);
+    songsSearchWalkFrom() = from;
 }
 // The choice alone (part of each opening above): a common word, an artist's name, a rare number.
 void searchChoice(benchmark::State& state, const QString& text) {
@@ -329,6 +356,8 @@ BENCHMARK(BM_ArtistSubstring)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TitleOrArtistSubstringRare)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SongsIndexSearch_Indexed)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SongsIndexSearch_ByKey)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SongsIndexSearch_CountFromIndex)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SongsIndexSearch_CountByKey)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SongsIndexSearch_CountThenPage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchIndexCandidatesAlone)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SongsIndexSearch_LikeAlone)->Unit(benchmark::kMillisecond);
@@ -339,6 +368,7 @@ BENCHMARK(BM_SongsIndexSearchRare_Indexed)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SongsIndexSearchRare_ByKey)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SongsIndexSearchArtist_Indexed)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SongsIndexSearchArtist_ByKey)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SongsIndexSearchArtist_Walked)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SongsIndexSearchChoice)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SongsIndexSearchChoiceArtist)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SongsIndexSearchChoiceRare)->Unit(benchmark::kMillisecond);

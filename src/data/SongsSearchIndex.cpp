@@ -25,6 +25,8 @@ bool ensureSongsListIndexes(db::Connection& connection) {
         "CREATE INDEX IF NOT EXISTS idx_snDatabase_SongsList ON snDatabase (fldARTISTNAME, "
         "fldTitle, AUID, fldArtistCode, fldEnabled, fldAlbum) WHERE fldEnabled <> 0 AND "
         "(fldTitle IS NOT NULL OR fldARTISTNAME IS NOT NULL OR fldAlbum IS NOT NULL)",
+        "CREATE INDEX IF NOT EXISTS idx_snDatabase_Disabled ON snDatabase (AUID, fldEnabled) WHERE "
+        "fldEnabled = 0 OR fldEnabled IS NULL",
     };
     bool ok = true;
     for (const char* sql : kIndexes) ok = connection.exec(QLatin1String(sql)) && ok;
@@ -118,6 +120,22 @@ QString songsSearchFoundJoin(const QString& bindName) {
     return QStringLiteral("(SELECT rowid AS searchKey FROM snDatabase_Search WHERE "
                           "snDatabase_Search MATCH ") +
            bindName + QStringLiteral(") AS found CROSS JOIN ");
+}
+
+QString songsSearchEnabledKeys(const QString& bindName) {
+    // Disabled as the list's "fldEnabled <> 0" is not true; the index of them is small.
+    return QStringLiteral("SELECT searchKey FROM (SELECT rowid AS searchKey FROM snDatabase_Search "
+                          "WHERE snDatabase_Search MATCH ") +
+           bindName +
+           QStringLiteral(") AS found WHERE searchKey NOT IN (SELECT AUID FROM snDatabase WHERE "
+                          "fldEnabled = 0 OR fldEnabled IS NULL)");
+}
+
+bool songsSearchCountsAlone(const QString& text) {
+    if (songsSearchPhrase(text).isEmpty()) return false;
+    for (const char32_t c : db::foldedText(text).toUcs4())
+        if (c == 0 || (c >= 0xD800 && c <= 0xDFFF) || (c >= 0xFFFD && c <= 0xFFFF)) return false;
+    return true;
 }
 
 }  // namespace brivon

@@ -15,9 +15,10 @@ class Connection;
 bool hasSongsSearchIndex(db::Connection& connection);
 
 // Builds the indexes of the orders the songs lists page in (artist and title, title, and the
-// songs list of enabled songs with the columns its conditions read) where a database made before
-// them lacks them, as the shipped schema defines them; true when all are there afterwards. A page
-// or a song's place in those orders then reads one range of the index.
+// songs list of enabled songs with the columns its conditions read, the songs not enabled) where
+// a database made before them lacks them, as the shipped schema defines them (an index of the
+// same name a station made stays); true when all are there afterwards. A page or a song's place
+// in those orders then reads one range of the index.
 bool ensureSongsListIndexes(db::Connection& connection);
 
 // The index query for a substring search of `text`, or empty when LIKE must search alone: a text
@@ -28,7 +29,7 @@ QString songsSearchPhrase(const QString& text);
 // the index gives for a phrase. Few, or gathered far into the list: the songs are read by key and
 // sorted (`Lookup`). Many and spread over the list: the list's own index is walked in its order
 // and each song tested against them, so that the first page stops as soon as it is full, while
-// the count still reads the songs by key (`Walk`).
+// the count reads the index alone (songsSearchEnabledKeys), or the songs by key (`Walk`).
 enum class SongsCandidates { Lookup, Walk };
 
 // The fewest songs for which walking is weighed (0: every search walks, as tests of small tables
@@ -52,6 +53,19 @@ QString songsSearchCandidatesTest(SongsCandidates how, const QString& bindName);
 // FROM clause ahead of the table or view they join (`... AllSongs ON AUID = found.searchKey`):
 // what a Walk search counts its songs from, without first gathering the keys apart.
 QString songsSearchFoundJoin(const QString& bindName);
+
+// The keys of the songs of the index for `phrase` bound as `bindName` that are enabled, read
+// from the search index less the few songs that are not (idx_snDatabase_Disabled): a statement
+// for a Walk search's count that reads neither the songs nor their texts. It gives the songs the
+// search's text test and "fldEnabled <> 0" give only where songsSearchCountsAlone(text) holds.
+QString songsSearchEnabledKeys(const QString& bindName);
+
+// True when a search of `text` (three characters or more, no wildcard) finds in the index
+// exactly the songs LIKE finds: the index holds each text folded as LIKE folds it, and a phrase
+// of trigrams is a substring test, but the index reads a broken or reserved character (U+FFFD,
+// U+FFFE, U+FFFF, a lone surrogate, as LIKE reads a broken byte) as U+FFFD; a text without them
+// never matches across one.
+bool songsSearchCountsAlone(const QString& text);
 
 // The songs list's own conditions besides its enabled songs, as the list's index states them: a
 // search that adds it to a text test (which implies it) lets the database read that index alone.

@@ -544,9 +544,13 @@ frmSongs_Index::SongsQuery frmSongs_Index::BuildQuery() const {
                                                                 where.first(), q.binds)
                                         : SongsCandidates::Lookup;
         if (how == SongsCandidates::Walk) {
-            q.countSql = QStringLiteral("SELECT AUID FROM ") + songsSearchFoundJoin(searchIndex) +
-                         QStringLiteral("AllSongs ON AUID = found.searchKey WHERE ") +
-                         where.join(QStringLiteral(" AND "));
+            // Counted from the search index alone where it finds what LIKE finds.
+            q.countSql = songsSearchCountsAlone(text)
+                             ? songsSearchEnabledKeys(searchIndex)
+                             : QStringLiteral("SELECT AUID FROM ") +
+                                   songsSearchFoundJoin(searchIndex) +
+                                   QStringLiteral("AllSongs ON AUID = found.searchKey WHERE ") +
+                                   where.join(QStringLiteral(" AND "));
             where << kSongsListCondition;
         }
         where.prepend(songsSearchCandidatesTest(how, searchIndex));

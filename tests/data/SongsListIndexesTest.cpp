@@ -151,6 +151,85 @@ TEST_F(SongsListIndexes, ASearchWalksTheListsIndexWhereItsSongsAreManyAndSpread)
     EXPECT_FALSE(count.contains(QLatin1String("SEARCH a "))) << count.toStdString();
 }
 
+// A walked search counts its songs from the search index less the songs not enabled, without
+// reading the songs or testing their texts: the same count as the songs read by key and tested
+// with LIKE, over case, accents, Greek, songs disabled (0 and NULL), texts with broken bytes or
+// an overlong form (LIKE reads those as it reads them, and so does the index) and a reserved
+// character; texts the index may read otherwise than LIKE are counted by key.
+TEST_F(SongsListIndexes, AWalkedSearchCountsTheSameSongsFromTheSearchIndexAlone) {
+    ASSERT_TRUE(MainConnection().exec(QStringLiteral("DROP INDEX idx_snDatabase_Disabled")));
+    EXPECT_TRUE(ensureSongsListIndexes(MainConnection()));
+    EXPECT_TRUE(hasIndex("idx_snDatabase_Disabled"));
+    struct Song {
+        const char* artist;
+        const char* title;  // SQL: a text or an expression
+        const char* enabled;
+    };
+    const Song songs[] = {
+        {"Édith", "'Café Noir'", "-1"},
+        {"Edith", "'CAFE noir'", "-1"},
+        {"ΣΟΦΙΑΣ", "'Νύχτα Στάσου'", "-1"},
+        {"σοφιας", "'ΝΥΧΤΑ'", "0"},
+        {"Off", "'Café au lait'", "0"},
+        {"Unknown", "'Café crème'", "NULL"},
+        {"Broken", "CAST(X'4361FF666520626F6F6D' AS TEXT)", "-1"},      // "Ca" FF "fe boom"
+        {"Overlong", "CAST(X'612FC0AF6220666C6174' AS TEXT)", "-1"},    // "a/" C0 AF "b flat": LIKE reads "a//b flat"
+        {"Reserved", "'x' || char(65534) || 'yz café'", "-1"},
+        {"Twice", "'café café'", "2"},
+    };
+    for (const Song& s : songs)
+        ASSERT_TRUE(MainConnection().exec(
+            QStringLiteral("INSERT INTO snDatabase (fldARTISTNAME, fldTitle, fldEnabled) VALUES "
+                           "('%1', %2, %3)")
+                .arg(QString::fromUtf8(s.artist), QString::fromUtf8(s.title),
+                     QLatin1String(s.enabled))));
+    ASSERT_TRUE(MainConnection().exec(
+        QStringLiteral("UPDATE snDatabase SET fldEnabled = 0 WHERE fldARTISTNAME = 'Edith'")));
+    ASSERT_TRUE(MainConnection().exec(
+        QStringLiteral("UPDATE snDatabase SET fldEnabled = -1 WHERE fldARTISTNAME = 'Edith'")));
+    auto count = [&](const QString& sql, const QVariantMap& binds) {
+        db::Query q(MainConnection(), QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM (") + sql +
+                                          QStringLiteral(") AS grid_rows LIMIT -1)"));
+        db::Fields values;
+        for (auto it = binds.cbegin(); it != binds.cend(); ++it) values.append({it.key(), it.value()});
+        return q.exec(values) && q.next() ? q.value(0).toLongLong() : -1;
+    };
+    struct Case {
+        const char* text;
+        bool alone;
+        qint64 songs;
+    };
+    const Case cases[] = {
+        {"café", true, 3},  {"CAFÉ", true, 3},  {"cafe", true, 1},    {"ΝΎΧΤΑ", true, 1},
+        {"νυχτα", true, 0}, {"σοφ", true, 1},   {"fe boom", true, 1}, {"a//b", true, 1},
+        {"/b f", true, 1},  {"yz c", true, 1},  {"lait", true, 0},    {"crème", true, 0},
+        {"x\xEF\xBF\xBEy", false, 1},        {"\xEF\xBF\xBD" "fe", false, 0},
+    };
+    const QString where = QStringLiteral(
+        "(fldTitle LIKE :t OR fldARTISTNAME LIKE :t OR fldAlbum LIKE :t) AND fldEnabled <> 0");
+    for (const Case& c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        EXPECT_EQ(songsSearchCountsAlone(text), c.alone) << c.text;
+        const QVariantMap binds{{QStringLiteral(":t"), QStringLiteral("%") + text + QStringLiteral("%")},
+                                {QStringLiteral(":i"), songsSearchPhrase(text)}};
+        const qint64 byKey =
+            count(QStringLiteral("SELECT AUID FROM ") + songsSearchFoundJoin(QStringLiteral(":i")) +
+                      QStringLiteral("AllSongs ON AUID = found.searchKey WHERE ") + where,
+                  binds);
+        const qint64 scanned = count(QStringLiteral("SELECT AUID FROM AllSongs WHERE ") + where, binds);
+        EXPECT_EQ(byKey, c.songs) << c.text;
+        EXPECT_EQ(scanned, c.songs) << c.text;
+        if (c.alone) {
+            EXPECT_EQ(count(songsSearchEnabledKeys(QStringLiteral(":i")), binds), c.songs) << c.text;
+        }
+    }
+    const QString shown = plan(QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM (") +
+                               songsSearchEnabledKeys(QStringLiteral("'\"cafe\"'")) +
+                               QStringLiteral(") AS grid_rows LIMIT -1)"));
+    EXPECT_TRUE(shown.contains(QLatin1String("COVERING INDEX idx_snDatabase_Disabled"))) << shown.toStdString();
+    EXPECT_FALSE(shown.contains(QLatin1String("INTEGER PRIMARY KEY"))) << shown.toStdString();
+}
+
 TEST_F(SongsListIndexes, AClosedConnectionIsRefused) {
     MainConnection().close();
     EXPECT_FALSE(ensureSongsListIndexes(MainConnection()));

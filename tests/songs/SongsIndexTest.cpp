@@ -147,6 +147,7 @@ TEST_F(SongsIndexTest, SearchIndexAndPlainScanGiveTheSameRowsInTheSameOrder) {
     song("σοφιας", "ΝΥΧΤΑ", {});
     song("Édith", "Café Noir", {{"fldAlbum", "CAFÉ"}});
     song("Edith", "Cafe noir", {{"fldAlbum", "Nuits"}});
+    song("Nobody", "Quiet Ώρα", {{"fldEnabled", QVariant()}});  // neither enabled nor disabled
     const qint64 renamed = song("Old Name", "Old Title", {});
     const qint64 gone = song("Gone", "Gone Café", {});
     exec("UPDATE snDatabase SET fldARTISTNAME = 'Ménage', fldTitle = 'Ça Mamma' WHERE AUID = :id",
@@ -154,7 +155,8 @@ TEST_F(SongsIndexTest, SearchIndexAndPlainScanGiveTheSameRowsInTheSameOrder) {
     exec("DELETE FROM snDatabase WHERE AUID = :id", {{"id", gone}});
     const char* texts[] = {"σοφ", "ΙΑΣ", "ιας", "café", "CAFÉ", "cafe", "noir", "νύχ", "ΝΎΧΤΑ",
                            "ελλη", "abba", "Mia", "mam", "o'b", "\"Real\"", "100% \"", "H_lp",
-                           "ab", "é", "old", "gone", "ménage", "Ça", "ça m", "zzz"};
+                           "ab", "é", "old", "gone", "ménage", "Ça", "ça m", "zzz", "thank", "quiet",
+                           "ΏΡΑ"};
     auto searchAll = [&] {
         QStringList out;
         for (int field = 0; field <= 3; ++field)

@@ -65,6 +65,12 @@ CREATE INDEX idx_snDatabase_SongsList ON snDatabase (fldARTISTNAME, fldTitle, AU
     WHERE fldEnabled <> 0 AND (fldTitle IS NOT NULL OR fldARTISTNAME IS NOT NULL OR
                                fldAlbum IS NOT NULL);
 
+-- The songs outside the lists of enabled songs (not "fldEnabled <> 0"; few, as a rule), with the
+-- flag its condition reads: a search counts its songs from the search index less these, without
+-- reading the songs themselves.
+CREATE INDEX idx_snDatabase_Disabled ON snDatabase (AUID, fldEnabled)
+    WHERE fldEnabled = 0 OR fldEnabled IS NULL;
+
 -- fldF1 lists linked artists, each key followed by "|" ("12|7|").
 CREATE TABLE snArtists (
     AUID INTEGER PRIMARY KEY AUTOINCREMENT,

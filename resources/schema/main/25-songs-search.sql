@@ -1,7 +1,9 @@
 -- The songs search index: title, artist and album of every song as trigrams of their folded text
 -- (textfold(): case-folded, accents kept, as LIKE compares), kept by the triggers below. A search
 -- of three characters or more reads the candidate rows from it and still tests them with LIKE,
--- so the results are exactly those of the plain scan.
+-- so the results are exactly those of the plain scan; as textfold() reads a text's bytes as LIKE
+-- does, a phrase of ordinary characters finds exactly what LIKE finds, and a search's count
+-- reads this index alone (less the songs not enabled).
 CREATE VIRTUAL TABLE snDatabase_Search USING fts5(
     fldTitle, fldARTISTNAME, fldAlbum,
     tokenize = 'trigram case_sensitive 1', columnsize = 0);

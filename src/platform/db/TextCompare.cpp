@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QChar>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace brivon::db {
@@ -315,10 +316,32 @@ void foldFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
         sqlite3_result_null(ctx);
         return;
     }
-    const auto* t = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
-    const QByteArray out =
-        foldedText(QString::fromUtf8(t, sqlite3_value_bytes(argv[0]))).toUtf8();
-    sqlite3_result_text(ctx, out.constData(), static_cast<int>(out.size()), SQLITE_TRANSIENT);
+    // The code points exactly as the LIKE matcher reads and folds them (a broken byte as its
+    // 0xDC80..0xDCFF stand-in, which the search index reads as U+FFFD), so that a substring of
+    // the folded text is one LIKE finds and the other way round.
+    const auto* t = sqlite3_value_text(argv[0]);
+    thread_local std::vector<char32_t> folded;
+    foldUtf8(t, t + sqlite3_value_bytes(argv[0]), folded);
+    thread_local std::string out;
+    out.clear();
+    for (const char32_t c : folded) {
+        if (c < 0x80) {
+            out += char(c);
+        } else if (c < 0x800) {
+            out += char(0xC0 | (c >> 6));
+            out += char(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += char(0xE0 | (c >> 12));
+            out += char(0x80 | ((c >> 6) & 0x3F));
+            out += char(0x80 | (c & 0x3F));
+        } else {
+            out += char(0xF0 | (c >> 18));
+            out += char(0x80 | ((c >> 12) & 0x3F));
+            out += char(0x80 | ((c >> 6) & 0x3F));
+            out += char(0x80 | (c & 0x3F));
+        }
+    }
+    sqlite3_result_text(ctx, out.data(), static_cast<int>(out.size()), SQLITE_TRANSIENT);
 }
 
 }  // namespace

@@ -25,8 +25,9 @@ int compareTextUtf8(const char* a, int aLength, const char* b, int bLength);
 QString baseLetters(QStringView text);
 
 // The text as the LIKE matcher compares it: every code point case-folded, accents kept. The songs
-// search index holds its columns in this form (SQL function textfold()), so a substring found by
-// LIKE is always a substring of the indexed text.
+// search index holds its columns in this form (SQL function textfold(), which reads a stored
+// text's bytes as LIKE reads them, broken ones included), so a substring found by LIKE is always
+// a substring of the indexed text, and the other way round for a text of ordinary characters.
 QString foldedText(QStringView text);
 
 // SQL LIKE: '%' any run, '_' one character, `escape` (0 for none) makes the next character literal.
