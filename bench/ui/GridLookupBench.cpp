@@ -3,8 +3,9 @@
 // before it is looked at, and a row in the middle), a refresh by key of a row on screen, the
 // position of a key not read yet (cold: the first lookup after the query ran) and of a key
 // already met (warm): in the key's order, sorted by title (a column with its own index, as the
-// songs table has) and in the songs list's own order (artist and title, which an index serves). The
-// table has the indexes of the real songs table on its columns. The songs list itself reads a
+// songs table has) and in the songs list's own order (artist and title, which an index serves),
+// each over a songs table of the list's size. The table has the indexes of the real songs table
+// on its columns. The songs list itself reads a
 // view that joins the artists (as AllSongs does) over a songs table of the list's own size: its
 // open (the count), a jump onto its last row, the position of its last row and a card's jump onto
 // a song in the middle of the list (its place, its page and the next) are timed on that view,
@@ -37,8 +38,9 @@ using namespace brivon;
 constexpr int kMostRows = 1000000;
 std::unique_ptr<QTemporaryDir> g_dir;
 std::unique_ptr<db::Connection> g_db;
-// The songs list reads a songs table of its own size, as a station's does: 10,000 and 100,000
-// rows here, the million of g_db (the same rows as the first ones of g_db).
+// Every list reads a songs table of its own size, as a station's does: 10,000 and 100,000 rows
+// here, the million of g_db (the same rows as the first ones of g_db). A list of the first rows
+// of the million would time the walk over the other rows of the index, not the list's lookups.
 std::map<int, std::unique_ptr<db::Connection>> g_sized;
 
 bool fillDatabase(db::Connection& c, const QString& file, int rows) {
@@ -118,7 +120,7 @@ ui::DataGrid& grid(int rows, Order order) {
         q.updateTable = QStringLiteral("snDatabase");
         q.keyField = QStringLiteral("AUID");
         QString error;
-        db::Connection& c = order == Order::SongsList ? songsListDatabase(rows) : *g_db;
+        db::Connection& c = songsListDatabase(rows);
         if (!g->bind(c.database(), q, &error)) {
             std::fprintf(stderr, "%s\n", qPrintable(error));
             std::abort();

@@ -120,7 +120,7 @@ public:
     int keyColumn() const;
     const GridQuery& query() const { return m_query; }
 
-    static constexpr int kPageRows = 500;
+    static constexpr int kPageRows = 100;
     // The most rows whose keys a reload that reads while it counts maps.
     static constexpr int kMappedRows = 250000;
 

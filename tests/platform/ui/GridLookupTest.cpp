@@ -937,7 +937,8 @@ TEST_F(Lookups, ReadsAfterTheDatabaseWasBusyReadAgain) {
     DataGrid grid;
     open(grid, query);
     int position = 0;
-    EXPECT_EQ(jumpOnto(grid, truth.at(699), &position), truth.mid(699 - 150, 651));
+    EXPECT_EQ(jumpOnto(grid, truth.at(699), &position),
+              truth.mid(699 - 150, 151 + SqlGridSource::kPageRows));
     sqlite3_busy_timeout(m_db.handle(), 0);
     {
         test::DatabaseLock lock(m_dir.filePath(QStringLiteral("songs.db")));
@@ -945,11 +946,12 @@ TEST_F(Lookups, ReadsAfterTheDatabaseWasBusyReadAgain) {
         QString error;
         EXPECT_FALSE(grid.requery(&error));
         EXPECT_FALSE(error.isEmpty());
-        EXPECT_EQ(grid.positionOf(truth.at(299)), 300);  // the rows read answer
+        EXPECT_EQ(grid.positionOf(truth.at(599)), 600);  // the rows read answer
         (void)grid.value(1550, 1);                       // its page cannot be read
         EXPECT_EQ(gridStatementsOn(m_db.handle()).busy, 0);
     }
-    EXPECT_EQ(jumpOnto(grid, truth.at(1099), &position), truth.mid(1099 - 150, 651));
+    EXPECT_EQ(jumpOnto(grid, truth.at(1099), &position),
+              truth.mid(1099 - 150, 151 + SqlGridSource::kPageRows));
     EXPECT_EQ(position, 1100);
     EXPECT_EQ(shownKeys(grid), truth);
 }
@@ -963,7 +965,8 @@ TEST_F(Lookups, AClosedConnectionLeavesNoKeptStatementToRun) {
         DataGrid grid;
         open(grid, songs());
         int position = 0;
-        EXPECT_EQ(jumpOnto(grid, truth.at(999), &position), truth.mid(999 - 150, 651));
+        EXPECT_EQ(jumpOnto(grid, truth.at(999), &position),
+                  truth.mid(999 - 150, 151 + SqlGridSource::kPageRows));
         EXPECT_TRUE(m_db.close());
         EXPECT_EQ(grid.positionOf(1550), 0);  // not read, and nothing left to read it with
         EXPECT_FALSE(grid.value(1550, 1).isValid() && !grid.value(1550, 1).isNull());
