@@ -7,13 +7,15 @@
 //
 //   bench_onair_soak [--hours 24] [--speed 60] [--keep]
 //                    [--lock-every 10 --lock-seconds 30] [--logs-tmpfs 2048 --fill-every 25
-//                    --fill-minutes 5]
+//                    --fill-minutes 5] [--stall-ms 600 --stall-at fired|mix --stall-every 1]
 //
 // Faults: --lock-every holds the main database locked (BEGIN EXCLUSIVE on a connection of its
 // own, as a workstation or a backup tool would) for --lock-seconds programme seconds every so
 // many programme minutes. --logs-tmpfs mounts a tmpfs of that many KiB over the logs folder
 // (root only) and --fill-every fills it to the last byte for --fill-minutes programme minutes,
-// then frees it; the last episode ends before the run does.
+// then frees it; the last episode ends before the run does. --stall-ms blocks the studio's
+// thread for that many wall milliseconds at a pre-armed start that sounds before its switch
+// (--stall-at fired) or just before a mix point (mix): at 60x, 600 ms are 36 programme seconds.
 //
 //   TMPDIR=/dev/shm bench_onair_soak ...   (the program folder on tmpfs instead of the disk)
 //   bench_onair_soak --idle 60
@@ -225,7 +227,24 @@ public:
     }
     std::function<void()> onSample;
 
+    // Stalls of the studio's thread at chosen moments, as a busy database or a slow disk makes
+    // them: kStallFired as soon as a pre-armed start is seen sounding before its switch,
+    // kStallMix within a programme second of the on-air item's mix point with the next deck
+    // armed. Every `stallEvery`-th such moment blocks the thread for `stallMs` wall.
+    enum StallAt { kStallNone, kStallFired, kStallMix };
+    StallAt stallAt = kStallNone;
+    int stallMs = 0;
+    int stallEvery = 1;
+    int stallMoments = 0;  // the chosen moments seen
+    int stalls = 0;        // and the stalls made
+
 private:
+    void stall() {
+        if (++stallMoments % std::max(1, stallEvery) != 0) return;
+        ++stalls;
+        std::this_thread::sleep_for(std::chrono::milliseconds(stallMs));
+    }
+
     void sample() {
         const qint64 wall = m_wall.elapsed();
         if (wall - m_lastSample > longestWallGapMs) {
@@ -249,6 +268,7 @@ private:
             if (playing && !m_sweeperPlaying[std::size_t(i)]) ++sweeperStarts;
             m_sweeperPlaying[std::size_t(i)] = playing;
         }
+        bool firedStart = false;
         for (int i = 1; i <= 3; ++i) {
             StudioPlayerPort* p = m_engine.StudioPlayer(i);
             if (p && p->channel() && !sourceNames.contains(p->channel()))
@@ -274,9 +294,21 @@ private:
                 lastStartedPlayer = i;
                 m_switchSinceStart = false;
                 m_lastStartWall = wall;
+                firedStart = stallAt == kStallFired && i != m_engine.ActivePlayer &&
+                             !m_engine.switching() && m_engine.armedPlayer() == i;
             }
             m_playerPlaying[std::size_t(i - 1)] = playing;
             m_playerState[std::size_t(i - 1)] = state;
+        }
+        if (firedStart) stall();
+        if (stallAt == kStallMix && !m_engine.switching() && m_engine.armedPlayer() != 0 &&
+            since != m_stalledAtMixOf) {
+            StudioPlayerPort* onAir = m_engine.StudioPlayer(m_engine.ActivePlayer);
+            if (onAir && onAir->PlayState() == 2 &&
+                onAir->CurrentPosition() > decks.number(MixPos, 0) - 1.0) {
+                m_stalledAtMixOf = since;
+                stall();
+            }
         }
         const bool empty = decks.isEmpty(0) && decks.isEmpty(1);
         const qint64 now = Clock::msecsSinceEpoch();
@@ -312,6 +344,7 @@ private:
     QElapsedTimer m_wall;
     qint64 m_lastSample = 0;
     double m_lastOnAirSince = -1e300;
+    double m_stalledAtMixOf = -1e300;  // the on-air item (its OnAirSince) stalled before its mix
     std::array<bool, 2> m_sweeperPlaying{};
     std::array<bool, 3> m_playerPlaying{};
     std::array<int, 3> m_playerState{};
@@ -785,6 +818,15 @@ int main(int argc, char** argv) {
                       "Real time, unwatched: the processor time the studio takes over "
                       "this many seconds.",
                       "seconds"});
+    parser.addOption({"stall-ms",
+                      "Block the studio's thread this many wall milliseconds at the moments "
+                      "--stall-at names (0: never).",
+                      "ms", "0"});
+    parser.addOption({"stall-at",
+                      "fired: when a pre-armed start sounds before its switch; mix: within a "
+                      "programme second of the on-air item's mix point (fired).",
+                      "moment", "fired"});
+    parser.addOption({"stall-every", "Stall at every N-th such moment (1).", "n", "1"});
     parser.process(app);
     const double idleS = parser.isSet("idle") ? std::max(1.0, parser.value("idle").toDouble()) : 0;
     const double hours = std::max(0.01, parser.value("hours").toDouble());
@@ -1056,6 +1098,12 @@ int main(int argc, char** argv) {
         machineLoad.start();
         output.start();
         watch = std::make_unique<StudioWatch>(engine);
+        watch->stallMs = std::max(0, parser.value("stall-ms").toInt());
+        if (watch->stallMs > 0)
+            watch->stallAt = parser.value("stall-at") == QLatin1String("mix")
+                                 ? StudioWatch::kStallMix
+                                 : StudioWatch::kStallFired;
+        watch->stallEvery = std::max(1, parser.value("stall-every").toInt());
         const qint64 runMs = qint64(hours * 3600 * 1000);
         qint64 nextReportMs = startMs + 3600 * 1000;
         watch->onSample = [&, runMs, nextReportMs]() mutable {
@@ -1187,6 +1235,12 @@ int main(int argc, char** argv) {
                 "faults: %d database holds (%d could not be taken), %d logs-disk fills "
                 "(the last of %lld bytes)\n",
                 faults->locks, faults->lockFailures, faults->fills, (long long)faults->filledBytes);
+        if (watch->stallAt != StudioWatch::kStallNone)
+            std::printf("stalls of the studio's thread: %d of %d ms wall (%s, %d moments seen)\n",
+                        watch->stalls, watch->stallMs,
+                        watch->stallAt == StudioWatch::kStallMix ? "before a mix point"
+                                                                 : "at a fired start",
+                        watch->stallMoments);
         std::printf("underruns: %lld  [%s]\n", (long long)underruns, goal(underruns == 0));
         std::printf("load average at the start %s, at the end %s (%d cores)\n",
                     qPrintable(loadAtStart), qPrintable(loadAtEnd), QThread::idealThreadCount());
