@@ -254,11 +254,6 @@ private:
         m_lastSample = wall;
         const DeckTable& decks = m_engine.Decks;
         const double since = m_engine.OnAirSince.value();
-        if (since != m_lastOnAirSince && !decks.isEmpty(0)) {
-            m_lastOnAirSince = since;
-            ++switchesByKind[decks.whole(Kind, 0)];
-            m_switchSinceStart = true;
-        }
         for (int i = 0; i < 2; ++i) {
             StudioPlayerPort* p = m_engine.SweeperPlayer(i);
             if (p && p->channel() && !sourceNames.contains(p->channel()))
@@ -299,6 +294,13 @@ private:
             }
             m_playerPlaying[std::size_t(i - 1)] = playing;
             m_playerState[std::size_t(i - 1)] = state;
+        }
+        // A start and its switch seen in one sample: the start came first (a switch marks its
+        // item on air once it sounds), so the switch is taken after the starts.
+        if (since != m_lastOnAirSince && !decks.isEmpty(0)) {
+            m_lastOnAirSince = since;
+            ++switchesByKind[decks.whole(Kind, 0)];
+            m_switchSinceStart = true;
         }
         if (firedStart) stall();
         if (stallAt == kStallMix && !m_engine.switching() && m_engine.armedPlayer() != 0 &&
