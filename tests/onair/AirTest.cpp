@@ -599,6 +599,8 @@ TEST_F(AirTest, AFiredArmedStartStaysOnAirWhenEventsTakeItsDeck) {
 // its end, whether or not the player's own supervision let it go before the sequencer ran again.
 // The late switch logs that item once and moves on to the one after; nothing is played twice.
 TEST_F(AirTest, AnArmedItemHeardWholeWhileTheStudioWasHeldUpIsLoggedOnceAndNotPlayedAgain) {
+    // The clock's second never changes: a switch that waits for the next one waits its limit.
+    FixedClock clock(2026, 5, 4, 9, 0, 0);
     for (const bool supervised : {true, false}) {
         SCOPED_TRACE(supervised ? "the supervision let it go" : "still loaded at its end");
         resetEngine();
@@ -639,6 +641,17 @@ TEST_F(AirTest, AnArmedItemHeardWholeWhileTheStudioWasHeldUpIsLoggedOnceAndNotPl
         }
         EXPECT_TRUE(b->armStartedFile().endsWith("b.wav"));
 
+        // The late tick: b goes on air in the running order and into the logs. The air is silent
+        // meanwhile, so its switch does not wait for the clock's next second.
+        engine->secondWaitLimitMs = 1000;
+        QElapsedTimer switchWall;
+        switchWall.start();
+        engine->tmrSequenceMusic_Timer();
+        EXPECT_LT(switchWall.elapsed(), 500);
+        engine->secondWaitLimitMs = 0;
+        EXPECT_EQ(engine->ActivePlayer, 2);
+        EXPECT_EQ(engine->Decks.text(Title, 0), "Title b.wav");
+        EXPECT_NE(b->PlayState(), 2);
         run(2, [&] {
             const bool playing = b->PlayState() == 2;
             if (playing && !bPlaying) ++bSounded;

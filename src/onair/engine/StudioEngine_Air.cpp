@@ -578,6 +578,8 @@ StudioEngine::SwitchResult StudioEngine::broadcastOnce(bool QuickFade, const QSt
     step([&] { updateProgressBarValues(); });
 
     bool stitching = false;
+    // The armed item was heard whole before this switch came: the air is silent until the next.
+    bool playedOut = false;
     if (Decks.text(CodeString, 0) == QLatin1String("SONGSTITCHER")) {
         stitching = true;
         step([&] {
@@ -626,7 +628,7 @@ StudioEngine::SwitchResult StudioEngine::broadcastOnce(bool QuickFade, const QSt
         // A pre-armed start has fired: the item plays from its start cue already, or has been
         // heard whole. Either way it goes into the logs now, and it is not played again.
         const bool started = !mapped.isEmpty() && armSounded(false) == mapped;
-        const bool playedOut = started && player->PlayState() != 2;
+        playedOut = started && player->PlayState() != 2;
         if (m_armedPlayer == ActivePlayer) m_armedPlayer = 0;
         if (!started) disarmNextDeck();
         bool loadFailed = false;
@@ -720,7 +722,8 @@ StudioEngine::SwitchResult StudioEngine::broadcastOnce(bool QuickFade, const QSt
     // The clock's next second, at most one second, with the window's events running (a
     // preview may wait for more changes of the second).
     {
-        int changes = m_policy ? m_policy->secondsBeforePreload() : 1;
+        // Not while the air is silent: the next item is prepared at once.
+        int changes = playedOut ? 0 : m_policy ? m_policy->secondsBeforePreload() : 1;
         int second = Clock::now().time().second();
         QElapsedTimer waited;
         waited.start();
