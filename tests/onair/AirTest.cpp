@@ -661,10 +661,9 @@ TEST_F(AirTest, AnArmedItemHeardWholeWhileTheStudioWasHeldUpIsLoggedOnceAndNotPl
         ASSERT_EQ(engine->ActivePlayer, 3);
         EXPECT_EQ(engine->Decks.text(Title, 0), "Title c.wav");
         EXPECT_EQ(bSounded, 1);  // heard once, at its mix point
-        EXPECT_EQ(logFile("Music"),
-                  QStringList({"Artist a.wav - Title a.wav ( Pop )",
-                               "Artist b.wav - Title b.wav ( Pop )",
-                               "Artist c.wav - Title c.wav ( Pop )"}));
+        EXPECT_EQ(logFile("Music"), QStringList({"Artist a.wav - Title a.wav ( Pop )",
+                                                 "Artist b.wav - Title b.wav ( Pop )",
+                                                 "Artist c.wav - Title c.wav ( Pop )"}));
         EXPECT_LT(engine->StudioPlayer(3)->CurrentPosition(), 0.1);
         EXPECT_TRUE(problemTitles().filter("Failed to play").isEmpty())
             << problemTitles().join('\n').toStdString();

@@ -612,8 +612,8 @@ StudioEngine::SwitchResult StudioEngine::broadcastOnce(bool QuickFade, const QSt
         };
         // Events went into the decks after the armed start fired, in its item's place: the item
         // that sounds is on air and stays there, and the new items follow it.
-        if (const QString sounded = armSounded(true); !sounded.isEmpty() && sounded != mapped &&
-                                                  sounded == ServerFile(m_armedRow[File])) {
+        if (const QString sounded = armSounded(true);
+            !sounded.isEmpty() && sounded != mapped && sounded == ServerFile(m_armedRow[File])) {
             step([&] {
                 if (!MoveBoxesDown(1, 1)) return;
                 Decks.copy(0, 1);
@@ -661,8 +661,7 @@ StudioEngine::SwitchResult StudioEngine::broadcastOnce(bool QuickFade, const QSt
         });
         if (playedOut) {
             playResult = QStringLiteral("OK");
-            SaveDEBUG(QStringLiteral("Armed start played to its end before its switch: ") +
-                      mapped);
+            SaveDEBUG(QStringLiteral("Armed start played to its end before its switch: ") + mapped);
         } else {
             playResult = player->Play();
         }
