@@ -183,6 +183,8 @@ struct Period {
     qint64 startMs = 0, endMs = 0;
 };
 
+QString kindWord(qint32 kind);
+
 // Watches the studio from its own thread's event loop: what goes on air, the running order's
 // empty stretches and holes, and how late the thread answers.
 class StudioWatch : public QObject {
@@ -218,6 +220,11 @@ public:
     // may have sounded without a log line.
     int startsWithoutSwitch = 0;
     QStringList startsWithoutSwitchLines;
+    // Switches with no start seen since the one before: items heard whole between two samples
+    // (counted as starts) and switches to something no sample saw sound.
+    int heardBetweenSamples = 0;
+    int switchesWithoutStart = 0;
+    QStringList unseenStartLines;
     int lastStartedPlayer = 0;
     // Every item heard so far has had its switch, and with it its log line: a fired arm waits
     // for the sequencer's switch, and a switch lets events run before it logs.
@@ -286,6 +293,7 @@ private:
                                    .arg(wall - m_lastStartWall);
                 }
                 ++playerStarts;
+                m_startSinceSwitch = true;
                 lastStartedPlayer = i;
                 m_switchSinceStart = false;
                 m_lastStartWall = wall;
@@ -301,6 +309,30 @@ private:
             m_lastOnAirSince = since;
             ++switchesByKind[decks.whole(Kind, 0)];
             m_switchSinceStart = true;
+            if (!m_startSinceSwitch && playerStarts > 0) {
+                // No start seen for this switch: an armed item that fired and played to its end
+                // while this thread was held (the player tells what its arm started), or a switch
+                // to something that never sounded.
+                StudioPlayerPort* onAir = m_engine.StudioPlayer(m_engine.ActivePlayer);
+                const QString fired = onAir ? onAir->armStartedFile() : QString();
+                const bool heard = !fired.isEmpty() && onAir->PlayState() != 2;
+                if (heard) {
+                    ++playerStarts;
+                    ++heardBetweenSamples;
+                } else {
+                    ++switchesWithoutStart;
+                }
+                if (unseenStartLines.size() < 20)
+                    unseenStartLines
+                        << QStringLiteral("    %1  %2 \"%3\", %4")
+                               .arg(Clock::now().toString(QStringLiteral("dd/MM hh:mm:ss.zzz")))
+                               .arg(kindWord(decks.whole(Kind, 0)))
+                               .arg(decks.text(Title, 0))
+                               .arg(heard ? QStringLiteral("fired and heard to its end between two "
+                                                           "samples")
+                                          : QStringLiteral("no start seen"));
+            }
+            m_startSinceSwitch = false;
         }
         if (firedStart) stall();
         if (stallAt == kStallMix && !m_engine.switching() && m_engine.armedPlayer() != 0 &&
@@ -351,6 +383,7 @@ private:
     std::array<bool, 3> m_playerPlaying{};
     std::array<int, 3> m_playerState{};
     bool m_switchSinceStart = true;
+    bool m_startSinceSwitch = true;
     qint64 m_lastStartWall = 0;
     qint64 m_emptySince = -1;
     int m_samples = 0;
@@ -1211,6 +1244,12 @@ int main(int argc, char** argv) {
         std::printf("    player starts with no switch since the previous start: %d\n",
                     watch->startsWithoutSwitch);
         for (const QString& l : watch->startsWithoutSwitchLines) std::printf("%s\n", qPrintable(l));
+        std::printf(
+            "    switches with no start seen since the one before: %d heard whole between two "
+            "samples (counted above), %d with no start  [%s]\n",
+            watch->heardBetweenSamples, watch->switchesWithoutStart,
+            goal(watch->switchesWithoutStart == 0));
+        for (const QString& l : watch->unseenStartLines) std::printf("%s\n", qPrintable(l));
         for (auto it = watch->switchesByKind.cbegin(); it != watch->switchesByKind.cend(); ++it)
             std::printf("    switched  %-20s %6d\n", qPrintable(kindWord(it.key())), it.value());
         for (auto it = logLines.cbegin(); it != logLines.cend(); ++it)
