@@ -7,13 +7,15 @@
 //
 //   bench_onair_soak [--hours 24] [--speed 60] [--keep]
 //                    [--lock-every 10 --lock-seconds 30] [--logs-tmpfs 2048 --fill-every 25
-//                    --fill-minutes 5]
+//                    --fill-minutes 5] [--stall-ms 600 --stall-at fired|mix --stall-every 1]
 //
 // Faults: --lock-every holds the main database locked (BEGIN EXCLUSIVE on a connection of its
 // own, as a workstation or a backup tool would) for --lock-seconds programme seconds every so
 // many programme minutes. --logs-tmpfs mounts a tmpfs of that many KiB over the logs folder
 // (root only) and --fill-every fills it to the last byte for --fill-minutes programme minutes,
-// then frees it; the last episode ends before the run does.
+// then frees it; the last episode ends before the run does. --stall-ms blocks the studio's
+// thread for that many wall milliseconds at a pre-armed start that sounds before its switch
+// (--stall-at fired) or just before a mix point (mix): at 60x, 600 ms are 36 programme seconds.
 //
 //   TMPDIR=/dev/shm bench_onair_soak ...   (the program folder on tmpfs instead of the disk)
 //   bench_onair_soak --idle 60
@@ -181,6 +183,8 @@ struct Period {
     qint64 startMs = 0, endMs = 0;
 };
 
+QString kindWord(qint32 kind);
+
 // Watches the studio from its own thread's event loop: what goes on air, the running order's
 // empty stretches and holes, and how late the thread answers.
 class StudioWatch : public QObject {
@@ -216,6 +220,11 @@ public:
     // may have sounded without a log line.
     int startsWithoutSwitch = 0;
     QStringList startsWithoutSwitchLines;
+    // Switches with no start seen since the one before: items heard whole between two samples
+    // (counted as starts) and switches to something no sample saw sound.
+    int heardBetweenSamples = 0;
+    int switchesWithoutStart = 0;
+    QStringList unseenStartLines;
     int lastStartedPlayer = 0;
     // Every item heard so far has had its switch, and with it its log line: a fired arm waits
     // for the sequencer's switch, and a switch lets events run before it logs.
@@ -225,7 +234,24 @@ public:
     }
     std::function<void()> onSample;
 
+    // Stalls of the studio's thread at chosen moments, as a busy database or a slow disk makes
+    // them: kStallFired as soon as a pre-armed start is seen sounding before its switch,
+    // kStallMix within a programme second of the on-air item's mix point with the next deck
+    // armed. Every `stallEvery`-th such moment blocks the thread for `stallMs` wall.
+    enum StallAt { kStallNone, kStallFired, kStallMix };
+    StallAt stallAt = kStallNone;
+    int stallMs = 0;
+    int stallEvery = 1;
+    int stallMoments = 0;  // the chosen moments seen
+    int stalls = 0;        // and the stalls made
+
 private:
+    void stall() {
+        if (++stallMoments % std::max(1, stallEvery) != 0) return;
+        ++stalls;
+        std::this_thread::sleep_for(std::chrono::milliseconds(stallMs));
+    }
+
     void sample() {
         const qint64 wall = m_wall.elapsed();
         if (wall - m_lastSample > longestWallGapMs) {
@@ -235,11 +261,6 @@ private:
         m_lastSample = wall;
         const DeckTable& decks = m_engine.Decks;
         const double since = m_engine.OnAirSince.value();
-        if (since != m_lastOnAirSince && !decks.isEmpty(0)) {
-            m_lastOnAirSince = since;
-            ++switchesByKind[decks.whole(Kind, 0)];
-            m_switchSinceStart = true;
-        }
         for (int i = 0; i < 2; ++i) {
             StudioPlayerPort* p = m_engine.SweeperPlayer(i);
             if (p && p->channel() && !sourceNames.contains(p->channel()))
@@ -249,6 +270,7 @@ private:
             if (playing && !m_sweeperPlaying[std::size_t(i)]) ++sweeperStarts;
             m_sweeperPlaying[std::size_t(i)] = playing;
         }
+        bool firedStart = false;
         for (int i = 1; i <= 3; ++i) {
             StudioPlayerPort* p = m_engine.StudioPlayer(i);
             if (p && p->channel() && !sourceNames.contains(p->channel()))
@@ -271,12 +293,56 @@ private:
                                    .arg(wall - m_lastStartWall);
                 }
                 ++playerStarts;
+                m_startSinceSwitch = true;
                 lastStartedPlayer = i;
                 m_switchSinceStart = false;
                 m_lastStartWall = wall;
+                firedStart = stallAt == kStallFired && i != m_engine.ActivePlayer &&
+                             !m_engine.switching() && m_engine.armedPlayer() == i;
             }
             m_playerPlaying[std::size_t(i - 1)] = playing;
             m_playerState[std::size_t(i - 1)] = state;
+        }
+        // A start and its switch seen in one sample: the start came first (a switch marks its
+        // item on air once it sounds), so the switch is taken after the starts.
+        if (since != m_lastOnAirSince && !decks.isEmpty(0)) {
+            m_lastOnAirSince = since;
+            ++switchesByKind[decks.whole(Kind, 0)];
+            m_switchSinceStart = true;
+            if (!m_startSinceSwitch && playerStarts > 0) {
+                // No start seen for this switch: an armed item that fired and played to its end
+                // while this thread was held (the player tells what its arm started), or a switch
+                // to something that never sounded.
+                StudioPlayerPort* onAir = m_engine.StudioPlayer(m_engine.ActivePlayer);
+                const QString fired = onAir ? onAir->armStartedFile() : QString();
+                const bool heard = !fired.isEmpty() && onAir->PlayState() != 2;
+                if (heard) {
+                    ++playerStarts;
+                    ++heardBetweenSamples;
+                } else {
+                    ++switchesWithoutStart;
+                }
+                if (unseenStartLines.size() < 20)
+                    unseenStartLines
+                        << QStringLiteral("    %1  %2 \"%3\", %4")
+                               .arg(Clock::now().toString(QStringLiteral("dd/MM hh:mm:ss.zzz")))
+                               .arg(kindWord(decks.whole(Kind, 0)))
+                               .arg(decks.text(Title, 0))
+                               .arg(heard ? QStringLiteral("fired and heard to its end between two "
+                                                           "samples")
+                                          : QStringLiteral("no start seen"));
+            }
+            m_startSinceSwitch = false;
+        }
+        if (firedStart) stall();
+        if (stallAt == kStallMix && !m_engine.switching() && m_engine.armedPlayer() != 0 &&
+            since != m_stalledAtMixOf) {
+            StudioPlayerPort* onAir = m_engine.StudioPlayer(m_engine.ActivePlayer);
+            if (onAir && onAir->PlayState() == 2 &&
+                onAir->CurrentPosition() > decks.number(MixPos, 0) - 1.0) {
+                m_stalledAtMixOf = since;
+                stall();
+            }
         }
         const bool empty = decks.isEmpty(0) && decks.isEmpty(1);
         const qint64 now = Clock::msecsSinceEpoch();
@@ -312,10 +378,12 @@ private:
     QElapsedTimer m_wall;
     qint64 m_lastSample = 0;
     double m_lastOnAirSince = -1e300;
+    double m_stalledAtMixOf = -1e300;  // the on-air item (its OnAirSince) stalled before its mix
     std::array<bool, 2> m_sweeperPlaying{};
     std::array<bool, 3> m_playerPlaying{};
     std::array<int, 3> m_playerState{};
     bool m_switchSinceStart = true;
+    bool m_startSinceSwitch = true;
     qint64 m_lastStartWall = 0;
     qint64 m_emptySince = -1;
     int m_samples = 0;
@@ -785,6 +853,15 @@ int main(int argc, char** argv) {
                       "Real time, unwatched: the processor time the studio takes over "
                       "this many seconds.",
                       "seconds"});
+    parser.addOption({"stall-ms",
+                      "Block the studio's thread this many wall milliseconds at the moments "
+                      "--stall-at names (0: never).",
+                      "ms", "0"});
+    parser.addOption({"stall-at",
+                      "fired: when a pre-armed start sounds before its switch; mix: within a "
+                      "programme second of the on-air item's mix point (fired).",
+                      "moment", "fired"});
+    parser.addOption({"stall-every", "Stall at every N-th such moment (1).", "n", "1"});
     parser.process(app);
     const double idleS = parser.isSet("idle") ? std::max(1.0, parser.value("idle").toDouble()) : 0;
     const double hours = std::max(0.01, parser.value("hours").toDouble());
@@ -1056,6 +1133,12 @@ int main(int argc, char** argv) {
         machineLoad.start();
         output.start();
         watch = std::make_unique<StudioWatch>(engine);
+        watch->stallMs = std::max(0, parser.value("stall-ms").toInt());
+        if (watch->stallMs > 0)
+            watch->stallAt = parser.value("stall-at") == QLatin1String("mix")
+                                 ? StudioWatch::kStallMix
+                                 : StudioWatch::kStallFired;
+        watch->stallEvery = std::max(1, parser.value("stall-every").toInt());
         const qint64 runMs = qint64(hours * 3600 * 1000);
         qint64 nextReportMs = startMs + 3600 * 1000;
         watch->onSample = [&, runMs, nextReportMs]() mutable {
@@ -1161,6 +1244,12 @@ int main(int argc, char** argv) {
         std::printf("    player starts with no switch since the previous start: %d\n",
                     watch->startsWithoutSwitch);
         for (const QString& l : watch->startsWithoutSwitchLines) std::printf("%s\n", qPrintable(l));
+        std::printf(
+            "    switches with no start seen since the one before: %d heard whole between two "
+            "samples (counted above), %d with no start  [%s]\n",
+            watch->heardBetweenSamples, watch->switchesWithoutStart,
+            goal(watch->switchesWithoutStart == 0));
+        for (const QString& l : watch->unseenStartLines) std::printf("%s\n", qPrintable(l));
         for (auto it = watch->switchesByKind.cbegin(); it != watch->switchesByKind.cend(); ++it)
             std::printf("    switched  %-20s %6d\n", qPrintable(kindWord(it.key())), it.value());
         for (auto it = logLines.cbegin(); it != logLines.cend(); ++it)
@@ -1187,6 +1276,12 @@ int main(int argc, char** argv) {
                 "faults: %d database holds (%d could not be taken), %d logs-disk fills "
                 "(the last of %lld bytes)\n",
                 faults->locks, faults->lockFailures, faults->fills, (long long)faults->filledBytes);
+        if (watch->stallAt != StudioWatch::kStallNone)
+            std::printf("stalls of the studio's thread: %d of %d ms wall (%s, %d moments seen)\n",
+                        watch->stalls, watch->stallMs,
+                        watch->stallAt == StudioWatch::kStallMix ? "before a mix point"
+                                                                 : "at a fired start",
+                        watch->stallMoments);
         std::printf("underruns: %lld  [%s]\n", (long long)underruns, goal(underruns == 0));
         std::printf("load average at the start %s, at the end %s (%d cores)\n",
                     qPrintable(loadAtStart), qPrintable(loadAtEnd), QThread::idealThreadCount());

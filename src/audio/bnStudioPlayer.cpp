@@ -168,6 +168,7 @@ void bnStudioPlayer::initSound(qint32 OutDevice, qint16 PlayerVersion,
 }
 
 QVariant bnStudioPlayer::Pause() {
+    m_armState = ArmState::None;
     if (m_channel) {
         // A paused player never starts by itself.
         if (Engine::isArmed(m_channel)) Engine::disarmStart(m_channel);
@@ -186,6 +187,7 @@ QString bnStudioPlayer::Play() {
     setVolume(m_setVolume);
     FadingOut = false;
     m_endedAt = -1;
+    m_armState = ArmState::None;
     bool started;
     if (PlayState() == 1) {
         started = Engine::mixerChannelFlags(m_channel, 0, sound::kMixerChanPause) != -1;
@@ -215,12 +217,39 @@ bool bnStudioPlayer::armStartAt(const bnStudioPlayer* reference, qint64 bytePos)
     }
     setVolume(m_setVolume);
     FadingOut = false;
-    return Engine::armStart(m_channel, reference->m_channel, bytePos);
+    m_armState = ArmState::None;
+    if (!Engine::armStart(m_channel, reference->m_channel, bytePos)) return false;
+    m_armState = ArmState::Waiting;
+    m_armFile = m_loadedFile;
+    return true;
 }
 
-bool bnStudioPlayer::disarm() { return m_channel && Engine::disarmStart(m_channel); }
+bool bnStudioPlayer::disarm() {
+    // A fired arm cannot be taken back: its item has sounded.
+    settleArm();
+    if (m_armState == ArmState::Waiting) m_armState = ArmState::None;
+    return m_channel && Engine::disarmStart(m_channel);
+}
 
 bool bnStudioPlayer::isArmed() const { return m_channel && Engine::isArmed(m_channel); }
+
+void bnStudioPlayer::settleArm() const {
+    if (m_armState != ArmState::Waiting) return;
+    if (!m_channel) {
+        m_armState = ArmState::None;
+        return;
+    }
+    if (Engine::isArmed(m_channel)) return;
+    // The engine clears the paused-in-mixer flag as it fires the arm.
+    const std::int64_t flags = Engine::mixerChannelFlags(m_channel, 0, 0);
+    const bool paused = flags < 0 || (flags & sound::kMixerChanPause);
+    m_armState = paused ? ArmState::None : ArmState::Fired;
+}
+
+QString bnStudioPlayer::armStartedFile() const {
+    settleArm();
+    return m_armState == ArmState::Fired ? m_armFile : QString();
+}
 
 void bnStudioPlayer::PleaseFadeOut(double OriginalSpeed, bool ForceThread) {
     (void)ForceThread;
@@ -244,6 +273,7 @@ QVariant bnStudioPlayer::StopPlay() {
 }
 
 void bnStudioPlayer::UnloadFile() {
+    m_armState = ArmState::None;
     if (m_channel) {
         Engine::freeSource(m_channel);
         m_channel = 0;
@@ -501,10 +531,14 @@ void bnStudioPlayer::endItem() {
     if (p == d)
         SaveDEBUG("KATI GINETAI EDW:: CURPOS:" + singleText(p) + "  ENW CURDUR EINAI " +
                   singleText(d));
+    // An item its arm started has been heard, whoever lets it go now.
+    settleArm();
+    const ArmState arm = m_armState;
     if (m_outputNumber > 2)
         UnloadFile();
     else
         Pause();
+    m_armState = arm;
     SaveDEBUG("CURPOS = CURDUR SO UNLOADED FILE");
 }
 

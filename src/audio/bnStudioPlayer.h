@@ -106,6 +106,11 @@ public:
     // Cancels an arm that has not fired; true when one was cancelled.
     bool disarm();
     bool isArmed() const;
+    // The file the last arm started by itself: while it sounds, and also once it has ended and
+    // the supervision let it go, until a caller plays, pauses, stops, loads, unloads or arms
+    // this player again. Empty while the arm waits, after it was cancelled, and without one.
+    // A caller that was held up past the whole item learns from it that the item was heard.
+    QString armStartedFile() const;
 
     sound::Handle channel() const { return m_channel; }
     sound::Handle outputGroup() const { return m_outputGroup; }
@@ -166,6 +171,13 @@ private:
     bool m_bed = false;
     float m_storedPosition = 0;
     float m_endedAt = -1;
+    // What the last arm did (see armStartedFile); `m_armFile` is its item.
+    enum class ArmState { None, Waiting, Fired };
+    mutable ArmState m_armState = ArmState::None;
+    QString m_armFile;
+    // Waiting becomes Fired once the engine has started the source, None once the arm is gone
+    // with the source still paused (a disarm, or the reference let go of its item).
+    void settleArm() const;
     // The supervision's time text and the whole seconds it shows (made again when they move).
     QString m_timeText;
     std::pair<qint64, qint64> m_timeTextKey{-1, -1};

@@ -7,6 +7,7 @@
 #include "OnAirFixture.h"
 #include "core/Properties.h"
 #include "platform/Clock.h"
+#include "onair/window/StudioPlayerWidget.h"
 #include "platform/sound/LengthScan.h"
 
 namespace brivon::test {
@@ -591,6 +592,82 @@ TEST_F(AirTest, AFiredArmedStartStaysOnAirWhenEventsTakeItsDeck) {
     EXPECT_EQ(engine->armedPlayer(), 3);
     EXPECT_TRUE(engine->StudioPlayer(3)->filename().endsWith("jingle.wav"));
     EXPECT_TRUE(engine->lstHistory.stringList().last().endsWith("Artist b.wav - Title b.wav"));
+}
+
+// The studio's thread is held up (a busy database, a slow disk) from before the mix point until
+// after the next item has ended: the armed start fired on its sample and the item was heard to
+// its end, whether or not the player's own supervision let it go before the sequencer ran again.
+// The late switch logs that item once and moves on to the one after; nothing is played twice.
+TEST_F(AirTest, AnArmedItemHeardWholeWhileTheStudioWasHeldUpIsLoggedOnceAndNotPlayedAgain) {
+    // The clock's second never changes: a switch that waits for the next one waits its limit.
+    FixedClock clock(2026, 5, 4, 9, 0, 0);
+    for (const bool supervised : {true, false}) {
+        SCOPED_TRACE(supervised ? "the supervision let it go" : "still loaded at its end");
+        resetEngine();
+        air.clear();
+        for (const QString& folder : {QString("Music"), QString("Main")})
+            QFile::remove(LoggingModuleStudio::LogFile(folder, Clock::today().date()));
+        engine->StudioMode = kAutomation;
+        engine->AutoSequence = true;
+        putTone(0, "a.wav", 3, 2, 440);
+        putTone(1, "b.wav", 1, 0.8, 660);
+        putTone(2, "c.wav", 4, 3, 770);
+        engine->Broadcast(false, "test");
+        ASSERT_EQ(engine->armedPlayer(), 2);
+        StudioPlayerPort* b = engine->StudioPlayer(2);
+        // Nothing of the studio's thread runs while the device plays on: b starts at 1.7 s and
+        // ends at 2.7 s, a ends at 3 s.
+        for (int i = 1; i <= 3; ++i)
+            StudioPlayerWidget::widgetOf(engine->StudioPlayer(i))->Timer1->stop();
+        int bSounded = 0;
+        bool bPlaying = false;
+        for (double t = 0; t < 3.6; t += 0.02) {
+            ASSERT_TRUE(sound::Engine::pumpNoSound(std::size_t(0.02 * sound::kRate), &rendered));
+            air.insert(air.end(), rendered.begin(), rendered.end());
+            const bool playing = b->PlayState() == 2;
+            if (playing && !bPlaying) ++bSounded;
+            bPlaying = playing;
+        }
+        ASSERT_EQ(bSounded, 1);
+        ASSERT_NE(b->PlayState(), 2);
+        ASSERT_FALSE(b->armStartedFile().isEmpty());
+        if (supervised) {
+            // The players' supervision runs first when the thread comes back.
+            for (int i = 1; i <= 3; ++i)
+                StudioPlayerWidget::widgetOf(engine->StudioPlayer(i))->Timer1_Timer();
+            ASSERT_TRUE(b->filename().isEmpty());
+        } else {
+            ASSERT_TRUE(b->filename().endsWith("b.wav"));
+        }
+        EXPECT_TRUE(b->armStartedFile().endsWith("b.wav"));
+
+        // The late tick: b goes on air in the running order and into the logs. The air is silent
+        // meanwhile, so its switch does not wait for the clock's next second.
+        engine->secondWaitLimitMs = 1000;
+        QElapsedTimer switchWall;
+        switchWall.start();
+        engine->tmrSequenceMusic_Timer();
+        EXPECT_LT(switchWall.elapsed(), 500);
+        engine->secondWaitLimitMs = 0;
+        EXPECT_EQ(engine->ActivePlayer, 2);
+        EXPECT_EQ(engine->Decks.text(Title, 0), "Title b.wav");
+        EXPECT_NE(b->PlayState(), 2);
+        run(2, [&] {
+            const bool playing = b->PlayState() == 2;
+            if (playing && !bPlaying) ++bSounded;
+            bPlaying = playing;
+            return engine->ActivePlayer == 3 && engine->StudioPlayer(3)->PlayState() == 2;
+        });
+        ASSERT_EQ(engine->ActivePlayer, 3);
+        EXPECT_EQ(engine->Decks.text(Title, 0), "Title c.wav");
+        EXPECT_EQ(bSounded, 1);  // heard once, at its mix point
+        EXPECT_EQ(logFile("Music"), QStringList({"Artist a.wav - Title a.wav ( Pop )",
+                                                 "Artist b.wav - Title b.wav ( Pop )",
+                                                 "Artist c.wav - Title c.wav ( Pop )"}));
+        EXPECT_LT(engine->StudioPlayer(3)->CurrentPosition(), 0.1);
+        EXPECT_TRUE(problemTitles().filter("Failed to play").isEmpty())
+            << problemTitles().join('\n').toStdString();
+    }
 }
 
 // The files of the next decks are measured while the item before them plays, so that a switch

@@ -207,6 +207,9 @@ void StudioEngine::followArmedStart() {
         // A fired arm plays; one that neither plays nor waits was cancelled by a load or unload
         // of its player (an insertion preloading the new deck 1) and is made again.
         if (next->PlayState() == 2) return;
+        // Fired and played to its end while this thread was held up: it has been heard, and
+        // the switch logs it; arming or starting it again would air it twice.
+        if (!next->armStartedFile().isEmpty()) return;
         if (startArmedAtOnce(next)) return;
         // The audio thread clears a firing arm a moment before the player sounds: asked again.
         if (!next->isArmed()) {
@@ -575,6 +578,8 @@ StudioEngine::SwitchResult StudioEngine::broadcastOnce(bool QuickFade, const QSt
     step([&] { updateProgressBarValues(); });
 
     bool stitching = false;
+    // The armed item was heard whole before this switch came: the air is silent until the next.
+    bool playedOut = false;
     if (Decks.text(CodeString, 0) == QLatin1String("SONGSTITCHER")) {
         stitching = true;
         step([&] {
@@ -597,11 +602,18 @@ StudioEngine::SwitchResult StudioEngine::broadcastOnce(bool QuickFade, const QSt
         ActivePlayer = qint16(ActivePlayer + 1 > 3 ? 1 : ActivePlayer + 1);
         StudioPlayerPort* player = StudioPlayer(ActivePlayer);
         QString mapped = ServerFile(Decks.cell(File, 0));
+        // What the armed start made sound: the item that plays, or one that has played to its
+        // end already (this thread was held up for longer than the whole item).
+        auto armSounded = [&](bool firedOnly) -> QString {
+            if (m_armedPlayer != ActivePlayer) return {};
+            if (player->PlayState() == 2 && (!firedOnly || !player->isArmed()))
+                return player->filename();
+            return player->armStartedFile();
+        };
         // Events went into the decks after the armed start fired, in its item's place: the item
         // that sounds is on air and stays there, and the new items follow it.
-        if (m_armedPlayer == ActivePlayer && player->PlayState() == 2 && !player->isArmed() &&
-            player->filename() != mapped && !player->filename().isEmpty() &&
-            player->filename() == ServerFile(m_armedRow[File])) {
+        if (const QString sounded = armSounded(true);
+            !sounded.isEmpty() && sounded != mapped && sounded == ServerFile(m_armedRow[File])) {
             step([&] {
                 if (!MoveBoxesDown(1, 1)) return;
                 Decks.copy(0, 1);
@@ -613,9 +625,10 @@ StudioEngine::SwitchResult StudioEngine::broadcastOnce(bool QuickFade, const QSt
                 updateProgressBarValues();
             });
         }
-        // A pre-armed start has fired: the item plays from its start cue already.
-        const bool started = m_armedPlayer == ActivePlayer && player->PlayState() == 2 &&
-                             player->filename() == mapped;
+        // A pre-armed start has fired: the item plays from its start cue already, or has been
+        // heard whole. Either way it goes into the logs now, and it is not played again.
+        const bool started = !mapped.isEmpty() && armSounded(false) == mapped;
+        playedOut = started && player->PlayState() != 2;
         if (m_armedPlayer == ActivePlayer) m_armedPlayer = 0;
         if (!started) disarmNextDeck();
         bool loadFailed = false;
@@ -646,7 +659,12 @@ StudioEngine::SwitchResult StudioEngine::broadcastOnce(bool QuickFade, const QSt
                 Decks.set(PlayLength, 0, Decks.number(MixPos, 0) - Decks.number(StartPos, 0) - 0.2);
             }
         });
-        playResult = player->Play();
+        if (playedOut) {
+            playResult = QStringLiteral("OK");
+            SaveDEBUG(QStringLiteral("Armed start played to its end before its switch: ") + mapped);
+        } else {
+            playResult = player->Play();
+        }
         ProgressBar1.visible = true;
         progressBarChanged();
         if (playResult != QLatin1String("OK")) {
@@ -658,7 +676,7 @@ StudioEngine::SwitchResult StudioEngine::broadcastOnce(bool QuickFade, const QSt
         waited.start();
         const bool byPasses = m_policy && m_policy->loadWaitCountsPasses();
         qint64 passes = 0;
-        while (player->PlayState() != 2) {
+        while (!playedOut && player->PlayState() != 2) {
             // Started and already stopped: its audio ended as it began (a file cut after it was
             // prepared). Waiting would only lengthen the silence.
             const bool endedAtOnce = player->PlayState() == 0;
@@ -703,7 +721,8 @@ StudioEngine::SwitchResult StudioEngine::broadcastOnce(bool QuickFade, const QSt
     // The clock's next second, at most one second, with the window's events running (a
     // preview may wait for more changes of the second).
     {
-        int changes = m_policy ? m_policy->secondsBeforePreload() : 1;
+        // Not while the air is silent: the next item is prepared at once.
+        int changes = playedOut ? 0 : m_policy ? m_policy->secondsBeforePreload() : 1;
         int second = Clock::now().time().second();
         QElapsedTimer waited;
         waited.start();

@@ -36,7 +36,8 @@ void StudioEngine::tmrSchedule_Timer() {
     // the decks, so that they go in behind it and not in its place.
     if (sequencerWasOn && m_armedPlayer != 0) {
         StudioPlayerPort* next = StudioPlayer(m_armedPlayer);
-        if (next && !next->isArmed() && next->PlayState() == 2)
+        if (next &&
+            ((!next->isArmed() && next->PlayState() == 2) || !next->armStartedFile().isEmpty()))
             step([&] { tmrSequenceMusic_Timer(); });
     }
     timers.tmrSequenceMusic.setEnabled(false);

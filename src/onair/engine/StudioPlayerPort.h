@@ -60,6 +60,11 @@ public:
     virtual bool armStartAt(const StudioPlayerPort* reference, qint64 bytePos) = 0;
     virtual bool disarm() = 0;
     virtual bool isArmed() const = 0;
+    // The file the last arm started by itself, also after the item ended and the player let it
+    // go, until the engine plays, pauses, loads, unloads or arms the player again; empty while
+    // the arm waits or after it was cancelled. A switch held up past the whole item finds the
+    // item heard here, and logs it rather than playing it again.
+    virtual QString armStartedFile() const { return {}; }
 
     // ---- Where it sounds.
     virtual sound::Handle channel() const = 0;

@@ -51,6 +51,7 @@ public:
     bool armStartAt(const StudioPlayerPort* reference, qint64 bytePos) override;
     bool disarm() override { return m_player.disarm(); }
     bool isArmed() const override { return m_player.isArmed(); }
+    QString armStartedFile() const override { return m_player.armStartedFile(); }
     sound::Handle channel() const override { return m_player.channel(); }
     sound::Handle outputGroup() const override { return m_player.outputGroup(); }
     qint16 outputNumber() const override { return m_player.outputNumber(); }

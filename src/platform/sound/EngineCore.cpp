@@ -472,6 +472,12 @@ bool FileSource::ready(std::size_t frames) const {
     return false;
 }
 
+std::size_t FileSource::startFrames() const {
+    const auto margin =
+        static_cast<std::size_t>(std::ceil(kStartMarginWallSeconds * m_deviceSpeed * kRate));
+    return std::clamp(margin, kChunk, m_blockCount * kBlockFrames / 4);
+}
+
 std::size_t FileSource::bufferedFrames() const {
     const std::uint64_t gen = m_requestedGen.load(std::memory_order_acquire);
     std::size_t have = 0;

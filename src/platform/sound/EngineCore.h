@@ -42,6 +42,9 @@ constexpr std::size_t kBlocks = 96;         // ~2.2 s of read-ahead at real time
 // read-ahead that many times sooner: each source then reads ahead at least this much wall time,
 // so that a worker held up by a busy machine does not leave the mix without data.
 constexpr double kReadAheadWallSeconds = 0.5;
+// A source about to sound has this much wall time of audio decoded first (at the device's speed),
+// so that its worker held up at the start (preempted, a slow disk) does not leave it dry.
+constexpr double kStartMarginWallSeconds = 0.02;
 constexpr std::size_t kSeekReserve = 8;     // blocks kept free for the first ones after a seek (at least)
 constexpr std::int64_t kLevelWindow = 882;  // ~20 ms
 
@@ -213,6 +216,9 @@ public:
     bool connected() const { return m_decoder->connected(); }
     bool network() const { return m_decoder->isNetwork(); }
     std::size_t bufferedFrames() const;
+    // What a start waits for at the source's position (kStartMarginWallSeconds at the device's
+    // speed): at least a mixing chunk, at most a quarter of the read-ahead.
+    std::size_t startFrames() const;
     // Consumer side outside a mixer (getData): waits for data; returns frames or 0 at the end.
     std::size_t readBlocking(float* out, std::size_t frames);
 

@@ -295,20 +295,24 @@ void unplugLocked(Channel* ch) {
 // A file or memory source about to sound (plugged unpaused, unpaused, armed or played) first
 // waits for its worker to have decoded at its position, at most kStartWaitMs. Started earlier it
 // would open with silence (an underrun; at 60x a millisecond of decoding is 60 ms of programme),
-// and one moved before it was plugged would open with the blocks from before the move.
+// and one moved before it was plugged would open with the blocks from before the move. It waits
+// for a margin of wall time (FileSource::startFrames), not for the first chunk alone: a source
+// that starts with a few milliseconds of programme runs dry if its worker is held up at once.
 constexpr int kStartWaitMs = 200;
 
 void awaitFirstBlocks(Channel* ch) {
     if (ch->kind != Channel::Kind::Source) return;
     auto* source = static_cast<FileSource*>(ch);
-    if (source->network() || source->ready(kChunk)) return;
+    if (source->network()) return;
+    const std::size_t frames = source->startFrames();
+    if (source->ready(frames)) return;
     const std::int64_t from = steadyMicros();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStartWaitMs);
     bool ready = false;
     do {
         source->kick();
         std::this_thread::sleep_for(std::chrono::microseconds(100));
-        ready = source->ready(kChunk);
+        ready = source->ready(frames);
     } while (!ready && std::chrono::steady_clock::now() < deadline);
     noteStartWait(steadyMicros() - from, !ready);
 }

@@ -168,6 +168,40 @@ TEST(ReadAheadTest, AMoveWithAFullReadAheadThenAStartPlaysOnAtSixtyTimes) {
     Engine::setNoSoundClock(NoSoundClock::RealTime);
 }
 
+// A source moved and started at once (a switch that loads its item and sets its start cue), on a
+// device 60 times faster than real time: the start waits until a margin of wall time is decoded
+// at the new position, not only its first chunk, so that a worker held up just after the start
+// (preempted, a slow disk) does not leave it dry. MP3 and FLAC take longest to decode.
+TEST(ReadAheadTest, AStartAtSixtyTimesHasAMarginOfWallTimeDecoded) {
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "too slow for the wall's pace at 60x under ThreadSanitizer";
+#endif
+    QTemporaryDir dir;
+    AudioSpec spec;
+    spec.seconds = 120;
+    Engine::setNoSoundClock(NoSoundClock::Scaled, 60.0);
+    ASSERT_TRUE(Engine::openOutput(0));
+    const Handle mixer = Engine::createMixer(44100, 2, kMixerNonStop);
+    ASSERT_TRUE(Engine::play(mixer));
+    for (const AudioFormat format : {AudioFormat::Mp3, AudioFormat::Flac}) {
+        const QString path = GeneratedAudio::make(
+            dir.path(), format == AudioFormat::Mp3 ? "long.mp3" : "long.flac", format, spec);
+        for (const double target : {30.0, 75.0}) {
+            SCOPED_TRACE(path.toStdString() + " moved to " + std::to_string(target) + " s");
+            const Handle h = Engine::createFileSource(path, kStreamDecode);
+            ASSERT_NE(h, 0u);
+            ASSERT_TRUE(Engine::setPosition(h, std::int64_t(target * kRate) * kBytesPerFrame));
+            ASSERT_TRUE(Engine::plug(mixer, h, 0));
+            const std::int64_t decoded = Engine::getData(h, nullptr, kDataAvailable);
+            // 20 ms of wall time are 1.2 programme seconds at 60x; some has played already.
+            EXPECT_GT(double(decoded) / kBytesPerSecond, 0.8);
+            ASSERT_TRUE(Engine::freeSource(h));
+        }
+    }
+    Engine::shutdownAll();
+    Engine::setNoSoundClock(NoSoundClock::RealTime);
+}
+
 // A source that waits paused in its mixer with its read-ahead full (the next deck, armed), its
 // worker asleep over it: at 60 times real time the start by its arm, or by hand, after a short
 // or a long rest, finds enough there until its worker looks again.
