@@ -17,10 +17,7 @@
 // a beat fires first at the next one, never in the beat that started it. A timer that starts
 // while its beat runs fires first at the beat's next tick, up to one interval sooner than a
 // timer of its own would. A handler that waits in an event loop holds only its own timer, as
-// before, also while another one waits (a switch made inside the schedule tick). A beat whose interval is a multiple of a running beat's rides on that beat's wake-ups
-// (a 50 ms beat at every fifth tick of the 10 ms one), at the same period; its phase moves once,
-// by less than the base's interval, when it starts riding. A StudioTimer made without a
-// StudioTimers has a beat of its own.
+// before. A StudioTimer made without a StudioTimers has a beat of its own.
 
 #include <QObject>
 #include <QTimer>
@@ -44,24 +41,15 @@ public:
 private:
     struct Beat {
         QTimer* timer = nullptr;
-        // One per depth of passes, each running only while that pass's handlers run: a handler
-        // that waits in an event loop (a sweeper's start, a switch), also inside another's wait,
-        // lets the others fire at their interval, as timers of their own would, except the ones
-        // that wait.
-        std::vector<QTimer*> nested;
+        // Runs only while a beat's handlers run: a handler that waits in an event loop (a
+        // sweeper's start, a switch) lets the others fire at their interval, as timers of their
+        // own would, except the one that waits.
+        QTimer* nested = nullptr;
         std::vector<StudioTimer*> members;  // in the order they joined
         quint64 ticks = 0;
         int depth = 0;
-        // A beat whose interval is a multiple of a running one's rides on it: it fires at every
-        // so many of that beat's ticks, in the same wake-up, with no Qt timer of its own.
-        int base = 0;         // the wall interval it rides on; 0: its own timer
-        int baseTicks = 0;    // the base's ticks since it last fired
     };
     void fire(int wallMs);
-    QTimer* nestedTimer(int wallMs, Beat& beat, int level);
-    void startBeat(int wallMs, Beat& beat);
-    void fireRiders(int baseMs);
-    int riders(int baseMs) const;
     std::map<int, Beat> m_beats;  // by wall interval; kept once made
 };
 
