@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QResizeEvent>
+#include <algorithm>
 #include <cmath>
 
 #include "audio/BASS_BrivonEngine.h"
@@ -341,6 +342,7 @@ void ctlInstantJingles::JustPushed(qint16 Index) {
     slot.StartTime = b.StartTime;
     slot.PaletteID = m_currentPaletteId;
     EndTime = FindEndTime();
+    wakeBlinkers();
 }
 
 bool ctlInstantJingles::MustNotBePushed(qint16 Index) {
@@ -524,6 +526,7 @@ void ctlInstantJingles::tmrPLAYblink_Timer() {
             }
         }
     });
+    if (!anyButtonPlaying()) tmrPLAYblink->stop();
 }
 
 void ctlInstantJingles::tmrTIMEdisplay_Timer() {
@@ -570,6 +573,7 @@ bool ctlInstantJingles::LoadAndPlayExternalJingle(qint32 n) {
     slot.MixTime = b.MixTime;
     slot.StartTime = b.StartTime;
     EndTime = FindEndTime();
+    wakeBlinkers();
     return true;
 }
 
@@ -604,11 +608,11 @@ void ctlInstantJingles::InitializeInstantJingles(bool extra) {
     LoadPalletteData(GenProperties.InstPaletteID());
     CurrentBank = std::clamp<qint16>(GenProperties.InstBank(), 0, 5);
     DisplayActivePallete();
-    // tmrFader has no work at run time: it is not started, so it never wakes the studio.
-    MixBlink->start();
-    tmrPLAYblink->start();
+    // tmrFader has no work at run time: it is not started, so it never wakes the studio. The
+    // blinkers start once something blinks.
     tmrTIMEdisplay->start();
     MixBlink_Timer();
+    wakeBlinkers();
     m_initialised = true;
 }
 
@@ -824,9 +828,30 @@ void ctlInstantJingles::cmdExitInstants_Click() {
 void ctlInstantJingles::cmdAutoGain_Click() {
     if (cmdAutoGain->value() == 1 && m_pbarValue > 1) raisePlayState(true);
     if (cmdAutoGain->value() == 0) raisePlayState(false);
+    wakeBlinkers();
 }
 
-void ctlInstantJingles::cmdCrossMix_Click() { CrossMix = !CrossMix; }
+void ctlInstantJingles::cmdCrossMix_Click() {
+    CrossMix = !CrossMix;
+    wakeBlinkers();
+}
+
+bool ctlInstantJingles::anyButtonPlaying() const {
+    return std::any_of(PlayerSlots.begin(), PlayerSlots.end(),
+                       [](const PlayerSlot& s) { return s.ButtonIndex != -1; });
+}
+
+bool ctlInstantJingles::mixButtonsBlink() const {
+    return CrossMix || cmdAutoGain->value() == 1;
+}
+
+// The blinkers wake the studio only while something blinks; each stops at its first tick with
+// nothing left to blink (the mix buttons' after painting them back).
+void ctlInstantJingles::wakeBlinkers() {
+    if (blinkersByHand) return;
+    if (anyButtonPlaying() && !tmrPLAYblink->isActive()) tmrPLAYblink->start();
+    if (mixButtonsBlink() && !MixBlink->isActive()) MixBlink->start();
+}
 
 void ctlInstantJingles::MixBlink_Timer() {
     static const QColor kPink(255, 128, 128);
@@ -837,6 +862,7 @@ void ctlInstantJingles::MixBlink_Timer() {
     cmdAutoGain->setBackColor(cmdAutoGain->value() == 1 ? flash : kYellow);
     cmdCrossMix->setForeColor(Qt::black);
     cmdAutoGain->setForeColor(Qt::black);
+    if (!mixButtonsBlink()) MixBlink->stop();
 }
 
 // ---------------------------------------------------------------- the hosts' entry

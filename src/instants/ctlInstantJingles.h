@@ -150,6 +150,8 @@ public:
     QTimer* tmrPLAYblink;
     QTimer* MixBlink;
     QTimer* tmrFader;
+    // Set by whoever ticks tmrPLAYblink and MixBlink itself: the control then never starts them.
+    bool blinkersByHand = false;
 
     static constexpr qint32 kRed = 0x0000FF;
     static constexpr qint32 kWhite = 0xFFFFFF;
@@ -164,6 +166,9 @@ private:
     bool onView(const PlayerSlot& slot) const;
     void restoreButton(const PlayerSlot& slot);
     static void clearSlot(PlayerSlot& slot) { slot = PlayerSlot{}; }
+    bool anyButtonPlaying() const;
+    bool mixButtonsBlink() const;
+    void wakeBlinkers();
     void setProgress(qint32 value, qint32 maximum);
     void paintButton(int index, qint32 color);
     qint32 buttonColor(int index) const;

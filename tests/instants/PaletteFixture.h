@@ -155,7 +155,8 @@ protected:
         auto* p = new ctlInstantJingles(host.get());
         p->resize(widthPx, heightPx);
         p->InitializeInstantJingles(extra);
-        p->tmrPLAYblink->stop();  // the cases tick by hand
+        p->blinkersByHand = true;  // the cases tick by hand
+        p->tmrPLAYblink->stop();
         p->tmrTIMEdisplay->stop();
         p->MixBlink->stop();
         return p;

@@ -1,4 +1,7 @@
 #include "PaletteFixture.h"
+
+#include <QElapsedTimer>
+#include <QSet>
 #include "instants/frmStudio_InstantWarningButton.h"
 
 namespace brivon::test {
@@ -229,6 +232,60 @@ TEST_F(PalettePlaybackTest, StopEndsEverythingAndTellsTheHost) {
     EXPECT_EQ(face(p, 0), ui::colorFromOle(0x00FF00));
     EXPECT_NE(p->MMA[0]->PlayState(), 2);
     EXPECT_NE(p->MMA[1]->PlayState(), 2);
+}
+
+// The blinkers wake the studio only while something blinks: a playing button blinks on its own
+// timer from its push until its slot is freed, the mix buttons while crossmix or gain is on;
+// each paints its last face and stops at its first tick with nothing left to blink.
+TEST_F(PalettePlaybackTest, TheBlinkersRunOnlyWhileSomethingBlinks) {
+    GenProperties.InstPlayers = 4;
+    ctlInstantJingles* p = start();
+    p->blinkersByHand = false;
+    auto wait = [](int ms, const std::function<bool()>& until = {}) {
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < ms && !(until && until()))
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    };
+    EXPECT_FALSE(p->tmrPLAYblink->isActive());
+    EXPECT_FALSE(p->MixBlink->isActive());
+
+    p->JustPushed(0);
+    EXPECT_TRUE(p->tmrPLAYblink->isActive());
+    EXPECT_FALSE(p->MixBlink->isActive()) << "a push leaves the mix buttons still";
+    EXPECT_EQ(face(p, 0), QColor(255, 0, 0));
+    wait(3000, [&] { return face(p, 0) == QColor(255, 255, 255); });
+    EXPECT_EQ(face(p, 0), QColor(255, 255, 255)) << "the playing button blinks by itself";
+    p->cmdSTOP->click();
+    EXPECT_EQ(face(p, 0), ui::colorFromOle(0x00FF00));
+    wait(3000, [&] { return !p->tmrPLAYblink->isActive(); });
+    EXPECT_FALSE(p->tmrPLAYblink->isActive()) << "nothing plays: it stops";
+    EXPECT_EQ(face(p, 0), ui::colorFromOle(0x00FF00));
+
+    const QColor yellow(255, 255, 0), pink(255, 128, 128);
+    struct Case {
+        const char* what;
+        ui::EnhancedButton* ctlInstantJingles::*button;
+    };
+    for (const Case& c : {Case{"crossmix", &ctlInstantJingles::cmdCrossMix},
+                          Case{"gain", &ctlInstantJingles::cmdAutoGain}}) {
+        SCOPED_TRACE(c.what);
+        ui::EnhancedButton* button = p->*c.button;
+        button->click();
+        EXPECT_TRUE(p->MixBlink->isActive());
+        const QSet<QRgb> blink{pink.rgb(), QColor(Qt::white).rgb()};
+        QSet<QRgb> seen;  // yellow, until its first tick
+        wait(3000, [&] {
+            seen.insert(button->backColor().rgb());
+            return seen.contains(blink);
+        });
+        EXPECT_TRUE(seen.contains(blink)) << "it blinks";
+        button->click();
+        wait(3000, [&] { return !p->MixBlink->isActive(); });
+        EXPECT_FALSE(p->MixBlink->isActive()) << "off again: it stops";
+        EXPECT_EQ(button->backColor(), yellow) << "with its resting face";
+        EXPECT_FALSE(p->tmrPLAYblink->isActive());
+    }
 }
 
 TEST_F(PalettePlaybackTest, ExternalJinglesShareThePlayersAndMarkNoButton) {

@@ -3,6 +3,10 @@
 // position bar seeks the on-air player. The load switches the compressor on, the activation asks
 // for the station logo, and the synchronised break's indicator follows what it is told.
 
+#include <QImage>
+#include <QLabel>
+#include <QMap>
+
 #include "OnAirFixture.h"
 #include "audio/bnProgressBar.h"
 #include "core/Properties.h"
@@ -72,6 +76,53 @@ TEST_F(StudioDisplayWindowTest, CountdownClockAndSeek) {
     engine->VuLevels = {40, 60};
     window->levelsChanged();
     EXPECT_EQ(window->SmallVURight->findChild<ui::LevelBar*>()->value(), 60);
+}
+
+// The countdown's and the clock's texts change ten times and once a second: a change repaints
+// their panel, never the on-air bar or the window behind it, and the panels look as the bar
+// around them does.
+TEST_F(StudioDisplayWindowTest, TheCountdownAndTheClockRepaintOnlyTheirPanels) {
+    struct Paints : QObject {
+        QMap<QObject*, int> seen;
+        bool eventFilter(QObject* watched, QEvent* e) override {
+            if (e->type() == QEvent::Paint) ++seen[watched];
+            return false;
+        }
+    } paints;
+    const QList<QLabel*> texts{window->lblTimeLeft, window->lblMilli, window->lblIntro_Remain,
+                               window->lblPosition, window->Timet, window->lblDate,
+                               window->lblDayDisplay};
+    for (QLabel* l : texts) l->clear();
+    window->imgMic->hide();
+    window->imgTimeRemain->hide();
+    QCoreApplication::processEvents();
+
+    const QImage shot = window->grab().toImage();
+    const QPoint bar = window->frMainOnAir->mapTo(window.get(), QPoint(2, 2));
+    const QColor barColour = shot.pixelColor(bar);
+    EXPECT_EQ(barColour, QColor(0x10, 0x18, 0x28));
+    for (QWidget* panel : {window->frTrackCountDown, window->frDateTime}) {
+        SCOPED_TRACE(panel->objectName().toStdString());
+        ASSERT_TRUE(panel->isVisible());
+        const QRect r(panel->mapTo(window.get(), QPoint(0, 0)), panel->size());
+        int other = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x) other += shot.pixelColor(x, y) != barColour;
+        EXPECT_EQ(other, 0) << "pixels of the empty panel unlike the bar's";
+    }
+
+    QCoreApplication::instance()->installEventFilter(&paints);
+    for (int round = 0; round < 3; ++round) {
+        window->lblMilli->setText(QStringLiteral(":%1").arg(round));
+        window->Timet->setText(QStringLiteral("21:07:0%1").arg(round));
+        QCoreApplication::processEvents();
+    }
+    QCoreApplication::instance()->removeEventFilter(&paints);
+    EXPECT_GE(paints.seen.value(window->lblMilli), 3);
+    EXPECT_GE(paints.seen.value(window->Timet), 3);
+    for (QWidget* behind : {static_cast<QWidget*>(window.get()), window->frStudioHost,
+                            window->frMainOnAir})
+        EXPECT_EQ(paints.seen.value(behind), 0) << behind->objectName().toStdString();
 }
 
 TEST_F(StudioDisplayWindowTest, LoadActivationLogoAndSynchroIndicator) {

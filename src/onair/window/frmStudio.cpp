@@ -131,6 +131,9 @@ void setImage(QLabel* l, int imageNumber, bool source = false) {
     l->setPixmap(picture);
 }
 
+// The on-air bar's background.
+const QColor kOnAirBarColor(0x10, 0x18, 0x28);
+
 // The design: the studio area of 1024 x 768 pixels; the deck template row, the top bar, the
 // centre panels at top 1980 and left 5460.
 constexpr ControlPlace kPlaces[] = {
@@ -326,7 +329,8 @@ void frmStudio::buildControls() {
     frMainOnAir = new QWidget(frStudioHost);
     frMainOnAir->setObjectName(QStringLiteral("frMainOnAir"));
     frMainOnAir->setAutoFillBackground(true);
-    frMainOnAir->setStyleSheet(QStringLiteral("QWidget#frMainOnAir { background-color: #101828; }"));
+    frMainOnAir->setStyleSheet(QStringLiteral("QWidget#frMainOnAir { background-color: %1; }")
+                                   .arg(kOnAirBarColor.name()));
     lblMainWindow = label("lblMainWindow", QString(), frMainOnAir);
     lblStationName = label("lblStationName", QStringLiteral("Station Name"), frMainOnAir);
     lblOnAirName = label("lblOnAirName", QString(), frMainOnAir);
@@ -350,6 +354,15 @@ void frmStudio::buildControls() {
     frDateTime->setObjectName(QStringLiteral("frDateTime"));
     frTrackCountDown = new QWidget(frMainOnAir);
     frTrackCountDown->setObjectName(QStringLiteral("frTrackCountDown"));
+    // The countdown changes ten times a second and the clock every second. Filled with the
+    // bar's colour, their panels are opaque to Qt: their labels' repaints stop there instead of
+    // repainting the bar and the window behind (a colour a style sheet draws does not count).
+    for (QWidget* panel : {frDateTime, frTrackCountDown}) {
+        QPalette colours = panel->palette();
+        colours.setColor(QPalette::Window, kOnAirBarColor);
+        panel->setPalette(colours);
+        panel->setAutoFillBackground(true);
+    }
     lblTimeLeft = label("lblTimeLeft", QString(), frTrackCountDown);
     lblTimeLeft->setStyleSheet(QStringLiteral("font-size: 24px; font-weight: bold;"));
     cmdRestart = button("cmdRestart", QStringLiteral("RESTART"), frMainOnAir);

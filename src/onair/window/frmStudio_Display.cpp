@@ -120,7 +120,6 @@ void frmStudio::buildOnAirExtras() {
         bar->setObjectName(w->objectName() + QStringLiteral("Bar"));
         bar->setRange(0, 100);
         bar->setGeometry(w->rect());
-        w->setProperty("Value", 0);
         m_smallVuBars[made++] = bar;
     }
 
@@ -195,8 +194,8 @@ void frmStudio::levelsChanged() {
     for (QWidget* w : {SmallVULeft, SmallVURight}) {
         ui::LevelBar* bar = m_smallVuBars[c];
         const int level = m_engine.VuLevels[c++];
-        // Only a meter whose level moved changes (a property set is an event of its own).
-        if (!bar || bar->value() != level) w->setProperty("Value", level);
+        // The level lives in the bar: a "Value" property on the meter as well would cost an
+        // event at each move, some sixty a second, and nothing reads it.
         if (bar) {
             if (bar->geometry() != w->rect()) bar->setGeometry(w->rect());
             bar->setValue(level);
