@@ -689,6 +689,13 @@ TEST_F(AirTest, AChoiceMadeAfterTheArmFiredKeepsItsItemOnAirAndLoggedOnceAndOneM
         {"loop", [this] { engine->LoopMode = true; }, true, kAutomation},
         {"manual sequencing", [this] { engine->AutoSequence = false; }, true, kLiveAssist},
         {"fade next", [this] { engine->cmdFadeNext(); }, false, kAutomation},
+        // Empties the waiting decks, the fired item's among them.
+        {"clear all",
+         [this] {
+             boxAnswer = kMsgYes;
+             ASSERT_EQ(engine->clearAll(), StudioEngine::Edit::Done);
+         },
+         true, kLiveAssist},
     };
     auto clearLogs = [] {
         for (const QString& folder : {QString("Music"), QString("Main")})

@@ -179,12 +179,21 @@ void StudioEngine::switchToFiredArm() {
         PleaseFadePlayer(ActivePlayer, Decks.cell(FadeDur, 0));
     }
     const bool trueFade = Decks.number(FadeDur, 0) == -1;
-    // The fired item is deck 1 (when events took its deck, the switch puts it back on air).
+    // The fired item is deck 1. When events took its deck the switch puts it back on air; a deck
+    // emptied under it (a clear of the running order) gets it back here.
+    if (Decks.isEmpty(1)) Decks.setRow(1, m_armedRow);
+    const int fired = m_armedPlayer;
     DecksUP();
     if (trueFade)
         Broadcast(true, QStringLiteral("NS1 A TRUE FADE"));
     else
         Broadcast(false, QStringLiteral("NS1 A FALSE NOFADE"));
+    // A switch that could not take it (a stitcher in its place) is not made again every tick.
+    if (m_armedPlayer == fired && armedStartFired()) {
+        SaveDEBUG(QStringLiteral("Armed start fired, not taken by its switch: ") +
+                  m_armedRow[File].toString());
+        m_armedPlayer = 0;
+    }
 }
 
 void StudioEngine::armNextDeck() {
