@@ -670,18 +670,18 @@ TEST_F(AirTest, AnArmedItemHeardWholeWhileTheStudioWasHeldUpIsLoggedOnceAndNotPl
     }
 }
 
-// The presenter (or a remote command) sets stop-next, loop or manual sequencing, or fades the
-// item on air, a moment after the armed start fired: the item that sounds was started on its
-// sample and is heard, so it is switched in and logged once whatever was set after it started,
-// also when the studio's thread was held up until it had ended. Set before the arm fired, a
-// cancelling choice takes the arm back: the next item never sounds and is not logged.
-TEST_F(AirTest, AChoiceMadeAfterTheArmFiredKeepsItsItemOnAirAndLoggedOnceAndOneMadeBeforeCancelsIt) {
+// The presenter (or a remote command) sets stop-next, loop or manual sequencing, fades the item
+// on air or clears the running order, a moment after the armed start fired: the item that sounds
+// was started on its sample and is heard, so it is switched in and logged once whatever was set
+// after it started, also when the studio's thread was held up until it had ended. Set before the
+// arm fired, a cancelling choice takes the arm back: the next item never sounds and is not logged.
+TEST_F(AirTest, AChoiceAfterTheArmFiredKeepsItsItemOnAirLoggedOnceAndOneBeforeCancelsIt) {
     FixedClock clock(2026, 5, 4, 9, 0, 0);
     struct Intent {
         const char* name;
         std::function<void()> set;
         bool cancels;  // taken back while the arm waits
-        qint16 mode;   // automation turns the sequencing back on by itself
+        qint16 mode;   // automation turns the sequencing back on, and refuses a clear
     };
     const Intent intents[] = {
         {"stop next", [this] { ASSERT_EQ(engine->stopNext(), StudioEngine::Edit::Done); }, true,
@@ -788,7 +788,8 @@ TEST_F(AirTest, AChoiceMadeAfterTheArmFiredKeepsItsItemOnAirAndLoggedOnceAndOneM
         EXPECT_TRUE(next->armStartedFile().isEmpty());
         EXPECT_EQ(engine->armedPlayer(), 0);
         EXPECT_NE(engine->Decks.text(Title, 0), "Title b.wav");
-        EXPECT_TRUE(logFile("Music").filter("b.wav").isEmpty()) << logFile("Music").join('\n').toStdString();
+        EXPECT_TRUE(logFile("Music").filter("b.wav").isEmpty())
+            << logFile("Music").join('\n').toStdString();
     }
 }
 

@@ -163,8 +163,8 @@ void StudioEngine::disarmNextDeck() {
 bool StudioEngine::armedStartFired() {
     if (m_armedPlayer == 0) return false;
     StudioPlayerPort* next = StudioPlayer(m_armedPlayer);
-    return next && ((!next->isArmed() && next->PlayState() == 2) ||
-                    !next->armStartedFile().isEmpty());
+    return next &&
+           ((!next->isArmed() && next->PlayState() == 2) || !next->armStartedFile().isEmpty());
 }
 
 void StudioEngine::switchToFiredArm() {
