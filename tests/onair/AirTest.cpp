@@ -670,6 +670,129 @@ TEST_F(AirTest, AnArmedItemHeardWholeWhileTheStudioWasHeldUpIsLoggedOnceAndNotPl
     }
 }
 
+// The presenter (or a remote command) sets stop-next, loop or manual sequencing, fades the item
+// on air or clears the running order, a moment after the armed start fired: the item that sounds
+// was started on its sample and is heard, so it is switched in and logged once whatever was set
+// after it started, also when the studio's thread was held up until it had ended. Set before the
+// arm fired, a cancelling choice takes the arm back: the next item never sounds and is not logged.
+TEST_F(AirTest, AChoiceAfterTheArmFiredKeepsItsItemOnAirLoggedOnceAndOneBeforeCancelsIt) {
+    FixedClock clock(2026, 5, 4, 9, 0, 0);
+    struct Intent {
+        const char* name;
+        std::function<void()> set;
+        bool cancels;  // taken back while the arm waits
+        qint16 mode;   // automation turns the sequencing back on, and refuses a clear
+    };
+    const Intent intents[] = {
+        {"stop next", [this] { ASSERT_EQ(engine->stopNext(), StudioEngine::Edit::Done); }, true,
+         kAutomation},
+        {"loop", [this] { engine->LoopMode = true; }, true, kAutomation},
+        {"manual sequencing", [this] { engine->AutoSequence = false; }, true, kLiveAssist},
+        {"fade next", [this] { engine->cmdFadeNext(); }, false, kAutomation},
+        // Empties the waiting decks, the fired item's among them.
+        {"clear all",
+         [this] {
+             boxAnswer = kMsgYes;
+             ASSERT_EQ(engine->clearAll(), StudioEngine::Edit::Done);
+         },
+         true, kLiveAssist},
+    };
+    auto clearLogs = [] {
+        for (const QString& folder : {QString("Music"), QString("Main")})
+            QFile::remove(LoggingModuleStudio::LogFile(folder, Clock::today().date()));
+    };
+    for (const Intent& intent : intents) {
+        SCOPED_TRACE(intent.name);
+        for (const bool heldUp : {false, true}) {
+            SCOPED_TRACE(heldUp ? "the studio held up until the item ended" : "within a tick");
+            resetEngine();
+            air.clear();
+            clearLogs();
+            engine->StudioMode = intent.mode;
+            engine->AutoSequence = true;
+            putTone(0, "a.wav", 3, 2, 440);
+            // b starts at 1.7 s; held up, it has ended at 2.7 s, before a has.
+            putTone(1, "b.wav", heldUp ? 1 : 6, heldUp ? 0.8 : 5, 660);
+            putTone(2, "c.wav", 6, 5, 770);
+            engine->Broadcast(false, "test");
+            ASSERT_EQ(engine->armedPlayer(), 2);
+            StudioPlayerPort* b = engine->StudioPlayer(2);
+            if (heldUp)
+                for (int i = 1; i <= 3; ++i)
+                    StudioPlayerWidget::widgetOf(engine->StudioPlayer(i))->Timer1->stop();
+            // No tick of the studio's thread while the arm fires.
+            int bSounded = 0;
+            bool bPlaying = false;
+            auto watchB = [&] {
+                const bool playing = b->PlayState() == 2 && b->filename().endsWith("b.wav");
+                if (playing && !bPlaying) ++bSounded;
+                bPlaying = playing;
+            };
+            for (double t = 0; t < (heldUp ? 2.9 : 1.9); t += 0.02) {
+                pump(0.02);
+                watchB();
+            }
+            ASSERT_EQ(bSounded, 1);
+            ASSERT_EQ(engine->ActivePlayer, 1);
+            if (heldUp) {
+                ASSERT_NE(b->PlayState(), 2);
+                for (int i = 1; i <= 3; ++i)
+                    StudioPlayerWidget::widgetOf(engine->StudioPlayer(i))->Timer1_Timer();
+            }
+
+            // The studio's thread goes on: its first tick puts b on air and into the logs.
+            intent.set();
+            engine->tmrSequenceMusic_Timer();
+            watchB();
+            EXPECT_EQ(engine->ActivePlayer, 2);
+            EXPECT_EQ(engine->Decks.text(Title, 0), "Title b.wav");
+            EXPECT_EQ(bSounded, 1);
+            EXPECT_EQ(logFile("Music"), QStringList({"Artist a.wav - Title a.wav ( Pop )",
+                                                     "Artist b.wav - Title b.wav ( Pop )"}));
+            EXPECT_TRUE(
+                engine->lstHistory.stringList().last().endsWith("Artist b.wav - Title b.wav"));
+            if (heldUp) continue;  // b's turn is over: what was chosen applies to it now
+            // b plays on as it started, and is neither started nor logged again.
+            run(1, [&] {
+                watchB();
+                return false;
+            });
+            EXPECT_EQ(engine->ActivePlayer, 2);
+            EXPECT_EQ(b->PlayState(), 2);
+            EXPECT_GT(b->CurrentPosition(), 1.2);
+            EXPECT_EQ(bSounded, 1);
+            EXPECT_EQ(logFile("Music").filter("b.wav").size(), 1);
+        }
+
+        if (!intent.cancels) continue;
+        SCOPED_TRACE("set while the arm waits");
+        resetEngine();
+        air.clear();
+        clearLogs();
+        airWithArmedNext(3, 2);
+        engine->StudioMode = intent.mode;
+        ASSERT_EQ(engine->armedPlayer(), 2);
+        run(0.5);
+        intent.set();
+        StudioPlayerPort* next = engine->StudioPlayer(2);
+        bool bSounded = false;
+        run(3, [&] {
+            for (int i = 1; i <= 3; ++i) {
+                StudioPlayerPort* p = engine->StudioPlayer(i);
+                if (p->PlayState() == 2 && p->filename().endsWith("b.wav")) bSounded = true;
+            }
+            return false;
+        });
+        EXPECT_FALSE(bSounded);
+        EXPECT_FALSE(next->isArmed());
+        EXPECT_TRUE(next->armStartedFile().isEmpty());
+        EXPECT_EQ(engine->armedPlayer(), 0);
+        EXPECT_NE(engine->Decks.text(Title, 0), "Title b.wav");
+        EXPECT_TRUE(logFile("Music").filter("b.wav").isEmpty())
+            << logFile("Music").join('\n').toStdString();
+    }
+}
+
 // The files of the next decks are measured while the item before them plays, so that a switch
 // opens its next item without decoding it whole.
 TEST_F(AirTest, TheNextDecksAreMeasuredAheadOfTheirTurn) {

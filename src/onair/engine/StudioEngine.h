@@ -435,7 +435,15 @@ private:
     QStringList m_measuredFiles;                    // what measureUpcoming() last asked for
     QString m_upcomingKey;                          // decks 1 to 3 as measureUpcoming saw them
     quint64 m_upcomingRevision = 0;                 // the decks' revision it saw them at
+    // Cancels an arm that has not fired. A fired arm stays: its item has sounded and waits for
+    // its switch (switchToFiredArm), whatever the presenter chose since.
     void disarmNextDeck();
+    // The arm has fired: its item sounds, or was heard whole while this thread was held up.
+    bool armedStartFired();
+    // Puts the item a fired arm started on air and into the logs; stop-next, loop and manual
+    // sequencing chosen after it started apply to it from then on. Runs from the sequencer's
+    // tick only, never inside a switch or an edit.
+    void switchToFiredArm();
     // Starts the armed player when the item on air ended before the arm could fire.
     bool startArmedAtOnce(StudioPlayerPort* next);
     // True while an armed start is set, has not fired, and the on-air player has not yet played

@@ -155,11 +155,51 @@ bool StudioEngine::anyStudioPlayerPlaying() const {
 void StudioEngine::disarmNextDeck() {
     if (m_armedPlayer == 0) return;
     if (preArm.disarm) preArm.disarm(StudioPlayer(m_armedPlayer));
+    // The player refuses to take back a fired arm; forgetting it would leave its item unlogged.
+    if (armedStartFired()) return;
     m_armedPlayer = 0;
+}
+
+bool StudioEngine::armedStartFired() {
+    if (m_armedPlayer == 0) return false;
+    StudioPlayerPort* next = StudioPlayer(m_armedPlayer);
+    return next &&
+           ((!next->isArmed() && next->PlayState() == 2) || !next->armStartedFile().isEmpty());
+}
+
+void StudioEngine::switchToFiredArm() {
+    if (StopNext || LoopMode || !AutoSequence)
+        SaveDEBUG(QStringLiteral("Armed start fired before stop-next, loop or manual sequencing "
+                                 "was chosen, switched in: ") +
+                  Decks.text(File, 1));
+    // The arm fires at the mix point, at or after the on-air item's fade point: its fade goes
+    // with the switch, as at any mix point.
+    if (Decks.number(FadePos, 0) != 0 && !FadeStarted) {
+        FadeStarted = true;
+        PleaseFadePlayer(ActivePlayer, Decks.cell(FadeDur, 0));
+    }
+    const bool trueFade = Decks.number(FadeDur, 0) == -1;
+    // The fired item is deck 1. When events took its deck the switch puts it back on air; a deck
+    // emptied under it (a clear of the running order) gets it back here.
+    if (Decks.isEmpty(1)) Decks.setRow(1, m_armedRow);
+    const int fired = m_armedPlayer;
+    DecksUP();
+    if (trueFade)
+        Broadcast(true, QStringLiteral("NS1 A TRUE FADE"));
+    else
+        Broadcast(false, QStringLiteral("NS1 A FALSE NOFADE"));
+    // A switch that could not take it (a stitcher in its place) is not made again every tick.
+    if (m_armedPlayer == fired && armedStartFired()) {
+        SaveDEBUG(QStringLiteral("Armed start fired, not taken by its switch: ") +
+                  m_armedRow[File].toString());
+        m_armedPlayer = 0;
+    }
 }
 
 void StudioEngine::armNextDeck() {
     disarmNextDeck();
+    // A fired arm waits for its switch; the next arm is made after it.
+    if (m_armedPlayer != 0) return;
     // What this attempt saw, so that the arm is made again only when the running order changed.
     m_armedFile = Decks.text(File, 1);
     m_armedMixPos = Decks.number(MixPos, 0);
@@ -305,6 +345,12 @@ void StudioEngine::tmrSequenceMusic_Timer() {
     wakeRestingTimers();
     // A switch in progress owns the decks until it has finished.
     if (m_switching) return;
+    // A fired arm has sounded: it is switched in before stop-next, loop or manual sequencing
+    // (chosen after it started) are looked at, and those apply to it from here on.
+    if (armedStartFired()) {
+        skipOnError("frmStudio.tmrSequenceMusic_Timer ", [&] { switchToFiredArm(); });
+        return;
+    }
     if (m_armedPlayer != 0 && (StopNext || LoopMode || !AutoSequence)) disarmNextDeck();
     // The next decks are named to the opening ahead before an arm would open deck 1 itself.
     skipOnError("frmStudio.measureUpcoming ", [&] { measureUpcoming(); });

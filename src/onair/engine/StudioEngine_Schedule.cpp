@@ -34,12 +34,7 @@ void StudioEngine::tmrSchedule_Timer() {
     const bool sequencerWasOn = timers.tmrSequenceMusic.isEnabled();
     // An armed start that has fired is on air already: the switch is made before events change
     // the decks, so that they go in behind it and not in its place.
-    if (sequencerWasOn && m_armedPlayer != 0) {
-        StudioPlayerPort* next = StudioPlayer(m_armedPlayer);
-        if (next &&
-            ((!next->isArmed() && next->PlayState() == 2) || !next->armStartedFile().isEmpty()))
-            step([&] { tmrSequenceMusic_Timer(); });
-    }
+    if (sequencerWasOn && armedStartFired()) step([&] { tmrSequenceMusic_Timer(); });
     timers.tmrSequenceMusic.setEnabled(false);
     qint32 result = 0;
     step([&] {
