@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QChar>
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -178,8 +179,58 @@ struct Pattern {
     std::vector<char32_t> items;
     std::vector<char32_t> literalInside;  // set when the pattern is "%literal%"
     bool isContains = false;
+    // "%literal%" of ASCII characters that no other character folds to: matched on the stored
+    // bytes themselves (asciiContains).
+    std::string asciiInside;
+    bool asciiContains = false;
     char32_t escape = 0;
 };
+
+// The ASCII characters some other code point folds to (the Kelvin sign to 'k', the long s to
+// 's'): a literal with one of them must see every character folded.
+const std::array<bool, 128>& foldedIntoAscii() {
+    static const std::array<bool, 128> targets = [] {
+        std::array<bool, 128> t{};
+        for (char32_t c = 0x80; c <= 0x10FFFF; ++c) {
+            if (c >= 0xD800 && c <= 0xDFFF) continue;
+            const char32_t k = secondaryKey(c);
+            if (k < 0x80) t[k] = true;
+        }
+        return t;
+    }();
+    return targets;
+}
+
+// Whether the stored text holds the folded ASCII literal, read on its bytes: 1 yes, 0 no, -1 when
+// only its folded characters tell. An ASCII byte always decodes to itself (never inside a longer
+// or broken sequence) and no character the literal holds is folded from another, so a run of
+// ASCII bytes equal to the literal but for case is a match. Other bytes are characters that are
+// not ASCII, but for the overlong forms of ASCII the decoder reads (a sequence that starts with
+// 0xC0, 0xC1, 0xE0 or 0xF0): without a match, a text with one of those is folded.
+int containsAscii(const unsigned char* t, const unsigned char* end, const std::string& literal) {
+    static const std::array<unsigned char, 256> lower = [] {
+        std::array<unsigned char, 256> l{};
+        for (int b = 0; b < 256; ++b) l[size_t(b)] = asciiLower(static_cast<unsigned char>(b));
+        return l;
+    }();
+    const size_t m = literal.size();
+    if (m == 0) return 1;
+    const auto first = static_cast<unsigned char>(literal[0]);
+    const unsigned char* last = size_t(end - t) >= m ? end - m : nullptr;
+    bool overlong = false;
+    for (const unsigned char* p = t; p < end; ++p) {
+        const unsigned char b = *p;
+        if (b >= 0x80) {
+            overlong = overlong || b == 0xC0 || b == 0xC1 || b == 0xE0 || b == 0xF0;
+            continue;
+        }
+        if (lower[b] != first || last == nullptr || p > last) continue;
+        size_t i = 1;
+        while (i < m && lower[p[i]] == static_cast<unsigned char>(literal[i])) ++i;
+        if (i == m) return 1;
+    }
+    return overlong ? -1 : 0;
+}
 
 Pattern compile(Utf16Cursor cursor, char32_t escape) {
     Pattern result;
@@ -206,6 +257,15 @@ Pattern compile(Utf16Cursor cursor, char32_t escape) {
         if (plain) {
             result.isContains = true;
             result.literalInside.assign(it.begin() + 1, it.end() - 1);
+            result.asciiContains = true;
+            for (const char32_t c : result.literalInside) {
+                if (c >= 0x80 || foldedIntoAscii()[c]) {
+                    result.asciiContains = false;
+                    break;
+                }
+                result.asciiInside += char(c);
+            }
+            if (!result.asciiContains) result.asciiInside.clear();
         }
     }
     return result;
@@ -256,6 +316,19 @@ int collationNoCase(void*, int aLength, const void* a, int bLength, const void* 
 
 void destroyPattern(void* p) { delete static_cast<Pattern*>(p); }
 
+// The pattern against a stored value read as text.
+bool matchStored(const Pattern& pattern, sqlite3_value* value) {
+    const auto* t = sqlite3_value_text(value);
+    const unsigned char* end = t + sqlite3_value_bytes(value);
+    if (pattern.asciiContains) {
+        const int found = containsAscii(t, end, pattern.asciiInside);
+        if (found >= 0) return found == 1;
+    }
+    thread_local std::vector<char32_t> folded;
+    foldUtf8(t, end, folded);
+    return matchFolded(pattern, folded);
+}
+
 void likeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     // like(pattern, text [, escape]); NULL in, NULL out, as SQL has it.
     for (int i = 0; i < argc; ++i) {
@@ -285,18 +358,12 @@ void likeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
         // SQLite may free the data at once when the pattern is not constant; ask again.
         pattern = static_cast<Pattern*>(sqlite3_get_auxdata(ctx, 0));
         if (pattern == nullptr) {
-            Pattern local = compileUtf8(pt, pt + pn, escape);
-            thread_local std::vector<char32_t> folded;
-            const auto* tt = sqlite3_value_text(argv[1]);
-            foldUtf8(tt, tt + sqlite3_value_bytes(argv[1]), folded);
-            sqlite3_result_int(ctx, matchFolded(local, folded) ? 1 : 0);
+            const Pattern local = compileUtf8(pt, pt + pn, escape);
+            sqlite3_result_int(ctx, matchStored(local, argv[1]) ? 1 : 0);
             return;
         }
     }
-    thread_local std::vector<char32_t> folded;
-    const auto* tt = sqlite3_value_text(argv[1]);
-    foldUtf8(tt, tt + sqlite3_value_bytes(argv[1]), folded);
-    sqlite3_result_int(ctx, matchFolded(*pattern, folded) ? 1 : 0);
+    sqlite3_result_int(ctx, matchStored(*pattern, argv[1]) ? 1 : 0);
 }
 
 void caseFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
@@ -414,7 +481,8 @@ bool likeMatch(QStringView pattern, QStringView text, char32_t escape) {
 }
 
 bool installTextFunctions(sqlite3* handle, QString* error) {
-    bmpTable();  // build the table before the first comparison, not inside a query
+    bmpTable();  // build the tables before the first comparison, not inside a query
+    foldedIntoAscii();
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
     int rc = sqlite3_create_collation_v2(handle, "NOCASE", SQLITE_UTF8, nullptr, collationNoCase,
                                          nullptr);
