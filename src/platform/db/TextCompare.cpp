@@ -5,8 +5,10 @@
 #include <QByteArray>
 #include <QChar>
 #include <array>
+#include <cstring>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace brivon::db {
@@ -179,26 +181,85 @@ struct Pattern {
     std::vector<char32_t> items;
     std::vector<char32_t> literalInside;  // set when the pattern is "%literal%"
     bool isContains = false;
-    // "%literal%" of ASCII characters that no other character folds to: matched on the stored
-    // bytes themselves (asciiContains).
+    // "%literal%" matched on the stored bytes themselves: of ASCII characters that no other
+    // character folds to (asciiContains), else for each character of the literal the UTF-8 forms
+    // of every character folded to it (bytesContains).
     std::string asciiInside;
     bool asciiContains = false;
+    std::vector<std::vector<std::string>> forms;
+    std::array<bool, 256> firstBytes{};
+    bool bytesContains = false;
     char32_t escape = 0;
 };
 
-// The ASCII characters some other code point folds to (the Kelvin sign to 'k', the long s to
-// 's'): a literal with one of them must see every character folded.
-const std::array<bool, 128>& foldedIntoAscii() {
-    static const std::array<bool, 128> targets = [] {
-        std::array<bool, 128> t{};
-        for (char32_t c = 0x80; c <= 0x10FFFF; ++c) {
+// For each folded character that other code points fold to (the Kelvin sign to 'k', the long s
+// to 's', capitals to their small letters), those code points.
+const std::unordered_map<char32_t, std::vector<char32_t>>& foldSources() {
+    static const std::unordered_map<char32_t, std::vector<char32_t>> sources = [] {
+        std::unordered_map<char32_t, std::vector<char32_t>> m;
+        for (char32_t c = 0; c <= 0x10FFFF; ++c) {
             if (c >= 0xD800 && c <= 0xDFFF) continue;
             const char32_t k = secondaryKey(c);
-            if (k < 0x80) t[k] = true;
+            if (k != c) m[k].push_back(c);
         }
-        return t;
+        return m;
     }();
-    return targets;
+    return sources;
+}
+
+std::string utf8Of(char32_t c) {
+    std::string out;
+    if (c < 0x80) {
+        out += char(c);
+    } else if (c < 0x800) {
+        out += char(0xC0 | (c >> 6));
+        out += char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += char(0xE0 | (c >> 12));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    } else {
+        out += char(0xF0 | (c >> 18));
+        out += char(0x80 | ((c >> 12) & 0x3F));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    }
+    return out;
+}
+
+// Sets the byte forms of a "%literal%" pattern, where every character of the literal is one a
+// stored text can hold in its shortest UTF-8 form (not a surrogate: a broken byte reads as one).
+void setByteForms(Pattern& pattern) {
+    const auto& sources = foldSources();
+    pattern.asciiContains = true;
+    for (const char32_t k : pattern.literalInside) {
+        if (k >= 0xD800 && (k <= 0xDFFF || k > 0x10FFFF)) {
+            pattern.asciiContains = false;
+            pattern.forms.clear();
+            return;
+        }
+        const auto other = sources.find(k);
+        std::vector<std::string> forms;
+        if (secondaryKey(k) == k) forms.push_back(utf8Of(k));
+        if (k >= 0x80) pattern.asciiContains = false;
+        if (other != sources.end()) {
+            for (const char32_t c : other->second) {
+                forms.push_back(utf8Of(c));
+                if (c >= 0x80) pattern.asciiContains = false;  // a Kelvin sign folds to 'k'
+            }
+        }
+        if (pattern.asciiContains) pattern.asciiInside += char(k);
+        pattern.forms.push_back(std::move(forms));
+    }
+    if (pattern.asciiContains) {
+        pattern.forms.clear();
+        return;
+    }
+    pattern.asciiInside.clear();
+    pattern.bytesContains = !pattern.forms.empty();
+    if (pattern.bytesContains)
+        for (const std::string& f : pattern.forms.front())
+            pattern.firstBytes[static_cast<unsigned char>(f.front())] = true;
 }
 
 // Whether the stored text holds the folded ASCII literal, read on its bytes: 1 yes, 0 no, -1 when
@@ -232,6 +293,37 @@ int containsAscii(const unsigned char* t, const unsigned char* end, const std::s
     return overlong ? -1 : 0;
 }
 
+// The same for a literal of other characters: at each place a character starts (an ASCII byte
+// or a lead byte; a broken byte reads as a surrogate, which no literal holds), the literal's
+// characters one after the other, each in one of the forms folded to it. UTF-8 forms are never
+// the start of one another, so one form at most fits at a place.
+int containsForms(const unsigned char* t, const unsigned char* end, const Pattern& pattern) {
+    bool overlong = false;
+    for (const unsigned char* p = t; p < end; ++p) {
+        const unsigned char b = *p;
+        overlong = overlong || b == 0xC0 || b == 0xC1 || b == 0xE0 || b == 0xF0;
+        if (!pattern.firstBytes[b]) continue;
+        const unsigned char* q = p;
+        bool all = true;
+        for (const std::vector<std::string>& forms : pattern.forms) {
+            bool one = false;
+            for (const std::string& f : forms) {
+                if (size_t(end - q) >= f.size() && std::memcmp(q, f.data(), f.size()) == 0) {
+                    q += f.size();
+                    one = true;
+                    break;
+                }
+            }
+            if (!one) {
+                all = false;
+                break;
+            }
+        }
+        if (all) return 1;
+    }
+    return overlong ? -1 : 0;
+}
+
 Pattern compile(Utf16Cursor cursor, char32_t escape) {
     Pattern result;
     result.escape = escape;
@@ -257,15 +349,7 @@ Pattern compile(Utf16Cursor cursor, char32_t escape) {
         if (plain) {
             result.isContains = true;
             result.literalInside.assign(it.begin() + 1, it.end() - 1);
-            result.asciiContains = true;
-            for (const char32_t c : result.literalInside) {
-                if (c >= 0x80 || foldedIntoAscii()[c]) {
-                    result.asciiContains = false;
-                    break;
-                }
-                result.asciiInside += char(c);
-            }
-            if (!result.asciiContains) result.asciiInside.clear();
+            setByteForms(result);
         }
     }
     return result;
@@ -320,8 +404,9 @@ void destroyPattern(void* p) { delete static_cast<Pattern*>(p); }
 bool matchStored(const Pattern& pattern, sqlite3_value* value) {
     const auto* t = sqlite3_value_text(value);
     const unsigned char* end = t + sqlite3_value_bytes(value);
-    if (pattern.asciiContains) {
-        const int found = containsAscii(t, end, pattern.asciiInside);
+    if (pattern.asciiContains || pattern.bytesContains) {
+        const int found = pattern.asciiContains ? containsAscii(t, end, pattern.asciiInside)
+                                                : containsForms(t, end, pattern);
         if (found >= 0) return found == 1;
     }
     thread_local std::vector<char32_t> folded;
@@ -482,7 +567,7 @@ bool likeMatch(QStringView pattern, QStringView text, char32_t escape) {
 
 bool installTextFunctions(sqlite3* handle, QString* error) {
     bmpTable();  // build the tables before the first comparison, not inside a query
-    foldedIntoAscii();
+    foldSources();
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
     int rc = sqlite3_create_collation_v2(handle, "NOCASE", SQLITE_UTF8, nullptr, collationNoCase,
                                          nullptr);

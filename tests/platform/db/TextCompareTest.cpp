@@ -186,12 +186,12 @@ TEST_F(TextInSql, EscapedPatternsMatchTheUsersTextLiterally) {
     EXPECT_FALSE(bad.ok());
 }
 
-// A substring of ASCII letters is looked for in the stored bytes, without folding the text: it
-// must find exactly what the folded text holds, also where another character folds to one of its
-// letters (the Kelvin sign, the long s), next to Greek and accents, in broken bytes and in the
-// overlong forms of ASCII the decoder reads as those characters. The folded text (textfold())
-// searched with instr() tells what the matcher's fold holds.
-TEST_F(TextInSql, ASubstringOfPlainLettersFindsWhatTheFoldedTextHolds) {
+// A substring is looked for in the stored bytes, in every form a character folded to it takes,
+// without folding the text: it must find exactly what the folded text holds, also where another
+// character folds to one of its letters (the Kelvin sign, the long s, a final sigma, capitals),
+// next to Greek and accents, in broken bytes and in the overlong forms the decoder reads. The
+// folded text (textfold()) searched with instr() tells what the matcher's fold holds.
+TEST_F(TextInSql, ASubstringFoundInTheStoredBytesIsOneTheFoldedTextHolds) {
     run(QStringLiteral("CREATE TABLE v (id INTEGER PRIMARY KEY, value TEXT)"));
     const char* values[] = {
         "'Hello World'", "'HELLO'", "'lo'", "'l'", "''", "'Λόγος lo'", "'Καλό'",
@@ -206,12 +206,18 @@ TEST_F(TextInSql, ASubstringOfPlainLettersFindsWhatTheFoldedTextHolds) {
         "CAST(X'2FF08080AF7A' AS TEXT)",   // "/" F0 80 80 AF "z": read "//z"
         "CAST(X'C1AC6F' AS TEXT)",         // C1 AC "o": read "lo"
         "123", "X'6C6F'",
+        "'ΟΔΥΣΣΕΑΣ'", "'οδυσσεας'", "'Λόγος'",
+        "'\xE2\x84\xA6" "hm \xE2\x84\xAB" "'",  // OHM SIGN, ANGSTROM SIGN
+        "'Gro\xE1\xBA\x9E'",               // CAPITAL SHARP S
+        "CAST(X'E08EB1CEB2' AS TEXT)",     // E0 8E B1 "β": read "αβ"
+        "CAST(X'CEFFB1' AS TEXT)",         // CE FF B1: no character
     };
     for (const char* v : values)
         run(QStringLiteral("INSERT INTO v (value) VALUES (%1)").arg(QString::fromUtf8(v)));
     const char* literals[] = {"lo", "LO", "l", "o w", "k", "K", "kelvin", "s", "ss", "mis",
                               "//", "y//", "//z", "a//b", "/b", "x", "12", "é", "λό", "",
-                              "hello world!"};
+                              "hello world!", "σ", "ς", "ΣΟΦ", "σεας", "ΣΣΕΑΣ", "ο", "ό", "ω",
+                              "Ω", "å", "ß", "groß", "αβ", "β", "ε\xC2\xA0"};
     int matches = 0;
     for (const char* literal : literals) {
         const QString text = QString::fromUtf8(literal);
@@ -232,14 +238,15 @@ TEST_F(TextInSql, ASubstringOfPlainLettersFindsWhatTheFoldedTextHolds) {
         const char* literal;
         int id;
     } found[] = {{"k", 8}, {"s", 9}, {"mis", 9}, {"//", 15}, {"y//", 16}, {"//", 17},
-                 {"//z", 18}, {"lo", 19}, {"lo", 13}, {"lo", 14}, {"lo", 12}, {"12", 20}};
+                 {"//z", 18}, {"lo", 19}, {"lo", 13}, {"lo", 14}, {"lo", 12}, {"12", 20},
+                 {"ς", 22}, {"σεας", 23}, {"λό", 24}, {"αβ", 27}};
     for (const auto& f : found)
         EXPECT_EQ(column(QStringLiteral("SELECT count(*) FROM v WHERE id = :id AND value LIKE "
                                         "'%' || :l || '%'"),
                          {{"id", f.id}, {"l", QString::fromUtf8(f.literal)}}),
                   QStringList{QStringLiteral("1")})
             << f.literal << " in value " << f.id;
-    EXPECT_GT(matches, 40);
+    EXPECT_GT(matches, 60);
 }
 
 TEST_F(TextInSql, IndexOrderAgreesWithTheCollation) {
