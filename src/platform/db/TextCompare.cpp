@@ -186,7 +186,11 @@ struct Pattern {
     // of every character folded to it (bytesContains).
     std::string asciiInside;
     bool asciiContains = false;
-    std::vector<std::vector<std::string>> forms;
+    struct Form {
+        unsigned char bytes[4];
+        unsigned char size;
+    };
+    std::vector<std::vector<Form>> forms;
     std::array<bool, 256> firstBytes{};
     bool bytesContains = false;
     char32_t escape = 0;
@@ -239,12 +243,19 @@ void setByteForms(Pattern& pattern) {
             return;
         }
         const auto other = sources.find(k);
-        std::vector<std::string> forms;
-        if (secondaryKey(k) == k) forms.push_back(utf8Of(k));
+        std::vector<Pattern::Form> forms;
+        auto add = [&forms](char32_t c) {
+            const std::string bytes = utf8Of(c);
+            Pattern::Form f{};
+            f.size = static_cast<unsigned char>(bytes.size());
+            std::memcpy(f.bytes, bytes.data(), bytes.size());
+            forms.push_back(f);
+        };
+        if (secondaryKey(k) == k) add(k);
         if (k >= 0x80) pattern.asciiContains = false;
         if (other != sources.end()) {
             for (const char32_t c : other->second) {
-                forms.push_back(utf8Of(c));
+                add(c);
                 if (c >= 0x80) pattern.asciiContains = false;  // a Kelvin sign folds to 'k'
             }
         }
@@ -258,8 +269,7 @@ void setByteForms(Pattern& pattern) {
     pattern.asciiInside.clear();
     pattern.bytesContains = !pattern.forms.empty();
     if (pattern.bytesContains)
-        for (const std::string& f : pattern.forms.front())
-            pattern.firstBytes[static_cast<unsigned char>(f.front())] = true;
+        for (const Pattern::Form& f : pattern.forms.front()) pattern.firstBytes[f.bytes[0]] = true;
 }
 
 // Whether the stored text holds the folded ASCII literal, read on its bytes: 1 yes, 0 no, -1 when
@@ -305,11 +315,14 @@ int containsForms(const unsigned char* t, const unsigned char* end, const Patter
         if (!pattern.firstBytes[b]) continue;
         const unsigned char* q = p;
         bool all = true;
-        for (const std::vector<std::string>& forms : pattern.forms) {
+        for (const std::vector<Pattern::Form>& forms : pattern.forms) {
             bool one = false;
-            for (const std::string& f : forms) {
-                if (size_t(end - q) >= f.size() && std::memcmp(q, f.data(), f.size()) == 0) {
-                    q += f.size();
+            for (const Pattern::Form& f : forms) {
+                if (end - q < f.size || q[0] != f.bytes[0]) continue;
+                unsigned char i = 1;
+                while (i < f.size && q[i] == f.bytes[i]) ++i;
+                if (i == f.size) {
+                    q += f.size;
                     one = true;
                     break;
                 }
