@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QChar>
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -286,21 +287,40 @@ int containsAscii(const unsigned char* t, const unsigned char* end, const std::s
     }();
     const size_t m = literal.size();
     if (m == 0) return 1;
-    const auto first = static_cast<unsigned char>(literal[0]);
-    const unsigned char* last = size_t(end - t) >= m ? end - m : nullptr;
-    bool overlong = false;
-    for (const unsigned char* p = t; p < end; ++p) {
-        const unsigned char b = *p;
-        if (b >= 0x80) {
-            overlong = overlong || b == 0xC0 || b == 0xC1 || b == 0xE0 || b == 0xF0;
-            continue;
+    const size_t n = size_t(end - t);
+    if (n >= m) {
+        // The places of the literal's first letter in either case, each found with memchr.
+        const auto small = static_cast<unsigned char>(literal[0]);
+        const auto capital =
+            small >= 'a' && small <= 'z' ? static_cast<unsigned char>(small - 32) : small;
+        const size_t places = n - m + 1;
+        auto next = [&](unsigned char c, size_t from) {
+            const void* at = std::memchr(t + from, c, places - from);
+            return at ? size_t(static_cast<const unsigned char*>(at) - t) : places;
+        };
+        size_t a = next(small, 0);
+        size_t b = capital != small ? next(capital, 0) : places;
+        while (a < places || b < places) {
+            const size_t at = a < b ? a : b;
+            size_t i = 1;
+            while (i < m && lower[t[at + i]] == static_cast<unsigned char>(literal[i])) ++i;
+            if (i == m) return 1;
+            if (at == a) a = next(small, at + 1);
+            if (at == b) b = next(capital, at + 1);
         }
-        if (lower[b] != first || last == nullptr || p > last) continue;
-        size_t i = 1;
-        while (i < m && lower[p[i]] == static_cast<unsigned char>(literal[i])) ++i;
-        if (i == m) return 1;
     }
-    return overlong ? -1 : 0;
+    // No match: only an overlong form could still hold one.
+    size_t k = 0;
+    for (; k + 8 <= n; k += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, t + k, 8);
+        if (word & 0x8080808080808080ull) break;
+    }
+    for (; k < n; ++k) {
+        const unsigned char c = t[k];
+        if (c == 0xC0 || c == 0xC1 || c == 0xE0 || c == 0xF0) return -1;
+    }
+    return 0;
 }
 
 // The same for a literal of other characters: at each place a character starts (an ASCII byte
