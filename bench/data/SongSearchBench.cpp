@@ -275,6 +275,25 @@ void BM_SongsIndexSearchTwoLetters(benchmark::State& state) {
 void BM_SongsIndexSearchTwoLetters_ByKey(benchmark::State& state) {
     searchAsTheGridDoes(state, QStringLiteral("lo"), true, false);
 }
+// The two parts of that opening of two letters, as the grid runs them: the count (LIKE over
+// every song of the list's index) and the first page (the list's index walked until 500 songs
+// passed LIKE); the choice is not run for a text without a trigram.
+void twoLetters(benchmark::State& state, const QString& wrap) {
+    const ui::GridQuery query = songsIndexSearch(QStringLiteral("lo"), true, true);
+    QString body = query.sql;
+    body.chop(QStringLiteral(" ORDER BY fldARTISTNAME, fldTITLE").size());
+    db::Fields values;
+    for (auto it = query.binds.cbegin(); it != query.binds.cend(); ++it)
+        values.append({it.key(), it.value()});
+    runQuery(state, wrap.arg(body), values);
+}
+void BM_SongsIndexSearchTwoLetters_Count(benchmark::State& state) {
+    twoLetters(state, QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM (%1) AS grid_rows LIMIT -1)"));
+}
+void BM_SongsIndexSearchTwoLetters_FirstPage(benchmark::State& state) {
+    twoLetters(state, QStringLiteral("SELECT * FROM (%1) AS grid_rows ORDER BY fldARTISTNAME, fldTITLE, "
+                                     "AUID LIMIT 500"));
+}
 void BM_SongsIndexSearch_LikeAlone(benchmark::State& state) {
     searchAsTheGridDoes(state, QStringLiteral("love"), false);
 }
@@ -374,6 +393,8 @@ BENCHMARK(BM_SongsIndexSearchChoiceArtist)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SongsIndexSearchChoiceRare)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SongsIndexSearchTwoLetters)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SongsIndexSearchTwoLetters_ByKey)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SongsIndexSearchTwoLetters_Count)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SongsIndexSearchTwoLetters_FirstPage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SongsSearch_Indexed)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SongsSearch_LikeAlone)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SongsSearchGreek_Indexed)->Unit(benchmark::kMillisecond);

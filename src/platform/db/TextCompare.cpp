@@ -4,8 +4,12 @@
 
 #include <QByteArray>
 #include <QChar>
+#include <array>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace brivon::db {
@@ -178,8 +182,180 @@ struct Pattern {
     std::vector<char32_t> items;
     std::vector<char32_t> literalInside;  // set when the pattern is "%literal%"
     bool isContains = false;
+    // "%literal%" matched on the stored bytes themselves: of ASCII characters that no other
+    // character folds to (asciiContains), else for each character of the literal the UTF-8 forms
+    // of every character folded to it (bytesContains).
+    std::string asciiInside;
+    bool asciiContains = false;
+    struct Form {
+        unsigned char bytes[4];
+        unsigned char size;
+    };
+    std::vector<std::vector<Form>> forms;
+    std::array<bool, 256> firstBytes{};
+    bool bytesContains = false;
     char32_t escape = 0;
 };
+
+// For each folded character that other code points fold to (the Kelvin sign to 'k', the long s
+// to 's', capitals to their small letters), those code points.
+const std::unordered_map<char32_t, std::vector<char32_t>>& foldSources() {
+    static const std::unordered_map<char32_t, std::vector<char32_t>> sources = [] {
+        std::unordered_map<char32_t, std::vector<char32_t>> m;
+        for (char32_t c = 0; c <= 0x10FFFF; ++c) {
+            if (c >= 0xD800 && c <= 0xDFFF) continue;
+            const char32_t k = secondaryKey(c);
+            if (k != c) m[k].push_back(c);
+        }
+        return m;
+    }();
+    return sources;
+}
+
+std::string utf8Of(char32_t c) {
+    std::string out;
+    if (c < 0x80) {
+        out += char(c);
+    } else if (c < 0x800) {
+        out += char(0xC0 | (c >> 6));
+        out += char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += char(0xE0 | (c >> 12));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    } else {
+        out += char(0xF0 | (c >> 18));
+        out += char(0x80 | ((c >> 12) & 0x3F));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    }
+    return out;
+}
+
+// Sets the byte forms of a "%literal%" pattern, where every character of the literal is one a
+// stored text can hold in its shortest UTF-8 form (not a surrogate: a broken byte reads as one).
+void setByteForms(Pattern& pattern) {
+    const auto& sources = foldSources();
+    pattern.asciiContains = true;
+    for (const char32_t k : pattern.literalInside) {
+        if (k >= 0xD800 && (k <= 0xDFFF || k > 0x10FFFF)) {
+            pattern.asciiContains = false;
+            pattern.forms.clear();
+            return;
+        }
+        const auto other = sources.find(k);
+        std::vector<Pattern::Form> forms;
+        auto add = [&forms](char32_t c) {
+            const std::string bytes = utf8Of(c);
+            Pattern::Form f{};
+            f.size = static_cast<unsigned char>(bytes.size());
+            std::memcpy(f.bytes, bytes.data(), bytes.size());
+            forms.push_back(f);
+        };
+        if (secondaryKey(k) == k) add(k);
+        if (k >= 0x80) pattern.asciiContains = false;
+        if (other != sources.end()) {
+            for (const char32_t c : other->second) {
+                add(c);
+                if (c >= 0x80) pattern.asciiContains = false;  // a Kelvin sign folds to 'k'
+            }
+        }
+        if (pattern.asciiContains) pattern.asciiInside += char(k);
+        pattern.forms.push_back(std::move(forms));
+    }
+    if (pattern.asciiContains) {
+        pattern.forms.clear();
+        return;
+    }
+    pattern.asciiInside.clear();
+    pattern.bytesContains = !pattern.forms.empty();
+    if (pattern.bytesContains)
+        for (const Pattern::Form& f : pattern.forms.front()) pattern.firstBytes[f.bytes[0]] = true;
+}
+
+// Whether the stored text holds the folded ASCII literal, read on its bytes: 1 yes, 0 no, -1 when
+// only its folded characters tell. An ASCII byte always decodes to itself (never inside a longer
+// or broken sequence) and no character the literal holds is folded from another, so a run of
+// ASCII bytes equal to the literal but for case is a match. Other bytes are characters that are
+// not ASCII, but for the overlong forms of ASCII the decoder reads (a sequence that starts with
+// 0xC0, 0xC1, 0xE0 or 0xF0): without a match, a text with one of those is folded.
+int containsAscii(const unsigned char* t, const unsigned char* end, const std::string& literal) {
+    static const std::array<unsigned char, 256> lower = [] {
+        std::array<unsigned char, 256> l{};
+        for (int b = 0; b < 256; ++b) l[size_t(b)] = asciiLower(static_cast<unsigned char>(b));
+        return l;
+    }();
+    const size_t m = literal.size();
+    if (m == 0) return 1;
+    const size_t n = size_t(end - t);
+    if (n >= m) {
+        // The places of the literal's first letter in either case, each found with memchr.
+        const auto small = static_cast<unsigned char>(literal[0]);
+        const auto capital =
+            small >= 'a' && small <= 'z' ? static_cast<unsigned char>(small - 32) : small;
+        const size_t places = n - m + 1;
+        auto next = [&](unsigned char c, size_t from) {
+            const void* at = std::memchr(t + from, c, places - from);
+            return at ? size_t(static_cast<const unsigned char*>(at) - t) : places;
+        };
+        size_t a = next(small, 0);
+        size_t b = capital != small ? next(capital, 0) : places;
+        while (a < places || b < places) {
+            const size_t at = a < b ? a : b;
+            size_t i = 1;
+            while (i < m && lower[t[at + i]] == static_cast<unsigned char>(literal[i])) ++i;
+            if (i == m) return 1;
+            if (at == a) a = next(small, at + 1);
+            if (at == b) b = next(capital, at + 1);
+        }
+    }
+    // No match: only an overlong form could still hold one.
+    size_t k = 0;
+    for (; k + 8 <= n; k += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, t + k, 8);
+        if (word & 0x8080808080808080ull) break;
+    }
+    for (; k < n; ++k) {
+        const unsigned char c = t[k];
+        if (c == 0xC0 || c == 0xC1 || c == 0xE0 || c == 0xF0) return -1;
+    }
+    return 0;
+}
+
+// The same for a literal of other characters: at each place a character starts (an ASCII byte
+// or a lead byte; a broken byte reads as a surrogate, which no literal holds), the literal's
+// characters one after the other, each in one of the forms folded to it. UTF-8 forms are never
+// the start of one another, so one form at most fits at a place.
+int containsForms(const unsigned char* t, const unsigned char* end, const Pattern& pattern) {
+    bool overlong = false;
+    for (const unsigned char* p = t; p < end; ++p) {
+        const unsigned char b = *p;
+        overlong = overlong || b == 0xC0 || b == 0xC1 || b == 0xE0 || b == 0xF0;
+        if (!pattern.firstBytes[b]) continue;
+        const unsigned char* q = p;
+        bool all = true;
+        for (const std::vector<Pattern::Form>& forms : pattern.forms) {
+            bool one = false;
+            for (const Pattern::Form& f : forms) {
+                if (end - q < f.size || q[0] != f.bytes[0]) continue;
+                unsigned char i = 1;
+                while (i < f.size && q[i] == f.bytes[i]) ++i;
+                if (i == f.size) {
+                    q += f.size;
+                    one = true;
+                    break;
+                }
+            }
+            if (!one) {
+                all = false;
+                break;
+            }
+        }
+        if (all) return 1;
+    }
+    return overlong ? -1 : 0;
+}
 
 Pattern compile(Utf16Cursor cursor, char32_t escape) {
     Pattern result;
@@ -206,6 +382,7 @@ Pattern compile(Utf16Cursor cursor, char32_t escape) {
         if (plain) {
             result.isContains = true;
             result.literalInside.assign(it.begin() + 1, it.end() - 1);
+            setByteForms(result);
         }
     }
     return result;
@@ -256,6 +433,20 @@ int collationNoCase(void*, int aLength, const void* a, int bLength, const void* 
 
 void destroyPattern(void* p) { delete static_cast<Pattern*>(p); }
 
+// The pattern against a stored value read as text.
+bool matchStored(const Pattern& pattern, sqlite3_value* value) {
+    const auto* t = sqlite3_value_text(value);
+    const unsigned char* end = t + sqlite3_value_bytes(value);
+    if (pattern.asciiContains || pattern.bytesContains) {
+        const int found = pattern.asciiContains ? containsAscii(t, end, pattern.asciiInside)
+                                                : containsForms(t, end, pattern);
+        if (found >= 0) return found == 1;
+    }
+    thread_local std::vector<char32_t> folded;
+    foldUtf8(t, end, folded);
+    return matchFolded(pattern, folded);
+}
+
 void likeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     // like(pattern, text [, escape]); NULL in, NULL out, as SQL has it.
     for (int i = 0; i < argc; ++i) {
@@ -285,18 +476,12 @@ void likeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
         // SQLite may free the data at once when the pattern is not constant; ask again.
         pattern = static_cast<Pattern*>(sqlite3_get_auxdata(ctx, 0));
         if (pattern == nullptr) {
-            Pattern local = compileUtf8(pt, pt + pn, escape);
-            thread_local std::vector<char32_t> folded;
-            const auto* tt = sqlite3_value_text(argv[1]);
-            foldUtf8(tt, tt + sqlite3_value_bytes(argv[1]), folded);
-            sqlite3_result_int(ctx, matchFolded(local, folded) ? 1 : 0);
+            const Pattern local = compileUtf8(pt, pt + pn, escape);
+            sqlite3_result_int(ctx, matchStored(local, argv[1]) ? 1 : 0);
             return;
         }
     }
-    thread_local std::vector<char32_t> folded;
-    const auto* tt = sqlite3_value_text(argv[1]);
-    foldUtf8(tt, tt + sqlite3_value_bytes(argv[1]), folded);
-    sqlite3_result_int(ctx, matchFolded(*pattern, folded) ? 1 : 0);
+    sqlite3_result_int(ctx, matchStored(*pattern, argv[1]) ? 1 : 0);
 }
 
 void caseFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
@@ -414,7 +599,8 @@ bool likeMatch(QStringView pattern, QStringView text, char32_t escape) {
 }
 
 bool installTextFunctions(sqlite3* handle, QString* error) {
-    bmpTable();  // build the table before the first comparison, not inside a query
+    bmpTable();  // build the tables before the first comparison, not inside a query
+    foldSources();
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
     int rc = sqlite3_create_collation_v2(handle, "NOCASE", SQLITE_UTF8, nullptr, collationNoCase,
                                          nullptr);

@@ -186,6 +186,69 @@ TEST_F(TextInSql, EscapedPatternsMatchTheUsersTextLiterally) {
     EXPECT_FALSE(bad.ok());
 }
 
+// A substring is looked for in the stored bytes, in every form a character folded to it takes,
+// without folding the text: it must find exactly what the folded text holds, also where another
+// character folds to one of its letters (the Kelvin sign, the long s, a final sigma, capitals),
+// next to Greek and accents, in broken bytes and in the overlong forms the decoder reads. The
+// folded text (textfold()) searched with instr() tells what the matcher's fold holds.
+TEST_F(TextInSql, ASubstringFoundInTheStoredBytesIsOneTheFoldedTextHolds) {
+    run(QStringLiteral("CREATE TABLE v (id INTEGER PRIMARY KEY, value TEXT)"));
+    const char* values[] = {
+        "'Hello World'", "'HELLO'", "'lo'", "'l'", "''", "'Λόγος lo'", "'Καλό'",
+        "'\xE2\x84\xAA" "elvin'",          // KELVIN SIGN folds to 'k'
+        "'Mi\xC5\xBF" "s'",                // LONG S folds to 's'
+        "'Stra\xC3\x9F" "e'", "'Café Noir'", "'x ' || char(0) || ' lo'",
+        "CAST(X'4C6FFF6C6F' AS TEXT)",     // "Lo" FF "lo"
+        "CAST(X'61C04C6F' AS TEXT)",       // "a" C0 "Lo": a broken byte before ASCII
+        "CAST(X'612FC0AF62' AS TEXT)",     // "a/" C0 AF "b": read "a//b"
+        "CAST(X'78792FC0AF' AS TEXT)",     // "xy/" C0 AF: read "xy//"
+        "CAST(X'2FE080AF' AS TEXT)",       // "/" E0 80 AF: read "//"
+        "CAST(X'2FF08080AF7A' AS TEXT)",   // "/" F0 80 80 AF "z": read "//z"
+        "CAST(X'C1AC6F' AS TEXT)",         // C1 AC "o": read "lo"
+        "123", "X'6C6F'",
+        "'ΟΔΥΣΣΕΑΣ'", "'οδυσσεας'", "'Λόγος'",
+        "'\xE2\x84\xA6" "hm \xE2\x84\xAB" "'",  // OHM SIGN, ANGSTROM SIGN
+        "'Gro\xE1\xBA\x9E'",               // CAPITAL SHARP S
+        "CAST(X'E08EB1CEB2' AS TEXT)",     // E0 8E B1 "β": read "αβ"
+        "CAST(X'CEFFB1' AS TEXT)",         // CE FF B1: no character
+    };
+    for (const char* v : values)
+        run(QStringLiteral("INSERT INTO v (value) VALUES (%1)").arg(QString::fromUtf8(v)));
+    const char* literals[] = {"lo", "LO", "l", "o w", "k", "K", "kelvin", "s", "ss", "mis",
+                              "//", "y//", "//z", "a//b", "/b", "x", "12", "é", "λό", "",
+                              "hello world!", "σ", "ς", "ΣΟΦ", "σεας", "ΣΣΕΑΣ", "ο", "ό", "ω",
+                              "Ω", "å", "ß", "groß", "αβ", "β", "ε\xC2\xA0"};
+    int matches = 0;
+    for (const char* literal : literals) {
+        const QString text = QString::fromUtf8(literal);
+        for (const char* pattern : {"'%' || :l || '%'", "'%' || :l || '%' ESCAPE '\\'"}) {
+            db::Query q(db, QStringLiteral("SELECT id, value LIKE %1, instr(textfold(value), "
+                                           "textfold(:l)) > 0 FROM v ORDER BY id")
+                                .arg(QLatin1String(pattern)));
+            ASSERT_TRUE(q.exec({{":l", text}})) << q.error().toStdString();
+            while (q.next()) {
+                EXPECT_EQ(q.value(1).toInt(), q.value(2).toInt())
+                    << literal << " in value " << q.value(0).toInt() << " " << pattern;
+                matches += q.value(1).toInt();
+            }
+        }
+    }
+    // The comparison is not between two misses: the folded letters and the overlong forms match.
+    const struct {
+        const char* literal;
+        int id;
+    } found[] = {{"k", 8}, {"s", 9}, {"mis", 9}, {"//", 15}, {"y//", 16}, {"//", 17},
+                 {"//z", 18}, {"lo", 19}, {"lo", 13}, {"lo", 14}, {"lo", 12}, {"12", 20},
+                 {"ς", 22}, {"σεας", 23}, {"λό", 24}, {"αβ", 27}};
+    for (const auto& f : found)
+        EXPECT_EQ(column(QStringLiteral("SELECT count(*) FROM v WHERE id = :id AND value LIKE "
+                                        "'%' || :l || '%'"),
+                         {{"id", f.id}, {"l", QString::fromUtf8(f.literal)}}),
+                  QStringList{QStringLiteral("1")})
+            << f.literal << " in value " << f.id;
+    EXPECT_GT(matches, 60);
+}
+
 TEST_F(TextInSql, IndexOrderAgreesWithTheCollation) {
     // A collation that is not a total order, or differs from the one the index was built with,
     // shows up here as a corrupt index or a wrong lookup.
