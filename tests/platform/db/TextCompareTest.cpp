@@ -249,6 +249,19 @@ TEST_F(TextInSql, ASubstringFoundInTheStoredBytesIsOneTheFoldedTextHolds) {
     EXPECT_GT(matches, 60);
 }
 
+// Every character a text can hold, next to others, is found by a substring of what it folds to
+// and by its own, and finds its folded self: the byte forms of each letter miss no character
+// folded to it (the folds lie in the first two planes).
+TEST_F(TextInSql, EveryCharacterIsFoundInTheStoredBytesByWhatItFoldsTo) {
+    const QString missed = QStringLiteral(
+        "WITH RECURSIVE c(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM c WHERE n < 131071) "
+        "SELECT count(*) FROM c WHERE (n < 55296 OR n > 57343) AND NOT ("
+        "('xy' || char(n) || 'z') LIKE ('%' || textfold(char(n)) || 'z%') AND "
+        "('x' || char(n) || 'z') LIKE ('%' || char(n) || '%') AND "
+        "('x' || textfold(char(n)) || 'z') LIKE ('%x' || char(n) || '%'))");
+    EXPECT_EQ(column(missed, {}), QStringList{QStringLiteral("0")});
+}
+
 TEST_F(TextInSql, IndexOrderAgreesWithTheCollation) {
     // A collation that is not a total order, or differs from the one the index was built with,
     // shows up here as a corrupt index or a wrong lookup.
