@@ -4,6 +4,7 @@
 // UI thread only.
 
 #include <QHash>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -123,6 +124,9 @@ public:
     static constexpr int kPageRows = 100;
     // The most rows whose keys a reload that reads while it counts maps.
     static constexpr int kMappedRows = 250000;
+    // Results from this size on guess which end of the order a place is nearer before counting.
+    static constexpr int kSampledRows = 4000;
+    static constexpr int kSamples = 32;
 
 private:
     struct FindTest;
@@ -161,9 +165,12 @@ private:
     int countSum(const QStringList& wheres, const QVariantMap& binds, bool* failed);
     int countKeySide(const QVariant& key, bool after, bool* failed);
     int rowOfOrderValues(const QVector<QVariant>& at, bool* failed);
+    bool readSampleKeys();
+    bool nearerStart(const QVector<QVariant>& at);
     int rangeRowOfOrderValues(const QVector<QVariant>& at, bool* failed);
     bool rangeCountsPay();
     int databaseRowOfKey(const QString& wanted, bool* failed);
+    bool holdsNoBlob(int column);
     int databaseFind(int column, const QVariant& wanted, const FindTest& test, bool* failed);
     QString wrapped() const;
     QString pageSql() const;
@@ -205,6 +212,12 @@ private:
     std::map<int, QVector<QVariant>> m_anchors;
     int m_rangeDensity = 0;  // 1 counts along the order's index pay, -1 they do not, 0 unknown
     int m_countJoin = -1;    // 1 an aggregate count of the result keeps a join, 0 not, -1 unknown
+    // Keys of rows spread over the result by their value, read once a reload when a place is
+    // first counted (none: the key is not a whole number, or too dear to seek).
+    std::vector<qint64> m_sampleKeys;
+    bool m_samplesRead = false;
+    // Columns whose blobs no index tells at once, since the reload.
+    QSet<int> m_blobsUntold;
     // What the database was at the reload, to tell whether counting from the end still holds.
     qint64 m_reloadDataVersion = -1;
     qint64 m_reloadChanges = -1;
