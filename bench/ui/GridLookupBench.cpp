@@ -109,10 +109,11 @@ ui::DataGrid& grid(int rows, Order order) {
         g = std::make_unique<ui::DataGrid>();
         ui::GridQuery q;
         q.sql = order == Order::SongsList
-                    ? QStringLiteral("SELECT AUID, fldTitle, fldARTISTNAME, fldCat1a, fldDuration, "
-                                     "fldFilename, fldName, fldSurname FROM AllSongs WHERE "
-                                     "(fldTitle IS NOT NULL OR fldArtistName IS NOT NULL OR "
-                                     "fldAlbum IS NOT NULL) AND fldEnabled <> 0")
+                    ? QStringLiteral(
+                          "SELECT AUID, fldTitle, fldARTISTNAME, fldCat1a, fldDuration, "
+                          "fldFilename, fldName, fldSurname FROM AllSongs WHERE "
+                          "(fldTitle IS NOT NULL OR fldArtistName IS NOT NULL OR "
+                          "fldAlbum IS NOT NULL) AND fldEnabled <> 0")
                     : QStringLiteral(
                           "SELECT AUID, fldTitle, fldARTISTNAME, fldCat1a, fldDuration, "
                           "fldFilename FROM snDatabase WHERE AUID <= :rows");

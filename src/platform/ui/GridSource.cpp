@@ -298,6 +298,14 @@ public:
     explicit GridStatements(QString connection) : m_connection(std::move(connection)) {}
     const QString& connection() const { return m_connection; }
 
+    // Sample keys of a result (its query and binds), as a requery of it reads them again: they
+    // only guide a guess, so keys of rows deleted since cost nothing but a sample.
+    struct Samples {
+        int rows = 0;  // the result's rows when they were read
+        std::vector<qint64> keys;
+    };
+    std::map<QString, Samples> samples;
+
     // The kept statement of this text, none when there is none or it no longer runs on `db`
     // (the connection was closed, which finalizes its statements, or is another one now).
     std::unique_ptr<QSqlQuery> take(const QString& sql, const QSqlDatabase& db) {
@@ -1442,15 +1450,26 @@ bool SqlGridSource::rangeCountsPay() {
 }
 
 // Keys of rows spread evenly over the result's smallest to largest whole-number key: the first
-// row at or after each of kSamples values between them. Read once a reload, while the database
-// holds what the reload counted, by seeks along the key (a key of the table's own row number, or
-// an index); a key that is not a whole number, or seeks that step over many rows the result
-// leaves out, give none.
+// row at or after each of kSamples values between them. Read once a reload (or kept from a
+// requery of a result of about the same size), while the database holds what the reload
+// counted, by seeks along the key (a key of the table's own row number, or an index); a key that
+// is not a whole number, or seeks that step over many rows the result leaves out, give none.
 bool SqlGridSource::readSampleKeys() {
     if (m_samplesRead) return !m_sampleKeys.empty();
     m_samplesRead = true;
     m_sampleKeys.clear();
     if (m_resultRows < kSampledRows || keyColumn() < 0) return false;
+    // Read for a result of about this size before (a requery of the same query): kept.
+    QString result = m_body;
+    for (auto it = m_query.binds.cbegin(); it != m_query.binds.cend(); ++it)
+        result += QLatin1Char('\n') + it.key() + QLatin1Char('=') + it.value().typeName() +
+                  QLatin1Char(':') + it.value().toString();
+    const auto kept = m_statements->samples.find(result);
+    if (kept != m_statements->samples.end() &&
+        std::abs(kept->second.rows - m_resultRows) * 8 <= kept->second.rows) {
+        m_sampleKeys = kept->second.keys;
+        return true;
+    }
     const QString key = quoted(fieldName(keyColumn()));
     const QString from = QStringLiteral(" FROM (") + m_body + QStringLiteral(") AS grid_rows");
     // Each column a seek along the key, all in one statement.
@@ -1470,7 +1489,8 @@ bool SqlGridSource::readSampleKeys() {
         return keys;
     };
     StepBudget budget(sqliteHandle(m_db), qint64(kSamples) * 2000 + 20000);
-    const QString first = QStringLiteral("(SELECT ") + key + from + QStringLiteral(" ORDER BY ") + key;
+    const QString first =
+        QStringLiteral("(SELECT ") + key + from + QStringLiteral(" ORDER BY ") + key;
     const std::vector<qint64> ends = firstKeys(
         {first + QStringLiteral(" LIMIT 1)"), first + QStringLiteral(" DESC LIMIT 1)")}, {});
     if (ends.size() != 2 || ends[1] <= ends[0]) return false;
@@ -1482,20 +1502,22 @@ bool SqlGridSource::readSampleKeys() {
         seeks << QStringLiteral("(SELECT ") + key + from + QStringLiteral(" WHERE ") + key +
                      QStringLiteral(" >= ") + name + QStringLiteral(" ORDER BY ") + key +
                      QStringLiteral(" LIMIT 1)");
-        binds.insert(name, qint64(static_cast<long double>(ends[0]) +
-                                  span * (2 * i + 1) / (2 * kSamples)));
+        binds.insert(
+            name, qint64(static_cast<long double>(ends[0]) + span * (2 * i + 1) / (2 * kSamples)));
     }
     std::vector<qint64> keys = firstKeys(seeks, binds);
     if (budget.spent() || keys.size() != size_t(kSamples)) return false;
     keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    if (m_statements->samples.size() >= 16) m_statements->samples.clear();
+    m_statements->samples[result] = {m_resultRows, keys};
     m_sampleKeys = std::move(keys);
     return true;
 }
 
-// Whether the row of these order values is more likely in the first half of the result than in
-// the second: fewer than half of the sample rows sort before it, as the database compares them
-// (the grid's own test of the rows before a row, run on those rows alone). A guess that chooses
-// the end a place is counted from: a wrong one costs time, never a place.
+// Whether the place of the row of these order values is guessed cheaper to count from the start
+// than from the end: few of the sample rows sort before it, as the database compares them (the
+// grid's own test of the rows before a row, run on those rows alone). A guess that chooses the
+// end a place is counted from: a wrong one costs time, never a place.
 bool SqlGridSource::nearerStart(const QVector<QVariant>& at) {
     if (!readSampleKeys()) return false;
     QVariantMap binds;
@@ -1506,11 +1528,12 @@ bool SqlGridSource::nearerStart(const QVector<QVariant>& at) {
         names << name;
         binds.insert(name, m_sampleKeys[i]);
     }
-    GridStatement st = statement(QStringLiteral("SELECT COUNT(*) FROM (") + m_body +
-                                 QStringLiteral(") AS grid_rows WHERE ") +
-                                 quoted(fieldName(keyColumn())) + QStringLiteral(" IN (") +
-                                 names.join(QStringLiteral(", ")) + QStringLiteral(") AND (") +
-                                 before + QLatin1Char(')'));
+    // The samples still in the result, and those of them before the row.
+    GridStatement st =
+        statement(QStringLiteral("SELECT COUNT(*), TOTAL(CASE WHEN ") + before +
+                  QStringLiteral(" THEN 1 END) FROM (") + m_body +
+                  QStringLiteral(") AS grid_rows WHERE ") + quoted(fieldName(keyColumn())) +
+                  QStringLiteral(" IN (") + names.join(QStringLiteral(", ")) + QLatin1Char(')'));
     QSqlQuery& q = *st;
     if (!st) return false;
     bindAll(q);
@@ -1520,7 +1543,7 @@ bool SqlGridSource::nearerStart(const QVector<QVariant>& at) {
     // A count of the rows before a row compares each row with its upper bound: it costs about
     // half as much again a row as a count of the rows after it, so the start is chosen for a
     // row in its first two fifths.
-    return 5 * q.value(0).toLongLong() < 2 * qint64(m_sampleKeys.size());
+    return 5 * q.value(1).toLongLong() < 2 * q.value(0).toLongLong();
 }
 
 // The place of a row from one range of the order's index: the rows from the row on, or the rows
@@ -1577,7 +1600,7 @@ int SqlGridSource::rangeRowOfOrderValues(const QVector<QVariant>& at, bool* fail
 
 // The place in the database's result, in the grid's order, of the row whose order values are
 // `at`: the number of rows before it. In key order, while the database holds what the reload
-// counted, the rows after it are counted instead unless the row is guessed in the first half
+// counted, the rows after it are counted instead unless the row is guessed nearer the start
 // (nearerStart): a count that starts from the key is bounded by the key alone (a count up to the
 // key may run on to the query's own bound of the key).
 int SqlGridSource::rowOfOrderValues(const QVector<QVariant>& at, bool* failed) {
@@ -1659,9 +1682,9 @@ int SqlGridSource::databaseRowOfKey(const QString& wanted, bool* failed) {
 bool SqlGridSource::holdsNoBlob(int column) {
     if (m_blobsUntold.contains(column)) return false;
     const QString c = quoted(fieldName(column));
-    GridStatement st = statement(QStringLiteral("SELECT typeof(") + c + QStringLiteral(") FROM (") +
-                                 m_body + QStringLiteral(") AS grid_rows ORDER BY ") + c +
-                                 QStringLiteral(" DESC LIMIT 1"));
+    GridStatement st =
+        statement(QStringLiteral("SELECT typeof(") + c + QStringLiteral(") FROM (") + m_body +
+                  QStringLiteral(") AS grid_rows ORDER BY ") + c + QStringLiteral(" DESC LIMIT 1"));
     QSqlQuery& q = *st;
     if (!st) return false;
     bindAll(q);

@@ -82,8 +82,8 @@ public:
 // that order, checking each candidate with gridValuesMatch. Those answers are what a page read
 // now would show, so a row the grid has already read elsewhere is never answered from the
 // database. A query whose order cannot be taken over (an ORDER BY of expressions or of a table's
-// column, a LIMIT, no key) keeps walking the page statement once over its rows. Rows appended by insertRow follow
-// the result's rows until the next reload, as they do on screen.
+// column, a LIMIT, no key) keeps walking the page statement once over its rows. Rows appended by
+// insertRow follow the result's rows until the next reload, as they do on screen.
 class SqlGridSource final : public GridSource {
 public:
     SqlGridSource(const QSqlDatabase& db, GridQuery query);
@@ -156,8 +156,7 @@ private:
     // Reads `count` rows from a row with these order values on (`from` its row, or the row
     // before the first one read when `inclusive` is false), forwards or backwards; -1 when the
     // statement failed, else the rows read.
-    int readByOrder(int from, const QVector<QVariant>& at, bool forward, bool inclusive,
-                    int count);
+    int readByOrder(int from, const QVector<QVariant>& at, bool forward, bool inclusive, int count);
     QString rowsBefore(const QVector<QVariant>& at, bool after, QVariantMap* binds) const;
     bool sameResultAsReloaded() const;
     QString countOf(const QString& where);

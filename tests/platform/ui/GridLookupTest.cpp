@@ -451,12 +451,13 @@ TEST_F(Lookups, AResultCountedApartShowsTheRowsOfOneFullRead) {
     const QString chosen = QStringLiteral("(SELECT AUID FROM songs WHERE fldCat <> 3)");
     const QString select = QStringLiteral("SELECT AUID, fldTitle, fldCat FROM songs WHERE ");
     GridQuery query;
-    query.sql = select + QStringLiteral("+AUID IN ") + chosen + QStringLiteral(" ORDER BY fldTitle");
+    query.sql =
+        select + QStringLiteral("+AUID IN ") + chosen + QStringLiteral(" ORDER BY fldTitle");
     query.countSql = select + QStringLiteral("AUID IN ") + chosen;
     query.keyField = QStringLiteral("AUID");
     QSqlQuery all(m_db.database());
-    ASSERT_TRUE(all.exec(QStringLiteral(
-        "SELECT AUID FROM songs WHERE fldCat <> 3 ORDER BY fldTitle, AUID")));
+    ASSERT_TRUE(all.exec(
+        QStringLiteral("SELECT AUID FROM songs WHERE fldCat <> 3 ORDER BY fldTitle, AUID")));
     QList<qint64> truth;
     while (all.next()) truth << all.value(0).toLongLong();
     ASSERT_GT(truth.size(), 2 * SqlGridSource::kPageRows);
@@ -494,13 +495,13 @@ TEST_F(Lookups, PlacesAndFindsInALongListAnswerAsAScanWould) {
         "WHEN 4 THEN 'ELAN ' || (AUID % 30) ELSE fldTitle END "
         "WHERE AUID % 11 <> 0");
     exec("UPDATE songs SET fldTitle = NULL WHERE AUID % 199 = 0");
-    const QVariant titles[] = {QStringLiteral("Élan 7"),   QStringLiteral("élan 7"),
-                               QStringLiteral("ELAN 7"),   QStringLiteral("Elan 7"),
-                               QStringLiteral("elan 7"),   QStringLiteral("αγάπη 3"),
-                               QStringLiteral("ΑΓΆΠΗ 3"),  QStringLiteral("Αγάπη 3"),
-                               QStringLiteral("Title 77"), QStringLiteral("title 77"),
-                               QStringLiteral("Title 6"),  QStringLiteral("Title 399 "),
-                               QStringLiteral(""),         QVariant(),
+    const QVariant titles[] = {QStringLiteral("Élan 7"),     QStringLiteral("élan 7"),
+                               QStringLiteral("ELAN 7"),     QStringLiteral("Elan 7"),
+                               QStringLiteral("elan 7"),     QStringLiteral("αγάπη 3"),
+                               QStringLiteral("ΑΓΆΠΗ 3"),    QStringLiteral("Αγάπη 3"),
+                               QStringLiteral("Title 77"),   QStringLiteral("title 77"),
+                               QStringLiteral("Title 6"),    QStringLiteral("Title 399 "),
+                               QStringLiteral(""),           QVariant(),
                                QStringLiteral("Only a blob")};
     struct Order {
         const char* query;
@@ -523,9 +524,10 @@ TEST_F(Lookups, PlacesAndFindsInALongListAnswerAsAScanWould) {
         if (blob) {
             // A blob of a title's bytes shows as that title.
             QSqlQuery q(m_db.database());
-            ASSERT_TRUE(q.prepare(QStringLiteral("UPDATE songs SET fldTitle = :t WHERE AUID = :k")));
-            for (const auto& [key, bytes] :
-                 {std::pair(2, QByteArray("Title 6")), std::pair(3333, QByteArray("Only a blob"))}) {
+            ASSERT_TRUE(
+                q.prepare(QStringLiteral("UPDATE songs SET fldTitle = :t WHERE AUID = :k")));
+            for (const auto& [key, bytes] : {std::pair(2, QByteArray("Title 6")),
+                                             std::pair(3333, QByteArray("Only a blob"))}) {
                 q.bindValue(QStringLiteral(":t"), bytes);
                 q.bindValue(QStringLiteral(":k"), key);
                 ASSERT_TRUE(q.exec());
@@ -533,8 +535,8 @@ TEST_F(Lookups, PlacesAndFindsInALongListAnswerAsAScanWould) {
         }
         for (const Order& order : orders) {
             for (const char* filter : {"", "WHERE fldCat <> 3"}) {
-                const std::string where = std::string(order.query) + " " + filter +
-                                          (blob ? " with a blob" : "");
+                const std::string where =
+                    std::string(order.query) + " " + filter + (blob ? " with a blob" : "");
                 const QString select = QStringLiteral(
                                            "SELECT AUID, fldTitle, fldCat, fldMixed, fldBPM FROM "
                                            "songs ") +
@@ -542,12 +544,13 @@ TEST_F(Lookups, PlacesAndFindsInALongListAnswerAsAScanWould) {
                 GridQuery query = songs();
                 query.sql = select + QLatin1Char(' ') + QString::fromUtf8(order.query);
                 query.binds.clear();
-                const QList<qint64> truth = keysOf(select + QStringLiteral(" ORDER BY ") +
-                                                   QString::fromUtf8(order.shown));
+                const QList<qint64> truth =
+                    keysOf(select + QStringLiteral(" ORDER BY ") + QString::fromUtf8(order.shown));
                 const int rows = int(truth.size());
                 ASSERT_GT(rows, SqlGridSource::kSampledRows) << where;
-                const int places[] = {1,        2,        rows / 7, rows * 2 / 5, rows / 2,
-                                      rows / 2 + 1, rows * 3 / 5, rows - 1, rows};
+                const int places[] = {
+                    1,        2,   rows / 7, rows * 2 / 5, rows / 2, rows / 2 + 1, rows * 3 / 5,
+                    rows - 1, rows};
                 for (int row : places) {
                     DataGrid fresh;
                     open(fresh, query);
@@ -570,6 +573,32 @@ TEST_F(Lookups, PlacesAndFindsInALongListAnswerAsAScanWould) {
                 EXPECT_FALSE(read(grid, rows / 2)) << where;
             }
         }
+    }
+
+    // A requery after rows were deleted and added, in the order's middle and at its ends, keeps
+    // what it learnt of the result before; its places are the new result's.
+    for (const Order& order : orders) {
+        exec("DELETE FROM songs WHERE AUID % 23 = 4 OR AUID > 5900");
+        exec(
+            "INSERT OR IGNORE INTO songs (AUID, fldTitle, fldCat) VALUES (9000, 'Élan 7', 1), "
+            "(9001, 'A first', 2), (9002, 'zz last', 3)");
+        GridQuery query = songs();
+        query.sql += QLatin1Char(' ') + QString::fromUtf8(order.query);
+        DataGrid grid, twin;
+        open(grid, query);
+        (void)grid.positionOf(5000);  // a place counted: the result is sampled
+        exec("DELETE FROM songs WHERE AUID % 29 = 5");
+        ASSERT_TRUE(grid.requery());
+        open(twin, query);
+        const int rows = twin.rowCount();
+        ASSERT_EQ(grid.rowCount(), rows) << order.query;
+        for (int row : {1, rows / 5, rows * 2 / 5, rows / 2, rows * 4 / 5, rows}) {
+            const QVariant key = twin.bookmark(row);
+            EXPECT_EQ(grid.positionOf(key), row) << order.query << ", row " << row;
+        }
+        for (const QVariant& title :
+             {QVariant(QStringLiteral("Élan 7")), QVariant(QStringLiteral("zz last"))})
+            EXPECT_EQ(grid.findRow(2, title), scanFind(twin, 2, title)) << order.query;
     }
 
     // Changes since the reload: rows read before them show what they held; the others what the
@@ -616,8 +645,8 @@ TEST_F(Lookups, PlacesAndFindsInALongListAnswerAsAScanWould) {
                 EXPECT_EQ(position, scanPosition(grid, key)) << where << ", key " << key;
             // The next round's list as it was.
             ASSERT_TRUE(m_db.exec(QStringLiteral("DELETE FROM songs WHERE AUID = 7000")));
-            ASSERT_TRUE(m_db.exec(
-                QStringLiteral("INSERT INTO songs (AUID, fldTitle, fldCat) VALUES (50, 'Title 50', 1)")));
+            ASSERT_TRUE(m_db.exec(QStringLiteral(
+                "INSERT INTO songs (AUID, fldTitle, fldCat) VALUES (50, 'Title 50', 1)")));
         }
     }
 }
