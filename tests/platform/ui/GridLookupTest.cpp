@@ -512,6 +512,7 @@ TEST_F(Lookups, PlacesAndFindsInALongListAnswerAsAScanWould) {
         {"ORDER BY fldTitle", "fldTitle, AUID"},
         {"ORDER BY fldCat, fldTitle", "fldCat, fldTitle, AUID"},
         {"ORDER BY fldTitle DESC", "fldTitle DESC, AUID DESC"},
+        {"ORDER BY AUID DESC", "AUID DESC"},
     };
     auto keysOf = [&](const QString& sql) {
         QSqlQuery all(m_db.database());
