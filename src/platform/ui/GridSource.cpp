@@ -1472,40 +1472,49 @@ bool SqlGridSource::readSampleKeys() {
     }
     const QString key = quoted(fieldName(keyColumn()));
     const QString from = QStringLiteral(" FROM (") + m_body + QStringLiteral(") AS grid_rows");
-    // Each column a seek along the key, all in one statement.
-    auto firstKeys = [&](const QStringList& seeks, const QVariantMap& binds) {
+    StepBudget budget(sqliteHandle(m_db), qint64(kSamples) * 2000 + 20000);
+    // The keys of one statement's rows, each a seek along the key.
+    auto keysOf = [&](const QString& sql, const QVariantMap& binds, int count) {
         std::vector<qint64> keys;
-        GridStatement st = statement(QStringLiteral("SELECT ") + seeks.join(QStringLiteral(", ")));
+        GridStatement st = statement(sql);
         QSqlQuery& q = *st;
         if (!st) return keys;
         bindAll(q);
         for (auto it = binds.cbegin(); it != binds.cend(); ++it) q.bindValue(it.key(), it.value());
-        if (!q.exec() || !q.next()) return keys;
-        for (int c = 0; c < seeks.size(); ++c) {
-            const QVariant k = q.value(c);
-            if (k.typeId() != QMetaType::LongLong) return std::vector<qint64>();
-            keys.push_back(k.toLongLong());
+        if (!q.exec()) return keys;
+        while (q.next()) {
+            for (int c = 0; c < count; ++c) {
+                const QVariant k = q.value(c);
+                if (k.typeId() != QMetaType::LongLong) return std::vector<qint64>();
+                keys.push_back(k.toLongLong());
+            }
         }
+        if (q.lastError().isValid()) keys.clear();
         return keys;
     };
-    StepBudget budget(sqliteHandle(m_db), qint64(kSamples) * 2000 + 20000);
     const QString first =
         QStringLiteral("(SELECT ") + key + from + QStringLiteral(" ORDER BY ") + key;
-    const std::vector<qint64> ends = firstKeys(
-        {first + QStringLiteral(" LIMIT 1)"), first + QStringLiteral(" DESC LIMIT 1)")}, {});
+    const std::vector<qint64> ends =
+        keysOf(QStringLiteral("SELECT ") + first + QStringLiteral(" LIMIT 1), ") + first +
+                   QStringLiteral(" DESC LIMIT 1)"),
+               {}, 2);
     if (ends.size() != 2 || ends[1] <= ends[0]) return false;
-    QStringList seeks;
+    // One statement reads the body once: a seek for each of the values it is given.
+    QStringList values;
     QVariantMap binds;
     const long double span = static_cast<long double>(ends[1]) - static_cast<long double>(ends[0]);
     for (int i = 0; i < kSamples; ++i) {
         const QString name = QStringLiteral(":grid_a%1").arg(i);
-        seeks << QStringLiteral("(SELECT ") + key + from + QStringLiteral(" WHERE ") + key +
-                     QStringLiteral(" >= ") + name + QStringLiteral(" ORDER BY ") + key +
-                     QStringLiteral(" LIMIT 1)");
+        values << QLatin1Char('(') + name + QLatin1Char(')');
         binds.insert(
             name, qint64(static_cast<long double>(ends[0]) + span * (2 * i + 1) / (2 * kSamples)));
     }
-    std::vector<qint64> keys = firstKeys(seeks, binds);
+    std::vector<qint64> keys =
+        keysOf(QStringLiteral("SELECT (SELECT ") + key + from + QStringLiteral(" WHERE ") + key +
+                   QStringLiteral(" >= grid_sample.column1 ORDER BY ") + key +
+                   QStringLiteral(" LIMIT 1) FROM (VALUES ") + values.join(QStringLiteral(", ")) +
+                   QStringLiteral(") AS grid_sample"),
+               binds, 1);
     if (budget.spent() || keys.size() != size_t(kSamples)) return false;
     keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
     if (m_statements->samples.size() >= 16) m_statements->samples.clear();
@@ -1515,10 +1524,10 @@ bool SqlGridSource::readSampleKeys() {
 }
 
 // Whether the place of the row of these order values is guessed cheaper to count from the start
-// than from the end: few of the sample rows sort before it, as the database compares them (the
-// grid's own test of the rows before a row, run on those rows alone). A guess that chooses the
-// end a place is counted from: a wrong one costs time, never a place.
-bool SqlGridSource::nearerStart(const QVector<QVariant>& at) {
+// than from the end: fewer than `share` of the sample rows sort before it, as the database
+// compares them (the grid's own test of the rows before a row, run on those rows alone). A guess
+// that chooses the end a place is counted from: a wrong one costs time, never a place.
+bool SqlGridSource::nearerStart(const QVector<QVariant>& at, double share) {
     if (!readSampleKeys()) return false;
     QVariantMap binds;
     const QString before = rowsBefore(at, false, &binds);
@@ -1540,10 +1549,7 @@ bool SqlGridSource::nearerStart(const QVector<QVariant>& at) {
     for (auto it = binds.cbegin(); it != binds.cend(); ++it) q.bindValue(it.key(), it.value());
     StepBudget budget(sqliteHandle(m_db), qint64(kSamples) * 1000 + 20000);
     if (!q.exec() || !q.next()) return false;
-    // A count of the rows before a row compares each row with its upper bound: it costs about
-    // half as much again a row as a count of the rows after it, so the start is chosen for a
-    // row in its first two fifths.
-    return 5 * q.value(1).toLongLong() < 2 * q.value(0).toLongLong();
+    return q.value(1).toDouble() < share * q.value(0).toDouble();
 }
 
 // The place of a row from one range of the order's index: the rows from the row on, or the rows
@@ -1592,7 +1598,10 @@ int SqlGridSource::rangeRowOfOrderValues(const QVector<QVariant>& at, bool* fail
     };
     if (!sameResultAsReloaded()) return fromStart();
     // From the end nearer the row first.
-    const bool startFirst = nearerStart(at);
+    // A count of the rows before a row along an index of texts compares each row's text with its
+    // upper bound: it costs about half as much again a row as a count of the rows after it, so
+    // the start is chosen for a row in the first two fifths.
+    const bool startFirst = nearerStart(at, 0.4);
     const int row = startFirst ? fromStart() : fromEnd();
     if (row != -2) return row;
     return startFirst ? fromEnd() : fromStart();
@@ -1628,7 +1637,7 @@ int SqlGridSource::rowOfOrderValues(const QVector<QVariant>& at, bool* failed) {
         const QString before = rowsBefore(at, false, &binds);
         return countRows(before, binds, failed);
     }
-    if (sameResultAsReloaded() && !nearerStart(at)) {
+    if (sameResultAsReloaded() && !nearerStart(at, 0.5)) {
         const int rowsAfter = countKeySide(at.first(), true, failed);
         return *failed ? -1 : m_resultRows - 1 - rowsAfter;
     }

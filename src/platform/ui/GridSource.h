@@ -165,7 +165,7 @@ private:
     int countKeySide(const QVariant& key, bool after, bool* failed);
     int rowOfOrderValues(const QVector<QVariant>& at, bool* failed);
     bool readSampleKeys();
-    bool nearerStart(const QVector<QVariant>& at);
+    bool nearerStart(const QVector<QVariant>& at, double share);
     int rangeRowOfOrderValues(const QVector<QVariant>& at, bool* failed);
     bool rangeCountsPay();
     int databaseRowOfKey(const QString& wanted, bool* failed);
