@@ -1,6 +1,8 @@
 // The data grid's lookups on a bound songs list of 10,000, 100,000 and 1,000,000 rows, with only
-// the first page read, as a list just opened: a find of a title (the last row's, so every row
-// before it is looked at, and a row in the middle), a refresh by key of a row on screen, the
+// the first page read, as a list just opened: a find of a title (the last row's and a row in the
+// middle, whose candidates the title's index gives, then placed by a count), cold finds (each on
+// a fresh result, of another song each time) of a title and of a card's key, a refresh by key of
+// a row on screen, the
 // position of a key not read yet (cold: the first lookup after the query ran) and of a key
 // already met (warm): in the key's order, sorted by title (a column with its own index, as the
 // songs table has) and in the songs list's own order (artist and title, which an index serves),
