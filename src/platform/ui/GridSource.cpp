@@ -1529,6 +1529,16 @@ bool SqlGridSource::readSampleKeys() {
 // that chooses the end a place is counted from: a wrong one costs time, never a place.
 bool SqlGridSource::nearerStart(const QVector<QVariant>& at, double share) {
     if (!readSampleKeys()) return false;
+    // In the order of a whole-number key alone the samples compare as the database compares
+    // them, here.
+    if (m_order.size() == 1 && at.first().typeId() == QMetaType::LongLong &&
+        m_order.first().sql == quoted(fieldName(keyColumn()))) {
+        const qint64 key = at.first().toLongLong();
+        const bool descending = m_order.first().descending;
+        const auto before = std::count_if(m_sampleKeys.begin(), m_sampleKeys.end(),
+                                          [&](qint64 k) { return descending ? k > key : k < key; });
+        return double(before) < share * double(m_sampleKeys.size());
+    }
     QVariantMap binds;
     const QString before = rowsBefore(at, false, &binds);
     QStringList names;
