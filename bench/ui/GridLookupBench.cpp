@@ -1,6 +1,8 @@
 // The data grid's lookups on a bound songs list of 10,000, 100,000 and 1,000,000 rows, with only
-// the first page read, as a list just opened: a find of a title (the last row's, so every row
-// before it is looked at, and a row in the middle), a refresh by key of a row on screen, the
+// the first page read, as a list just opened: a find of a title (the last row's and a row in the
+// middle, whose candidates the title's index gives, then placed by a count), cold finds (each on
+// a fresh result, of another song each time) of a title and of a card's key, a refresh by key of
+// a row on screen, the
 // position of a key not read yet (cold: the first lookup after the query ran) and of a key
 // already met (warm): in the key's order, sorted by title (a column with its own index, as the
 // songs table has) and in the songs list's own order (artist and title, which an index serves),
@@ -26,6 +28,8 @@
 #include <map>
 #include <memory>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 #include "platform/db/Connection.h"
 #include "platform/ui/DataGrid.h"
@@ -107,10 +111,11 @@ ui::DataGrid& grid(int rows, Order order) {
         g = std::make_unique<ui::DataGrid>();
         ui::GridQuery q;
         q.sql = order == Order::SongsList
-                    ? QStringLiteral("SELECT AUID, fldTitle, fldARTISTNAME, fldCat1a, fldDuration, "
-                                     "fldFilename, fldName, fldSurname FROM AllSongs WHERE "
-                                     "(fldTitle IS NOT NULL OR fldArtistName IS NOT NULL OR "
-                                     "fldAlbum IS NOT NULL) AND fldEnabled <> 0")
+                    ? QStringLiteral(
+                          "SELECT AUID, fldTitle, fldARTISTNAME, fldCat1a, fldDuration, "
+                          "fldFilename, fldName, fldSurname FROM AllSongs WHERE "
+                          "(fldTitle IS NOT NULL OR fldArtistName IS NOT NULL OR "
+                          "fldAlbum IS NOT NULL) AND fldEnabled <> 0")
                     : QStringLiteral(
                           "SELECT AUID, fldTitle, fldARTISTNAME, fldCat1a, fldDuration, "
                           "fldFilename FROM snDatabase WHERE AUID <= :rows");
@@ -183,6 +188,50 @@ void BM_FindRow_KeyColumn_ArtistTitleOrder(benchmark::State& state) {
     ui::DataGrid& g = grid(rows, Order::ArtistTitle);
     freshResult(g);
     for (auto _ : state) benchmark::DoNotOptimize(g.findRow(1, rows - 3));
+}
+
+// Finds as a card makes them right after the list was requeried (its song saved): each on a
+// fresh result (its first page read and laid out, in paused time), each of another song not read
+// yet, at places spread over the list. `findOf` gives the find's column and value for a song's
+// place and key. Worst beside mean.
+template <class FindOf>
+void coldFinds(benchmark::State& state, Order order, FindOf findOf) {
+    const int rows = int(state.range(0));
+    ui::DataGrid& g = grid(rows, order);
+    std::vector<std::pair<int, qint64>> songs;
+    for (int i = 0; i < 10; ++i) {
+        const int place = rows / 20 * (2 * i + 1) + 37 * i;
+        songs.emplace_back(place, keyAt(rows, order, place));
+    }
+    size_t next = 0;
+    double worst = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        freshResult(g, order);
+        const auto [place, key] = songs[next++ % songs.size()];
+        const auto [column, wanted] = findOf(place, key);
+        state.ResumeTiming();
+        const auto started = std::chrono::steady_clock::now();
+        const int row = g.findRow(column, wanted);
+        const std::chrono::duration<double, std::milli> took =
+            std::chrono::steady_clock::now() - started;
+        worst = std::max(worst, took.count());
+        if (row != place) state.SkipWithError("wrong row");
+    }
+    state.counters["worst_ms"] = worst;
+}
+
+// A card's find of its own row by key in the songs list's artist-title order, cold.
+void BM_FindRow_KeyColumn_ArtistTitleOrder_Cold(benchmark::State& state) {
+    coldFinds(state, Order::ArtistTitle,
+              [](int, qint64 key) { return std::pair<int, QVariant>(1, key); });
+}
+
+// A find of a song's title in key order, cold: the title's index gives the candidates.
+void BM_FindRow_Title_Cold(benchmark::State& state) {
+    coldFinds(state, Order::Key, [](int, qint64 key) {
+        return std::pair<int, QVariant>(2, QStringLiteral("Song %1").arg(key));
+    });
 }
 
 void BM_RefreshBookmark_RowOnScreen(benchmark::State& state) {
@@ -337,6 +386,8 @@ BENCHMARK(BM_PositionOf_Cold_LastRow_SortedByTitle)
 BENCHMARK(BM_PositionOf_Cold_LastRow_ArtistTitleOrder) SIZES->Iterations(10);
 BENCHMARK(BM_FindRow_LastRow_ArtistTitleOrder) SIZES;
 BENCHMARK(BM_FindRow_KeyColumn_ArtistTitleOrder) SIZES;
+BENCHMARK(BM_FindRow_KeyColumn_ArtistTitleOrder_Cold) SIZES->Iterations(10);
+BENCHMARK(BM_FindRow_Title_Cold) SIZES->Iterations(10);
 
 }  // namespace
 

@@ -298,6 +298,14 @@ public:
     explicit GridStatements(QString connection) : m_connection(std::move(connection)) {}
     const QString& connection() const { return m_connection; }
 
+    // Sample keys of a result (its query and binds), as a requery of it reads them again: they
+    // only guide a guess, so keys of rows deleted since cost nothing but a sample.
+    struct Samples {
+        int rows = 0;  // the result's rows when they were read
+        std::vector<qint64> keys;
+    };
+    std::map<QString, Samples> samples;
+
     // The kept statement of this text, none when there is none or it no longer runs on `db`
     // (the connection was closed, which finalizes its statements, or is another one now).
     std::unique_ptr<QSqlQuery> take(const QString& sql, const QSqlDatabase& db) {
@@ -490,12 +498,15 @@ int GridSource::findRow(int column, const QVariant& wanted) {
 // the test is "1" and every row is checked in C++.
 struct SqlGridSource::FindTest {
     QString sql = QStringLiteral("1");
+    // The same test as a WHERE that an index of the column can answer, where one can, for a
+    // column that holds no blob: the rows it holds for are then those of `sql`.
+    QString where = sql;
     QVariantMap binds;
 
     FindTest() = default;
     FindTest(const QString& column, const QVariant& wanted) {
         if (wanted.isNull()) {
-            if (wanted.toString().isEmpty()) sql = column + QStringLiteral(" IS NULL");
+            if (wanted.toString().isEmpty()) sql = where = column + QStringLiteral(" IS NULL");
             return;
         }
         bool okNumber = false;
@@ -516,6 +527,11 @@ struct SqlGridSource::FindTest {
             // plain comparison holds only for the same text; `>= x''` holds only for a blob.
             // Both are far cheaper for SQLite than typeof() on every row.
             sql = QStringLiteral("(%1 = :grid_find_text COLLATE BINARY OR %1 >= x'')").arg(column);
+            // Texts equal byte for byte are equal in every collation SQLite has (BINARY, NOCASE,
+            // RTRIM), so the column's own comparison, which its index answers, only adds a
+            // bound to the exact one.
+            where = QStringLiteral("(%1 = :grid_find_text AND %1 = :grid_find_text COLLATE BINARY)")
+                        .arg(column);
             return;
         }
         any << QStringLiteral(
@@ -541,6 +557,7 @@ struct SqlGridSource::FindTest {
         }
         any << QStringLiteral("typeof(%1) = 'blob'").arg(column);
         sql = any.join(QStringLiteral(" OR "));
+        where = sql;
     }
 };
 
@@ -828,6 +845,9 @@ bool SqlGridSource::reload(QString* error) {
     m_rows.clear();
     m_anchors.clear();
     m_rangeDensity = 0;
+    m_sampleKeys.clear();
+    m_samplesRead = false;
+    m_blobsUntold.clear();
     m_rows.resize(size_t(total));
     m_resultRows = int(m_rows.size());
     m_rowOfNumberKey.clear();
@@ -1429,9 +1449,123 @@ bool SqlGridSource::rangeCountsPay() {
     return true;
 }
 
-// The place of a row from one range of the order's index: the rows from the row on (while the
-// database holds what the reload counted), else the rows before it (those before it by a NULL
-// apart). A range read along an index visits the table's rows out of their order, several times
+// Keys of rows spread evenly over the result's smallest to largest whole-number key: the first
+// row at or after each of kSamples values between them. Read once a reload (or kept from a
+// requery of a result of about the same size), while the database holds what the reload
+// counted, by seeks along the key (a key of the table's own row number, or an index); a key that
+// is not a whole number, or seeks that step over many rows the result leaves out, give none.
+bool SqlGridSource::readSampleKeys() {
+    if (m_samplesRead) return !m_sampleKeys.empty();
+    m_samplesRead = true;
+    m_sampleKeys.clear();
+    if (m_resultRows < kSampledRows || keyColumn() < 0) return false;
+    // Read for a result of about this size before (a requery of the same query): kept.
+    QString result = m_body;
+    for (auto it = m_query.binds.cbegin(); it != m_query.binds.cend(); ++it)
+        result += QLatin1Char('\n') + it.key() + QLatin1Char('=') + it.value().typeName() +
+                  QLatin1Char(':') + it.value().toString();
+    const auto kept = m_statements->samples.find(result);
+    if (kept != m_statements->samples.end() &&
+        std::abs(kept->second.rows - m_resultRows) * 8 <= kept->second.rows) {
+        m_sampleKeys = kept->second.keys;
+        return true;
+    }
+    const QString key = quoted(fieldName(keyColumn()));
+    const QString from = QStringLiteral(" FROM (") + m_body + QStringLiteral(") AS grid_rows");
+    StepBudget budget(sqliteHandle(m_db), qint64(kSamples) * 2000 + 20000);
+    // The keys of one statement's rows, each a seek along the key.
+    auto keysOf = [&](const QString& sql, const QVariantMap& binds, int count) {
+        std::vector<qint64> keys;
+        GridStatement st = statement(sql);
+        QSqlQuery& q = *st;
+        if (!st) return keys;
+        bindAll(q);
+        for (auto it = binds.cbegin(); it != binds.cend(); ++it) q.bindValue(it.key(), it.value());
+        if (!q.exec()) return keys;
+        while (q.next()) {
+            for (int c = 0; c < count; ++c) {
+                const QVariant k = q.value(c);
+                if (k.typeId() != QMetaType::LongLong) return std::vector<qint64>();
+                keys.push_back(k.toLongLong());
+            }
+        }
+        if (q.lastError().isValid()) keys.clear();
+        return keys;
+    };
+    const QString first =
+        QStringLiteral("(SELECT ") + key + from + QStringLiteral(" ORDER BY ") + key;
+    const std::vector<qint64> ends =
+        keysOf(QStringLiteral("SELECT ") + first + QStringLiteral(" LIMIT 1), ") + first +
+                   QStringLiteral(" DESC LIMIT 1)"),
+               {}, 2);
+    if (ends.size() != 2 || ends[1] <= ends[0]) return false;
+    // One statement reads the body once: a seek for each of the values it is given.
+    QStringList values;
+    QVariantMap binds;
+    const long double span = static_cast<long double>(ends[1]) - static_cast<long double>(ends[0]);
+    for (int i = 0; i < kSamples; ++i) {
+        const QString name = QStringLiteral(":grid_a%1").arg(i);
+        values << QLatin1Char('(') + name + QLatin1Char(')');
+        binds.insert(
+            name, qint64(static_cast<long double>(ends[0]) + span * (2 * i + 1) / (2 * kSamples)));
+    }
+    std::vector<qint64> keys =
+        keysOf(QStringLiteral("SELECT (SELECT ") + key + from + QStringLiteral(" WHERE ") + key +
+                   QStringLiteral(" >= grid_sample.column1 ORDER BY ") + key +
+                   QStringLiteral(" LIMIT 1) FROM (VALUES ") + values.join(QStringLiteral(", ")) +
+                   QStringLiteral(") AS grid_sample"),
+               binds, 1);
+    if (budget.spent() || keys.size() != size_t(kSamples)) return false;
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    if (m_statements->samples.size() >= 16) m_statements->samples.clear();
+    m_statements->samples[result] = {m_resultRows, keys};
+    m_sampleKeys = std::move(keys);
+    return true;
+}
+
+// Whether the place of the row of these order values is guessed cheaper to count from the start
+// than from the end: fewer than `share` of the sample rows sort before it, as the database
+// compares them (the grid's own test of the rows before a row, run on those rows alone). A guess
+// that chooses the end a place is counted from: a wrong one costs time, never a place.
+bool SqlGridSource::nearerStart(const QVector<QVariant>& at, double share) {
+    if (!readSampleKeys()) return false;
+    // In the order of a whole-number key alone the samples compare as the database compares
+    // them, here.
+    if (m_order.size() == 1 && at.first().typeId() == QMetaType::LongLong &&
+        m_order.first().sql == quoted(fieldName(keyColumn()))) {
+        const qint64 key = at.first().toLongLong();
+        const bool descending = m_order.first().descending;
+        const auto before = std::count_if(m_sampleKeys.begin(), m_sampleKeys.end(),
+                                          [&](qint64 k) { return descending ? k > key : k < key; });
+        return double(before) < share * double(m_sampleKeys.size());
+    }
+    QVariantMap binds;
+    const QString before = rowsBefore(at, false, &binds);
+    QStringList names;
+    for (size_t i = 0; i < m_sampleKeys.size(); ++i) {
+        const QString name = QStringLiteral(":grid_s%1").arg(i);
+        names << name;
+        binds.insert(name, m_sampleKeys[i]);
+    }
+    // The samples still in the result, and those of them before the row.
+    GridStatement st =
+        statement(QStringLiteral("SELECT COUNT(*), TOTAL(CASE WHEN ") + before +
+                  QStringLiteral(" THEN 1 END) FROM (") + m_body +
+                  QStringLiteral(") AS grid_rows WHERE ") + quoted(fieldName(keyColumn())) +
+                  QStringLiteral(" IN (") + names.join(QStringLiteral(", ")) + QLatin1Char(')'));
+    QSqlQuery& q = *st;
+    if (!st) return false;
+    bindAll(q);
+    for (auto it = binds.cbegin(); it != binds.cend(); ++it) q.bindValue(it.key(), it.value());
+    StepBudget budget(sqliteHandle(m_db), qint64(kSamples) * 1000 + 20000);
+    if (!q.exec() || !q.next()) return false;
+    return q.value(1).toDouble() < share * q.value(0).toDouble();
+}
+
+// The place of a row from one range of the order's index: the rows from the row on, or the rows
+// before it (those before it by a NULL apart), whichever end the row is guessed nearer
+// (nearerStart); only the rows before it once the database no longer holds what the reload
+// counted. A range read along an index visits the table's rows out of their order, several times
 // the cost of a count that reads them in order, and along an index of the whole table it may
 // cost far more than the grid's own rows when the grid shows a few of them: each count is
 // bounded by about the steps of half the grid's rows; -2 when both ran out, and the grid's rows
@@ -1439,7 +1573,8 @@ bool SqlGridSource::rangeCountsPay() {
 int SqlGridSource::rangeRowOfOrderValues(const QVector<QVariant>& at, bool* failed) {
     sqlite3* handle = sqliteHandle(m_db);
     const qint64 rows = m_resultRows;
-    if (sameResultAsReloaded()) {
+    // Each count: the place, -1 when it failed, -2 when it ran out of steps.
+    auto fromEnd = [&]() {
         QVariantMap binds;
         bool spent = false;
         int from = -1;
@@ -1451,30 +1586,42 @@ int SqlGridSource::rangeRowOfOrderValues(const QVector<QVariant>& at, bool* fail
         if (!*failed) return m_resultRows - from;
         if (!spent) return -1;
         *failed = false;
-    }
-    bool spent = false;
-    int before = 0;
-    {
-        StepBudget budget(handle, rows * 10 + 50000);
-        QVariantMap binds;
-        before = countSum(orderRanges("<", at, &binds), binds, failed);
-        for (int i = 0; !*failed && i < m_orderColumns.size(); ++i) {
-            QVariantMap nullBinds;
-            before += countRows(nullPrefixTest(i, at, &nullBinds), nullBinds, failed);
+        return -2;
+    };
+    auto fromStart = [&]() {
+        bool spent = false;
+        int before = 0;
+        {
+            StepBudget budget(handle, rows * 10 + 50000);
+            QVariantMap binds;
+            before = countSum(orderRanges("<", at, &binds), binds, failed);
+            for (int i = 0; !*failed && i < m_orderColumns.size(); ++i) {
+                QVariantMap nullBinds;
+                before += countRows(nullPrefixTest(i, at, &nullBinds), nullBinds, failed);
+            }
+            spent = budget.spent();
         }
-        spent = budget.spent();
-    }
-    if (!*failed) return before;
-    if (!spent) return -1;
-    *failed = false;
-    return -2;
+        if (!*failed) return before;
+        if (!spent) return -1;
+        *failed = false;
+        return -2;
+    };
+    if (!sameResultAsReloaded()) return fromStart();
+    // From the end nearer the row first.
+    // A count of the rows before a row along an index of texts compares each row's text with its
+    // upper bound: it costs about half as much again a row as a count of the rows after it, so
+    // the start is chosen for a row in the first two fifths.
+    const bool startFirst = nearerStart(at, 0.4);
+    const int row = startFirst ? fromStart() : fromEnd();
+    if (row != -2) return row;
+    return startFirst ? fromEnd() : fromStart();
 }
 
 // The place in the database's result, in the grid's order, of the row whose order values are
 // `at`: the number of rows before it. In key order, while the database holds what the reload
-// counted, the rows after it are counted instead: the lookups that miss the map are mostly of
-// rows past the pages on screen, and a count that starts from the key is bounded by the key
-// alone (a count up to the key may run on to the query's own bound of the key).
+// counted, the rows after it are counted instead unless the row is guessed nearer the start
+// (nearerStart): a count that starts from the key is bounded by the key alone (a count up to the
+// key may run on to the query's own bound of the key).
 int SqlGridSource::rowOfOrderValues(const QVector<QVariant>& at, bool* failed) {
     const bool keyOrder = m_order.size() == 1 && !at.first().isNull() &&
                           m_order.first().sql == quoted(fieldName(keyColumn()));
@@ -1500,7 +1647,7 @@ int SqlGridSource::rowOfOrderValues(const QVector<QVariant>& at, bool* failed) {
         const QString before = rowsBefore(at, false, &binds);
         return countRows(before, binds, failed);
     }
-    if (sameResultAsReloaded()) {
+    if (sameResultAsReloaded() && !nearerStart(at, 0.5)) {
         const int rowsAfter = countKeySide(at.first(), true, failed);
         return *failed ? -1 : m_resultRows - 1 - rowsAfter;
     }
@@ -1547,6 +1694,28 @@ int SqlGridSource::databaseRowOfKey(const QString& wanted, bool* failed) {
     return -1;
 }
 
+// Whether no row of the result holds a blob in this column now, as an index of the column tells
+// at once: blobs sort after every other value, so the greatest value is a blob when there is
+// one. False when the column has no index that tells it within a few steps (noted until the
+// next reload).
+bool SqlGridSource::holdsNoBlob(int column) {
+    if (m_blobsUntold.contains(column)) return false;
+    const QString c = quoted(fieldName(column));
+    GridStatement st =
+        statement(QStringLiteral("SELECT typeof(") + c + QStringLiteral(") FROM (") + m_body +
+                  QStringLiteral(") AS grid_rows ORDER BY ") + c + QStringLiteral(" DESC LIMIT 1"));
+    QSqlQuery& q = *st;
+    if (!st) return false;
+    bindAll(q);
+    StepBudget budget(sqliteHandle(m_db), 5000);
+    if (!q.exec()) {
+        if (budget.spent()) m_blobsUntold.insert(column);
+        return false;
+    }
+    if (!q.next()) return !q.lastError().isValid();
+    return q.value(0).toString() != QLatin1String("blob");
+}
+
 // A find in the grid's order: the rows read answer with what they show, the others with what
 // the database holds, the first candidate of the find's test in the grid's order that the
 // grid has not read and that gridValuesMatch accepts, placed by counting.
@@ -1569,12 +1738,13 @@ int SqlGridSource::databaseFind(int column, const QVariant& wanted, const FindTe
     if (firstUnread < 0 || (found >= 0 && found < firstUnread)) return found;
     QStringList columns{quoted(fieldName(keyColumn())), quoted(fieldName(column))};
     for (const OrderTerm& t : m_order) columns << t.sql;
+    const QString& where = test.where != test.sql && holdsNoBlob(column) ? test.where : test.sql;
     // In an order of several terms an index over them would be read along the whole table to
     // the first candidate, also for a grid of a few of its rows: the candidates of the grid's
     // rows are sorted instead. In key order the rows come in that order as they are read.
     GridStatement st = statement(
         QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM (") +
-        m_body + QStringLiteral(") AS grid_rows WHERE ") + test.sql +
+        m_body + QStringLiteral(") AS grid_rows WHERE ") + where +
         (m_order.size() > 1 ? QStringLiteral(" ORDER BY ") + orderSql(true) : m_orderBy));
     QSqlQuery& q = *st;
     if (!st) {

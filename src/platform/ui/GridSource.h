@@ -4,6 +4,7 @@
 // UI thread only.
 
 #include <QHash>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -81,8 +82,8 @@ public:
 // that order, checking each candidate with gridValuesMatch. Those answers are what a page read
 // now would show, so a row the grid has already read elsewhere is never answered from the
 // database. A query whose order cannot be taken over (an ORDER BY of expressions or of a table's
-// column, a LIMIT, no key) keeps walking the page statement once over its rows. Rows appended by insertRow follow
-// the result's rows until the next reload, as they do on screen.
+// column, a LIMIT, no key) keeps walking the page statement once over its rows. Rows appended by
+// insertRow follow the result's rows until the next reload, as they do on screen.
 class SqlGridSource final : public GridSource {
 public:
     SqlGridSource(const QSqlDatabase& db, GridQuery query);
@@ -123,6 +124,9 @@ public:
     static constexpr int kPageRows = 100;
     // The most rows whose keys a reload that reads while it counts maps.
     static constexpr int kMappedRows = 250000;
+    // Results from this size on guess which end of the order a place is nearer before counting.
+    static constexpr int kSampledRows = 4000;
+    static constexpr int kSamples = 32;
 
 private:
     struct FindTest;
@@ -152,8 +156,7 @@ private:
     // Reads `count` rows from a row with these order values on (`from` its row, or the row
     // before the first one read when `inclusive` is false), forwards or backwards; -1 when the
     // statement failed, else the rows read.
-    int readByOrder(int from, const QVector<QVariant>& at, bool forward, bool inclusive,
-                    int count);
+    int readByOrder(int from, const QVector<QVariant>& at, bool forward, bool inclusive, int count);
     QString rowsBefore(const QVector<QVariant>& at, bool after, QVariantMap* binds) const;
     bool sameResultAsReloaded() const;
     QString countOf(const QString& where);
@@ -161,9 +164,12 @@ private:
     int countSum(const QStringList& wheres, const QVariantMap& binds, bool* failed);
     int countKeySide(const QVariant& key, bool after, bool* failed);
     int rowOfOrderValues(const QVector<QVariant>& at, bool* failed);
+    bool readSampleKeys();
+    bool nearerStart(const QVector<QVariant>& at, double share);
     int rangeRowOfOrderValues(const QVector<QVariant>& at, bool* failed);
     bool rangeCountsPay();
     int databaseRowOfKey(const QString& wanted, bool* failed);
+    bool holdsNoBlob(int column);
     int databaseFind(int column, const QVariant& wanted, const FindTest& test, bool* failed);
     QString wrapped() const;
     QString pageSql() const;
@@ -205,6 +211,12 @@ private:
     std::map<int, QVector<QVariant>> m_anchors;
     int m_rangeDensity = 0;  // 1 counts along the order's index pay, -1 they do not, 0 unknown
     int m_countJoin = -1;    // 1 an aggregate count of the result keeps a join, 0 not, -1 unknown
+    // Keys of rows spread over the result by their value, read once a reload when a place is
+    // first counted (none: the key is not a whole number, or too dear to seek).
+    std::vector<qint64> m_sampleKeys;
+    bool m_samplesRead = false;
+    // Columns whose blobs no index tells at once, since the reload.
+    QSet<int> m_blobsUntold;
     // What the database was at the reload, to tell whether counting from the end still holds.
     qint64 m_reloadDataVersion = -1;
     qint64 m_reloadChanges = -1;

@@ -451,12 +451,13 @@ TEST_F(Lookups, AResultCountedApartShowsTheRowsOfOneFullRead) {
     const QString chosen = QStringLiteral("(SELECT AUID FROM songs WHERE fldCat <> 3)");
     const QString select = QStringLiteral("SELECT AUID, fldTitle, fldCat FROM songs WHERE ");
     GridQuery query;
-    query.sql = select + QStringLiteral("+AUID IN ") + chosen + QStringLiteral(" ORDER BY fldTitle");
+    query.sql =
+        select + QStringLiteral("+AUID IN ") + chosen + QStringLiteral(" ORDER BY fldTitle");
     query.countSql = select + QStringLiteral("AUID IN ") + chosen;
     query.keyField = QStringLiteral("AUID");
     QSqlQuery all(m_db.database());
-    ASSERT_TRUE(all.exec(QStringLiteral(
-        "SELECT AUID FROM songs WHERE fldCat <> 3 ORDER BY fldTitle, AUID")));
+    ASSERT_TRUE(all.exec(
+        QStringLiteral("SELECT AUID FROM songs WHERE fldCat <> 3 ORDER BY fldTitle, AUID")));
     QList<qint64> truth;
     while (all.next()) truth << all.value(0).toLongLong();
     ASSERT_GT(truth.size(), 2 * SqlGridSource::kPageRows);
@@ -470,6 +471,184 @@ TEST_F(Lookups, AResultCountedApartShowsTheRowsOfOneFullRead) {
         DataGrid fresh;
         open(fresh, query);
         EXPECT_EQ(fresh.positionOf(truth.at(row - 1)), row) << "row " << row;
+    }
+}
+
+// A list long enough that a place is counted from the end it is guessed nearer, with the indexes
+// of its orders (a find of a text then takes its candidates from the title's index): places
+// counted afresh and one after another, and finds, answer what a scan of every row answers, in
+// every order, with a filter, with NULLs, ties without case, accents and Greek; with a blob among
+// the titles; and after another connection or this one changed rows read before and rows not
+// read since the reload.
+TEST_F(Lookups, PlacesAndFindsInALongListAnswerAsAScanWould) {
+    constexpr int kLong = 6000;
+    static_assert(kLong * 6 / 7 > SqlGridSource::kSampledRows);
+    exec("CREATE INDEX idx_songs_title ON songs (fldTitle)");
+    exec("CREATE INDEX idx_songs_cat_title ON songs (fldCat, fldTitle)");
+    exec(
+        "WITH RECURSIVE n(i) AS (SELECT 1601 UNION ALL SELECT i + 1 FROM n WHERE i < 6000) "
+        "INSERT INTO songs (AUID, fldTitle, fldCat) SELECT i, 'Title ' || (i % 400), i % 7 FROM n");
+    exec(
+        "UPDATE songs SET fldTitle = CASE AUID % 9 "
+        "WHEN 0 THEN 'ΑΓΆΠΗ ' || (AUID % 50) WHEN 1 THEN 'αγάπη ' || (AUID % 50) "
+        "WHEN 2 THEN 'Élan ' || (AUID % 30) WHEN 3 THEN 'élan ' || (AUID % 30) "
+        "WHEN 4 THEN 'ELAN ' || (AUID % 30) ELSE fldTitle END "
+        "WHERE AUID % 11 <> 0");
+    exec("UPDATE songs SET fldTitle = NULL WHERE AUID % 199 = 0");
+    const QVariant titles[] = {QStringLiteral("Élan 7"),     QStringLiteral("élan 7"),
+                               QStringLiteral("ELAN 7"),     QStringLiteral("Elan 7"),
+                               QStringLiteral("elan 7"),     QStringLiteral("αγάπη 3"),
+                               QStringLiteral("ΑΓΆΠΗ 3"),    QStringLiteral("Αγάπη 3"),
+                               QStringLiteral("Title 77"),   QStringLiteral("title 77"),
+                               QStringLiteral("Title 6"),    QStringLiteral("Title 399 "),
+                               QStringLiteral(""),           QVariant(),
+                               QStringLiteral("Only a blob")};
+    struct Order {
+        const char* query;
+        const char* shown;
+    };
+    const Order orders[] = {
+        {"", "AUID"},
+        {"ORDER BY fldTitle", "fldTitle, AUID"},
+        {"ORDER BY fldCat, fldTitle", "fldCat, fldTitle, AUID"},
+        {"ORDER BY fldTitle DESC", "fldTitle DESC, AUID DESC"},
+        {"ORDER BY AUID DESC", "AUID DESC"},
+    };
+    auto keysOf = [&](const QString& sql) {
+        QSqlQuery all(m_db.database());
+        EXPECT_TRUE(all.exec(sql)) << sql.toStdString();
+        QList<qint64> keys;
+        while (all.next()) keys << all.value(0).toLongLong();
+        return keys;
+    };
+    for (bool blob : {false, true}) {
+        if (blob) {
+            // A blob of a title's bytes shows as that title.
+            QSqlQuery q(m_db.database());
+            ASSERT_TRUE(
+                q.prepare(QStringLiteral("UPDATE songs SET fldTitle = :t WHERE AUID = :k")));
+            for (const auto& [key, bytes] : {std::pair(2, QByteArray("Title 6")),
+                                             std::pair(3333, QByteArray("Only a blob"))}) {
+                q.bindValue(QStringLiteral(":t"), bytes);
+                q.bindValue(QStringLiteral(":k"), key);
+                ASSERT_TRUE(q.exec());
+            }
+        }
+        for (const Order& order : orders) {
+            for (const char* filter : {"", "WHERE fldCat <> 3"}) {
+                const std::string where =
+                    std::string(order.query) + " " + filter + (blob ? " with a blob" : "");
+                const QString select = QStringLiteral(
+                                           "SELECT AUID, fldTitle, fldCat, fldMixed, fldBPM FROM "
+                                           "songs ") +
+                                       QString::fromUtf8(filter);
+                GridQuery query = songs();
+                query.sql = select + QLatin1Char(' ') + QString::fromUtf8(order.query);
+                query.binds.clear();
+                const QList<qint64> truth =
+                    keysOf(select + QStringLiteral(" ORDER BY ") + QString::fromUtf8(order.shown));
+                const int rows = int(truth.size());
+                ASSERT_GT(rows, SqlGridSource::kSampledRows) << where;
+                const int places[] = {
+                    1,        2,   rows / 7, rows * 2 / 5, rows / 2, rows / 2 + 1, rows * 3 / 5,
+                    rows - 1, rows};
+                for (int row : places) {
+                    DataGrid fresh;
+                    open(fresh, query);
+                    EXPECT_EQ(fresh.positionOf(truth.at(row - 1)), row) << where << ", row " << row;
+                }
+                DataGrid grid, twin;
+                open(grid, query);
+                open(twin, query);
+                for (int row : places)
+                    EXPECT_EQ(grid.positionOf(truth.at(row - 1)), row) << where << ", row " << row;
+                for (const QVariant& title : titles) {
+                    DataGrid fresh;
+                    open(fresh, query);
+                    const int expected = scanFind(twin, 2, title);
+                    EXPECT_EQ(fresh.findRow(2, title), expected)
+                        << where << ", title '" << title.toString().toStdString() << "'";
+                    EXPECT_EQ(grid.findRow(2, title), expected)
+                        << where << ", title '" << title.toString().toStdString() << "'";
+                }
+                EXPECT_FALSE(read(grid, rows / 2)) << where;
+            }
+        }
+    }
+
+    // A requery after rows were deleted and added, in the order's middle and at its ends, keeps
+    // what it learnt of the result before; its places are the new result's.
+    for (const Order& order : orders) {
+        exec("DELETE FROM songs WHERE AUID % 23 = 4 OR AUID > 5900");
+        exec(
+            "INSERT OR IGNORE INTO songs (AUID, fldTitle, fldCat) VALUES (9000, 'Élan 7', 1), "
+            "(9001, 'A first', 2), (9002, 'zz last', 3)");
+        GridQuery query = songs();
+        query.sql += QLatin1Char(' ') + QString::fromUtf8(order.query);
+        DataGrid grid, twin;
+        open(grid, query);
+        (void)grid.positionOf(5000);  // a place counted: the result is sampled
+        exec("DELETE FROM songs WHERE AUID % 29 = 5");
+        ASSERT_TRUE(grid.requery());
+        open(twin, query);
+        const int rows = twin.rowCount();
+        ASSERT_EQ(grid.rowCount(), rows) << order.query;
+        for (int row : {1, rows / 5, rows * 2 / 5, rows / 2, rows * 4 / 5, rows}) {
+            const QVariant key = twin.bookmark(row);
+            EXPECT_EQ(grid.positionOf(key), row) << order.query << ", row " << row;
+        }
+        for (const QVariant& title :
+             {QVariant(QStringLiteral("Élan 7")), QVariant(QStringLiteral("zz last"))})
+            EXPECT_EQ(grid.findRow(2, title), scanFind(twin, 2, title)) << order.query;
+    }
+
+    // Changes since the reload: rows read before them show what they held; the others what the
+    // database holds now.
+    db::Connection other{QStringLiteral("other")};
+    ASSERT_TRUE(other.open(m_dir.filePath(QStringLiteral("songs.db"))));
+    for (db::Connection* writer : {&other, &m_db}) {
+        for (const char* order : {"", "ORDER BY fldTitle"}) {
+            const std::string where =
+                std::string(writer == &other ? "elsewhere" : "here") + " " + order;
+            GridQuery query = songs();
+            query.sql += QLatin1Char(' ') + QString::fromUtf8(order);
+            DataGrid grid;
+            open(grid, query);
+            const int rows = grid.rowCount();
+            (void)grid.value(rows * 3 / 5, 2);  // a page deep in the list read
+            const QVariant readKey = grid.bookmark(rows * 3 / 5);
+            const QVariant readTitle = grid.value(rows * 3 / 5, 2);
+            ASSERT_FALSE(read(grid, rows / 4));
+            const int unreadKey = grid.gridModel()->sqlSource()->isRowRead(4000 - 1) ? 4500 : 4000;
+            ASSERT_TRUE(writer->exec(QStringLiteral("UPDATE songs SET fldTitle = 'Changed' WHERE "
+                                                    "AUID IN (%1, %2, 3000)")
+                                         .arg(readKey.toInt())
+                                         .arg(unreadKey)));
+            ASSERT_TRUE(writer->exec(
+                QStringLiteral("INSERT INTO songs (AUID, fldTitle, fldCat) VALUES (7000, :t, 1)")
+                    .replace(QStringLiteral(":t"),
+                             QLatin1Char('\'') + readTitle.toString() + QLatin1Char('\''))));
+            ASSERT_TRUE(writer->exec(QStringLiteral("DELETE FROM songs WHERE AUID = 50")));
+            const QVariant finds[] = {QStringLiteral("Changed"), readTitle,
+                                      QStringLiteral("Élan 7"), QStringLiteral("Title 77")};
+            std::vector<int> found;
+            for (const QVariant& title : finds) found.push_back(grid.findRow(2, title));
+            std::vector<std::pair<int, int>> placed;
+            for (int key : {unreadKey, 3000, 7000, 5999, 51})
+                placed.emplace_back(key, grid.positionOf(key));
+            EXPECT_EQ(grid.positionOf(readKey), rows * 3 / 5) << where;  // as shown
+            for (size_t i = 0; i < found.size(); ++i) {
+                EXPECT_EQ(found[i], scanFind(grid, 2, finds[i]))
+                    << where << ", title '" << finds[i].toString().toStdString() << "'";
+            }
+            EXPECT_EQ(grid.value(rows * 3 / 5, 2), readTitle) << where;
+            for (const auto& [key, position] : placed)
+                EXPECT_EQ(position, scanPosition(grid, key)) << where << ", key " << key;
+            // The next round's list as it was.
+            ASSERT_TRUE(m_db.exec(QStringLiteral("DELETE FROM songs WHERE AUID = 7000")));
+            ASSERT_TRUE(m_db.exec(QStringLiteral(
+                "INSERT INTO songs (AUID, fldTitle, fldCat) VALUES (50, 'Title 50', 1)")));
+        }
     }
 }
 
