@@ -691,11 +691,12 @@ QMap<qint64, ThreadTimes> threadTimes() {
 }
 
 // Timer events of the user-interface thread by their receiver (its class, name and parent's),
-// counted while it is installed: which timers wake the studio.
+// counted while it is installed: which timers wake the studio; and the paints by widget.
 class TimerCount : public QObject {
 public:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Timer && watched->thread() == thread()) {
+        const bool paint = event->type() == QEvent::Paint;
+        if ((paint || event->type() == QEvent::Timer) && watched->thread() == thread()) {
             QObject* owner = watched->parent();
             QString name = QString::fromLatin1(watched->metaObject()->className());
             if (!watched->objectName().isEmpty()) name += QLatin1Char(' ') + watched->objectName();
@@ -704,11 +705,12 @@ public:
                         QString::fromLatin1(owner->metaObject()->className()) +
                         (owner->objectName().isEmpty() ? QString()
                                                        : QLatin1Char(' ') + owner->objectName());
-            ++counts[name];
+            ++(paint ? paints : counts)[name];
         }
         return false;
     }
     QMap<QString, qint64> counts;
+    QMap<QString, qint64> paints;
 };
 
 // Processor time of the whole process so far (ended threads included), seconds.
@@ -1083,6 +1085,14 @@ int main(int argc, char** argv) {
                         std::printf("    timer events a second on the user-interface thread:\n");
                         QList<QPair<qint64, QString>> rows;
                         for (auto it = count->counts.cbegin(); it != count->counts.cend(); ++it)
+                            rows << qMakePair(it.value(), it.key());
+                        std::sort(rows.begin(), rows.end(),
+                                  [](auto& a, auto& b) { return a.first > b.first; });
+                        for (const auto& [n, name] : rows)
+                            std::printf("        %6.1f  %s\n", n / 5.0, qPrintable(name));
+                        std::printf("    paints a second:\n");
+                        rows.clear();
+                        for (auto it = count->paints.cbegin(); it != count->paints.cend(); ++it)
                             rows << qMakePair(it.value(), it.key());
                         std::sort(rows.begin(), rows.end(),
                                   [](auto& a, auto& b) { return a.first > b.first; });

@@ -135,11 +135,60 @@ TEST(StudioTimers, TimersOfOneIntervalShareAWakeUpInTheOrderTheyStarted) {
     EXPECT_GT(t.tmrVuMeters.fires(), vu);
 }
 
+// A beat whose interval is a multiple of a running beat's fires in that beat's wake-ups, at its
+// own period; when the faster beat stops, it goes on at a timer of its own.
+TEST(StudioTimers, ABeatAtAMultipleOfARunningBeatRidesOnItsWakeUps) {
+    StudioTimers t;
+    struct Count : QObject {
+        QObject* set = nullptr;
+        QStringList beats;
+        bool eventFilter(QObject* watched, QEvent* e) override {
+            if (e->type() != QEvent::Timer) return false;
+            for (QObject* o = watched->parent(); o; o = o->parent())
+                if (o == set) beats << watched->objectName();
+            return false;
+        }
+    } count;
+    count.set = &t;
+    int status = 0, debug = 0, countdown = 0;
+    t.Timer4.handler = [&] { ++status; };      // 50 ms, running from the start
+    t.tmrDebug.handler = [&] { ++debug; };     // 100 ms
+    t.Timer1.handler = [&] { ++countdown; };
+    t.tmrVuMeters.setEnabled(false);
+    t.BlinkTimer.setEnabled(false);
+    t.tmrSchedule.setInterval(0);
+    t.tmrSequenceMusic.setInterval(0);
+    t.Timer1.setInterval(10);
+
+    QCoreApplication::instance()->installEventFilter(&count);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (elapsed.elapsed() < 600) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QCoreApplication::instance()->removeEventFilter(&count);
+    // One Qt timer wakes the set: the 10 ms beat's.
+    EXPECT_EQ(count.beats.count(QStringLiteral("beat 50 ms")), 0);
+    EXPECT_EQ(count.beats.count(QStringLiteral("beat 100 ms")), 0);
+    ASSERT_GE(countdown, 20);
+    // Each at its own period of the beat's ticks: five and ten of them.
+    EXPECT_NEAR(status, countdown / 5, 1);
+    EXPECT_NEAR(debug, countdown / 10, 1);
+
+    // The countdown stops: the others go on at timers of their own.
+    t.Timer1.setEnabled(false);
+    status = debug = 0;
+    elapsed.restart();
+    while (elapsed.elapsed() < 400) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_GE(status, 3);
+    EXPECT_LE(status, 9);
+    EXPECT_GE(debug, 1);
+    EXPECT_LE(debug, 5);
+}
+
 // A handler that waits while another waits still holds only its own timer: the others of every
-// beat fire meanwhile, whatever interval the waiting ones have (one that divides by the
-// sequencer's or one that does not). Two nestings the studio makes: the schedule tick makes a
-// switch (the sequencer waits inside the schedule tick's wait), and the schedule tick comes due
-// while the sweepers' tick lets events run (the schedule tick's insertion waits inside it).
+// beat fire meanwhile, whether the waiting ones have beats of their own or ride on the
+// sequencer's. Two nestings the studio makes: the schedule tick makes a switch (the sequencer
+// waits inside the schedule tick's wait), and the schedule tick comes due while the sweepers'
+// tick lets events run (the schedule tick's insertion waits inside the sweepers' tick).
 TEST(StudioTimers, AWaitInsideAnotherWaitHoldsOnlyItsOwnTimer) {
     using Member = StudioTimer StudioTimers::*;
     struct Case {
@@ -159,7 +208,7 @@ TEST(StudioTimers, AWaitInsideAnotherWaitHoldsOnlyItsOwnTimer) {
         while (waited.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     };
     for (const Case& c : cases) {
-        // The schedule tick at a multiple of the 10 ms beat's interval, and at one that is not.
+        // The schedule tick at 50 ms rides on the 10 ms beat; at 35 ms it has a beat of its own.
         for (const int scheduleMs : {50, 35}) {
             SCOPED_TRACE(std::string(c.what) + ", the schedule tick at " +
                          std::to_string(scheduleMs) + " ms");

@@ -17,8 +17,13 @@
 // a beat fires first at the next one, never in the beat that started it. A timer that starts
 // while its beat runs fires first at the beat's next tick, up to one interval sooner than a
 // timer of its own would. A handler that waits in an event loop holds only its own timer, as
-// before. A StudioTimer made without a StudioTimers has a beat of its own.
+// before, also while another one waits (a switch made inside the schedule tick). A beat whose
+// interval is a multiple of a running beat's rides on that beat's wake-ups (a 50 ms beat at
+// every fifth tick of the 10 ms one), at the same period; its phase moves once, by less than the
+// base's interval, when it starts riding. A StudioTimer made without a StudioTimers has a beat of
+// its own.
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
 #include <functional>
@@ -33,7 +38,7 @@ class StudioTimer;
 class TimerBeats : public QObject {
     Q_OBJECT
 public:
-    explicit TimerBeats(QObject* parent = nullptr) : QObject(parent) {}
+    explicit TimerBeats(QObject* parent = nullptr);
     // Runs `timer` at its beat of `wallMs`, after the timers already there.
     void join(StudioTimer* timer, int wallMs);
     void leave(StudioTimer* timer);
@@ -41,16 +46,33 @@ public:
 private:
     struct Beat {
         QTimer* timer = nullptr;
-        // Runs only while a beat's handlers run: a handler that waits in an event loop (a
-        // sweeper's start, a switch) lets the others fire at their interval, as timers of their
-        // own would, except the one that waits.
-        QTimer* nested = nullptr;
+        // One per depth of passes, each running only while that pass's handlers wait in an
+        // event loop (a sweeper's start, a switch), also inside another's wait: it lets the
+        // others fire at their interval from the pass's start, as timers of their own would,
+        // except the ones that wait. Started when an event loop runs inside the pass, not at
+        // every pass: a beat fires up to a hundred times a second and almost never waits.
+        std::vector<QTimer*> nested;
+        std::vector<qint64> passStarts;     // m_clock's milliseconds when each depth's pass began
         std::vector<StudioTimer*> members;  // in the order they joined
         quint64 ticks = 0;
         int depth = 0;
+        // A beat whose interval is a multiple of a running one's rides on it: it fires at every
+        // so many of that beat's ticks, in the same wake-up, with no Qt timer of its own.
+        int base = 0;       // the wall interval it rides on; 0: its own timer
+        int baseTicks = 0;  // the base's ticks since it last fired
     };
     void fire(int wallMs);
+    // An event loop runs (the thread's dispatcher is about to look for events): a pass that runs
+    // now waits inside it, so its nested timer stands in for its beat.
+    void eventLoopRuns();
+    bool coversWaits(int wallMs, const Beat& beat) const;
+    QTimer* nestedTimer(int wallMs, Beat& beat, int level);
+    void startBeat(int wallMs, Beat& beat);
+    void fireRiders(int baseMs);
+    int riders(int baseMs) const;
     std::map<int, Beat> m_beats;  // by wall interval; kept once made
+    QElapsedTimer m_clock;
+    bool m_watchingLoops = false;  // connected to the dispatcher's signals
 };
 
 class StudioTimer : public QObject {

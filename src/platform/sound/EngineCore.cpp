@@ -255,6 +255,15 @@ void FileSource::work() {
     // seek.
     const auto fullWait = m_fullWait;
     const auto endWait = std::chrono::milliseconds(500);
+    // A full read-ahead that nobody draws on (an armed or paused source) is looked at less and
+    // less often, down to once a quarter of the wall time it lasts: a start still finds three
+    // quarters of it there.
+    const auto restWait = std::max(
+        fullWait, std::chrono::milliseconds(std::int64_t(
+                      double((m_blockCount - m_seekReserve) * kBlockFrames) * 1000.0 / kRate /
+                      m_deviceSpeed / 4)));
+    auto idleWait = fullWait;
+    std::size_t lastTail = ~std::size_t(0);
     while (!m_quit.load()) {
         const std::uint64_t wanted = m_requestedGen.load(std::memory_order_acquire);
         if (wanted != gen) {
@@ -292,8 +301,13 @@ void FileSource::work() {
         const bool full = head - m_tail.load(std::memory_order_acquire) >= limit;
         if (eof || full) {
             setPhase(eof ? WorkerPhase::WaitingEnd : WorkerPhase::WaitingFull);
+            const std::size_t tail = m_tail.load(std::memory_order_acquire);
+            // Only a read-ahead wholly written since the last move holds that much to play.
+            const bool settled = sinceSeek >= m_blockCount - m_seekReserve;
+            idleWait = settled && tail == lastTail ? std::min(restWait, idleWait * 2) : fullWait;
+            lastTail = tail;
             std::unique_lock<std::mutex> lock(m_wakeMutex);
-            m_wake.wait_for(lock, eof ? endWait : fullWait,
+            m_wake.wait_for(lock, eof ? endWait : idleWait,
                             [&] { return m_kicked || m_quit.load(); });
             m_kicked = false;
             continue;

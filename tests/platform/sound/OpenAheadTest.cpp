@@ -202,9 +202,9 @@ TEST(ReadAheadTest, AStartAtSixtyTimesHasAMarginOfWallTimeDecoded) {
     Engine::setNoSoundClock(NoSoundClock::RealTime);
 }
 
-// A source that waits paused in its mixer with its read-ahead full (the next deck, armed), its
-// worker asleep over it: at 60 times real time the start by its arm, or by hand, after a short
-// or a long rest, finds enough there until its worker looks again.
+// A source that waits paused in its mixer with its read-ahead full (the next deck, armed) is
+// looked at less often the longer nobody draws on it; at 60 times real time the start by its
+// arm, or by hand after a longer rest, still finds enough there until its worker looks again.
 TEST(ReadAheadTest, ASourceStartedAfterARestPlaysOnAtSixtyTimes) {
 #if defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "too slow for the wall's pace at 60x under ThreadSanitizer";
