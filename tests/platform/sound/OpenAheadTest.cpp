@@ -225,6 +225,9 @@ TEST(ReadAheadTest, ASourceStartedAfterARestPlaysOnAtSixtyTimes) {
             const Handle next = Engine::createFileSource(path, kStreamDecode);
             ASSERT_NE(onAir, 0u);
             ASSERT_NE(next, 0u);
+            // The item on air starts with its read-ahead decoded, as a player starts it: the
+            // case is the next source's rest, not a first chunk raced by a busy machine.
+            steadyValue([&] { return Engine::getData(onAir, nullptr, kDataAvailable); }, 50, 5000);
             ASSERT_TRUE(Engine::plug(mixer, onAir, 0));
             ASSERT_TRUE(Engine::plug(mixer, next, kMixerChanPause));
             QThread::msleep(std::uint32_t(restMs));
