@@ -212,8 +212,8 @@ const std::unordered_map<char32_t, std::vector<char32_t>>& foldSources() {
     return sources;
 }
 
-std::string utf8Of(char32_t c) {
-    std::string out;
+// A code point's shortest UTF-8 form, appended.
+void appendUtf8(std::string& out, char32_t c) {
     if (c < 0x80) {
         out += char(c);
     } else if (c < 0x800) {
@@ -229,6 +229,11 @@ std::string utf8Of(char32_t c) {
         out += char(0x80 | ((c >> 6) & 0x3F));
         out += char(0x80 | (c & 0x3F));
     }
+}
+
+std::string utf8Of(char32_t c) {
+    std::string out;
+    appendUtf8(out, c);
     return out;
 }
 
@@ -509,23 +514,7 @@ void foldFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
     foldUtf8(t, t + sqlite3_value_bytes(argv[0]), folded);
     thread_local std::string out;
     out.clear();
-    for (const char32_t c : folded) {
-        if (c < 0x80) {
-            out += char(c);
-        } else if (c < 0x800) {
-            out += char(0xC0 | (c >> 6));
-            out += char(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += char(0xE0 | (c >> 12));
-            out += char(0x80 | ((c >> 6) & 0x3F));
-            out += char(0x80 | (c & 0x3F));
-        } else {
-            out += char(0xF0 | (c >> 18));
-            out += char(0x80 | ((c >> 12) & 0x3F));
-            out += char(0x80 | ((c >> 6) & 0x3F));
-            out += char(0x80 | (c & 0x3F));
-        }
-    }
+    for (const char32_t c : folded) appendUtf8(out, c);
     sqlite3_result_text(ctx, out.data(), static_cast<int>(out.size()), SQLITE_TRANSIENT);
 }
 
