@@ -11,6 +11,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
@@ -26,6 +27,7 @@
 #include <QSet>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
 #include <QTabBar>
 #include <QTextDocument>
 #include <QTimer>
@@ -219,6 +221,20 @@ private:
                 if (enhanced->backColor().isValid()) face = enhanced->backColor();
             }
             checkContrast(top, b, fore, text, face);
+            return;
+        }
+        if (auto* box = qobject_cast<QComboBox*>(c)) {
+            // A closed list shows its current entry in the field beside its arrow; a typed
+            // entry scrolls, so only a list the user picks from is checked.
+            if (box->isEditable() || box->currentText().isEmpty()) return;
+            QStyleOptionComboBox option;
+            option.initFrom(box);
+            option.editable = false;
+            option.frame = box->hasFrame();
+            const QRect field = box->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                             QStyle::SC_ComboBoxEditField, box);
+            const QString text = box->currentText();
+            checkWidth(top, box, text, fm.horizontalAdvance(text) + 4, field.width());
             return;
         }
         if (auto* g = qobject_cast<QGroupBox*>(c)) {
