@@ -18,8 +18,8 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QHash>
-#include <QImage>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QPointer>
 #include <QRadioButton>
@@ -59,8 +59,9 @@ namespace {
 
 // A control's path for the defect line: the window's name and the control's.
 QString where(const QWidget* top, const QWidget* c) {
-    const QString name = c->objectName().isEmpty() ? QString::fromLatin1(c->metaObject()->className())
-                                                   : c->objectName();
+    const QString name = c->objectName().isEmpty()
+                             ? QString::fromLatin1(c->metaObject()->className())
+                             : c->objectName();
     return top->objectName() + '.' + name;
 }
 
@@ -137,9 +138,13 @@ public:
         if (!top->isVisible()) return;
         seenWindows << top->objectName();
         m_shot = top->grab().toImage();
+        // Each window's picture as the sweep saw it, to be looked at.
+        if (const QString dir = qEnvironmentVariable("BRIVON_PICTURES_DIR"); !dir.isEmpty())
+            m_shot.save(
+                QString("%1/%2-%3.png").arg(dir, top->objectName()).arg(seenWindows.size()));
         m_top = top;
-        const QRect screen = (top->screen() ? top->screen() : QGuiApplication::primaryScreen())
-                                 ->availableGeometry();
+        const QRect screen =
+            (top->screen() ? top->screen() : QGuiApplication::primaryScreen())->availableGeometry();
         const QRect frame = top->frameGeometry();
         if (!screen.contains(frame))
             add(top->objectName(), QString("window %1,%2 %3x%4 outside the screen %5x%6")
@@ -172,7 +177,8 @@ private:
     void checkWidth(const QWidget* top, const QWidget* c, const QString& text, int needed,
                     int given) {
         if (needed > given)
-            add(where(top, c), QString("\"%1\" needs %2 px, has %3").arg(text).arg(needed).arg(given));
+            add(where(top, c),
+                QString("\"%1\" needs %2 px, has %3").arg(text).arg(needed).arg(given));
     }
 
     void checkControl(QWidget* top, QWidget* c, const QRect& screen) {
@@ -268,8 +274,7 @@ private:
         const bool linked = hasReceivers(l, SIGNAL(linkActivated(QString)));
         const bool rich = l->textFormat() == Qt::RichText ||
                           (l->textFormat() == Qt::AutoText && Qt::mightBeRichText(text));
-        if (linked && !text.contains(QLatin1String("<a"), Qt::CaseInsensitive) &&
-            !text.isEmpty())
+        if (linked && !text.contains(QLatin1String("<a"), Qt::CaseInsensitive) && !text.isEmpty())
             add(where(top, l), QString("\"%1\" is a link that shows no link").arg(text));
         if (text.isEmpty() || (l->pixmap().isNull() == false)) return;
         const QRect room = l->contentsRect();
@@ -308,8 +313,8 @@ private:
         if (!back.isValid()) back = backgroundOf(c);
         const double ratio = contrast(fore, back);
         if (ratio < 1.5 || (luminance(back) > 0.5 && ratio < 2.0))
-            add(where(top, c), QString("\"%1\" in %2 on %3 cannot be read")
-                                   .arg(text, fore.name(), back.name()));
+            add(where(top, c),
+                QString("\"%1\" in %2 on %3 cannot be read").arg(text, fore.name(), back.name()));
     }
 };
 
@@ -338,7 +343,7 @@ QList<QPointer<QWidget>> visibleTops() {
 }
 
 // The windows the studio's own buttons open.
-const char* const kStudioOpeners[] = {"cmdPlaylists", "cmdPackets", "cmdProblems",
+const char* const kStudioOpeners[] = {"cmdPlaylists", "cmdPackets",        "cmdProblems",
                                       "cmdRDS",       "cmdInstantJingles", "cmdBrowser"};
 // The pages of the control panel.
 const char* const kControlPanelPages[] = {"imgGeneral", "imgDatabases", "imgScheduling",
@@ -451,7 +456,8 @@ TEST(WindowSweep, EveryWindowShowsWholeOnTheScreenUnderTheShippedPack) {
     QWidget* finder = studio->findChild<QWidget*>(QStringLiteral("bnPlaylistEditor"));
     EXPECT_NE(finder, nullptr);
     if (finder)
-        for (const char* tab : {"cmdJingles", "cmdSpots", "cmdSweepers", "cmdEvents", "cmdFiles", "cmdSongs"}) {
+        for (const char* tab :
+             {"cmdJingles", "cmdSpots", "cmdSweepers", "cmdEvents", "cmdFiles", "cmdSongs"}) {
             auto* button = finder->findChild<QAbstractButton*>(QLatin1String(tab));
             ASSERT_NE(button, nullptr) << tab;
             button->click();
@@ -460,8 +466,10 @@ TEST(WindowSweep, EveryWindowShowsWholeOnTheScreenUnderTheShippedPack) {
         }
     // A picture of the whole screen with the on-air screen on it, to be looked at.
     if (const QString dir = qEnvironmentVariable("BRIVON_PICTURES_DIR"); !dir.isEmpty())
-        QGuiApplication::primaryScreen()->grabWindow(0).save(
-            QString("%1/frmStudio-%2x%3.png").arg(dir).arg(screenSize.width()).arg(screenSize.height()));
+        QGuiApplication::primaryScreen()->grabWindow(0).save(QString("%1/frmStudio-%2x%3.png")
+                                                                 .arg(dir)
+                                                                 .arg(screenSize.width())
+                                                                 .arg(screenSize.height()));
     for (const char* button : kStudioOpeners)
         sweepAfter(QString("frmStudio.") + button, [&] { studio->runCommand(button); });
     modals.stop();
