@@ -1623,8 +1623,10 @@ int SqlGridSource::rangeRowOfOrderValues(const QVector<QVariant>& at, bool* fail
 
 // The place in the database's result, in the grid's order, of the row whose order values are
 // `at`: the number of rows before it. In key order, while the database holds what the reload
-// counted, the rows after it are counted instead unless the row is guessed nearer the start
-// (nearerStart); either count is bounded by the key (countKeySide).
+// counted, the rows after it are counted instead unless the row is guessed in the first two
+// fifths (nearerStart); either count is bounded by the key (countKeySide). Where the query bounds
+// the key from above, a count from the start tests that bound on every row (a count from the key
+// on ends its range there): it costs about half as much again a row.
 int SqlGridSource::rowOfOrderValues(const QVector<QVariant>& at, bool* failed) {
     const bool keyOrder = m_order.size() == 1 && !at.first().isNull() &&
                           m_order.first().sql == quoted(fieldName(keyColumn()));
@@ -1650,7 +1652,7 @@ int SqlGridSource::rowOfOrderValues(const QVector<QVariant>& at, bool* failed) {
         const QString before = rowsBefore(at, false, &binds);
         return countRows(before, binds, failed);
     }
-    if (sameResultAsReloaded() && !nearerStart(at, 0.5)) {
+    if (sameResultAsReloaded() && !nearerStart(at, 0.4)) {
         const int rowsAfter = countKeySide(at.first(), true, failed);
         return *failed ? -1 : m_resultRows - 1 - rowsAfter;
     }
