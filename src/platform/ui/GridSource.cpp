@@ -1391,15 +1391,19 @@ int SqlGridSource::countSum(const QStringList& wheres, const QVariantMap& binds,
 
 // In key order, the rows on one side of a key: the comparison runs along the key's index (a
 // key of the table's own row number is one), with the rows of no key counted apart, as an OR
-// of the two would make SQLite read every row.
+// of the two would make SQLite read every row. SQLite bounds a range by one term on each side;
+// where the query bounds the key on the same side (`AUID <= :rows`) it takes the first term it
+// meets, the query's, and reads up to that bound. A row's own key lies within the query's
+// bounds, so it is the nearer one: likelihood() marks it the narrower range for the planner
+// (it leaves the test's value as it is).
 int SqlGridSource::countKeySide(const QVariant& key, bool after, bool* failed) {
     const OrderTerm& t = m_order.first();
     const bool descending = t.descending != after;
     const bool nullsLast = t.nullsLast != after;
-    const int beyond =
-        countRows(t.sql + (descending ? QStringLiteral(" > ") : QStringLiteral(" < ")) +
-                      QStringLiteral(":grid_o0"),
-                  {{QStringLiteral(":grid_o0"), key}}, failed);
+    const int beyond = countRows(QStringLiteral("likelihood(") + t.sql +
+                                     (descending ? QStringLiteral(" > ") : QStringLiteral(" < ")) +
+                                     QStringLiteral(":grid_o0, 0.001)"),
+                                 {{QStringLiteral(":grid_o0"), key}}, failed);
     if (*failed || nullsLast) return beyond;
     const int empty = countRows(t.sql + QStringLiteral(" IS NULL"), {}, failed);
     return *failed ? -1 : beyond + empty;
@@ -1619,9 +1623,10 @@ int SqlGridSource::rangeRowOfOrderValues(const QVector<QVariant>& at, bool* fail
 
 // The place in the database's result, in the grid's order, of the row whose order values are
 // `at`: the number of rows before it. In key order, while the database holds what the reload
-// counted, the rows after it are counted instead unless the row is guessed nearer the start
-// (nearerStart): a count that starts from the key is bounded by the key alone (a count up to the
-// key may run on to the query's own bound of the key).
+// counted, the rows after it are counted instead unless the row is guessed in the first two
+// fifths (nearerStart); either count is bounded by the key (countKeySide). Where the query bounds
+// the key from above, a count from the start tests that bound on every row (a count from the key
+// on ends its range there): it costs about half as much again a row.
 int SqlGridSource::rowOfOrderValues(const QVector<QVariant>& at, bool* failed) {
     const bool keyOrder = m_order.size() == 1 && !at.first().isNull() &&
                           m_order.first().sql == quoted(fieldName(keyColumn()));
@@ -1647,7 +1652,7 @@ int SqlGridSource::rowOfOrderValues(const QVector<QVariant>& at, bool* failed) {
         const QString before = rowsBefore(at, false, &binds);
         return countRows(before, binds, failed);
     }
-    if (sameResultAsReloaded() && !nearerStart(at, 0.5)) {
+    if (sameResultAsReloaded() && !nearerStart(at, 0.4)) {
         const int rowsAfter = countKeySide(at.first(), true, failed);
         return *failed ? -1 : m_resultRows - 1 - rowsAfter;
     }

@@ -477,9 +477,9 @@ TEST_F(Lookups, AResultCountedApartShowsTheRowsOfOneFullRead) {
 // A list long enough that a place is counted from the end it is guessed nearer, with the indexes
 // of its orders (a find of a text then takes its candidates from the title's index): places
 // counted afresh and one after another, and finds, answer what a scan of every row answers, in
-// every order, with a filter, with NULLs, ties without case, accents and Greek; with a blob among
-// the titles; and after another connection or this one changed rows read before and rows not
-// read since the reload.
+// every order, with a filter (one of them bounding the key), with NULLs, ties without case, accents
+// and Greek; with a blob among the titles; and after another connection or this one changed rows
+// read before and rows not read since the reload.
 TEST_F(Lookups, PlacesAndFindsInALongListAnswerAsAScanWould) {
     constexpr int kLong = 6000;
     static_assert(kLong * 6 / 7 > SqlGridSource::kSampledRows);
@@ -535,7 +535,9 @@ TEST_F(Lookups, PlacesAndFindsInALongListAnswerAsAScanWould) {
             }
         }
         for (const Order& order : orders) {
-            for (const char* filter : {"", "WHERE fldCat <> 3"}) {
+            // The last filter bounds the key itself, on both sides, as a count of a place does.
+            for (const char* filter :
+                 {"", "WHERE fldCat <> 3", "WHERE AUID >= 150 AND AUID <= 5850"}) {
                 const std::string where =
                     std::string(order.query) + " " + filter + (blob ? " with a blob" : "");
                 const QString select = QStringLiteral(
