@@ -470,7 +470,6 @@ frmSongs_Index::SongsQuery frmSongs_Index::BuildQuery() const {
         indexQuery = column ? QLatin1String(column) + QStringLiteral(" : ") + phrase : phrase;
         q.binds.insert(QStringLiteral(":searchIndex"), indexQuery);
     };
-    bool allFields = false;
     switch (cboSearchFields->currentIndex()) {
         case 1:
             where << textTest("fldArtistName", ":artist");
@@ -485,7 +484,6 @@ frmSongs_Index::SongsQuery frmSongs_Index::BuildQuery() const {
             fromIndex("fldAlbum");
             break;
         default:
-            allFields = true;
             where << QStringLiteral("(%1 OR %2 OR %3)")
                          .arg(textTest("fldTitle", ":title"), textTest("fldArtistName", ":artist"),
                               textTest("fldAlbum", ":album"));
@@ -541,9 +539,10 @@ frmSongs_Index::SongsQuery frmSongs_Index::BuildQuery() const {
         QStringLiteral("SELECT %1 FROM AllSongs WHERE ").arg(columns.join(QStringLiteral(", ")));
     const QString searchIndex = QStringLiteral(":searchIndex");
     if (!indexQuery.isEmpty()) {
-        const SongsCandidates how =
-            songsList ? songsSearchCandidates(MainConnection(), indexQuery, where.first(), q.binds)
-                      : SongsCandidates::Lookup;
+        const SongsCandidates how = songsList
+                                        ? songsSearchCandidates(MainConnection(), indexQuery,
+                                                                where.first(), q.binds)
+                                        : SongsCandidates::Lookup;
         if (how == SongsCandidates::Walk) {
             // Counted from the search index alone where it finds what LIKE finds.
             q.countSql = songsSearchCountsAlone(text)
@@ -555,19 +554,10 @@ frmSongs_Index::SongsQuery frmSongs_Index::BuildQuery() const {
             where << kSongsListCondition;
         }
         where.prepend(songsSearchCandidatesTest(how, searchIndex));
-    } else {
-        if (songsList && !text.isEmpty()) {
-            // LIKE alone: the list's index holds what it tests, without the table's rows (with
-            // other conditions, which it does not hold, reading it costs more than it saves).
-            where << kSongsListCondition;
-        }
-        if (allFields && !text.isEmpty()) {
-            // Counted with one call a song for the three fields' LIKE (the same pattern).
-            QStringList counted = where;
-            counted.first() = QStringLiteral("likeany(:title, fldTitle, fldArtistName, fldAlbum)");
-            q.countSql = QStringLiteral("SELECT AUID FROM AllSongs WHERE ") +
-                         counted.join(QStringLiteral(" AND "));
-        }
+    } else if (songsList && !text.isEmpty()) {
+        // LIKE alone: the list's index holds what it tests, without the table's rows (with other
+        // conditions, which it does not hold, reading it costs more than it saves).
+        where << kSongsListCondition;
     }
     q.sql = select + where.join(QStringLiteral(" AND ")) +
             QStringLiteral(" ORDER BY fldARTISTNAME, fldTITLE");

@@ -5,7 +5,6 @@
 #include <QByteArray>
 #include <QChar>
 #include <array>
-#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -294,49 +293,39 @@ int containsAscii(const unsigned char* t, const unsigned char* end, const std::s
     const size_t m = literal.size();
     if (m == 0) return 1;
     const size_t n = size_t(end - t);
-    // Eight bytes at a time: the places of the literal's first letter in either case (a letter
-    // with bit 0x20 set is the small one, so OR-ing it in finds both, and nothing else) and
-    // whether a byte starts an overlong form. Bytes past the text read as 0, which is neither.
-    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
-    constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
-    constexpr std::uint64_t kHigh = 0x8080808080808080ull;
-    // Bit 7 of each byte of `x` that is 0, exactly (no borrow crosses a byte).
-    auto zeroBytes = [](std::uint64_t x) { return ~(((x & kLow7) + kLow7) | x | kLow7); };
-    const auto small = static_cast<unsigned char>(literal[0]);
-    const std::uint64_t caseBits = small >= 'a' && small <= 'z' ? 0x20 * kOnes : 0;
-    const std::uint64_t first = small * kOnes;
-    const size_t places = n >= m ? n - m + 1 : 0;
-    bool overlong = false;
-    for (size_t k = 0; k < n; k += 8) {
-        std::uint64_t word = 0;
-        const size_t left = n - k;
-        if (left >= 8 || n >= 8) {
-            // The last word of a text of eight bytes or more is read as its last eight bytes,
-            // the ones before this word shifted out.
-            std::memcpy(&word, t + (left >= 8 ? k : n - 8), 8);
-            if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
-            if (left < 8) word >>= 8 * (8 - left);
-        } else {
-            for (size_t b = 0; b < left; ++b) word |= std::uint64_t(t[k + b]) << (8 * b);
-        }
-        if (word & kHigh)
-            overlong =
-                overlong || (zeroBytes((word & (0xFE * kOnes)) ^ (0xC0 * kOnes)) |
-                             zeroBytes(word ^ (0xE0 * kOnes)) | zeroBytes(word ^ (0xF0 * kOnes))) &
-                                word & kHigh;
-        if (k >= places) continue;
-        std::uint64_t found = zeroBytes((word | caseBits) ^ first);
-        while (found) {
-            const size_t at = k + size_t(std::countr_zero(found)) / 8;
-            found &= found - 1;
-            if (at >= places) break;
+    if (n >= m) {
+        // The places of the literal's first letter in either case, each found with memchr.
+        const auto small = static_cast<unsigned char>(literal[0]);
+        const auto capital =
+            small >= 'a' && small <= 'z' ? static_cast<unsigned char>(small - 32) : small;
+        const size_t places = n - m + 1;
+        auto next = [&](unsigned char c, size_t from) {
+            const void* at = std::memchr(t + from, c, places - from);
+            return at ? size_t(static_cast<const unsigned char*>(at) - t) : places;
+        };
+        size_t a = next(small, 0);
+        size_t b = capital != small ? next(capital, 0) : places;
+        while (a < places || b < places) {
+            const size_t at = a < b ? a : b;
             size_t i = 1;
             while (i < m && lower[t[at + i]] == static_cast<unsigned char>(literal[i])) ++i;
             if (i == m) return 1;
+            if (at == a) a = next(small, at + 1);
+            if (at == b) b = next(capital, at + 1);
         }
     }
     // No match: only an overlong form could still hold one.
-    return overlong ? -1 : 0;
+    size_t k = 0;
+    for (; k + 8 <= n; k += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, t + k, 8);
+        if (word & 0x8080808080808080ull) break;
+    }
+    for (; k < n; ++k) {
+        const unsigned char c = t[k];
+        if (c == 0xC0 || c == 0xC1 || c == 0xE0 || c == 0xF0) return -1;
+    }
+    return 0;
 }
 
 // The same for a literal of other characters: at each place a character starts (an ASCII byte
@@ -500,45 +489,6 @@ void likeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     sqlite3_result_int(ctx, matchStored(*pattern, argv[1]) ? 1 : 0);
 }
 
-// likeany(pattern, text, ...): the value of "text LIKE pattern OR ..." over its texts (1 when one
-// matches, else NULL when one is NULL, else 0), in one call: a count over many rows then pays one
-// call a row instead of one a text.
-void likeAnyFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
-    if (argc < 2) {
-        sqlite3_result_error(ctx, "wrong number of arguments to function likeany()", -1);
-        return;
-    }
-    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
-        sqlite3_result_null(ctx);
-        return;
-    }
-    auto* pattern = static_cast<Pattern*>(sqlite3_get_auxdata(ctx, 0));
-    std::unique_ptr<Pattern> local;
-    if (pattern == nullptr) {
-        const auto* pt = sqlite3_value_text(argv[0]);
-        const int pn = sqlite3_value_bytes(argv[0]);
-        sqlite3_set_auxdata(ctx, 0, new Pattern(compileUtf8(pt, pt + pn, 0)), destroyPattern);
-        pattern = static_cast<Pattern*>(sqlite3_get_auxdata(ctx, 0));
-        if (pattern == nullptr) {
-            local = std::make_unique<Pattern>(compileUtf8(pt, pt + pn, 0));
-            pattern = local.get();
-        }
-    }
-    bool null = false;
-    for (int i = 1; i < argc; ++i) {
-        if (sqlite3_value_type(argv[i]) == SQLITE_NULL) {
-            null = true;
-        } else if (matchStored(*pattern, argv[i])) {
-            sqlite3_result_int(ctx, 1);
-            return;
-        }
-    }
-    if (null)
-        sqlite3_result_null(ctx);
-    else
-        sqlite3_result_int(ctx, 0);
-}
-
 void caseFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
         sqlite3_result_null(ctx);
@@ -656,9 +606,6 @@ bool installTextFunctions(sqlite3* handle, QString* error) {
     if (rc == SQLITE_OK)
         rc = sqlite3_create_function_v2(handle, "upper", 1, flags, &upperTag, caseFunction, nullptr,
                                         nullptr, nullptr);
-    if (rc == SQLITE_OK)
-        rc = sqlite3_create_function_v2(handle, "likeany", -1, flags, nullptr, likeAnyFunction,
-                                        nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK)
         rc = sqlite3_create_function_v2(handle, "textfold", 1, flags, nullptr, foldFunction,
                                         nullptr, nullptr, nullptr);

@@ -7,10 +7,8 @@
 // stay valid on every other. Pure ASCII compares exactly as SQLite's own NOCASE.
 //
 // installTextFunctions() replaces NOCASE, like() (2 and 3 arguments), lower() and upper() on a
-// connection and adds textfold() and likeany(pattern, text, ...), the value of "text LIKE pattern
-// OR ..." over its texts in one call. Every connection that touches a database must have them, or
-// its NOCASE indexes would be read in a different order: open databases only through
-// db::Connection.
+// connection and adds textfold(). Every connection that touches a database must have them, or its NOCASE indexes
+// would be read in a different order: open databases only through db::Connection.
 
 #include <QString>
 #include <QStringView>

@@ -266,10 +266,11 @@ TEST_F(TextInSql, ASubstringFoundInTheStoredBytesIsOneTheFoldedTextHolds) {
     EXPECT_GT(matches, 60);
 }
 
-// The stored bytes are read eight at a time: a literal is found at every place of texts of every
-// length up to three words, read whole and in their last, shorter word, also where an overlong
-// form stands before, after or in place of it, and never where only a byte that differs from its
-// first letter in the case bit stands ('`' for '@', 0x11 for '1').
+// A literal of ASCII characters is looked for in the stored bytes, which are read eight at a time
+// for an overlong form: it is found at every place of texts of every length up to three words and
+// a short last one, also where an overlong form stands before, after or in place of it, and never
+// where only a byte that differs from its first letter in the case bit stands ('`' for '@', 0x11
+// for '1').
 TEST_F(TextInSql, ALiteralIsFoundAtEveryPlaceOfTheStoredBytes) {
     run(QStringLiteral("CREATE TABLE v (id INTEGER PRIMARY KEY, value TEXT)"));
     db::Query insert(db, QStringLiteral("INSERT INTO v (value) VALUES (CAST(:b AS TEXT))"));
@@ -299,26 +300,6 @@ TEST_F(TextInSql, ALiteralIsFoundAtEveryPlaceOfTheStoredBytes) {
         EXPECT_GT(q.value(0).toInt(), 0) << literal;
     }
     EXPECT_GT(matches, 1000);
-}
-
-// likeany(pattern, text, ...) is the OR of each text's LIKE, NULLs as SQL has them.
-TEST_F(TextInSql, LikeAnyIsTheOrOfTheLikesOfItsTexts) {
-    const char* texts[] = {"NULL", "'Hello'", "'ΛΌΓΟΣ lo'", "'x'", "''", "123", "X'6C6F'"};
-    int compared = 0;
-    for (const char* a : texts)
-        for (const char* b : texts)
-            for (const char* pattern : {"'%lo%'", "'%λόγ%'", "'x'", "'%'", "NULL", "'1_3'"}) {
-                const QString sql =
-                    QStringLiteral(
-                        "SELECT likeany(%1, %2, %3, 'zz') IS (%2 LIKE %1 OR %3 LIKE %1 "
-                        "OR 'zz' LIKE %1) AND likeany(%1, %2) IS (%2 LIKE %1)")
-                        .arg(QLatin1String(pattern), QLatin1String(a), QLatin1String(b));
-                EXPECT_EQ(column(sql), QStringList{QStringLiteral("1")}) << sql.toStdString();
-                ++compared;
-            }
-    EXPECT_EQ(compared, 7 * 7 * 6);
-    db::Query bad(db, QStringLiteral("SELECT likeany('%')"));
-    EXPECT_FALSE(bad.exec() && bad.next());
 }
 
 // Every character a text can hold, next to others, is found by a substring of what it folds to
