@@ -114,7 +114,8 @@ void searchAllFields(benchmark::State& state, const QString& text, bool indexed)
 // over the list, the list's index is walked to the first page and the count reads the search
 // index alone, less the songs not enabled (by key where the text may read otherwise there)
 // (`choose`; else always by key and sorted, the plan before the walk). A text under three
-// characters searches with LIKE alone. Worst beside mean.
+// characters searches with LIKE alone, and a text of two is counted from the search index and
+// the fields' last characters. Worst beside mean.
 ui::GridQuery songsIndexSearch(const QString& text, bool indexed, bool choose) {
     ui::GridQuery query;
     const QString select = QStringLiteral("SELECT AUID, fldTitle, fldARTISTNAME FROM AllSongs WHERE ");
@@ -139,7 +140,10 @@ ui::GridQuery songsIndexSearch(const QString& text, bool indexed, bool choose) {
         }
     } else {
         query.sql = select + conditions;
-        if (choose) query.sql += QStringLiteral(" AND ") + kSongsListCondition;
+        if (choose) {
+            query.sql += QStringLiteral(" AND ") + kSongsListCondition;
+            query.countSql = songsSearchPairCount(*g_db, text, QString(), query.binds);
+        }
     }
     query.sql += QStringLiteral(" ORDER BY fldARTISTNAME, fldTITLE");
     query.keyField = QStringLiteral("AUID");
@@ -160,7 +164,7 @@ void searchAsTheGridDoes(benchmark::State& state, const QString& text, bool inde
         benchmark::DoNotOptimize(grid.value(0, 0));
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
         worst = std::max(worst, took.count());
-        walked = !query.countSql.isEmpty();
+        walked = query.sql.contains(QLatin1String("+AUID IN"));
     }
     if (!error.isEmpty()) state.SkipWithError(qPrintable(error));
     state.counters["rows"] = static_cast<double>(rows);
@@ -275,19 +279,26 @@ void BM_SongsIndexSearchTwoLetters(benchmark::State& state) {
 void BM_SongsIndexSearchTwoLetters_ByKey(benchmark::State& state) {
     searchAsTheGridDoes(state, QStringLiteral("lo"), true, false);
 }
-// The two parts of that opening of two letters, as the grid runs them: the count (LIKE over
-// every song of the list's index) and the first page (the list's index walked until 500 songs
-// passed LIKE); the choice is not run for a text without a trigram.
-void twoLetters(benchmark::State& state, const QString& wrap) {
+// The two parts of that opening of two letters, as the grid runs them: the count (from the
+// search index's trigrams that start with them and the fields that end with them) and the first
+// page (the list's index walked until 500 songs passed LIKE); the choice is not run for a text
+// without a trigram.
+void twoLetters(benchmark::State& state, const QString& wrap, bool counted = false) {
     const ui::GridQuery query = songsIndexSearch(QStringLiteral("lo"), true, true);
     QString body = query.sql;
     body.chop(QStringLiteral(" ORDER BY fldARTISTNAME, fldTITLE").size());
+    if (counted) body = query.countSql;
     db::Fields values;
     for (auto it = query.binds.cbegin(); it != query.binds.cend(); ++it)
         values.append({it.key(), it.value()});
     runQuery(state, wrap.arg(body), values);
 }
 void BM_SongsIndexSearchTwoLetters_Count(benchmark::State& state) {
+    twoLetters(state, QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM (%1) AS grid_rows LIMIT -1)"),
+               true);
+}
+// The same songs counted with LIKE over every song of the list's index (the count before).
+void BM_SongsIndexSearchTwoLetters_CountWithLike(benchmark::State& state) {
     twoLetters(state, QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM (%1) AS grid_rows LIMIT -1)"));
 }
 void BM_SongsIndexSearchTwoLetters_FirstPage(benchmark::State& state) {
@@ -394,6 +405,7 @@ BENCHMARK(BM_SongsIndexSearchChoiceRare)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SongsIndexSearchTwoLetters)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SongsIndexSearchTwoLetters_ByKey)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SongsIndexSearchTwoLetters_Count)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SongsIndexSearchTwoLetters_CountWithLike)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SongsIndexSearchTwoLetters_FirstPage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SongsSearch_Indexed)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SongsSearch_LikeAlone)->Unit(benchmark::kMillisecond);
