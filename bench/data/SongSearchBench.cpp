@@ -60,9 +60,7 @@ void BM_BuiltinInstrScan(benchmark::State& state) {
     // SQLite's own substring test (GLOB: the program replaces LIKE and lower()), each letter of
     // "love" in either case as our LIKE compares them, so that it finds the rows
     // BM_TitleSubstring finds: the cost of the scan without our LIKE.
-    runQuery(state,
-             QStringLiteral(
-                 "SELECT AUID, fldTitle FROM snDatabase WHERE fldTitle GLOB :p"),
+    runQuery(state, QStringLiteral("SELECT AUID, fldTitle FROM snDatabase WHERE fldTitle GLOB :p"),
              {{"p", QStringLiteral("*[lL][oO][vV][eE]*")}});
 }
 void BM_TitleSubstring(benchmark::State& state) {
@@ -93,15 +91,16 @@ void BM_TitleOrArtistSubstringRare(benchmark::State& state) {
 // The songs index's own search of three characters or more: candidates from the search index,
 // the same LIKE on them (the anchor is BM_TitleOrArtistAlbumSubstring, the LIKE alone over the
 // same view, in the same run).
-const QString kSearchWhere = QStringLiteral(
-    "(fldTitle LIKE :t OR fldARTISTNAME LIKE :t OR fldAlbum LIKE :t)");
+const QString kSearchWhere =
+    QStringLiteral("(fldTitle LIKE :t OR fldARTISTNAME LIKE :t OR fldAlbum LIKE :t)");
 void searchAllFields(benchmark::State& state, const QString& text, bool indexed) {
-    QString sql = QStringLiteral("SELECT AUID, fldTitle, fldARTISTNAME FROM AllSongs WHERE ") +
-                  kSearchWhere;
+    QString sql =
+        QStringLiteral("SELECT AUID, fldTitle, fldARTISTNAME FROM AllSongs WHERE ") + kSearchWhere;
     db::Fields values{{"t", QStringLiteral("%") + text + QStringLiteral("%")}};
     if (indexed) {
-        sql += QStringLiteral(" AND AUID IN (SELECT rowid FROM snDatabase_Search WHERE "
-                              "snDatabase_Search MATCH :i)");
+        sql += QStringLiteral(
+            " AND AUID IN (SELECT rowid FROM snDatabase_Search WHERE "
+            "snDatabase_Search MATCH :i)");
         values.append({"i", songsSearchPhrase(text)});
     }
     runQuery(state, sql + QStringLiteral(" ORDER BY fldARTISTNAME, fldTITLE"), values);
@@ -114,10 +113,12 @@ void searchAllFields(benchmark::State& state, const QString& text, bool indexed)
 // over the list, the list's index is walked to the first page and the count reads the search
 // index alone, less the songs not enabled (by key where the text may read otherwise there)
 // (`choose`; else always by key and sorted, the plan before the walk). A text under three
-// characters searches with LIKE alone. Worst beside mean.
+// characters searches with LIKE alone, and a text of two is counted from the search index and
+// the fields' last characters. Worst beside mean.
 ui::GridQuery songsIndexSearch(const QString& text, bool indexed, bool choose) {
     ui::GridQuery query;
-    const QString select = QStringLiteral("SELECT AUID, fldTitle, fldARTISTNAME FROM AllSongs WHERE ");
+    const QString select =
+        QStringLiteral("SELECT AUID, fldTitle, fldARTISTNAME FROM AllSongs WHERE ");
     const QString conditions = kSearchWhere + QStringLiteral(" AND fldEnabled <> 0");
     query.binds.insert(QStringLiteral(":t"), QStringLiteral("%") + text + QStringLiteral("%"));
     const QString phrase = indexed ? songsSearchPhrase(text) : QString();
@@ -127,19 +128,22 @@ ui::GridQuery songsIndexSearch(const QString& text, bool indexed, bool choose) {
         const SongsCandidates how =
             choose ? songsSearchCandidates(*g_db, phrase, kSearchWhere, query.binds)
                    : SongsCandidates::Lookup;
-        query.sql = select + songsSearchCandidatesTest(how, bind) + QStringLiteral(" AND ") +
-                    conditions;
+        query.sql =
+            select + songsSearchCandidatesTest(how, bind) + QStringLiteral(" AND ") + conditions;
         if (how == SongsCandidates::Walk) {
-            query.countSql = songsSearchCountsAlone(text)
-                                 ? songsSearchEnabledKeys(bind)
-                                 : QStringLiteral("SELECT AUID FROM ") + songsSearchFoundJoin(bind) +
-                                       QStringLiteral("AllSongs ON AUID = found.searchKey WHERE ") +
-                                       conditions;
+            query.countSql =
+                songsSearchCountsAlone(text)
+                    ? songsSearchEnabledKeys(bind)
+                    : QStringLiteral("SELECT AUID FROM ") + songsSearchFoundJoin(bind) +
+                          QStringLiteral("AllSongs ON AUID = found.searchKey WHERE ") + conditions;
             query.sql += QStringLiteral(" AND ") + kSongsListCondition;
         }
     } else {
         query.sql = select + conditions;
-        if (choose) query.sql += QStringLiteral(" AND ") + kSongsListCondition;
+        if (choose) {
+            query.sql += QStringLiteral(" AND ") + kSongsListCondition;
+            query.countSql = songsSearchPairCount(*g_db, text, QString(), query.binds);
+        }
     }
     query.sql += QStringLiteral(" ORDER BY fldARTISTNAME, fldTITLE");
     query.keyField = QStringLiteral("AUID");
@@ -160,7 +164,7 @@ void searchAsTheGridDoes(benchmark::State& state, const QString& text, bool inde
         benchmark::DoNotOptimize(grid.value(0, 0));
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
         worst = std::max(worst, took.count());
-        walked = !query.countSql.isEmpty();
+        walked = query.sql.contains(QLatin1String("+AUID IN"));
     }
     if (!error.isEmpty()) state.SkipWithError(qPrintable(error));
     state.counters["rows"] = static_cast<double>(rows);
@@ -170,14 +174,15 @@ void searchAsTheGridDoes(benchmark::State& state, const QString& text, bool inde
 // The same search as a count and then the first page, two statements that each read and sort
 // the candidates (the grid's way before a sorted result was counted while it was read).
 void countThenPage(benchmark::State& state, const QString& text) {
-    const QString body = QStringLiteral("SELECT AUID, fldTitle, fldARTISTNAME FROM AllSongs WHERE ") +
-                         kSearchWhere +
-                         QStringLiteral(" AND fldEnabled <> 0 AND AUID IN (SELECT rowid FROM "
-                                        "snDatabase_Search WHERE snDatabase_Search MATCH :i)");
+    const QString body =
+        QStringLiteral("SELECT AUID, fldTitle, fldARTISTNAME FROM AllSongs WHERE ") + kSearchWhere +
+        QStringLiteral(
+            " AND fldEnabled <> 0 AND AUID IN (SELECT rowid FROM "
+            "snDatabase_Search WHERE snDatabase_Search MATCH :i)");
     const db::Fields values{{"t", QStringLiteral("%") + text + QStringLiteral("%")},
                             {"i", songsSearchPhrase(text)}};
-    db::Query count(*g_db, QStringLiteral("SELECT COUNT(*) FROM (") + body +
-                               QStringLiteral(") AS grid_rows"));
+    db::Query count(
+        *g_db, QStringLiteral("SELECT COUNT(*) FROM (") + body + QStringLiteral(") AS grid_rows"));
     db::Query page(*g_db, QStringLiteral("SELECT * FROM (") + body +
                               QStringLiteral(") AS grid_rows ORDER BY fldARTISTNAME, fldTITLE, "
                                              "AUID LIMIT 500"));
@@ -212,9 +217,10 @@ void BM_SongsIndexSearch_CountFromIndex(benchmark::State& state) {
     walkedCount(state, songsSearchEnabledKeys(QStringLiteral(":i")));
 }
 void BM_SongsIndexSearch_CountByKey(benchmark::State& state) {
-    walkedCount(state, QStringLiteral("SELECT AUID FROM ") + songsSearchFoundJoin(QStringLiteral(":i")) +
-                           QStringLiteral("AllSongs ON AUID = found.searchKey WHERE ") + kSearchWhere +
-                           QStringLiteral(" AND fldEnabled <> 0"));
+    walkedCount(state, QStringLiteral("SELECT AUID FROM ") +
+                           songsSearchFoundJoin(QStringLiteral(":i")) +
+                           QStringLiteral("AllSongs ON AUID = found.searchKey WHERE ") +
+                           kSearchWhere + QStringLiteral(" AND fldEnabled <> 0"));
 }
 void BM_SongsIndexSearch_CountThenPage(benchmark::State& state) {
     countThenPage(state, QStringLiteral("love"));
@@ -275,24 +281,34 @@ void BM_SongsIndexSearchTwoLetters(benchmark::State& state) {
 void BM_SongsIndexSearchTwoLetters_ByKey(benchmark::State& state) {
     searchAsTheGridDoes(state, QStringLiteral("lo"), true, false);
 }
-// The two parts of that opening of two letters, as the grid runs them: the count (LIKE over
-// every song of the list's index) and the first page (the list's index walked until 500 songs
-// passed LIKE); the choice is not run for a text without a trigram.
-void twoLetters(benchmark::State& state, const QString& wrap) {
+// The two parts of that opening of two letters, as the grid runs them: the count (from the
+// search index's trigrams that start with them and the fields that end with them) and the first
+// page (the list's index walked until 500 songs passed LIKE); the choice is not run for a text
+// without a trigram.
+void twoLetters(benchmark::State& state, const QString& wrap, bool counted = false) {
     const ui::GridQuery query = songsIndexSearch(QStringLiteral("lo"), true, true);
     QString body = query.sql;
     body.chop(QStringLiteral(" ORDER BY fldARTISTNAME, fldTITLE").size());
+    if (counted) body = query.countSql;
     db::Fields values;
     for (auto it = query.binds.cbegin(); it != query.binds.cend(); ++it)
         values.append({it.key(), it.value()});
     runQuery(state, wrap.arg(body), values);
 }
 void BM_SongsIndexSearchTwoLetters_Count(benchmark::State& state) {
-    twoLetters(state, QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM (%1) AS grid_rows LIMIT -1)"));
+    twoLetters(state,
+               QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM (%1) AS grid_rows LIMIT -1)"),
+               true);
+}
+// The same songs counted with LIKE over every song of the list's index (the count before).
+void BM_SongsIndexSearchTwoLetters_CountWithLike(benchmark::State& state) {
+    twoLetters(state,
+               QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM (%1) AS grid_rows LIMIT -1)"));
 }
 void BM_SongsIndexSearchTwoLetters_FirstPage(benchmark::State& state) {
-    twoLetters(state, QStringLiteral("SELECT * FROM (%1) AS grid_rows ORDER BY fldARTISTNAME, fldTITLE, "
-                                     "AUID LIMIT 500"));
+    twoLetters(state,
+               QStringLiteral("SELECT * FROM (%1) AS grid_rows ORDER BY fldARTISTNAME, fldTITLE, "
+                              "AUID LIMIT 500"));
 }
 void BM_SongsIndexSearch_LikeAlone(benchmark::State& state) {
     searchAsTheGridDoes(state, QStringLiteral("love"), false);
@@ -361,11 +377,9 @@ void BM_CountTitleSubstring(benchmark::State& state) {
              {{"p", db::likeContains(QStringLiteral("love"))}});
 }
 void BM_CountInstr(benchmark::State& state) {
-    runQuery(state,
-             QStringLiteral("SELECT count(*) FROM snDatabase WHERE fldTitle GLOB :p"),
+    runQuery(state, QStringLiteral("SELECT count(*) FROM snDatabase WHERE fldTitle GLOB :p"),
              {{"p", QStringLiteral("*[lL][oO][vV][eE]*")}});
 }
-
 
 BENCHMARK(BM_PlainScanAllTitles)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuiltinInstrScan)->Unit(benchmark::kMillisecond);
@@ -394,6 +408,7 @@ BENCHMARK(BM_SongsIndexSearchChoiceRare)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SongsIndexSearchTwoLetters)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SongsIndexSearchTwoLetters_ByKey)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SongsIndexSearchTwoLetters_Count)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SongsIndexSearchTwoLetters_CountWithLike)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SongsIndexSearchTwoLetters_FirstPage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SongsSearch_Indexed)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SongsSearch_LikeAlone)->Unit(benchmark::kMillisecond);

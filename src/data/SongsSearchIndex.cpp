@@ -27,6 +27,13 @@ bool ensureSongsListIndexes(db::Connection& connection) {
         "(fldTitle IS NOT NULL OR fldARTISTNAME IS NOT NULL OR fldAlbum IS NOT NULL)",
         "CREATE INDEX IF NOT EXISTS idx_snDatabase_Disabled ON snDatabase (AUID, fldEnabled) WHERE "
         "fldEnabled = 0 OR fldEnabled IS NULL",
+        // resources/schema/main/25-songs-search.sql
+        "CREATE INDEX IF NOT EXISTS idx_snDatabase_TitleTail ON snDatabase "
+        "(textfoldtail(fldTitle))",
+        "CREATE INDEX IF NOT EXISTS idx_snDatabase_ArtistTail ON snDatabase "
+        "(textfoldtail(fldARTISTNAME))",
+        "CREATE INDEX IF NOT EXISTS idx_snDatabase_AlbumTail ON snDatabase "
+        "(textfoldtail(fldAlbum))",
     };
     bool ok = true;
     for (const char* sql : kIndexes) ok = connection.exec(QLatin1String(sql)) && ok;
@@ -43,8 +50,8 @@ QString songsSearchPhrase(const QString& text) {
     return QLatin1Char('"') + phrase + QLatin1Char('"');
 }
 
-const QString kSongsListCondition = QStringLiteral(
-    "(fldTitle IS NOT NULL OR fldARTISTNAME IS NOT NULL OR fldAlbum IS NOT NULL)");
+const QString kSongsListCondition =
+    QStringLiteral("(fldTitle IS NOT NULL OR fldARTISTNAME IS NOT NULL OR fldAlbum IS NOT NULL)");
 
 // Where reading the songs by key and sorting them can cost more than walking the list's index
 // to its first page: the sort grows with the songs, the walk shrinks as they grow denser.
@@ -111,24 +118,28 @@ SongsCandidates songsSearchCandidates(db::Connection& connection, const QString&
 QString songsSearchCandidatesTest(SongsCandidates how, const QString& bindName) {
     // "+" keeps the key from being read as a list of keys to look up.
     return (how == SongsCandidates::Walk ? QStringLiteral("+AUID") : QStringLiteral("AUID")) +
-           QStringLiteral(" IN (SELECT rowid FROM snDatabase_Search WHERE snDatabase_Search "
-                          "MATCH ") +
+           QStringLiteral(
+               " IN (SELECT rowid FROM snDatabase_Search WHERE snDatabase_Search "
+               "MATCH ") +
            bindName + QLatin1Char(')');
 }
 
 QString songsSearchFoundJoin(const QString& bindName) {
-    return QStringLiteral("(SELECT rowid AS searchKey FROM snDatabase_Search WHERE "
-                          "snDatabase_Search MATCH ") +
+    return QStringLiteral(
+               "(SELECT rowid AS searchKey FROM snDatabase_Search WHERE "
+               "snDatabase_Search MATCH ") +
            bindName + QStringLiteral(") AS found CROSS JOIN ");
 }
 
 QString songsSearchEnabledKeys(const QString& bindName) {
     // Disabled as the list's "fldEnabled <> 0" is not true; the index of them is small.
-    return QStringLiteral("SELECT searchKey FROM (SELECT rowid AS searchKey FROM snDatabase_Search "
-                          "WHERE snDatabase_Search MATCH ") +
+    return QStringLiteral(
+               "SELECT searchKey FROM (SELECT rowid AS searchKey FROM snDatabase_Search "
+               "WHERE snDatabase_Search MATCH ") +
            bindName +
-           QStringLiteral(") AS found WHERE searchKey NOT IN (SELECT AUID FROM snDatabase WHERE "
-                          "fldEnabled = 0 OR fldEnabled IS NULL)");
+           QStringLiteral(
+               ") AS found WHERE searchKey NOT IN (SELECT AUID FROM snDatabase WHERE "
+               "fldEnabled = 0 OR fldEnabled IS NULL)");
 }
 
 bool songsSearchCountsAlone(const QString& text) {
@@ -136,6 +147,69 @@ bool songsSearchCountsAlone(const QString& text) {
     for (const char32_t c : db::foldedText(text).toUcs4())
         if (c == 0 || (c >= 0xD800 && c <= 0xDFFF) || (c >= 0xFFFD && c <= 0xFFFF)) return false;
     return true;
+}
+
+QString songsSearchPairCount(db::Connection& connection, const QString& text, const QString& column,
+                             QVariantMap& binds) {
+    if (text.contains(QLatin1Char('%')) || text.contains(QLatin1Char('_'))) return {};
+    const QList<uint> pair = db::foldedText(text).toUcs4();
+    if (pair.size() != 2 || pair[1] >= 0x10FFFF) return {};
+    for (const uint c : pair)
+        if (c == 0 || (c >= 0xD800 && c <= 0xDFFF) || (c >= 0xFFFD && c <= 0xFFFF)) return {};
+    if (!hasSongsSearchIndex(connection)) return {};
+    // The index's trigrams that start with the pair: the terms from the pair to the pair with
+    // its second character's next (no term holds a surrogate, and UTF-8 keeps the order).
+    if (!connection.exec(
+            QStringLiteral("CREATE VIRTUAL TABLE IF NOT EXISTS temp.snDatabase_SearchTerms "
+                           "USING fts5vocab(main, snDatabase_Search, row)")))
+        return {};
+    const char32_t low[] = {char32_t(pair[0]), char32_t(pair[1])};
+    const char32_t high[] = {low[0], low[1] + 1 == 0xD800 ? char32_t(0xE000) : low[1] + 1};
+    db::Query terms(connection, QStringLiteral("SELECT term FROM temp.snDatabase_SearchTerms WHERE "
+                                               "term >= :low AND term < :high"));
+    if (!terms.exec({{QStringLiteral(":low"), QString::fromUcs4(low, 2)},
+                     {QStringLiteral(":high"), QString::fromUcs4(high, 2)}}))
+        return {};
+    QStringList phrases;
+    while (terms.next()) {
+        QString term = terms.value(0).toString();
+        // A NUL would end the query text early.
+        if (term.contains(QChar(0)) || term.toUcs4().size() != 3) return {};
+        term.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+        phrases << QLatin1Char('"') + term + QLatin1Char('"');
+    }
+    if (!terms.ok()) return {};
+    QStringList found;
+    if (!phrases.isEmpty()) {
+        const QString any = phrases.join(QStringLiteral(" OR "));
+        binds.insert(
+            QStringLiteral(":pairTerms"),
+            column.isEmpty() ? any : column + QStringLiteral(" : (") + any + QLatin1Char(')'));
+        found << QStringLiteral(
+            "SELECT rowid AS searchKey FROM snDatabase_Search WHERE "
+            "snDatabase_Search MATCH :pairTerms");
+    }
+    binds.insert(QStringLiteral(":pairTail"), QString::fromUcs4(low, 2));
+    const QStringList columns =
+        column.isEmpty() ? QStringList{QStringLiteral("fldTitle"), QStringLiteral("fldARTISTNAME"),
+                                       QStringLiteral("fldAlbum")}
+                         : QStringList{column};
+    // A field with a NUL, which the search index reads only up to it: those songs, tested with
+    // LIKE.
+    binds.insert(QStringLiteral(":pairLike"), QLatin1Char('%') + text + QLatin1Char('%'));
+    for (const QString& c : columns)
+        found << QStringLiteral(
+                     "SELECT AUID AS searchKey FROM snDatabase WHERE textfoldtail(%1) = "
+                     ":pairTail")
+                     .arg(c)
+              << QStringLiteral(
+                     "SELECT AUID AS searchKey FROM snDatabase WHERE textfoldtail(%1) = "
+                     "'NUL' AND %1 LIKE :pairLike")
+                     .arg(c);
+    return QStringLiteral("SELECT searchKey FROM (") + found.join(QStringLiteral(" UNION ")) +
+           QStringLiteral(
+               ") AS found WHERE searchKey NOT IN (SELECT AUID FROM snDatabase WHERE "
+               "fldEnabled = 0 OR fldEnabled IS NULL)");
 }
 
 }  // namespace brivon

@@ -67,6 +67,16 @@ QString songsSearchEnabledKeys(const QString& bindName);
 // never matches across one.
 bool songsSearchCountsAlone(const QString& text);
 
+// The count statement of the songs list's search of `text` with LIKE alone where it is two
+// characters, in `column` ("fldTitle", "fldARTISTNAME", "fldAlbum") or, empty, in all three: the
+// enabled songs a field of which holds the pair before a third character (the search index's
+// trigrams that start with it) or at its end (the index of its last two folded characters), or
+// holds a NUL and passes LIKE, exactly those LIKE finds. Its values go into `binds`. Empty where it
+// cannot tell (another length, a wildcard, a character the index reads otherwise, no search index,
+// a failure): the songs are then counted with LIKE.
+QString songsSearchPairCount(db::Connection& connection, const QString& text, const QString& column,
+                             QVariantMap& binds);
+
 // The songs list's own conditions besides its enabled songs, as the list's index states them: a
 // search that adds it to a text test (which implies it) lets the database read that index alone.
 extern const QString kSongsListCondition;

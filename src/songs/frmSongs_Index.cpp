@@ -539,10 +539,9 @@ frmSongs_Index::SongsQuery frmSongs_Index::BuildQuery() const {
         QStringLiteral("SELECT %1 FROM AllSongs WHERE ").arg(columns.join(QStringLiteral(", ")));
     const QString searchIndex = QStringLiteral(":searchIndex");
     if (!indexQuery.isEmpty()) {
-        const SongsCandidates how = songsList
-                                        ? songsSearchCandidates(MainConnection(), indexQuery,
-                                                                where.first(), q.binds)
-                                        : SongsCandidates::Lookup;
+        const SongsCandidates how =
+            songsList ? songsSearchCandidates(MainConnection(), indexQuery, where.first(), q.binds)
+                      : SongsCandidates::Lookup;
         if (how == SongsCandidates::Walk) {
             // Counted from the search index alone where it finds what LIKE finds.
             q.countSql = songsSearchCountsAlone(text)
@@ -558,6 +557,12 @@ frmSongs_Index::SongsQuery frmSongs_Index::BuildQuery() const {
         // LIKE alone: the list's index holds what it tests, without the table's rows (with other
         // conditions, which it does not hold, reading it costs more than it saves).
         where << kSongsListCondition;
+        // Two characters: counted from the search index and the fields' last characters.
+        static const char* const kFields[] = {"", "fldARTISTNAME", "fldTitle", "fldAlbum"};
+        const int field = cboSearchFields->currentIndex();
+        q.countSql = songsSearchPairCount(
+            MainConnection(), text, QLatin1String(kFields[field >= 1 && field <= 3 ? field : 0]),
+            q.binds);
     }
     q.sql = select + where.join(QStringLiteral(" AND ")) +
             QStringLiteral(" ORDER BY fldARTISTNAME, fldTITLE");

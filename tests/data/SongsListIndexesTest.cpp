@@ -45,7 +45,8 @@ TEST_F(SongsListIndexes, ADatabaseWithoutThemGetsThemAndTheListsReadThem) {
             plan(QStringLiteral("SELECT * FROM (SELECT AUID, fldARTISTNAME, fldTitle FROM AllSongs "
                                 "WHERE fldEnabled <> 0) AS grid_rows ") +
                  QLatin1String(c.order) + QStringLiteral(" LIMIT 500"));
-        EXPECT_TRUE(shown.contains(QLatin1String(c.index))) << c.order << "\n" << shown.toStdString();
+        EXPECT_TRUE(shown.contains(QLatin1String(c.index))) << c.order << "\n"
+                                                            << shown.toStdString();
         EXPECT_FALSE(shown.contains(QLatin1String("TEMP B-TREE"))) << c.order;
     }
 }
@@ -60,7 +61,8 @@ TEST_F(SongsListIndexes, TheSongsListIsCountedFromItsIndexAlone) {
     EXPECT_TRUE(hasIndex("idx_snDatabase_SongsList"));
 
     const QString list = QStringLiteral(
-        "SELECT fldARTISTNAME, fldTITLE, fldCat1a, fldDuration, fldFILENAME, AUID, BPM, fldENABLED, "
+        "SELECT fldARTISTNAME, fldTITLE, fldCat1a, fldDuration, fldFILENAME, AUID, BPM, "
+        "fldENABLED, "
         "fldAlbum, fldArtistCode FROM AllSongs WHERE (fldTitle IS NOT NULL OR fldArtistName IS NOT "
         "NULL OR fldAlbum IS NOT NULL) AND fldEnabled <> 0");
     auto counted = [&](const char* where) {
@@ -87,12 +89,13 @@ TEST_F(SongsListIndexes, TheSongsListIsCountedFromItsIndexAlone) {
     };
     for (const Case& c : cases) {
         const QString shown = plan(c.sql);
-        EXPECT_TRUE(shown.contains(QLatin1String(c.expected)))
-            << c.sql.toStdString() << "\n" << shown.toStdString();
+        EXPECT_TRUE(shown.contains(QLatin1String(c.expected))) << c.sql.toStdString() << "\n"
+                                                               << shown.toStdString();
         EXPECT_FALSE(shown.contains(QLatin1String("TEMP B-TREE"))) << c.sql.toStdString();
         EXPECT_FALSE(shown.contains(QLatin1String("snArtists")) ||
                      shown.contains(QLatin1String("SEARCH a ")))
-            << c.sql.toStdString() << "\n" << shown.toStdString();
+            << c.sql.toStdString() << "\n"
+            << shown.toStdString();
     }
 }
 
@@ -121,17 +124,18 @@ TEST_F(SongsListIndexes, ASearchWalksTheListsIndexWhereItsSongsAreManyAndSpread)
         {"nothing", SongsCandidates::Lookup},
     };
     for (const Case& c : cases) {
-        const QVariantMap binds{{QStringLiteral(":t"), QStringLiteral("%%1%").arg(QLatin1String(c.text))}};
-        EXPECT_EQ(songsSearchCandidates(MainConnection(),
-                                        songsSearchPhrase(QString::fromUtf8(c.text)),
-                                        QStringLiteral("(fldTitle LIKE :t OR fldARTISTNAME LIKE :t "
-                                                       "OR fldAlbum LIKE :t)"),
-                                        binds),
-                  c.expected)
+        const QVariantMap binds{
+            {QStringLiteral(":t"), QStringLiteral("%%1%").arg(QLatin1String(c.text))}};
+        EXPECT_EQ(
+            songsSearchCandidates(MainConnection(), songsSearchPhrase(QString::fromUtf8(c.text)),
+                                  QStringLiteral("(fldTitle LIKE :t OR fldARTISTNAME LIKE :t "
+                                                 "OR fldAlbum LIKE :t)"),
+                                  binds),
+            c.expected)
             << c.text;
     }
-    const QString select = QStringLiteral(
-        "SELECT AUID, fldARTISTNAME, fldTitle, fldCat1a FROM AllSongs WHERE ");
+    const QString select =
+        QStringLiteral("SELECT AUID, fldARTISTNAME, fldTitle, fldCat1a FROM AllSongs WHERE ");
     const QString text = QStringLiteral(
         " AND (fldTitle LIKE '%spread%' OR fldARTISTNAME LIKE '%spread%' OR fldAlbum LIKE "
         "'%spread%') AND fldEnabled <> 0");
@@ -143,10 +147,10 @@ TEST_F(SongsListIndexes, ASearchWalksTheListsIndexWhereItsSongsAreManyAndSpread)
              QStringLiteral(") AS grid_rows ORDER BY fldARTISTNAME, fldTitle, AUID LIMIT 500"));
     EXPECT_TRUE(page.contains(QLatin1String("idx_snDatabase_SongsList"))) << page.toStdString();
     EXPECT_FALSE(page.contains(QLatin1String("TEMP B-TREE"))) << page.toStdString();
-    const QString count =
-        plan(QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM (SELECT AUID FROM ") +
-             songsSearchFoundJoin(bound) + QStringLiteral("AllSongs ON AUID = found.searchKey WHERE 1") +
-             text + QStringLiteral(") AS grid_rows LIMIT -1)"));
+    const QString count = plan(
+        QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM (SELECT AUID FROM ") +
+        songsSearchFoundJoin(bound) + QStringLiteral("AllSongs ON AUID = found.searchKey WHERE 1") +
+        text + QStringLiteral(") AS grid_rows LIMIT -1)"));
     EXPECT_TRUE(count.contains(QLatin1String("INTEGER PRIMARY KEY"))) << count.toStdString();
     EXPECT_FALSE(count.contains(QLatin1String("SEARCH a "))) << count.toStdString();
 }
@@ -172,8 +176,9 @@ TEST_F(SongsListIndexes, AWalkedSearchCountsTheSameSongsFromTheSearchIndexAlone)
         {"σοφιας", "'ΝΥΧΤΑ'", "0"},
         {"Off", "'Café au lait'", "0"},
         {"Unknown", "'Café crème'", "NULL"},
-        {"Broken", "CAST(X'4361FF666520626F6F6D' AS TEXT)", "-1"},      // "Ca" FF "fe boom"
-        {"Overlong", "CAST(X'612FC0AF6220666C6174' AS TEXT)", "-1"},    // "a/" C0 AF "b flat": LIKE reads "a//b flat"
+        {"Broken", "CAST(X'4361FF666520626F6F6D' AS TEXT)", "-1"},  // "Ca" FF "fe boom"
+        {"Overlong", "CAST(X'612FC0AF6220666C6174' AS TEXT)",
+         "-1"},  // "a/" C0 AF "b flat": LIKE reads "a//b flat"
         {"Reserved", "'x' || char(65534) || 'yz café'", "-1"},
         {"Twice", "'café café'", "2"},
     };
@@ -188,10 +193,11 @@ TEST_F(SongsListIndexes, AWalkedSearchCountsTheSameSongsFromTheSearchIndexAlone)
     ASSERT_TRUE(MainConnection().exec(
         QStringLiteral("UPDATE snDatabase SET fldEnabled = -1 WHERE fldARTISTNAME = 'Edith'")));
     auto count = [&](const QString& sql, const QVariantMap& binds) {
-        db::Query q(MainConnection(), QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM (") + sql +
-                                          QStringLiteral(") AS grid_rows LIMIT -1)"));
+        db::Query q(MainConnection(), QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM (") +
+                                          sql + QStringLiteral(") AS grid_rows LIMIT -1)"));
         db::Fields values;
-        for (auto it = binds.cbegin(); it != binds.cend(); ++it) values.append({it.key(), it.value()});
+        for (auto it = binds.cbegin(); it != binds.cend(); ++it)
+            values.append({it.key(), it.value()});
         return q.exec(values) && q.next() ? q.value(0).toLongLong() : -1;
     };
     struct Case {
@@ -200,34 +206,154 @@ TEST_F(SongsListIndexes, AWalkedSearchCountsTheSameSongsFromTheSearchIndexAlone)
         qint64 songs;
     };
     const Case cases[] = {
-        {"café", true, 3},  {"CAFÉ", true, 3},  {"cafe", true, 1},    {"ΝΎΧΤΑ", true, 1},
-        {"νυχτα", true, 0}, {"σοφ", true, 1},   {"fe boom", true, 1}, {"a//b", true, 1},
-        {"/b f", true, 1},  {"yz c", true, 1},  {"lait", true, 0},    {"crème", true, 0},
-        {"x\xEF\xBF\xBEy", false, 1},        {"\xEF\xBF\xBD" "fe", false, 0},
+        {"café", true, 3},
+        {"CAFÉ", true, 3},
+        {"cafe", true, 1},
+        {"ΝΎΧΤΑ", true, 1},
+        {"νυχτα", true, 0},
+        {"σοφ", true, 1},
+        {"fe boom", true, 1},
+        {"a//b", true, 1},
+        {"/b f", true, 1},
+        {"yz c", true, 1},
+        {"lait", true, 0},
+        {"crème", true, 0},
+        {"x\xEF\xBF\xBEy", false, 1},
+        {"\xEF\xBF\xBD"
+         "fe",
+         false, 0},
     };
     const QString where = QStringLiteral(
         "(fldTitle LIKE :t OR fldARTISTNAME LIKE :t OR fldAlbum LIKE :t) AND fldEnabled <> 0");
     for (const Case& c : cases) {
         const QString text = QString::fromUtf8(c.text);
         EXPECT_EQ(songsSearchCountsAlone(text), c.alone) << c.text;
-        const QVariantMap binds{{QStringLiteral(":t"), QStringLiteral("%") + text + QStringLiteral("%")},
-                                {QStringLiteral(":i"), songsSearchPhrase(text)}};
+        const QVariantMap binds{
+            {QStringLiteral(":t"), QStringLiteral("%") + text + QStringLiteral("%")},
+            {QStringLiteral(":i"), songsSearchPhrase(text)}};
         const qint64 byKey =
             count(QStringLiteral("SELECT AUID FROM ") + songsSearchFoundJoin(QStringLiteral(":i")) +
                       QStringLiteral("AllSongs ON AUID = found.searchKey WHERE ") + where,
                   binds);
-        const qint64 scanned = count(QStringLiteral("SELECT AUID FROM AllSongs WHERE ") + where, binds);
+        const qint64 scanned =
+            count(QStringLiteral("SELECT AUID FROM AllSongs WHERE ") + where, binds);
         EXPECT_EQ(byKey, c.songs) << c.text;
         EXPECT_EQ(scanned, c.songs) << c.text;
         if (c.alone) {
-            EXPECT_EQ(count(songsSearchEnabledKeys(QStringLiteral(":i")), binds), c.songs) << c.text;
+            EXPECT_EQ(count(songsSearchEnabledKeys(QStringLiteral(":i")), binds), c.songs)
+                << c.text;
         }
     }
     const QString shown = plan(QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM (") +
                                songsSearchEnabledKeys(QStringLiteral("'\"cafe\"'")) +
                                QStringLiteral(") AS grid_rows LIMIT -1)"));
-    EXPECT_TRUE(shown.contains(QLatin1String("COVERING INDEX idx_snDatabase_Disabled"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QLatin1String("COVERING INDEX idx_snDatabase_Disabled")))
+        << shown.toStdString();
     EXPECT_FALSE(shown.contains(QLatin1String("INTEGER PRIMARY KEY"))) << shown.toStdString();
+}
+
+// A search of two characters is counted from the search index's trigrams that start with them
+// and the index of each field's last two folded characters: the same songs as LIKE over every
+// song, for the pair inside a field, at its end, as the whole field, in any case, with accents,
+// Greek (final sigma), before a broken byte, a NUL or a quote, in one field or all three, over
+// songs disabled (0 and NULL), fields that are NULL or a number, renamed and deleted songs.
+TEST_F(SongsListIndexes, ATwoCharacterSearchCountsTheSongsLikeFinds) {
+    for (const char* index :
+         {"idx_snDatabase_TitleTail", "idx_snDatabase_ArtistTail", "idx_snDatabase_AlbumTail"})
+        ASSERT_TRUE(MainConnection().exec(QStringLiteral("DROP INDEX ") + QLatin1String(index)));
+    EXPECT_TRUE(ensureSongsListIndexes(MainConnection()));
+    for (const char* index :
+         {"idx_snDatabase_TitleTail", "idx_snDatabase_ArtistTail", "idx_snDatabase_AlbumTail"})
+        EXPECT_TRUE(hasIndex(index)) << index;
+    struct Song {
+        const char* artist;  // SQL: a text or an expression
+        const char* title;
+        const char* album;
+        const char* enabled;
+    };
+    const Song songs[] = {
+        {"'Hello'", "'Lo'", "NULL", "-1"},            // the whole title
+        {"'Apollo'", "'Slow Down'", "'Solo'", "-1"},  // at the end, inside
+        {"'Marlo'", "NULL", "NULL", "-1"},            // the artist's end only
+        {"NULL", "NULL", "'LO'", "-1"},               // the album alone
+        {"'Xy'", "'Γιος'", "'ΟΣ'", "-1"},             // final sigma, capitals
+        {"'Ενός'", "'όσο'", "NULL", "-1"},            // accents kept
+        {"'Lo'", "'Lo'", "'Lo'", "0"},                // disabled
+        {"'Lo'", "'lo lo'", "NULL", "NULL"},          // neither
+        {"'Café'", "'É'", "'fé'", "-1"},
+        {"CAST(X'6C6FFF' AS TEXT)", "'l'", "NULL", "-1"},             // "lo" FF
+        {"'x' || char(0) || 'lo'", "'lo' || char(0)", "NULL", "-1"},  // the index stops at a NUL
+        {"'lo' || char(0) || 'x'", "'a' || char(0) || 'lo w'", "'ab' || char(0)", "-1"},
+        {"'lo\"x'", "'o\"'", "NULL", "-1"},
+        {"'Old'", "1210", "12", "-1"},  // numbers
+        {"'Renamed lo'", "'Gone lo'", "NULL", "-1"},
+    };
+    for (const Song& s : songs)
+        ASSERT_TRUE(MainConnection().exec(
+            QStringLiteral("INSERT INTO snDatabase (fldARTISTNAME, fldTitle, fldAlbum, fldEnabled) "
+                           "VALUES (%1, %2, %3, %4)")
+                .arg(QString::fromUtf8(s.artist), QString::fromUtf8(s.title),
+                     QString::fromUtf8(s.album), QLatin1String(s.enabled))));
+    ASSERT_TRUE(MainConnection().exec(QStringLiteral(
+        "UPDATE snDatabase SET fldARTISTNAME = 'Νέος', fldTitle = 'Xy' WHERE fldARTISTNAME = "
+        "'Renamed lo'")));
+    ASSERT_TRUE(
+        MainConnection().exec(QStringLiteral("DELETE FROM snDatabase WHERE fldTitle = 'Gone lo'")));
+    auto count = [&](const QString& sql, const QVariantMap& binds) {
+        db::Query q(MainConnection(), QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM (") +
+                                          sql + QStringLiteral(") AS grid_rows LIMIT -1)"));
+        db::Fields values;
+        for (auto it = binds.cbegin(); it != binds.cend(); ++it)
+            values.append({it.key(), it.value()});
+        EXPECT_TRUE(q.exec(values)) << q.error().toStdString() << "\n" << sql.toStdString();
+        return q.next() ? q.value(0).toLongLong() : -1;
+    };
+    const char* fields[] = {"", "fldTitle", "fldARTISTNAME", "fldAlbum"};
+    const char* pairs[] = {"lo", "LO", "oW", "ος",  "ΟΣ", "όσ", "ós", "fé",
+                           "FE", "é",  "xy", "o\"", "10", "12", "έο", "zq"};
+    qint64 found = 0;
+    for (const char* field : fields) {
+        const QString column = QLatin1String(field);
+        const QString test =
+            column.isEmpty()
+                ? QStringLiteral("(fldTitle LIKE :t OR fldARTISTNAME LIKE :t OR fldAlbum LIKE :t)")
+                : column + QStringLiteral(" LIKE :t");
+        for (const char* pair : pairs) {
+            const QString text = QString::fromUtf8(pair);
+            QVariantMap binds{
+                {QStringLiteral(":t"), QStringLiteral("%") + text + QStringLiteral("%")}};
+            const QString counted = songsSearchPairCount(MainConnection(), text, column, binds);
+            const qint64 scanned =
+                count(QStringLiteral("SELECT AUID FROM AllSongs WHERE ") + test +
+                          QStringLiteral(" AND fldEnabled <> 0 AND ") + kSongsListCondition,
+                      binds);
+            if (text.size() != 2) {
+                EXPECT_TRUE(counted.isEmpty()) << pair;
+                continue;
+            }
+            ASSERT_FALSE(counted.isEmpty()) << pair;
+            EXPECT_EQ(count(counted, binds), scanned) << pair << " in " << field;
+            found += scanned;
+        }
+    }
+    EXPECT_GT(found, 40);  // not a comparison of empty counts
+    // Texts it cannot tell: LIKE counts them.
+    QVariantMap binds;
+    for (const char* text : {"l%", "_o", "lov", "l", "\xEF\xBF\xBDo"})
+        EXPECT_TRUE(
+            songsSearchPairCount(MainConnection(), QString::fromUtf8(text), {}, binds).isEmpty())
+            << text;
+    // The fields' ends are read from their indexes, not from every song.
+    binds.clear();
+    const QString shown =
+        plan(songsSearchPairCount(MainConnection(), QStringLiteral("lo"), {}, binds)
+                 .replace(QStringLiteral(":pairTerms"), QStringLiteral("'\"lo \"'"))
+                 .replace(QStringLiteral(":pairTail"), QStringLiteral("'lo'")));
+    for (const char* index :
+         {"idx_snDatabase_TitleTail", "idx_snDatabase_ArtistTail", "idx_snDatabase_AlbumTail"})
+        EXPECT_TRUE(shown.contains(QLatin1String(index))) << shown.toStdString();
+    EXPECT_FALSE(shown.split(QLatin1Char('\n')).contains(QLatin1String("SCAN snDatabase")))
+        << shown.toStdString();
 }
 
 TEST_F(SongsListIndexes, AClosedConnectionIsRefused) {

@@ -2,18 +2,18 @@
 #include <QFile>
 
 #include "core/Properties.h"
-#include "data/SongsSearchIndex.h"
 #include "core/Windows.h"
+#include "data/SongsSearchIndex.h"
 #include "elements/GridGroupStrip.h"
 #include "platform/sound/SoundEngine.h"
 #include "platform/ui/DataGrid.h"
+#include "shell/BrivonTaskBar.h"
 #include "shell/SecurityModule.h"
 #include "shell/ShellJumps.h"
 #include "songs/SongsFixture.h"
 #include "songs/SongsShared.h"
 #include "songs/frmSongs_Index.h"
 #include "songs/frmSongs_SongCard.h"
-#include "shell/BrivonTaskBar.h"
 
 using namespace brivon;
 
@@ -27,21 +27,37 @@ protected:
         GenProperties.SuppressErrors = 0;
         sound::Engine::setNoSoundClock(sound::NoSoundClock::Manual);
         sound::Engine::openOutput(0);
-        for (const char* key : {"SongsDatabase", "lblSongCountTitle", "DragHere", "BPMProblem", "FullName",
-                                "SearchAllFields", "SearchName", "SearchTitle", "SearchAlbum", "BPM", "Year",
-                                "Priorities", "Properties", "VocalPresent", "lblVocalPresence"})
+        for (const char* key :
+             {"SongsDatabase", "lblSongCountTitle", "DragHere", "BPMProblem", "FullName",
+              "SearchAllFields", "SearchName", "SearchTitle", "SearchAlbum", "BPM", "Year",
+              "Priorities", "Properties", "VocalPresent", "lblVocalPresence"})
             LanguageDictionary::instance().add(key, bracket(key));
         songs::ColorsNeedRefresh() = false;
         ShellJumps::clear();
         insert("snProperties", {{"fldPropertyName", "Live"}});
         insert("snProperties", {{"fldPropertyName", "Live Version"}});
-        song("Abba", "Waterloo", {{"fldCat1a", 5}, {"fldYear", 1974}, {"fldPriority", 1}, {"fldBeatsPerMinute", 120.0},
-                                  {"fldAlbum", "Waterloo"}, {"fldProperties", "|Live|"}});
-        song("Abba", "Mamma Mia", {{"fldCat1b", 5}, {"fldYear", 0}, {"fldPriority", 3}, {"fldBeatsPerMinute", 100.0},
-                                   {"fldProperties", "|Live Version|"}});
-        song("Beatles", "Help!", {{"fldCat1c", 5}, {"fldCat2", 15}, {"fldYear", 1965}, {"fldPriority", 2},
-                                  {"fldEnabledAuto", false}, {"fldBeatsPerMinute", 95.0}});
-        song("Cher", "Believe 100% \"Real\" O'Brien", {{"fldCat2", 20}, {"fldCat3", 5}, {"fldAlbum", "Ελληνικά"}});
+        song("Abba", "Waterloo",
+             {{"fldCat1a", 5},
+              {"fldYear", 1974},
+              {"fldPriority", 1},
+              {"fldBeatsPerMinute", 120.0},
+              {"fldAlbum", "Waterloo"},
+              {"fldProperties", "|Live|"}});
+        song("Abba", "Mamma Mia",
+             {{"fldCat1b", 5},
+              {"fldYear", 0},
+              {"fldPriority", 3},
+              {"fldBeatsPerMinute", 100.0},
+              {"fldProperties", "|Live Version|"}});
+        song("Beatles", "Help!",
+             {{"fldCat1c", 5},
+              {"fldCat2", 15},
+              {"fldYear", 1965},
+              {"fldPriority", 2},
+              {"fldEnabledAuto", false},
+              {"fldBeatsPerMinute", 95.0}});
+        song("Cher", "Believe 100% \"Real\" O'Brien",
+             {{"fldCat2", 20}, {"fldCat3", 5}, {"fldAlbum", "Ελληνικά"}});
         song("Dido", "Thank You", {{"fldEnabled", false}, {"fldCat1a", 15}});
         song("Aaron", "Zebra", {});
     }
@@ -68,7 +84,8 @@ protected:
     }
     QStringList titles() {
         QStringList t;
-        for (int p = 1; p <= index()->MSH->rowCount(); ++p) t << index()->MSH->value(p, 2).toString();
+        for (int p = 1; p <= index()->MSH->rowCount(); ++p)
+            t << index()->MSH->value(p, 2).toString();
         return t;
     }
     // Picks the entry of a list whose text is `text` (as the user does).
@@ -79,7 +96,8 @@ protected:
     }
     QColor back(int position, int column) {
         auto* model = index()->MSH->gridModel();
-        return model->data(model->indexOfSourceRow(position - 1, column - 1), Qt::BackgroundRole).value<QColor>();
+        return model->data(model->indexOfSourceRow(position - 1, column - 1), Qt::BackgroundRole)
+            .value<QColor>();
     }
     int rowOf(const QString& title) { return titles().indexOf(title) + 1; }
 
@@ -88,42 +106,75 @@ protected:
 
 TEST_F(SongsIndexTest, SearchCasesOverTheFilterBar) {
     EXPECT_EQ(index()->MSH->columnCount(), 22);
-    EXPECT_EQ(titles(), (QStringList{"Zebra", "Mamma Mia", "Waterloo", "Help!", "Believe 100% \"Real\" O'Brien"}));
+    EXPECT_EQ(titles(), (QStringList{"Zebra", "Mamma Mia", "Waterloo", "Help!",
+                                     "Believe 100% \"Real\" O'Brien"}));
     struct Case {
         const char* name;
         std::function<void(frmSongs_Index*)> set;
         QStringList expected;
     };
     const Case cases[] = {
-        {"text everywhere", [](frmSongs_Index* w) { w->txtBaseText->setText("water"); }, {"Waterloo"}},
-        {"artist field", [](frmSongs_Index* w) { w->txtBaseText->setText("abba"); w->cboSearchFields->setCurrentIndex(1); },
+        {"text everywhere",
+         [](frmSongs_Index* w) { w->txtBaseText->setText("water"); },
+         {"Waterloo"}},
+        {"artist field",
+         [](frmSongs_Index* w) {
+             w->txtBaseText->setText("abba");
+             w->cboSearchFields->setCurrentIndex(1);
+         },
          {"Mamma Mia", "Waterloo"}},
-        {"title field", [](frmSongs_Index* w) { w->txtBaseText->setText("abba"); w->cboSearchFields->setCurrentIndex(2); }, {}},
-        {"album field, empty text", [](frmSongs_Index* w) { w->cboSearchFields->setCurrentIndex(3); },
+        {"title field",
+         [](frmSongs_Index* w) {
+             w->txtBaseText->setText("abba");
+             w->cboSearchFields->setCurrentIndex(2);
+         },
+         {}},
+        {"album field, empty text",
+         [](frmSongs_Index* w) { w->cboSearchFields->setCurrentIndex(3); },
          {"Waterloo", "Believe 100% \"Real\" O'Brien"}},
-        {"wildcards and quotes", [](frmSongs_Index* w) { w->txtBaseText->setText("100% \"Real\" O'"); },
+        {"wildcards and quotes",
+         [](frmSongs_Index* w) { w->txtBaseText->setText("100% \"Real\" O'"); },
          {"Believe 100% \"Real\" O'Brien"}},
-        {"underscore wildcard", [](frmSongs_Index* w) { w->txtBaseText->setText("H_lp"); }, {"Help!"}},
-        {"Greek album", [](frmSongs_Index* w) { w->txtBaseText->setText("ελλη"); }, {"Believe 100% \"Real\" O'Brien"}},
-        {"category 1 in any slot", [](frmSongs_Index* w) { w->cboCat1->setCurrentIndex(w->cboCat1->findData(5)); },
+        {"underscore wildcard",
+         [](frmSongs_Index* w) { w->txtBaseText->setText("H_lp"); },
+         {"Help!"}},
+        {"Greek album",
+         [](frmSongs_Index* w) { w->txtBaseText->setText("ελλη"); },
+         {"Believe 100% \"Real\" O'Brien"}},
+        {"category 1 in any slot",
+         [](frmSongs_Index* w) { w->cboCat1->setCurrentIndex(w->cboCat1->findData(5)); },
          {"Mamma Mia", "Waterloo", "Help!"}},
-        {"category 2", [](frmSongs_Index* w) { w->cboCat2->setCurrentIndex(w->cboCat2->findData(15)); }, {"Help!"}},
-        {"category 3", [](frmSongs_Index* w) { w->cboCat3->setCurrentIndex(w->cboCat3->findData(5)); },
+        {"category 2",
+         [](frmSongs_Index* w) { w->cboCat2->setCurrentIndex(w->cboCat2->findData(15)); },
+         {"Help!"}},
+        {"category 3",
+         [](frmSongs_Index* w) { w->cboCat3->setCurrentIndex(w->cboCat3->findData(5)); },
          {"Believe 100% \"Real\" O'Brien"}},
-        {"year 0", [](frmSongs_Index* w) { w->cboDating->setCurrentIndex(1); },
+        {"year 0",
+         [](frmSongs_Index* w) { w->cboDating->setCurrentIndex(1); },
          {"Zebra", "Mamma Mia", "Believe 100% \"Real\" O'Brien"}},
-        {"year", [](frmSongs_Index* w) { w->cboDating->setCurrentIndex(w->cboDating->findText("1965")); }, {"Help!"}},
+        {"year",
+         [](frmSongs_Index* w) { w->cboDating->setCurrentIndex(w->cboDating->findText("1965")); },
+         {"Help!"}},
         {"priority", [](frmSongs_Index* w) { w->cboVote->setCurrentIndex(3); }, {"Mamma Mia"}},
-        {"one BPM bound", [](frmSongs_Index* w) { w->cboBPM1->setCurrentIndex(w->cboBPM1->findText("110")); },
+        {"one BPM bound",
+         [](frmSongs_Index* w) { w->cboBPM1->setCurrentIndex(w->cboBPM1->findText("110")); },
          {"Zebra", "Mamma Mia", "Waterloo", "Help!", "Believe 100% \"Real\" O'Brien"}},
-        {"BPM range", [](frmSongs_Index* w) {
+        {"BPM range",
+         [](frmSongs_Index* w) {
              w->cboBPM1->setCurrentIndex(w->cboBPM1->findText("95"));
              w->cboBPM2->setCurrentIndex(w->cboBPM2->findText("100"));
-         }, {"Mamma Mia", "Help!"}},
-        {"disabled", [](frmSongs_Index* w) { w->chkDisabledSongs->setChecked(true); }, {"Thank You"}},
+         },
+         {"Mamma Mia", "Help!"}},
+        {"disabled",
+         [](frmSongs_Index* w) { w->chkDisabledSongs->setChecked(true); },
+         {"Thank You"}},
         {"frozen", [](frmSongs_Index* w) { w->chkSeeFrozen->setChecked(true); }, {"Help!"}},
         {"property Live, not Live Version",
-         [](frmSongs_Index* w) { w->cboProperties->setCurrentIndex(w->cboProperties->findText("Live")); }, {"Waterloo"}},
+         [](frmSongs_Index* w) {
+             w->cboProperties->setCurrentIndex(w->cboProperties->findText("Live"));
+         },
+         {"Waterloo"}},
     };
     for (const Case& c : cases) {
         index()->cmdReset_Click();
@@ -153,10 +204,11 @@ TEST_F(SongsIndexTest, SearchIndexAndPlainScanGiveTheSameRowsInTheSameOrder) {
     exec("UPDATE snDatabase SET fldARTISTNAME = 'Ménage', fldTitle = 'Ça Mamma' WHERE AUID = :id",
          {{"id", renamed}});
     exec("DELETE FROM snDatabase WHERE AUID = :id", {{"id", gone}});
-    const char* texts[] = {"σοφ", "ΙΑΣ", "ιας", "café", "CAFÉ", "cafe", "noir", "νύχ", "ΝΎΧΤΑ",
-                           "ελλη", "abba", "Mia", "mam", "o'b", "\"Real\"", "100% \"", "H_lp",
-                           "ab", "é", "old", "gone", "ménage", "Ça", "ça m", "zzz", "thank", "quiet",
-                           "ΏΡΑ"};
+    const char* texts[] = {"σοφ",      "ΙΑΣ",     "ιας",  "café", "CAFÉ",  "cafe",  "noir",
+                           "νύχ",      "ΝΎΧΤΑ",   "ελλη", "abba", "Mia",   "mam",   "o'b",
+                           "\"Real\"", "100% \"", "H_lp", "ab",   "é",     "old",   "gone",
+                           "ménage",   "Ça",      "ça m", "zzz",  "thank", "quiet", "ΏΡΑ",
+                           "ας",       "ΑΣ",      "ir",   "ρα",   "Ia",    "ié"};
     auto searchAll = [&] {
         QStringList out;
         for (int field = 0; field <= 3; ++field)
@@ -165,13 +217,19 @@ TEST_F(SongsIndexTest, SearchIndexAndPlainScanGiveTheSameRowsInTheSameOrder) {
                 index()->txtBaseText->setText(QString::fromUtf8(text));
                 index()->cboSearchFields->setCurrentIndex(field);
                 index()->ExecSQL();
-                out << QString("%1 %2: %3").arg(field).arg(QString::fromUtf8(text), titles().join(" | "));
+                out << QString("%1 %2: %3")
+                           .arg(field)
+                           .arg(QString::fromUtf8(text), titles().join(" | "));
             }
         return out;
     };
     index()->txtBaseText->setText("café");
     EXPECT_TRUE(index()->BuildQuery().sql.contains("snDatabase_Search"));
     EXPECT_TRUE(index()->BuildQuery().countSql.isEmpty());
+    // Two characters: LIKE alone, counted from the search index and the fields' last characters.
+    index()->txtBaseText->setText("ας");
+    EXPECT_FALSE(index()->BuildQuery().sql.contains("snDatabase_Search"));
+    EXPECT_TRUE(index()->BuildQuery().countSql.contains("textfoldtail"));
     const QStringList withIndex = searchAll();
 
     // Where the index gives many songs spread over the list, the list's index is walked in its
@@ -189,17 +247,22 @@ TEST_F(SongsIndexTest, SearchIndexAndPlainScanGiveTheSameRowsInTheSameOrder) {
     songsSearchWalkFrom() = walkFrom;
     EXPECT_EQ(walked, withIndex);
 
-    for (const char* drop : {"DROP TRIGGER snDatabase_Search_Insert", "DROP TRIGGER snDatabase_Search_Update",
-                             "DROP TRIGGER snDatabase_Search_Delete", "DROP TABLE snDatabase_Search"})
+    for (const char* drop :
+         {"DROP TRIGGER snDatabase_Search_Insert", "DROP TRIGGER snDatabase_Search_Update",
+          "DROP TRIGGER snDatabase_Search_Delete", "DROP TABLE snDatabase_Search"})
         exec(drop);
     index()->txtBaseText->setText("café");
     EXPECT_FALSE(index()->BuildQuery().sql.contains("snDatabase_Search"));
+    index()->txtBaseText->setText("ας");
+    EXPECT_TRUE(index()->BuildQuery().countSql.isEmpty());
     const QStringList plainScan = searchAll();
 
     EXPECT_EQ(withIndex, plainScan);
     // The comparison is not between two empty lists: the folded Greek and the accents are found.
-    for (const char* line : {"0 ΙΑΣ: ΝΥΧΤΑ | Νύχτα Στάσου", "0 CAFÉ: Café Noir", "2 cafe: Cafe noir",
-                             "1 ménage: Ça Mamma", "0 old: ", "0 gone: ", "3 ελλη: Believe 100% \"Real\" O'Brien | Νύχτα Στάσου"})
+    for (const char* line :
+         {"0 ΙΑΣ: ΝΥΧΤΑ | Νύχτα Στάσου", "1 ας: ΝΥΧΤΑ | Νύχτα Στάσου", "0 CAFÉ: Café Noir",
+          "2 cafe: Cafe noir", "1 ménage: Ça Mamma",
+          "0 old: ", "0 gone: ", "3 ελλη: Believe 100% \"Real\" O'Brien | Νύχτα Στάσου"})
         EXPECT_TRUE(withIndex.contains(QString::fromUtf8(line))) << line;
     EXPECT_TRUE(takeErrors().isEmpty());
 }
@@ -312,9 +375,11 @@ TEST_F(SongsIndexTest, RefreshAfterTheCardStoredASong) {
     index()->RefreshMSH(double(added));
     EXPECT_EQ(index()->songs.currentSong(), added);
     EXPECT_EQ(index()->BrivonTaskBar1->TitleText(), "<SongsDatabase> - 6 / 7 <lblSongCountTitle>");
-    db::updateRows(db(), "snDatabase", {{"fldTitle", "Zoot Allures"}}, "AUID = :id", {{":id", added}});
+    db::updateRows(db(), "snDatabase", {{"fldTitle", "Zoot Allures"}}, "AUID = :id",
+                   {{":id", added}});
     index()->RefreshMSH(0);  // the current row is the added song
-    EXPECT_EQ(index()->MSH->value(index()->songs.rowOfSong(qint32(added)), 2).toString(), "Zoot Allures");
+    EXPECT_EQ(index()->MSH->value(index()->songs.rowOfSong(qint32(added)), 2).toString(),
+              "Zoot Allures");
 }
 
 TEST_F(SongsIndexTest, JumpsAskTheRightAndEmptyThePreview) {
@@ -397,7 +462,8 @@ TEST_F(SongsIndexTest, EnableDisableFreezeAndPropertiesOfTheSelection) {
     selectTitles({"Zebra", "Help!"});
     ASSERT_TRUE(index()->AddPropertyToSelection("Live"));
     ASSERT_TRUE(index()->AddPropertyToSelection("Live"));
-    EXPECT_EQ(textOf("SELECT fldProperties FROM snDatabase WHERE fldTitle = 'Zebra'"), "|Live|Live|");
+    EXPECT_EQ(textOf("SELECT fldProperties FROM snDatabase WHERE fldTitle = 'Zebra'"),
+              "|Live|Live|");
     EXPECT_EQ(index()->MSH->value(rowOf("Help!"), 9).toString(), "|Live|Live|");  // the row re-read
     ASSERT_TRUE(index()->RemovePropertyFromSelection("Live"));
     EXPECT_EQ(textOf("SELECT fldProperties FROM snDatabase WHERE fldTitle = 'Help!'"), "");
@@ -405,7 +471,8 @@ TEST_F(SongsIndexTest, EnableDisableFreezeAndPropertiesOfTheSelection) {
     ASSERT_TRUE(index()->AddPropertyToSelection("Rare"));
     ASSERT_TRUE(index()->ClearSelectionProperties());
     EXPECT_EQ(textOf("SELECT fldProperties FROM snDatabase WHERE fldTitle = 'Zebra'"), "");
-    EXPECT_EQ(textOf("SELECT fldProperties FROM snDatabase WHERE fldTitle = 'Mamma Mia'"), "|Live Version|");
+    EXPECT_EQ(textOf("SELECT fldProperties FROM snDatabase WHERE fldTitle = 'Mamma Mia'"),
+              "|Live Version|");
     EXPECT_TRUE(takeErrors().isEmpty());
 }
 

@@ -26,3 +26,10 @@ CREATE TRIGGER snDatabase_Search_Delete AFTER DELETE ON snDatabase
 BEGIN
     DELETE FROM snDatabase_Search WHERE rowid = OLD.AUID;
 END;
+
+-- The last two folded characters of each searched field: a text holds a pair of characters
+-- either before a third one (a trigram of the search index above starts with the pair) or at
+-- its end (these), so that a search of two characters is counted without reading every song.
+CREATE INDEX idx_snDatabase_TitleTail ON snDatabase (textfoldtail(fldTitle));
+CREATE INDEX idx_snDatabase_ArtistTail ON snDatabase (textfoldtail(fldARTISTNAME));
+CREATE INDEX idx_snDatabase_AlbumTail ON snDatabase (textfoldtail(fldAlbum));

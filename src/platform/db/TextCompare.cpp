@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QChar>
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -518,6 +519,28 @@ void foldFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
     sqlite3_result_text(ctx, out.data(), static_cast<int>(out.size()), SQLITE_TRANSIENT);
 }
 
+// textfoldtail(text): the last two characters of textfold(text) (the whole of a shorter text), or
+// "NUL" for a text that folds to one with a NUL (never two characters). A text holds a pair of
+// characters as LIKE reads it either before a third one, which the search index's trigrams tell,
+// or at its end, which an index of this value tells; the search index ends a text at a NUL, so
+// those texts are told apart.
+void foldTailFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const auto* t = sqlite3_value_text(argv[0]);
+    thread_local std::vector<char32_t> folded;
+    foldUtf8(t, t + sqlite3_value_bytes(argv[0]), folded);
+    std::string out;
+    if (std::find(folded.begin(), folded.end(), char32_t(0)) != folded.end())
+        out = "NUL";
+    else
+        for (size_t i = folded.size() > 2 ? folded.size() - 2 : 0; i < folded.size(); ++i)
+            appendUtf8(out, folded[i]);
+    sqlite3_result_text(ctx, out.data(), static_cast<int>(out.size()), SQLITE_TRANSIENT);
+}
+
 }  // namespace
 
 QString foldedText(QStringView text) {
@@ -606,6 +629,9 @@ bool installTextFunctions(sqlite3* handle, QString* error) {
     if (rc == SQLITE_OK)
         rc = sqlite3_create_function_v2(handle, "upper", 1, flags, &upperTag, caseFunction, nullptr,
                                         nullptr, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_create_function_v2(handle, "textfoldtail", 1, flags, nullptr, foldTailFunction,
+                                        nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK)
         rc = sqlite3_create_function_v2(handle, "textfold", 1, flags, nullptr, foldFunction,
                                         nullptr, nullptr, nullptr);

@@ -7,8 +7,9 @@
 // stay valid on every other. Pure ASCII compares exactly as SQLite's own NOCASE.
 //
 // installTextFunctions() replaces NOCASE, like() (2 and 3 arguments), lower() and upper() on a
-// connection and adds textfold(). Every connection that touches a database must have them, or its NOCASE indexes
-// would be read in a different order: open databases only through db::Connection.
+// connection and adds textfold() and textfoldtail() (the last two characters of textfold()). Every
+// connection that touches a database must have them, or its NOCASE indexes would be read in a
+// different order: open databases only through db::Connection.
 
 #include <QString>
 #include <QStringView>

@@ -46,9 +46,8 @@ TEST(TextCompare, CaseFoldsEveryAlphabetButKeepsAccents) {
 // alike: every pair of texts made of pieces that share their starts (same letters in other case
 // or accents, marks, final sigma, letters past the BMP, a NUL after other letters), both ways.
 TEST(TextCompare, StoredTextComparesAsTheTextOnScreen) {
-    const char* const pieces[] = {"",       "a",       "A",           "é",  "e\u0301", "ΕΛΈΝΗ",
-                                  "ελενη",  "Ελένη ",  " 10",         " 9", "σ",        "ς",
-                                  "ß",      "ss",      "\U0001D11E", "Ω"};
+    const char* const pieces[] = {"",    "a",  "A", "é", "e\u0301", "ΕΛΈΝΗ", "ελενη",      "Ελένη ",
+                                  " 10", " 9", "σ", "ς", "ß",       "ss",    "\U0001D11E", "Ω"};
     QStringList texts;
     for (const char* a : pieces)
         for (const char* b : pieces)
@@ -65,8 +64,8 @@ TEST(TextCompare, StoredTextComparesAsTheTextOnScreen) {
         const QByteArray ua = a.toUtf8();
         for (const QString& b : texts) {
             const QByteArray ub = b.toUtf8();
-            const int stored =
-                sign(brivon::db::compareTextUtf8(ua.constData(), ua.size(), ub.constData(), ub.size()));
+            const int stored = sign(
+                brivon::db::compareTextUtf8(ua.constData(), ua.size(), ub.constData(), ub.size()));
             if (stored != sign(compareText(a, b))) {
                 ADD_FAILURE() << a.toStdString() << " / " << b.toStdString();
                 return;
@@ -194,30 +193,48 @@ TEST_F(TextInSql, EscapedPatternsMatchTheUsersTextLiterally) {
 TEST_F(TextInSql, ASubstringFoundInTheStoredBytesIsOneTheFoldedTextHolds) {
     run(QStringLiteral("CREATE TABLE v (id INTEGER PRIMARY KEY, value TEXT)"));
     const char* values[] = {
-        "'Hello World'", "'HELLO'", "'lo'", "'l'", "''", "'Λόγος lo'", "'Καλό'",
-        "'\xE2\x84\xAA" "elvin'",          // KELVIN SIGN folds to 'k'
-        "'Mi\xC5\xBF" "s'",                // LONG S folds to 's'
-        "'Stra\xC3\x9F" "e'", "'Café Noir'", "'x ' || char(0) || ' lo'",
-        "CAST(X'4C6FFF6C6F' AS TEXT)",     // "Lo" FF "lo"
-        "CAST(X'61C04C6F' AS TEXT)",       // "a" C0 "Lo": a broken byte before ASCII
-        "CAST(X'612FC0AF62' AS TEXT)",     // "a/" C0 AF "b": read "a//b"
-        "CAST(X'78792FC0AF' AS TEXT)",     // "xy/" C0 AF: read "xy//"
-        "CAST(X'2FE080AF' AS TEXT)",       // "/" E0 80 AF: read "//"
-        "CAST(X'2FF08080AF7A' AS TEXT)",   // "/" F0 80 80 AF "z": read "//z"
-        "CAST(X'C1AC6F' AS TEXT)",         // C1 AC "o": read "lo"
-        "123", "X'6C6F'",
-        "'ΟΔΥΣΣΕΑΣ'", "'οδυσσεας'", "'Λόγος'",
-        "'\xE2\x84\xA6" "hm \xE2\x84\xAB" "'",  // OHM SIGN, ANGSTROM SIGN
-        "'Gro\xE1\xBA\x9E'",               // CAPITAL SHARP S
-        "CAST(X'E08EB1CEB2' AS TEXT)",     // E0 8E B1 "β": read "αβ"
-        "CAST(X'CEFFB1' AS TEXT)",         // CE FF B1: no character
+        "'Hello World'",
+        "'HELLO'",
+        "'lo'",
+        "'l'",
+        "''",
+        "'Λόγος lo'",
+        "'Καλό'",
+        "'\xE2\x84\xAA"
+        "elvin'",  // KELVIN SIGN folds to 'k'
+        "'Mi\xC5\xBF"
+        "s'",  // LONG S folds to 's'
+        "'Stra\xC3\x9F"
+        "e'",
+        "'Café Noir'",
+        "'x ' || char(0) || ' lo'",
+        "CAST(X'4C6FFF6C6F' AS TEXT)",    // "Lo" FF "lo"
+        "CAST(X'61C04C6F' AS TEXT)",      // "a" C0 "Lo": a broken byte before ASCII
+        "CAST(X'612FC0AF62' AS TEXT)",    // "a/" C0 AF "b": read "a//b"
+        "CAST(X'78792FC0AF' AS TEXT)",    // "xy/" C0 AF: read "xy//"
+        "CAST(X'2FE080AF' AS TEXT)",      // "/" E0 80 AF: read "//"
+        "CAST(X'2FF08080AF7A' AS TEXT)",  // "/" F0 80 80 AF "z": read "//z"
+        "CAST(X'C1AC6F' AS TEXT)",        // C1 AC "o": read "lo"
+        "123",
+        "X'6C6F'",
+        "'ΟΔΥΣΣΕΑΣ'",
+        "'οδυσσεας'",
+        "'Λόγος'",
+        "'\xE2\x84\xA6"
+        "hm \xE2\x84\xAB"
+        "'",                            // OHM SIGN, ANGSTROM SIGN
+        "'Gro\xE1\xBA\x9E'",            // CAPITAL SHARP S
+        "CAST(X'E08EB1CEB2' AS TEXT)",  // E0 8E B1 "β": read "αβ"
+        "CAST(X'CEFFB1' AS TEXT)",      // CE FF B1: no character
     };
     for (const char* v : values)
         run(QStringLiteral("INSERT INTO v (value) VALUES (%1)").arg(QString::fromUtf8(v)));
-    const char* literals[] = {"lo", "LO", "l", "o w", "k", "K", "kelvin", "s", "ss", "mis",
-                              "//", "y//", "//z", "a//b", "/b", "x", "12", "é", "λό", "",
-                              "hello world!", "σ", "ς", "ΣΟΦ", "σεας", "ΣΣΕΑΣ", "ο", "ό", "ω",
-                              "Ω", "å", "ß", "groß", "αβ", "β", "ε\xC2\xA0"};
+    const char* literals[] = {"lo",       "LO", "l",   "o w",  "k",     "K",   "kelvin",
+                              "s",        "ss", "mis", "//",   "y//",   "//z", "a//b",
+                              "/b",       "x",  "12",  "é",    "λό",    "",    "hello world!",
+                              "σ",        "ς",  "ΣΟΦ", "σεας", "ΣΣΕΑΣ", "ο",   "ό",
+                              "ω",        "Ω",  "å",   "ß",    "groß",  "αβ",  "β",
+                              "ε\xC2\xA0"};
     int matches = 0;
     for (const char* literal : literals) {
         const QString text = QString::fromUtf8(literal);
@@ -237,9 +254,9 @@ TEST_F(TextInSql, ASubstringFoundInTheStoredBytesIsOneTheFoldedTextHolds) {
     const struct {
         const char* literal;
         int id;
-    } found[] = {{"k", 8}, {"s", 9}, {"mis", 9}, {"//", 15}, {"y//", 16}, {"//", 17},
-                 {"//z", 18}, {"lo", 19}, {"lo", 13}, {"lo", 14}, {"lo", 12}, {"12", 20},
-                 {"ς", 22}, {"σεας", 23}, {"λό", 24}, {"αβ", 27}};
+    } found[] = {{"k", 8},    {"s", 9},     {"mis", 9}, {"//", 15}, {"y//", 16}, {"//", 17},
+                 {"//z", 18}, {"lo", 19},   {"lo", 13}, {"lo", 14}, {"lo", 12},  {"12", 20},
+                 {"ς", 22},   {"σεας", 23}, {"λό", 24}, {"αβ", 27}};
     for (const auto& f : found)
         EXPECT_EQ(column(QStringLiteral("SELECT count(*) FROM v WHERE id = :id AND value LIKE "
                                         "'%' || :l || '%'"),
@@ -247,6 +264,42 @@ TEST_F(TextInSql, ASubstringFoundInTheStoredBytesIsOneTheFoldedTextHolds) {
                   QStringList{QStringLiteral("1")})
             << f.literal << " in value " << f.id;
     EXPECT_GT(matches, 60);
+}
+
+// A literal of ASCII characters is looked for in the stored bytes, which are read eight at a time
+// for an overlong form: it is found at every place of texts of every length up to three words and
+// a short last one, also where an overlong form stands before, after or in place of it, and never
+// where only a byte that differs from its first letter in the case bit stands ('`' for '@', 0x11
+// for '1').
+TEST_F(TextInSql, ALiteralIsFoundAtEveryPlaceOfTheStoredBytes) {
+    run(QStringLiteral("CREATE TABLE v (id INTEGER PRIMARY KEY, value TEXT)"));
+    db::Query insert(db, QStringLiteral("INSERT INTO v (value) VALUES (CAST(:b AS TEXT))"));
+    const QByteArray pieces[] = {"Lo", "lO", "@1", "1", "\xC1\xACo", "\xC0\xAF", "\xC1\xAC"};
+    run(QStringLiteral("BEGIN"));
+    for (int length = 0; length <= 24; ++length) {
+        for (const QByteArray& piece : pieces) {
+            for (int at = -1; at + piece.size() <= length; ++at) {
+                QByteArray text(length, '`');
+                for (int i = 0; i < length; i += 5) text[i] = '\x11';
+                if (at >= 0) text.replace(at, piece.size(), piece);
+                ASSERT_TRUE(insert.exec({{":b", text}})) << insert.error().toStdString();
+            }
+        }
+    }
+    run(QStringLiteral("COMMIT"));
+    int matches = 0;
+    for (const char* literal : {"lo", "LO", "@1", "@", "1", "`", "/", "o", "``l"}) {
+        db::Query q(db,
+                    QStringLiteral("SELECT sum(value LIKE '%' || :l || '%'), sum((value LIKE '%' "
+                                   "|| :l || '%') <> (instr(textfold(value), textfold(:l)) > "
+                                   "0)) FROM v"));
+        ASSERT_TRUE(q.exec({{":l", QString::fromUtf8(literal)}}) && q.next())
+            << q.error().toStdString();
+        EXPECT_EQ(q.value(1).toInt(), 0) << literal;
+        matches += q.value(0).toInt();
+        EXPECT_GT(q.value(0).toInt(), 0) << literal;
+    }
+    EXPECT_GT(matches, 1000);
 }
 
 // Every character a text can hold, next to others, is found by a substring of what it folds to
