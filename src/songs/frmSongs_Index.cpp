@@ -465,7 +465,9 @@ frmSongs_Index::SongsQuery frmSongs_Index::BuildQuery() const {
     // Three characters or more: the candidates come from the search index, LIKE still decides.
     const QString phrase = songsSearchPhrase(text);
     QString indexQuery;
+    const char* searchColumn = nullptr;  // the one field searched; none: all three
     auto fromIndex = [&](const char* column) {
+        searchColumn = column;
         if (phrase.isEmpty() || !hasSongsSearchIndex(MainConnection())) return;
         indexQuery = column ? QLatin1String(column) + QStringLiteral(" : ") + phrase : phrase;
         q.binds.insert(QStringLiteral(":searchIndex"), indexQuery);
@@ -558,11 +560,8 @@ frmSongs_Index::SongsQuery frmSongs_Index::BuildQuery() const {
         // conditions, which it does not hold, reading it costs more than it saves).
         where << kSongsListCondition;
         // Two characters: counted from the search index and the fields' last characters.
-        static const char* const kFields[] = {"", "fldARTISTNAME", "fldTitle", "fldAlbum"};
-        const int field = cboSearchFields->currentIndex();
-        q.countSql = songsSearchPairCount(
-            MainConnection(), text, QLatin1String(kFields[field >= 1 && field <= 3 ? field : 0]),
-            q.binds);
+        q.countSql =
+            songsSearchPairCount(MainConnection(), text, QLatin1String(searchColumn), q.binds);
     }
     q.sql = select + where.join(QStringLiteral(" AND ")) +
             QStringLiteral(" ORDER BY fldARTISTNAME, fldTITLE");

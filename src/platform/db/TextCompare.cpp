@@ -502,20 +502,27 @@ void caseFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
     sqlite3_result_text(ctx, out.constData(), static_cast<int>(out.size()), SQLITE_TRANSIENT);
 }
 
-void foldFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
-    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+// A function's text argument as code points exactly as the LIKE matcher reads and folds them (a
+// broken byte as its 0xDC80..0xDCFF stand-in, which the search index reads as U+FFFD), so that a
+// substring of the folded text is one LIKE finds and the other way round. Null for a NULL
+// argument, whose result it sets.
+const std::vector<char32_t>* foldedArgument(sqlite3_context* ctx, sqlite3_value* value) {
+    if (sqlite3_value_type(value) == SQLITE_NULL) {
         sqlite3_result_null(ctx);
-        return;
+        return nullptr;
     }
-    // The code points exactly as the LIKE matcher reads and folds them (a broken byte as its
-    // 0xDC80..0xDCFF stand-in, which the search index reads as U+FFFD), so that a substring of
-    // the folded text is one LIKE finds and the other way round.
-    const auto* t = sqlite3_value_text(argv[0]);
+    const auto* t = sqlite3_value_text(value);
     thread_local std::vector<char32_t> folded;
-    foldUtf8(t, t + sqlite3_value_bytes(argv[0]), folded);
+    foldUtf8(t, t + sqlite3_value_bytes(value), folded);
+    return &folded;
+}
+
+void foldFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    const std::vector<char32_t>* folded = foldedArgument(ctx, argv[0]);
+    if (!folded) return;
     thread_local std::string out;
     out.clear();
-    for (const char32_t c : folded) appendUtf8(out, c);
+    for (const char32_t c : *folded) appendUtf8(out, c);
     sqlite3_result_text(ctx, out.data(), static_cast<int>(out.size()), SQLITE_TRANSIENT);
 }
 
@@ -525,13 +532,9 @@ void foldFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
 // or at its end, which an index of this value tells; the search index ends a text at a NUL, so
 // those texts are told apart.
 void foldTailFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
-    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
-        sqlite3_result_null(ctx);
-        return;
-    }
-    const auto* t = sqlite3_value_text(argv[0]);
-    thread_local std::vector<char32_t> folded;
-    foldUtf8(t, t + sqlite3_value_bytes(argv[0]), folded);
+    const std::vector<char32_t>* p = foldedArgument(ctx, argv[0]);
+    if (!p) return;
+    const std::vector<char32_t>& folded = *p;
     std::string out;
     if (std::find(folded.begin(), folded.end(), char32_t(0)) != folded.end())
         out = "NUL";
