@@ -23,7 +23,8 @@
 // With --idle the studio plays in real time, unwatched, and the bench reads what the process
 // spends of a core over that many wall seconds (after ten seconds to settle): the whole process,
 // its user-interface thread (with its wake-ups a second) and the engine's threads (mixing and
-// decoding), each from the kernel's own accounting of the threads.
+// decoding), each from the kernel's own accounting of the threads, and the serial ports it holds
+// (two runs side by side compare only when both hold the same: give each its own lock folder).
 //
 // Reports the longest silence (goal: none over 1 s except while the running order is empty,
 // which is logged), holes in the running order, items on air against Main log lines, songs and
@@ -723,6 +724,23 @@ double processSeconds() {
     return double(fields[11].toLongLong() + fields[12].toLongLong()) / double(sysconf(_SC_CLK_TCK));
 }
 
+// The serial devices this process holds open. Qt's lock file lets only one of two studios run
+// side by side have the demo's port, and the one that has it looks at the port at every
+// wake-up: two figures compare only when both say the same here.
+QStringList openSerialDevices() {
+    QStringList devices;
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QFileInfo& fd :
+         fds.entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        const QString target = fd.symLinkTarget();
+        if (target.startsWith(QLatin1String("/dev/tty")) && target != QLatin1String("/dev/tty") &&
+            !devices.contains(target))
+            devices << target;
+    }
+    devices.sort();
+    return devices;
+}
+
 // The idle figures: what each thread spent between two readings, in per cent of a core.
 void reportIdle(const QMap<qint64, ThreadTimes>& before, const QMap<qint64, ThreadTimes>& after,
                 double processS, double wallS) {
@@ -754,6 +772,9 @@ void reportIdle(const QMap<qint64, ThreadTimes>& before, const QMap<qint64, Thre
         if (it.value() > 0)
             std::printf("        %-16s %.3f %%\n", qPrintable(it.key()),
                         100.0 * it.value() / wallS);
+    const QStringList serial = openSerialDevices();
+    std::printf("    serial ports open here %s\n",
+                serial.isEmpty() ? "none" : qPrintable(serial.join(QStringLiteral(", "))));
 }
 
 QMap<QString, int> problemTitles() {

@@ -29,6 +29,7 @@
 #include "onair/window/StudioImages.h"
 #include "onair/window/frmStudio_Install.h"
 #include "onair/panels/frmStudio_ExtraPanel.h"
+#include "onair/panels/frmStudio_SongAnalysis.h"
 #include "platform/VbRuntime.h"
 #include "platform/ui/Conversions.h"
 #include "platform/ui/EnhancedButton.h"

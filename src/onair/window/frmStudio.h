@@ -295,7 +295,7 @@ public:
     void ShowAnalysisOf(SongId song);
     void ShowAnalysisOfTop();
     void ShowInFilterList(const QString& text);
-    frmStudio_SongAnalysis* songAnalysis() const { return m_analysis; }
+    frmStudio_SongAnalysis* songAnalysis() const { return m_analysis.get(); }
 
     // Layout and deck display state.
     int DeckRowCount() const { return m_deckRowCount; }
@@ -357,7 +357,8 @@ private:
     void nudge(int column, double delta, ui::EnhancedButton* caption);
     void setPoint(int column, ui::EnhancedButton* caption);
     qint16 appendDeck() const;
-    frmStudio_SongAnalysis* m_analysis = nullptr;
+    // Holds the panel's child widgets only; they go with the window.
+    std::unique_ptr<frmStudio_SongAnalysis> m_analysis;
     void buildStudioCommands();
     // The window's buttons in one table (frmStudio_Commands.cpp): the name, the member holding
     // the button (nullptr: found by its name), the right asked first (nullptr: none) and the

@@ -99,7 +99,7 @@ void frmStudio::buildMonitorControls() {
     imgOnAirClick = label("imgOnAirClick", QStringLiteral("INFO"), frMainOnAir);
     imgOnAirClick->setCursor(Qt::PointingHandCursor);
     imgOnAirClick->installEventFilter(this);
-    m_analysis = new frmStudio_SongAnalysis(frSongAnalysis);
+    m_analysis = std::make_unique<frmStudio_SongAnalysis>(frSongAnalysis);
     resizeToTwips(frSongAnalysis, 6600, 5820);
     placeControls(this, kMonitorPanel);
     placeControls(MMP, kMonitorPlaces);
