@@ -9,6 +9,7 @@
 #include <QSqlResult>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 
 namespace brivon::ui {
@@ -305,6 +306,9 @@ public:
         std::vector<qint64> keys;
     };
     std::map<QString, Samples> samples;
+    // The rows of a result (its query, binds and order) when it was last counted, -1 where
+    // counting it by its milestones did not pay (SqlGridSource::countByMilestones).
+    std::map<QString, qint64> milestoneRows;
 
     // The kept statement of this text, none when there is none or it no longer runs on `db`
     // (the connection was closed, which finalizes its statements, or is another one now).
@@ -785,18 +789,11 @@ bool SqlGridSource::countKeepsJoin() {
     return false;
 }
 
-bool SqlGridSource::reload(QString* error) {
-    // Taken before the count, so that a change committed while it runs reads as a change.
-    sqlite3* handle = sqliteHandle(m_db);
-    const qint64 changes = handle ? qint64(sqlite3_total_changes(handle)) : -1;
-    const qint64 version = dataVersion();
-    // A result the database sorts before its first row costs as much to count as to read: it is
-    // counted while its first page is read, in one statement, and the keys of the rows after
-    // that page are mapped on the way, so that lookups in it need no statement.
-    const bool readWhileCounting = m_totalOrder && keyColumn() >= 0 && handle && pageNeedsSort();
-    m_countJoin = -1;
-    std::vector<QVector<QVariant>> firstPage;
-    std::vector<std::pair<QVariant, int>> keys;
+// The result's rows by one count; read while counting, also its first page and the keys after
+// it (see reload).
+bool SqlGridSource::countPlainly(bool readWhileCounting, qint64* counted,
+                                 std::vector<QVector<QVariant>>* firstPage,
+                                 std::vector<std::pair<QVariant, int>>* keys, QString* error) {
     qint64 total = 0;
     const QString count =
         !readWhileCounting && !m_query.countSql.isEmpty()
@@ -821,12 +818,12 @@ bool SqlGridSource::reload(QString* error) {
         const int key = keyColumn();
         RowWalk walk(q);
         while (total < kPageRows && walk.next()) {
-            firstPage.push_back(walk.row(columns));
+            firstPage->push_back(walk.row(columns));
             ++total;
         }
         if (total == kPageRows) {
             while (walk.next()) {
-                if (total < kMappedRows) keys.emplace_back(walk.value(key), int(total));
+                if (total < kMappedRows) keys->emplace_back(walk.value(key), int(total));
                 ++total;
             }
         }
@@ -842,8 +839,34 @@ bool SqlGridSource::reload(QString* error) {
         total = q.value(0).toLongLong();
     }
     q.finish();
+    *counted = total;
+    return true;
+}
+
+bool SqlGridSource::reload(QString* error) {
+    // Taken before the count, so that a change committed while it runs reads as a change.
+    sqlite3* handle = sqliteHandle(m_db);
+    const qint64 changes = handle ? qint64(sqlite3_total_changes(handle)) : -1;
+    const qint64 version = dataVersion();
+    // A result the database sorts before its first row costs as much to count as to read: it is
+    // counted while its first page is read, in one statement, and the keys of the rows after
+    // that page are mapped on the way, so that lookups in it need no statement.
+    const bool readWhileCounting = m_totalOrder && keyColumn() >= 0 && handle && pageNeedsSort();
+    m_countJoin = -1;
+    std::vector<QVector<QVariant>> firstPage;
+    std::vector<std::pair<QVariant, int>> keys;
+    qint64 total = 0;
+    std::vector<Milestone> milestones;
+    if (readWhileCounting || !countByMilestones(&total, &milestones)) {
+        if (!countPlainly(readWhileCounting, &total, &firstPage, &keys, error)) return false;
+        // A result counted in one piece for its size is counted by milestones again once it
+        // has grown.
+        const auto known = m_statements->milestoneRows.find(resultName() + m_orderBy);
+        if (known != m_statements->milestoneRows.end() && known->second >= 0) known->second = total;
+    }
     m_rows.clear();
     m_anchors.clear();
+    m_milestones = std::move(milestones);
     m_rangeDensity = 0;
     m_sampleKeys.clear();
     m_samplesRead = false;
@@ -1453,6 +1476,15 @@ bool SqlGridSource::rangeCountsPay() {
     return true;
 }
 
+// The query and its binds: what a requery of the same result runs again.
+QString SqlGridSource::resultName() const {
+    QString result = m_body;
+    for (auto it = m_query.binds.cbegin(); it != m_query.binds.cend(); ++it)
+        result += QLatin1Char('\n') + it.key() + QLatin1Char('=') + it.value().typeName() +
+                  QLatin1Char(':') + it.value().toString();
+    return result;
+}
+
 // Keys of rows spread evenly over the result's smallest to largest whole-number key: the first
 // row at or after each of kSamples values between them. Read once a reload (or kept from a
 // requery of a result of about the same size), while the database holds what the reload
@@ -1464,10 +1496,7 @@ bool SqlGridSource::readSampleKeys() {
     m_sampleKeys.clear();
     if (m_resultRows < kSampledRows || keyColumn() < 0) return false;
     // Read for a result of about this size before (a requery of the same query): kept.
-    QString result = m_body;
-    for (auto it = m_query.binds.cbegin(); it != m_query.binds.cend(); ++it)
-        result += QLatin1Char('\n') + it.key() + QLatin1Char('=') + it.value().typeName() +
-                  QLatin1Char(':') + it.value().toString();
+    const QString result = resultName();
     const auto kept = m_statements->samples.find(result);
     if (kept != m_statements->samples.end() &&
         std::abs(kept->second.rows - m_resultRows) * 8 <= kept->second.rows) {
@@ -1566,6 +1595,333 @@ bool SqlGridSource::nearerStart(const QVector<QVariant>& at, double share) {
     return q.value(1).toDouble() < share * q.value(0).toDouble();
 }
 
+// How many leading terms of the grid's order a row holds equal to `at`, as the database compares
+// them: an expression over the row.
+QString SqlGridSource::equalTerms(const QVector<QVariant>& at, QVariantMap* binds) const {
+    QStringList sums;
+    QString equal;
+    for (int i = 0; i < m_orderColumns.size(); ++i) {
+        const QString name = QStringLiteral(":grid_q%1").arg(i);
+        binds->insert(name, at.at(i));
+        if (i > 0) equal += QStringLiteral(" AND ");
+        equal += m_order.at(i).sql + QStringLiteral(" = ") + name;
+        sums << QStringLiteral("(CASE WHEN ") + equal + QStringLiteral(" THEN 1 ELSE 0 END)");
+    }
+    return sums.join(QStringLiteral(" + "));
+}
+
+// The rows before a row as the count from the start counts them: its ranges of one term each
+// and the rows before it by a NULL.
+QStringList SqlGridSource::rowsBeforeRanges(const QVector<QVariant>& at, QVariantMap* binds) const {
+    QStringList wheres = orderRanges("<", at, binds);
+    for (int i = 0; i < m_orderColumns.size(); ++i) wheres << nullPrefixTest(i, at, binds);
+    return wheres;
+}
+
+// The rows from the row of order values `from` on and before the row of `to`, which sorts after
+// it, as ranges of one term each along the order's index, no row in two: the first `equal` terms
+// of both rows are equal as the database compares them, the next one is not. NULLs sort first.
+QStringList SqlGridSource::rowsBetween(const QVector<QVariant>& from, const QVector<QVariant>& to,
+                                       int equal, QVariantMap* binds) const {
+    const int terms = int(m_orderColumns.size());
+    auto bound = [&](char side, int i) {
+        const QString name = QStringLiteral(":grid_%1%2").arg(QLatin1Char(side)).arg(i);
+        binds->insert(name, (side == 'f' ? from : to).at(i));
+        return name;
+    };
+    auto term = [&](int i) { return m_order.at(i).sql; };
+    QString prefix;
+    for (int i = 0; i < equal; ++i)
+        prefix += term(i) + QStringLiteral(" = ") + bound('f', i) + QStringLiteral(" AND ");
+    // The rows whose first unequal term lies between the two rows' values of it ...
+    QStringList ranges{prefix + term(equal) +
+                       (equal == terms - 1 ? QStringLiteral(" >= ") : QStringLiteral(" > ")) +
+                       bound('f', equal) + QStringLiteral(" AND ") + term(equal) +
+                       QStringLiteral(" < ") + bound('t', equal)};
+    // ... the rows from `from` on among those of its value of that term ...
+    QString same = prefix + term(equal) + QStringLiteral(" = ") + bound('f', equal);
+    for (int k = equal + 1; k < terms; ++k) {
+        ranges << same + QStringLiteral(" AND ") + term(k) +
+                      (k == terms - 1 ? QStringLiteral(" >= ") : QStringLiteral(" > ")) +
+                      bound('f', k);
+        same += QStringLiteral(" AND ") + term(k) + QStringLiteral(" = ") + bound('f', k);
+    }
+    // ... and the rows before `to` among those of its value of it.
+    same = prefix + term(equal) + QStringLiteral(" = ") + bound('t', equal);
+    for (int k = equal + 1; k < terms; ++k) {
+        ranges << same + QStringLiteral(" AND ") + term(k) + QStringLiteral(" < ") + bound('t', k);
+        ranges << same + QStringLiteral(" AND ") + term(k) + QStringLiteral(" IS NULL");
+        same += QStringLiteral(" AND ") + term(k) + QStringLiteral(" = ") + bound('t', k);
+    }
+    return ranges;
+}
+
+// Whether a statement reads only indexes that hold every column it uses, in the grid's order:
+// no table's rows looked up for each row, no sort.
+bool SqlGridSource::milestonesPlanned(const QString& sql) {
+    GridStatement st = statement(QStringLiteral("EXPLAIN QUERY PLAN ") + sql);
+    QSqlQuery& q = *st;
+    if (!st) return false;
+    bindAll(q);
+    if (!q.exec()) return false;
+    bool indexed = false;
+    while (q.next()) {
+        const QString step = q.value(3).toString();
+        if (step.startsWith(QLatin1String("USE TEMP B-TREE"))) return false;
+        if (!step.startsWith(QLatin1String("SEARCH ")) && !step.startsWith(QLatin1String("SCAN ")))
+            continue;
+        if (step.startsWith(QLatin1String("SCAN (")) || step == QLatin1String("SCAN CONSTANT ROW"))
+            continue;
+        if (!step.contains(QLatin1String(" USING COVERING INDEX "))) return false;
+        indexed = true;
+    }
+    return indexed && !q.lastError().isValid();
+}
+
+// Counts the result as a chain of jumps along the order's index, each over a fixed number of
+// rows (an OFFSET, which steps over rows without reading them, faster than a count), from the
+// first row of one value of the order's first term to the first row of the value it lands on.
+// Each such row is a milestone: its place is exact, and a later place is counted from the
+// nearest one before it, over one jump's rows at most (milestoneRowOf). Only in an order of
+// several result columns (ascending, NULLs first) that a covering index gives, for a result not
+// known to be under kMilestoneRows rows (a short list's places cost less than its jumps); each jump
+// within a bound of its steps (a filter the index does not hold steps over many rows a jump); false
+// otherwise, and the result is counted in one piece. Whether it paid is kept for a requery of the
+// same result.
+bool SqlGridSource::countByMilestones(qint64* total, std::vector<Milestone>* milestones) {
+    const int terms = int(m_orderColumns.size());
+    sqlite3* handle = sqliteHandle(m_db);
+    if (!handle || !m_totalOrder || keyColumn() < 0 || terms < 2 || terms != m_order.size() ||
+        !m_query.countSql.isEmpty())
+        return false;
+    const QString result = resultName() + m_orderBy;
+    auto& known = m_statements->milestoneRows;
+    const auto kept = known.find(result);
+    if (kept != known.end() && kept->second < kMilestoneRows) return false;
+    auto remember = [&](qint64 rows) {
+        if (known.size() >= 16 && !known.count(result)) known.clear();
+        known[result] = rows;
+    };
+    const QString& first = m_order.first().sql;
+    const QString from = QStringLiteral(" FROM (") + m_body + QStringLiteral(") AS grid_rows");
+    QStringList columns{quoted(fieldName(keyColumn()))};
+    for (const OrderTerm& t : m_order) columns << t.sql;
+    const QString select = QStringLiteral("SELECT ") + columns.join(QStringLiteral(", "));
+    // The first row of the order from a value of its first term on, `skip` rows on. (Each
+    // statement here is planned as the pages are, with a bound LIMIT: a LIMIT of 1 written out
+    // may be planned as a sort of the rows.)
+    const QString jumpSql = select + QStringLiteral(", ") + first + QStringLiteral(" = :grid_g") +
+                            from + QStringLiteral(" WHERE ") + first +
+                            QStringLiteral(" >= :grid_g") + m_orderBy +
+                            QStringLiteral(" LIMIT :grid_limit OFFSET :grid_skip");
+    if (kept == known.end() && !milestonesPlanned(jumpSql)) {
+        remember(-1);
+        return false;
+    }
+    // A row of the result by one statement: its key and order values, and one more value.
+    struct Row {
+        bool found = false;
+        qint64 key = 0;
+        QVector<QVariant> at;
+        QVariant extra;
+    };
+    bool failed = false;
+    auto rowOf = [&](const QString& sql, const QVariantMap& binds) {
+        Row row;
+        GridStatement st = statement(sql);
+        QSqlQuery& q = *st;
+        if (!st) {
+            failed = true;
+            return row;
+        }
+        bindAll(q);
+        for (auto it = binds.cbegin(); it != binds.cend(); ++it) q.bindValue(it.key(), it.value());
+        q.bindValue(QStringLiteral(":grid_limit"), 1);
+        if (!q.exec()) {
+            failed = true;
+            return row;
+        }
+        if (q.next()) {
+            const QVariant k = q.value(0);
+            row.found = k.typeId() == QMetaType::LongLong;
+            failed = !row.found;
+            row.key = k.toLongLong();
+            for (int i = 0; i < terms; ++i) row.at << q.value(i + 1);
+            if (q.record().count() > terms + 1) row.extra = q.value(terms + 1);
+        }
+        if (q.lastError().isValid()) failed = true;
+        return row;
+    };
+    std::vector<Milestone> marks;
+    qint64 place = 0;  // of the current milestone
+    qint64 counted = -1;
+    {
+        StepBudget budget(handle, 100000);
+        // NULLs of the first term come first; the chain starts at the first row of a value.
+        place = countRows(first + QStringLiteral(" IS NULL"), {}, &failed);
+        // (Read as the pages are: `IS NOT NULL` may be planned as a sort of the rows.)
+        Row start = failed ? Row()
+                           : rowOf(select + from + m_orderBy +
+                                       QStringLiteral(" LIMIT :grid_limit OFFSET :grid_skip"),
+                                   {{QStringLiteral(":grid_skip"), place}});
+        if (start.found && (!start.at.first().isValid() || start.at.first().isNull()))
+            failed = true;
+        if (failed || budget.spent()) {
+            if (budget.spent()) remember(-1);
+            return false;
+        }
+        if (!start.found) return false;
+        marks.push_back({int(place), start.key, start.at});
+    }
+    // The first row of the value the chain is at; the row a jump lands on is a milestone too.
+    Milestone mark = marks.back();
+    while (counted < 0) {
+        const qint64 step = std::max<qint64>(2048, place / 8);
+        StepBudget budget(handle, step * 40 + 50000);
+        QVariantMap binds{{QStringLiteral(":grid_g"), mark.at.first()},
+                          {QStringLiteral(":grid_skip"), step}};
+        const Row landed = rowOf(jumpSql, binds);
+        const Milestone jumped{int(std::min<qint64>(place + step, std::numeric_limits<int>::max())),
+                               landed.key, landed.at};
+        if (!failed && !landed.found) {
+            // The rest of the result, from this milestone on: a range with no end to test.
+            counted = place + countRows(first + QStringLiteral(" >= :grid_g"),
+                                        {{QStringLiteral(":grid_g"), mark.at.first()}}, &failed);
+        } else if (!failed && landed.extra.toInt() == 1) {
+            // A value of more rows than a jump: the chain goes on after its rows.
+            const QVariantMap same{{QStringLiteral(":grid_g"), mark.at.first()}};
+            const qint64 rows = countRows(first + QStringLiteral(" = :grid_g"), same, &failed);
+            const Row next = failed ? Row()
+                                    : rowOf(select + from + QStringLiteral(" WHERE ") + first +
+                                                QStringLiteral(" > :grid_g") + m_orderBy +
+                                                QStringLiteral(" LIMIT :grid_limit"),
+                                            same);
+            if (!failed && !next.found) counted = place + rows;
+            if (!failed && rows <= step) failed = true;
+            if (!failed) marks.push_back(jumped);
+            if (!failed && next.found) {
+                place += rows;
+                mark = {int(place), next.key, next.at};
+                marks.push_back(mark);
+            }
+        } else if (!failed) {
+            // Back to the first row of the value it landed on: the rows of that value before it
+            // are counted, as few as a jump's rows at most.
+            QVariantMap before;
+            const QString test =
+                first + QStringLiteral(" = :grid_g AND ") + rowsBefore(landed.at, false, &before);
+            before.insert(QStringLiteral(":grid_g"), landed.at.first());
+            const qint64 back = countRows(test, before, &failed);
+            const Row next = failed ? Row()
+                                    : rowOf(select + from + QStringLiteral(" WHERE ") + first +
+                                                QStringLiteral(" >= :grid_g") + m_orderBy +
+                                                QStringLiteral(" LIMIT :grid_limit"),
+                                            {{QStringLiteral(":grid_g"), landed.at.first()}});
+            const qint64 at = place + step - back;
+            if (!failed && (!next.found || at <= place || back < 0)) failed = true;
+            if (!failed) {
+                place = at;
+                mark = {int(place), next.key, next.at};
+                marks.push_back(mark);
+                if (back > 0) marks.push_back(jumped);
+            }
+        }
+        if (budget.spent()) {
+            remember(-1);
+            return false;
+        }
+        if (failed || place > std::numeric_limits<int>::max()) return false;
+    }
+    remember(counted);
+    // Only milestones of no NULL value bound a count of the rows after them.
+    marks.erase(std::remove_if(marks.begin(), marks.end(),
+                               [](const Milestone& m) {
+                                   return std::any_of(m.at.begin(), m.at.end(),
+                                                      [](const QVariant& v) {
+                                                          return !v.isValid() || v.isNull();
+                                                      });
+                               }),
+                marks.end());
+    *total = counted;
+    *milestones = std::move(marks);
+    return true;
+}
+
+// The place of the row of these order values (none NULL) counted from the nearest row before it
+// whose place the reload counted, while the database holds what the reload counted: the rows of
+// one piece of the result at most. -2 when it is not answered here.
+int SqlGridSource::milestoneRowOf(const QVector<QVariant>& at, bool* failed) {
+    const int marks = int(m_milestones.size());
+    const int terms = int(m_orderColumns.size());
+    sqlite3* handle = sqliteHandle(m_db);
+    if (marks < 2 || !handle || !sameResultAsReloaded()) return -2;
+    // Which of those rows sort before the row, and how many terms each shares with it.
+    std::vector<int> before(size_t(marks), -1), equal(size_t(marks), -1);
+    {
+        QVariantMap binds;
+        const QString key = quoted(fieldName(keyColumn()));
+        const QString test = rowsBeforeRanges(at, &binds).join(QStringLiteral(") OR ("));
+        const QString shared = equalTerms(at, &binds);
+        QStringList names;
+        for (int i = 0; i < marks; ++i) {
+            const QString name = QStringLiteral(":grid_s%1").arg(i);
+            names << name;
+            binds.insert(name, m_milestones[size_t(i)].key);
+        }
+        GridStatement st = statement(
+            QStringLiteral("SELECT ") + key + QStringLiteral(", CASE WHEN (") + test +
+            QStringLiteral(") THEN 1 ELSE 0 END, ") + shared + QStringLiteral(" FROM (") + m_body +
+            QStringLiteral(") AS grid_rows WHERE ") + key + QStringLiteral(" IN (") +
+            names.join(QStringLiteral(", ")) + QLatin1Char(')'));
+        QSqlQuery& q = *st;
+        if (!st) return -2;
+        bindAll(q);
+        for (auto it = binds.cbegin(); it != binds.cend(); ++it) q.bindValue(it.key(), it.value());
+        StepBudget budget(handle, qint64(marks) * 1000 + 20000);
+        if (!q.exec()) return -2;
+        while (q.next()) {
+            const QVariant k = q.value(0);
+            if (k.typeId() != QMetaType::LongLong) return -2;
+            int i = 0;
+            while (i < marks && m_milestones[size_t(i)].key != k.toLongLong()) ++i;
+            if (i == marks || before[size_t(i)] >= 0) return -2;
+            before[size_t(i)] = q.value(1).toInt();
+            equal[size_t(i)] = q.value(2).toInt();
+        }
+        if (q.lastError().isValid()) return -2;
+    }
+    // The rows before it come first, as the database sorted them.
+    int next = 0;
+    while (next < marks && before[size_t(next)] == 1) ++next;
+    for (int i = next; i < marks; ++i)
+        if (before[size_t(i)] != 0) return -2;
+    if (next < marks && equal[size_t(next)] == terms) return m_milestones[size_t(next)].place;
+    const int start = next == 0 ? 0 : m_milestones[size_t(next - 1)].place;
+    const int end = next == marks ? m_resultRows : m_milestones[size_t(next)].place;
+    int row = -1;
+    {
+        StepBudget budget(handle, qint64(end - start) * 40 + 50000);
+        QVariantMap binds;
+        if (next == 0) {
+            row = countSum(rowsBeforeRanges(at, &binds), binds, failed);
+        } else {
+            const int shared = equal[size_t(next - 1)];
+            if (shared < 0 || shared >= terms) return -2;
+            row =
+                start + countSum(rowsBetween(m_milestones[size_t(next - 1)].at, at, shared, &binds),
+                                 binds, failed);
+        }
+        if (*failed && budget.spent()) {
+            *failed = false;
+            return -2;
+        }
+    }
+    if (*failed) return -1;
+    // A place outside its piece cannot be: the rows are not what the reload counted.
+    if (row < start || row >= end) return -2;
+    return row;
+}
+
 // The place of a row from one range of the order's index: the rows from the row on, or the rows
 // before it (those before it by a NULL apart), whichever end the row is guessed nearer
 // (nearerStart); only the rows before it once the database no longer holds what the reload
@@ -1632,8 +1988,10 @@ int SqlGridSource::rowOfOrderValues(const QVector<QVariant>& at, bool* failed) {
                           m_order.first().sql == quoted(fieldName(keyColumn()));
     bool anyNull = false;
     for (const QVariant& v : at) anyNull = anyNull || !v.isValid() || v.isNull();
-    if (!keyOrder && keysetOrder() && !anyNull && rangeCountsPay()) {
-        int row = rangeRowOfOrderValues(at, failed);
+    if (!keyOrder && keysetOrder() && !anyNull && (!m_milestones.empty() || rangeCountsPay())) {
+        int row = m_milestones.empty() ? -2 : milestoneRowOf(at, failed);
+        if (*failed) return -1;
+        if (row == -2 && rangeCountsPay()) row = rangeRowOfOrderValues(at, failed);
         if (*failed) return -1;
         if (row == -2) {
             QVariantMap binds;

@@ -127,6 +127,8 @@ public:
     // Results from this size on guess which end of the order a place is nearer before counting.
     static constexpr int kSampledRows = 4000;
     static constexpr int kSamples = 32;
+    // Results counted at this size or more are counted again by milestones at a requery.
+    static constexpr int kMilestoneRows = 50000;
 
 private:
     struct FindTest;
@@ -164,6 +166,23 @@ private:
     int countSum(const QStringList& wheres, const QVariantMap& binds, bool* failed);
     int countKeySide(const QVariant& key, bool after, bool* failed);
     int rowOfOrderValues(const QVector<QVariant>& at, bool* failed);
+    bool countPlainly(bool readWhileCounting, qint64* counted,
+                      std::vector<QVector<QVariant>>* firstPage,
+                      std::vector<std::pair<QVariant, int>>* keys, QString* error);
+    // A row whose exact place the reload counted: its place, key and order values.
+    struct Milestone {
+        int place = 0;
+        qint64 key = 0;
+        QVector<QVariant> at;
+    };
+    bool countByMilestones(qint64* total, std::vector<Milestone>* milestones);
+    bool milestonesPlanned(const QString& sql);
+    QString equalTerms(const QVector<QVariant>& at, QVariantMap* binds) const;
+    QStringList rowsBetween(const QVector<QVariant>& from, const QVector<QVariant>& to, int equal,
+                            QVariantMap* binds) const;
+    QStringList rowsBeforeRanges(const QVector<QVariant>& at, QVariantMap* binds) const;
+    int milestoneRowOf(const QVector<QVariant>& at, bool* failed);
+    QString resultName() const;
     bool readSampleKeys();
     bool nearerStart(const QVector<QVariant>& at, double share);
     int rangeRowOfOrderValues(const QVector<QVariant>& at, bool* failed);
@@ -214,6 +233,10 @@ private:
     // Keys of rows spread over the result by their value, read once a reload when a place is
     // first counted (none: the key is not a whole number, or too dear to seek).
     std::vector<qint64> m_sampleKeys;
+    // Rows spread over the result whose places the reload's count gave, in the grid's order:
+    // exact while the database holds what the reload counted (sameResultAsReloaded), as the
+    // total is, and used only then. Empty where the result was counted in one piece.
+    std::vector<Milestone> m_milestones;
     bool m_samplesRead = false;
     // Columns whose blobs no index tells at once, since the reload.
     QSet<int> m_blobsUntold;

@@ -609,7 +609,9 @@ TEST_F(Lookups, PlacesAndFindsInALongListAnswerAsAScanWould) {
     db::Connection other{QStringLiteral("other")};
     ASSERT_TRUE(other.open(m_dir.filePath(QStringLiteral("songs.db"))));
     for (db::Connection* writer : {&other, &m_db}) {
-        for (const char* order : {"", "ORDER BY fldTitle"}) {
+        // The last order is one whose index holds the filter's column: its places are counted
+        // from rows whose places the reload counted, which the changes have moved.
+        for (const char* order : {"", "ORDER BY fldTitle", "ORDER BY fldCat, fldTitle"}) {
             const std::string where =
                 std::string(writer == &other ? "elsewhere" : "here") + " " + order;
             GridQuery query = songs();
@@ -631,12 +633,15 @@ TEST_F(Lookups, PlacesAndFindsInALongListAnswerAsAScanWould) {
                     .replace(QStringLiteral(":t"),
                              QLatin1Char('\'') + readTitle.toString() + QLatin1Char('\''))));
             ASSERT_TRUE(writer->exec(QStringLiteral("DELETE FROM songs WHERE AUID = 50")));
+            // A row near the start of each order moves the rows after it on by one.
+            ASSERT_TRUE(writer->exec(QStringLiteral(
+                "INSERT INTO songs (AUID, fldTitle, fldCat) VALUES (0, 'A first', 0)")));
             const QVariant finds[] = {QStringLiteral("Changed"), readTitle,
                                       QStringLiteral("Élan 7"), QStringLiteral("Title 77")};
             std::vector<int> found;
             for (const QVariant& title : finds) found.push_back(grid.findRow(2, title));
             std::vector<std::pair<int, int>> placed;
-            for (int key : {unreadKey, 3000, 7000, 5999, 51})
+            for (int key : {unreadKey, 3000, 7000, 5999, 51, 0})
                 placed.emplace_back(key, grid.positionOf(key));
             EXPECT_EQ(grid.positionOf(readKey), rows * 3 / 5) << where;  // as shown
             for (size_t i = 0; i < found.size(); ++i) {
@@ -647,7 +652,7 @@ TEST_F(Lookups, PlacesAndFindsInALongListAnswerAsAScanWould) {
             for (const auto& [key, position] : placed)
                 EXPECT_EQ(position, scanPosition(grid, key)) << where << ", key " << key;
             // The next round's list as it was.
-            ASSERT_TRUE(m_db.exec(QStringLiteral("DELETE FROM songs WHERE AUID = 7000")));
+            ASSERT_TRUE(m_db.exec(QStringLiteral("DELETE FROM songs WHERE AUID IN (0, 7000)")));
             ASSERT_TRUE(m_db.exec(QStringLiteral(
                 "INSERT INTO songs (AUID, fldTitle, fldCat) VALUES (50, 'Title 50', 1)")));
         }
