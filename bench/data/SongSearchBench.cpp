@@ -105,6 +105,11 @@ void searchAllFields(benchmark::State& state, const QString& text, bool indexed)
     }
     runQuery(state, sql + QStringLiteral(" ORDER BY fldARTISTNAME, fldTITLE"), values);
 }
+// The songs index's columns, in its order (its grid reads them all for the first page).
+const QString kSongsIndexColumns = QStringLiteral(
+    "fldARTISTNAME, fldTITLE, fldCat1a, fldCat2, fldCat3, fldVocalPresent, fldDuration, "
+    "fldIntroPOS, fldProperties, fldEntryDate, fldFILENAME, AUID, fldENABLEDAUTO, fldPriority, "
+    "fldYear, BPM, fldENABLED, fldAlbum, fldCat1b, fldCat1c, fldArtistCode, fldLeastBroadcast");
 // What the songs index runs for one search of its enabled songs in all three text fields: the
 // choice of its statement and its grid's open of the result (the count and the first page of
 // 500 rows in the list's order; a result the database sorts is counted while that page is read),
@@ -118,7 +123,7 @@ void searchAllFields(benchmark::State& state, const QString& text, bool indexed)
 ui::GridQuery songsIndexSearch(const QString& text, bool indexed, bool choose) {
     ui::GridQuery query;
     const QString select =
-        QStringLiteral("SELECT AUID, fldTitle, fldARTISTNAME FROM AllSongs WHERE ");
+        QStringLiteral("SELECT ") + kSongsIndexColumns + QStringLiteral(" FROM AllSongs WHERE ");
     const QString conditions = kSearchWhere + QStringLiteral(" AND fldEnabled <> 0");
     query.binds.insert(QStringLiteral(":t"), QStringLiteral("%") + text + QStringLiteral("%"));
     const QString phrase = indexed ? songsSearchPhrase(text) : QString();
