@@ -132,14 +132,15 @@ QString songsSearchFoundJoin(const QString& bindName) {
 }
 
 QString songsSearchEnabledKeys(const QString& bindName) {
-    // Disabled as the list's "fldEnabled <> 0" is not true; the index of them is small.
+    // Disabled as the list's "fldEnabled <> 0" is not true; the index of them is small. Both
+    // come in key order, so the removal merges them as they come.
     return QStringLiteral(
-               "SELECT searchKey FROM (SELECT rowid AS searchKey FROM snDatabase_Search "
-               "WHERE snDatabase_Search MATCH ") +
+               "SELECT rowid AS searchKey FROM snDatabase_Search WHERE snDatabase_Search "
+               "MATCH ") +
            bindName +
            QStringLiteral(
-               ") AS found WHERE searchKey NOT IN (SELECT AUID FROM snDatabase WHERE "
-               "fldEnabled = 0 OR fldEnabled IS NULL)");
+               " EXCEPT SELECT AUID FROM snDatabase WHERE fldEnabled = 0 OR fldEnabled IS NULL "
+               "ORDER BY 1");
 }
 
 bool songsSearchCountsAlone(const QString& text) {
@@ -206,10 +207,13 @@ QString songsSearchPairCount(db::Connection& connection, const QString& text, co
                      "SELECT AUID AS searchKey FROM snDatabase WHERE textfoldtail(%1) = "
                      "'NUL' AND %1 LIKE :pairLike")
                      .arg(c);
-    return QStringLiteral("SELECT searchKey FROM (") + found.join(QStringLiteral(" UNION ")) +
+    // Every part gives its keys in order (the search index by key, a field's end and the songs
+    // not enabled along their indexes), so the union and the removal merge them as they come,
+    // without a table of all the keys found to look each one up in.
+    return found.join(QStringLiteral(" UNION ")) +
            QStringLiteral(
-               ") AS found WHERE searchKey NOT IN (SELECT AUID FROM snDatabase WHERE "
-               "fldEnabled = 0 OR fldEnabled IS NULL)");
+               " EXCEPT SELECT AUID FROM snDatabase WHERE fldEnabled = 0 OR fldEnabled IS NULL "
+               "ORDER BY 1");
 }
 
 }  // namespace brivon

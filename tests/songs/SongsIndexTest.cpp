@@ -239,7 +239,7 @@ TEST_F(SongsIndexTest, SearchIndexAndPlainScanGiveTheSameRowsInTheSameOrder) {
     index()->txtBaseText->setText("café");
     const auto walking = index()->BuildQuery();
     EXPECT_TRUE(walking.sql.contains("+AUID IN (SELECT rowid FROM snDatabase_Search"));
-    EXPECT_TRUE(walking.countSql.contains("(SELECT rowid AS searchKey FROM snDatabase_Search"));
+    EXPECT_TRUE(walking.countSql.contains("SELECT rowid AS searchKey FROM snDatabase_Search"));
     index()->chkSeeFrozen->setChecked(true);  // another condition: read by key
     EXPECT_TRUE(index()->BuildQuery().countSql.isEmpty());
     index()->chkSeeFrozen->setChecked(false);
