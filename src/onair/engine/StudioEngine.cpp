@@ -354,19 +354,17 @@ void StudioEngine::noteMendedRecord(int deck, qint32 kind, const QVariant& recor
     const QString item = Decks.text(Artist, deck) + QStringLiteral(" - ") + Decks.text(Title, deck);
     SaveDEBUG(QStringLiteral("Values mended: ") + item + QStringLiteral(": ") +
               mended.join(QStringLiteral("; ")));
-    // A record loaded again and again (a loop, a rotation) is reported once a run; a plain file
-    // by its name.
-    const QString key =
-        QString::number(kind) + QLatin1Char(':') +
-        (kind == kPlainFile ? Decks.text(File, deck) : vb::toText(recordId).value_or(QString()));
+    // Only a record can be mended at its source; a record loaded again and again (a loop, a
+    // rotation) is reported once a run.
+    const double record = vb::toNumber(recordId).value_or(0);
+    if (record == 0 || kind == kPlainFile) return;
+    const QString id = vb::numberText(record);
+    const QString key = QString::number(kind) + QLatin1Char(':') + id;
     if (m_mendedRecords.contains(key)) return;
     m_mendedRecords.insert(key);
     guarded("in Brivon01_Studio.frmStudio.PutToPlaylist ", [&] {
         AddProblem(QStringLiteral("Values out of range in an item's record"),
-                   item +
-                       QStringLiteral(" (kind %1, record %2): ")
-                           .arg(kind)
-                           .arg(vb::toText(recordId).value_or(QString())) +
+                   item + QStringLiteral(" (kind %1, record %2): ").arg(kind).arg(id) +
                        mended.join(QStringLiteral("; ")),
                    2);
     });
