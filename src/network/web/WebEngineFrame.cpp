@@ -44,6 +44,10 @@ webengine::MakeBrowser loadModule(QString* error) {
         auto* context = new QOpenGLContext;
         context->create();  // without a working OpenGL the engine still runs in software
         qt_gl_set_global_share_context(context);
+        qAddPostRoutine([] {
+            delete QOpenGLContext::globalShareContext();
+            qt_gl_set_global_share_context(nullptr);
+        });
     }
     QStringList tried;
     for (const QString& path : {QDir(QCoreApplication::applicationDirPath())
