@@ -33,28 +33,31 @@ constexpr const char* kLocation = "in ctlWebBrowser.WB ";
 
 bool g_loaded = false;
 
+// The engine reads the application's shared context when its library loads; the program makes
+// none at its start (it would load an OpenGL renderer that only the engine needs).
+void makeSharedContext() {
+    if (QOpenGLContext::globalShareContext()) return;
+    auto* context = new QOpenGLContext;
+    context->create();  // without a working OpenGL the engine still runs in software
+    qt_gl_set_global_share_context(context);
+    qAddPostRoutine([] {
+        delete QOpenGLContext::globalShareContext();
+        qt_gl_set_global_share_context(nullptr);
+    });
+}
+
 // The module's entry point: from the program folder, or from the build's own program folder for
 // the tests and benches, which run elsewhere. Loaded once and kept to the end.
 webengine::MakeBrowser loadModule(QString* error) {
     static webengine::MakeBrowser make = nullptr;
     if (make) return make;
-    // The engine reads the application's shared context when its library loads; the program
-    // makes none at its start (it would load an OpenGL renderer that only the engine needs).
-    if (!QOpenGLContext::globalShareContext()) {
-        auto* context = new QOpenGLContext;
-        context->create();  // without a working OpenGL the engine still runs in software
-        qt_gl_set_global_share_context(context);
-        qAddPostRoutine([] {
-            delete QOpenGLContext::globalShareContext();
-            qt_gl_set_global_share_context(nullptr);
-        });
-    }
     QStringList tried;
     for (const QString& path : {QDir(QCoreApplication::applicationDirPath())
                                     .filePath(QLatin1String(webengine::kModuleFile)),
                                 QStringLiteral(BRIVON_WEBENGINE_MODULE)}) {
         if (tried.contains(path) || !QFileInfo::exists(path)) continue;
         tried << path;
+        makeSharedContext();
         QLibrary module(path);
         module.setLoadHints(QLibrary::PreventUnloadHint);
         make =
