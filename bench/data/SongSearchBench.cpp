@@ -5,7 +5,7 @@
 // songs index's search gives beside its own time SQLite's own time for the same statements
 // (`sqlite_ms`): every statement the opening ran, with its values, stepped as far as the opening
 // stepped it and its columns read, straight through SQLite's C interface. BRIVON_BENCH_SONGS
-// ("10000,100000") names other sizes.
+// ("10000,100000") names other sizes; BRIVON_BENCH_STATEMENTS lists each statement's own time.
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
