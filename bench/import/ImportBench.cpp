@@ -3,10 +3,10 @@
 // (its exact length measured too), a second scan of the same file, and a scan with the tempo
 // measurement. file_search: the import's search of 5,000 files in 50 folders, each looked up
 // among 100,000 songs. copy_tn1_table: the previous-version import's copy of 100,000 songs from
-// an SQLite source into the emptied songs table. confirmer: the audio files confirmer's sweep of 100,000 songs whose files
-// are all missing, with "Do nothing", in its shown window. reset_songs: the songs area's reset of
-// a database of 100,000 songs (lookups cleared and the defaults written again). make_new_path:
-// the file path change of 100,000 songs' names, saved 500 rows per transaction.
+// an SQLite source into the emptied songs table. confirmer: the audio files confirmer's sweep of
+// 100,000 songs whose files are all missing, with "Do nothing", in its shown window. reset_songs:
+// the songs area's reset of a database of 100,000 songs (lookups cleared and the defaults written
+// again). make_new_path: the file path change of 100,000 songs' names, saved in one transaction.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -201,7 +201,6 @@ void BM_MakeNewPath(benchmark::State& state) {
         const int saved = w->MakeNewPath(1);
         state.PauseTiming();
         state.counters["rows_saved"] = saved;
-        state.counters["rows_per_commit"] = FilePaths::kRowsPerCommit;
         MainConnection().close();
         state.ResumeTiming();
     }

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/DatabaseBusy.h"
 #include "core/ErrorReporter.h"
 #include "core/LanguageAndColors.h"
 #include "core/MessageBoxes.h"
@@ -60,11 +61,8 @@ QList<qint16*> AreaFlags() {
 namespace {
 
 constexpr int kProgressEvery = 50;
-// Rows per transaction of a table copy. Each commit writes again nearly every page of the songs
-// table's text indexes and search index, whose keys come in no order, so batches of 1,000 rows
-// spend more time in the commits than in the rows; 10,000 rows still hold the write lock for well
-// under a second.
-constexpr int kCommitEvery = 10000;
+// Rows gathered before they are written; the whole table is one transaction.
+constexpr int kFlushEvery = 10000;
 const char* const kCandidates[] = {"BNTN2DB-V1.MDB", "BNTN1DB-V2.MDB", "BNTN1DB-V1.MDB",
                                    "BNTN1DB.MDB"};
 
@@ -170,7 +168,7 @@ public:
         if (m_rows == 0) return;
         if (!m_staged || !moveBatch()) {
             const QVariant* values = m_values.data();
-            for (int r = 0; r < m_rows; ++r, values += m_columns) {
+            for (int r = 0; r < m_rows && m_fault.isEmpty(); ++r, values += m_columns) {
                 if (!m_single)
                     drop(m_error);
                 else if (!m_single->exec(values))
@@ -180,14 +178,10 @@ public:
         m_values.clear();
         m_rows = 0;
     }
-    // Rows that never came from the source, reported with the refused ones.
-    void dropUnread(qint64 rows, const QString& reason) {
-        flush();
-        m_dropped += rows;
-        if (m_firstReason.isEmpty()) m_firstReason = reason;
-    }
     qint64 dropped() const { return m_dropped; }
     QString firstReason() const { return m_firstReason; }
+    // The storage refused a write (a full disk, an I/O error): nothing more goes in.
+    QString fault() const { return m_fault; }
 
 private:
     static constexpr const char* kBatchTable = "ImportCopyBatch";
@@ -217,6 +211,8 @@ private:
     }
     void drop(const QString& reason) {
         if (m_dropped++ == 0) m_firstReason = reason;
+        if (m_fault.isEmpty() && (IsStorageFault(reason) || !m_connection.inTransaction()))
+            m_fault = reason;
     }
 
     db::Connection& m_connection;
@@ -232,6 +228,7 @@ private:
     int m_rows = 0;
     qint64 m_dropped = 0;
     QString m_firstReason;
+    QString m_fault;
 };
 
 qint16 copyTable(const QString& tableText, const QString& caption, const ValueFilter& filter) {
@@ -252,6 +249,12 @@ qint16 copyTable(const QString& tableText, const QString& caption, const ValueFi
     if (!t.column.isEmpty()) where = {t.column, t.value};
     std::unique_ptr<db::SourceRows> rows;
     if (!columns.isEmpty()) rows = source.select(t.table, where);
+    if (!columns.isEmpty() && !rows && !source.tableName(t.table).isEmpty()) {
+        // The table is there but cannot be read (a damaged file): nothing of it is copied.
+        ReportError(
+            QStringLiteral("%1: not copied: %2\r\n%3").arg(t.table, source.lastError(), location));
+        return kCopyFailed;
+    }
     if (columns.isEmpty() || !rows) {
         // A table the older database lacks stays empty; the area still counts as imported.
         ReportError(QStringLiteral("%1: not copied: %2\r\n%3")
@@ -295,16 +298,26 @@ qint16 copyTable(const QString& tableText, const QString& caption, const ValueFi
 
     qint64 n = 1;
     qint64 read = 0;
-    auto transaction = std::make_unique<db::Transaction>(main);
-    auto commit = [&] {
+    // One transaction for the whole table (a savepoint of the area's): a copy that cannot end
+    // is taken back whole.
+    db::Transaction transaction(main);
+    if (!transaction.isActive()) {
+        ReportError(
+            QStringLiteral("%1: not copied: %2\r\n%3").arg(t.table, transaction.error(), location));
+        return kCopyFailed;
+    }
+    auto finish = [&](qint16 result) -> qint16 {
         writer.flush();
-        if (transaction && transaction->isActive() && !transaction->commit())
-            ReportError(
-                QStringLiteral("%1: %2\r\n%3").arg(t.table, transaction->error(), location));
-        transaction.reset();
-    };
-    auto finish = [&](qint16 result) {
-        commit();
+        QString fault = writer.fault();
+        if (fault.isEmpty() && !rows->error().isEmpty())
+            fault = QStringLiteral("the source cannot be read to its end: ") + rows->error();
+        if (fault.isEmpty() && !transaction.commit()) fault = transaction.error();
+        if (!fault.isEmpty()) {
+            transaction.rollback();
+            ReportError(QStringLiteral("%1: not copied, the table is as it was: %2\r\n%3")
+                            .arg(t.table, fault, location));
+            return kCopyFailed;
+        }
         if (writer.dropped() > 0)
             ReportError(QStringLiteral("%1: %2 of %3 rows not copied: %4\r\n%5")
                             .arg(t.table)
@@ -313,6 +326,8 @@ qint16 copyTable(const QString& tableText, const QString& caption, const ValueFi
                             .arg(writer.firstReason(), location));
         return result;
     };
+    const bool filtered = bool(filter);
+    const qsizetype width = from.size();
     while (rows->next()) {
         if (!progress->isVisible()) return finish(kCopyCancelled);
         if (n % kProgressEvery == 0) {
@@ -324,19 +339,15 @@ qint16 copyTable(const QString& tableText, const QString& caption, const ValueFi
         }
         ++read;
         QVariant* values = writer.newRow();
-        for (qsizetype i = 0; i < from.size(); ++i) {
-            values[i] = rows->value(from[i]);
-            if (filter) values[i] = filter(columnNames[i], values[i]);
-        }
+        for (qsizetype i = 0; i < width; ++i) values[i] = rows->value(from[i]);
+        if (filtered)
+            for (qsizetype i = 0; i < width; ++i) values[i] = filter(columnNames[i], values[i]);
         ++n;
-        if (read % kCommitEvery == 0) {
-            commit();
-            transaction = std::make_unique<db::Transaction>(main);
+        if (read % kFlushEvery == 0) {
+            writer.flush();
+            if (!writer.fault().isEmpty()) break;
         }
     }
-    if (!rows->error().isEmpty())
-        // The rest of the source cannot be read: what was read stays, the rest is reported.
-        writer.dropUnread(qMax<qint64>(0, total - read), rows->error());
     const qint16 result = finish(kCopyDone);
     skipOnError(location, [&] {
         progress->hide();
@@ -345,17 +356,21 @@ qint16 copyTable(const QString& tableText, const QString& caption, const ValueFi
     return result;
 }
 
-// One area importer: its result, the emptying of its tables and its copies.
+// One area importer: its result, the emptying of its tables and its copies, all in one
+// transaction begun with the area: a copy that fails (a damaged source, a full disk) takes the
+// whole area back, the emptying included; a cancel keeps what was copied.
 class Area {
 public:
     explicit Area(const char* name)
-        : m_location(QStringLiteral(" @ %1 @ ImportDatabases").arg(QLatin1String(name))) {}
+        : m_location(QStringLiteral(" @ %1 @ ImportDatabases").arg(QLatin1String(name))),
+          m_transaction(std::make_unique<db::Transaction>(MainConnection())) {
+        if (!m_transaction->isActive()) fail(m_transaction->error());
+    }
 
-    // Empties the tables (table texts as CopyTN1Table takes them) in one transaction: when one
-    // of them cannot be emptied, none is, the failure is reported and the area copies nothing.
+    // Empties the tables (table texts as CopyTN1Table takes them): when one of them cannot be
+    // emptied, the area fails.
     bool empty(const QStringList& tables) {
         if (!m_result) return false;
-        db::Transaction tx(MainConnection());
         for (const QString& text : tables) {
             const auto t = parseTable(text);
             if (!t) return fail(QStringLiteral("%1: not a table").arg(text));
@@ -373,18 +388,25 @@ public:
                 return fail(QStringLiteral("%1: %2").arg(t->table, q.error()));
             }
         }
-        if (!tx.commit()) return fail(tx.error());
         return true;
     }
     // The outcome of a reset procedure that emptied the area (it reported its own failure).
     bool reset(bool done) {
-        if (!done) m_result = false;
+        if (!done) {
+            m_result = false;
+            m_failed = true;
+        }
         return m_result;
     }
     // False when the area must stop (cancelled, or failed before).
     bool copy(const QString& table, const QString& caption, const ValueFilter& filter = {}) {
         if (!m_result) return false;
-        if (copyTable(table, caption, filter) == kCopyCancelled) m_result = false;
+        const qint16 copied = copyTable(table, caption, filter);
+        if (copied == kCopyCancelled) m_result = false;
+        if (copied == kCopyFailed) {
+            m_result = false;
+            m_failed = true;
+        }
         return m_result;
     }
     // Copies in order, stopping at a cancel.
@@ -392,16 +414,30 @@ public:
         for (const auto& [table, caption] : tables)
             if (!copy(table, caption)) return;
     }
-    bool result() const { return m_result; }
+    // Ends the area: kept when it ran to its end or was cancelled, taken back when it failed.
+    bool result() {
+        if (!m_transaction) return m_result;
+        if (!m_failed && !m_transaction->commit()) fail(m_transaction->error());
+        if (m_failed) {
+            m_transaction->rollback();
+            ReportError(QStringLiteral("Nothing of this area was imported or changed") +
+                        QStringLiteral("\r\n") + m_location);
+        }
+        m_transaction.reset();
+        return m_result;
+    }
 
 private:
     bool fail(const QString& why) {
         ReportError(why + QStringLiteral("\r\n") + m_location);
         m_result = false;
+        m_failed = true;
         return false;
     }
     QString m_location;
+    std::unique_ptr<db::Transaction> m_transaction;
     bool m_result = true;
+    bool m_failed = false;
 };
 
 QString phase(const char* key, const char* suffix) {
@@ -417,9 +453,9 @@ QString elements(int type) {
 bool importElements(const char* name, int type, const char* lookup, const char* key,
                     const char* first, const char* second) {
     Area a(name);
-    if (!a.empty({elements(type), QString::fromLatin1(lookup)})) return false;
-    a.copyAll(
-        {{QString::fromLatin1(lookup), phase(key, first)}, {elements(type), phase(key, second)}});
+    if (a.empty({elements(type), QString::fromLatin1(lookup)}))
+        a.copyAll({{QString::fromLatin1(lookup), phase(key, first)},
+                   {elements(type), phase(key, second)}});
     return a.result();
 }
 
@@ -473,7 +509,7 @@ bool ImportTN1Spots() {
                               QStringLiteral("Com_ComTimes"),
                               QStringLiteral("Com_BreakInsertionInfo"),
                               QStringLiteral("Com_SpotLog")};
-    if (!a.empty(emptied)) return false;
+    if (!a.empty(emptied)) return a.result();
     const char* const copied[] = {"Com_AddCompanies",
                                   "Com_Clients",
                                   "Com_Categories",
@@ -496,7 +532,7 @@ bool ImportTN1Spots() {
 
 bool ImportTN1Scheduler() {
     Area a("ImportTN1Scheduler");
-    if (!a.reset(ClearSchedulerDatabase(true, false))) return false;
+    if (!a.reset(ClearSchedulerDatabase(true, false))) return a.result();
     // The presets' own columns are not known here: only their keys come across.
     a.copyAll({{QStringLiteral("Blocks_Presets"), phase("lblEditScheduler", " 1/5")},
                {QStringLiteral("Blocks_Schedule"), phase("lblEditScheduler", " 2/5")},
@@ -508,7 +544,7 @@ bool ImportTN1Scheduler() {
 
 bool ImportTN1ForceClocks() {
     Area a("ImportTN1ForceClocks");
-    if (!a.reset(ClearForceClocks())) return false;
+    if (!a.reset(ClearForceClocks())) return a.result();
     a.copyAll({{QStringLiteral("tblForceClocks_Names"), phase("chkForceClocks", " 1/2")},
                {QStringLiteral("tblForceClocks_Times"), phase("chkForceClocks", " 2/2")}});
     return a.result();
@@ -516,7 +552,7 @@ bool ImportTN1ForceClocks() {
 
 bool ImportTN1Instants() {
     Area a("ImportTN1Instants");
-    if (!a.empty({QStringLiteral("PalleteData"), QStringLiteral("Pallettes")})) return false;
+    if (!a.empty({QStringLiteral("PalleteData"), QStringLiteral("Pallettes")})) return a.result();
     a.copyAll({{QStringLiteral("PalleteData"), phase("cmdInstantJingles", " A")},
                {QStringLiteral("Pallettes"), phase("cmdInstantJingles", " B")}});
     return a.result();
@@ -524,7 +560,7 @@ bool ImportTN1Instants() {
 
 bool ImportTN1RebroadcastSchedule() {
     Area a("ImportTN1RebroadcastSchedule");
-    if (!a.empty({QStringLiteral("Rebroadcast_ScheduleV2")})) return false;
+    if (!a.empty({QStringLiteral("Rebroadcast_ScheduleV2")})) return a.result();
     a.copy(QStringLiteral("Rebroadcast_ScheduleV2"),
            LangText(QStringLiteral("lblEditRebroadcast")));
     return a.result();
@@ -534,7 +570,7 @@ bool ImportTN1Playlists() {
     Area a("ImportTN1Playlists");
     if (!a.empty({QStringLiteral("Playlists_Data"), QStringLiteral("Playlists_DateTimes"),
                   QStringLiteral("Playlists_Titles"), QStringLiteral("snMusicBroadcasts")}))
-        return false;
+        return a.result();
     a.copyAll({{QStringLiteral("Playlists_Titles"), phase("lblPlaylistsTitle", " 1/4")},
                {QStringLiteral("Playlists_DateTimes"), phase("lblPlaylistsTitle", " 2/4")},
                {QStringLiteral("Playlists_Data"), phase("lblPlaylistsTitle", " 3/4")},
@@ -593,13 +629,15 @@ bool ImportTN1Sweepers() {
 
 bool ImportTN1RDS() {
     Area a("ImportTN1RDS");
-    if (!a.empty({QStringLiteral("tblRDSReplacements")})) return false;
+    if (!a.empty({QStringLiteral("tblRDSReplacements")})) return a.result();
     a.copy(QStringLiteral("tblRDSReplacements"), QStringLiteral("RDS"));
     return a.result();
 }
 
-bool ImportTN1Database(const QString& folder) {
-    const QString location = QStringLiteral(" @ ImportTN1Database @ ImportDatabases");
+namespace {
+
+// The first candidate main database in `folder` (names matched without case); empty for none.
+QString tn1Source(const QString& folder, const QString& location) {
     QString found;
     for (const char* name : kCandidates) {
         guarded(location, [&] {
@@ -608,6 +646,25 @@ bool ImportTN1Database(const QString& folder) {
         });
         if (!found.isEmpty()) break;
     }
+    return found;
+}
+
+}  // namespace
+
+bool TN1SourceReadable(const QString& folder) {
+    const QString location = QStringLiteral(" @ TN1SourceReadable @ ImportDatabases");
+    const QString found = tn1Source(folder, location);
+    if (found.isEmpty()) return true;  // the driver says so
+    db::SourceDatabase source;
+    if (source.open(found) && source.check()) return true;
+    ReportError(QStringLiteral("%1: %2; nothing was imported or changed\r\n%3")
+                    .arg(found, source.lastError(), location));
+    return false;
+}
+
+bool ImportTN1Database(const QString& folder) {
+    const QString location = QStringLiteral(" @ ImportTN1Database @ ImportDatabases");
+    const QString found = tn1Source(folder, location);
     db::SourceDatabase& source = SourceConnection();
     // The station's own main database is no source: its areas would be emptied before the copy.
     const bool ownDatabase =
