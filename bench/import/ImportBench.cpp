@@ -14,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -232,14 +233,21 @@ void BM_CopyTN1Table(benchmark::State& state) {
         state.SkipWithError("the station or the source could not be made");
         return;
     }
+    double worst = 0;
     for (auto _ : state) {
         state.PauseTiming();
         MainConnection().exec(QStringLiteral("DELETE FROM snDatabase"));
+        QElapsedTimer took;
+        took.start();
         state.ResumeTiming();
         if (ImportDatabases::CopyTN1Table(QStringLiteral("snDatabase"), QStringLiteral("Song")) !=
             ImportDatabases::kCopyDone)
             state.SkipWithError("the copy failed");
+        state.PauseTiming();
+        worst = std::max(worst, double(took.nsecsElapsed()) / 1e6);
+        state.ResumeTiming();
     }
+    state.counters["worst_ms"] = worst;
     state.counters["fill_s"] = g_fillSeconds;
     state.counters["rows"] =
         double(db::count(MainConnection(), QStringLiteral("SELECT COUNT(*) FROM snDatabase")));
@@ -357,7 +365,6 @@ void BM_OldSongs(benchmark::State& state) {
         state.counters["songs"] = double(db::count(
             MainConnection(), QStringLiteral("SELECT COUNT(*) FROM snDatabase WHERE fldCodeString "
                                              "LIKE 'BN2DBid=%'")));
-        state.counters["rows_per_commit"] = ImportDatabases::kBrivon2RowsPerCommit;
         MainConnection().close();
         state.ResumeTiming();
     }

@@ -61,8 +61,12 @@ QList<qint16*> AreaFlags() {
 namespace {
 
 constexpr int kProgressEvery = 50;
-// Rows gathered before they are written; the whole table is one transaction.
-constexpr int kFlushEvery = 10000;
+// Rows moved over from the batch table in one statement; the whole table is one transaction.
+// Each statement makes the songs search index write out its pending terms, so fewer, larger
+// moves cost less; a move the database refuses is written again row by row.
+constexpr int kFlushEvery = 50000;
+// From this many source rows, a copy into an empty table makes its indexes after the rows.
+constexpr qint64 kIndexesAfterFrom = 5000;
 const char* const kCandidates[] = {"BNTN2DB-V1.MDB", "BNTN1DB-V2.MDB", "BNTN1DB-V1.MDB",
                                    "BNTN1DB.MDB"};
 
@@ -99,7 +103,7 @@ using ValueFilter = std::function<QVariant(const QString& column, const QVariant
 void letEventsRun() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 
 // The rows of one table copy on their way into the main database, written when a batch is
-// committed (and before a cancel or the end returns), so the rows copied are the same ones. A
+// flushed (and before a cancel or the end returns), so the rows copied are the same ones. A
 // batch is gathered in a temporary table and moved over with one INSERT ... SELECT: every
 // statement that writes through the songs search index's trigger makes that index write its
 // pending terms out, which statement by statement costs far more than the rows themselves. A
@@ -158,22 +162,28 @@ public:
     RowWriter& operator=(const RowWriter&) = delete;
 
     // The slots of a new row's values, in the order of the columns; written by a later flush().
+    // The rows before it go to the batch table a statement's worth at a time, so a batch of any
+    // size holds only that many rows in memory.
     QVariant* newRow() {
+        if (m_staged && m_fault.isEmpty() && m_rows == m_stage->rows()) {
+            if (!m_stage->exec(m_values.data())) m_fault = m_stage->error();
+            m_inTable += m_rows;
+            m_values.clear();
+            m_rows = 0;
+        }
         ++m_rows;
         m_values.resize(m_values.size() + size_t(m_columns));
         return m_values.data() + (m_values.size() - size_t(m_columns));
     }
     // Writes the queued rows.
     void flush() {
-        if (m_rows == 0) return;
-        if (!m_staged || !moveBatch()) {
+        if (m_rows == 0 && m_inTable == 0) return;
+        if (m_staged) {
+            moveBatch();
+        } else {
             const QVariant* values = m_values.data();
-            for (int r = 0; r < m_rows && m_fault.isEmpty(); ++r, values += m_columns) {
-                if (!m_single)
-                    drop(m_error);
-                else if (!m_single->exec(values))
-                    drop(m_single->error());
-            }
+            for (int r = 0; r < m_rows && m_fault.isEmpty(); ++r, values += m_columns)
+                insertOne(values);
         }
         m_values.clear();
         m_rows = 0;
@@ -187,22 +197,42 @@ private:
     static constexpr const char* kBatchTable = "ImportCopyBatch";
     static constexpr int kRowsPerStatement = 500;
 
-    // The queued rows through the batch table; false when the database refused the batch (none
-    // of it is then written).
-    bool moveBatch() {
-        const int full = m_stage->rows();
-        bool staged = true;
-        int at = 0;
-        for (; staged && at + full <= m_rows; at += full)
-            staged = m_stage->exec(m_values.data() + size_t(at) * size_t(m_columns));
-        if (staged && at < m_rows) {
+    // The queued rows through the batch table, moved over in one statement; when the database
+    // refuses that statement (none of it is then written), the batch goes in row by row, so
+    // that only the refused rows are dropped. The batch table is refused nothing for the rows'
+    // values (its columns are untyped and unconstrained): a failure there is the storage's.
+    void moveBatch() {
+        if (m_fault.isEmpty() && m_rows > 0) {
             db::BulkInsert rest(m_connection, QString::fromLatin1(kBatchTable), stagedColumns(),
-                                m_rows - at);
-            staged = rest.exec(m_values.data() + size_t(at) * size_t(m_columns));
+                                m_rows);
+            if (!rest.exec(m_values.data())) m_fault = rest.error();
+            m_inTable += m_rows;
         }
-        const bool moved = staged && m_move->exec();
+        if (m_fault.isEmpty() && !m_move->exec()) {
+            const QString error = m_move->error();
+            if (IsStorageFault(error) || !m_connection.inTransaction()) {
+                m_fault = error;
+            } else {
+                db::Query q(m_connection,
+                            QStringLiteral("SELECT %1 FROM temp.%2 ORDER BY rowid")
+                                .arg(stagedColumns().join(u','), QLatin1String(kBatchTable)));
+                std::vector<QVariant> values(static_cast<size_t>(m_columns));
+                if (!q.exec()) m_fault = q.error();
+                while (m_fault.isEmpty() && q.next()) {
+                    for (int c = 0; c < m_columns; ++c) values[size_t(c)] = q.value(c);
+                    insertOne(values.data());
+                }
+                if (m_fault.isEmpty() && !q.ok()) m_fault = q.error();
+            }
+        }
         m_clear->exec();
-        return moved;
+        m_inTable = 0;
+    }
+    void insertOne(const QVariant* values) {
+        if (!m_single)
+            drop(m_error);
+        else if (!m_single->exec(values))
+            drop(m_single->error());
     }
     QStringList stagedColumns() const {
         QStringList out;
@@ -225,7 +255,8 @@ private:
     bool m_staged = false;
     QString m_error;
     std::vector<QVariant> m_values;
-    int m_rows = 0;
+    int m_rows = 0;     // in m_values
+    int m_inTable = 0;  // in the batch table
     qint64 m_dropped = 0;
     QString m_firstReason;
     QString m_fault;
@@ -306,9 +337,32 @@ qint16 copyTable(const QString& tableText, const QString& caption, const ValueFi
             QStringLiteral("%1: not copied: %2\r\n%3").arg(t.table, transaction.error(), location));
         return kCopyFailed;
     }
+    // A large copy into an empty table makes the table's indexes once, after its rows, rather
+    // than inserting into each of them row by row: they are dropped and made again from their
+    // stored definitions inside the copy's transaction, so a failure gives them back as well.
+    QStringList indexes;
+    if (total >= kIndexesAfterFrom &&
+        db::count(main, QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM %1 LIMIT 1)")
+                            .arg(db::quoteIdentifier(t.table))) == 0) {
+        db::Query q(main, QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = "
+                                         "'index' AND tbl_name = :t AND sql IS NOT NULL"));
+        QStringList names;
+        if (q.exec({{QStringLiteral("t"), t.table}}))
+            while (q.next()) {
+                names.append(q.text(QStringLiteral("name")));
+                indexes.append(q.text(QStringLiteral("sql")));
+            }
+        for (qsizetype i = 0; i < names.size(); ++i)
+            if (!main.exec(QStringLiteral("DROP INDEX ") + db::quoteIdentifier(names[i]))) {
+                indexes = indexes.mid(0, i);  // the ones already dropped come back below
+                break;
+            }
+    }
     auto finish = [&](qint16 result) -> qint16 {
         writer.flush();
         QString fault = writer.fault();
+        for (const QString& sql : indexes)
+            if (fault.isEmpty() && !main.exec(sql)) fault = main.lastError();
         if (fault.isEmpty() && !rows->error().isEmpty())
             fault = QStringLiteral("the source cannot be read to its end: ") + rows->error();
         if (fault.isEmpty() && !transaction.commit()) fault = transaction.error();
