@@ -2,8 +2,8 @@
 
 #include <QFile>
 #include <QMap>
-#include <QSaveFile>
 #include <algorithm>
+#include <cstdio>
 
 #include "core/CRegistry.h"
 #include "core/ErrorReporter.h"
@@ -49,12 +49,16 @@ struct RunState {
     qint64 appended = 0;  // bytes since the marker was last written anew
 };
 RunState g_run;
-constexpr qint64 kRewriteAfterBytes = 256 * 1024;
+constexpr qint64 kRewriteAfterBytes = 1024 * 1024;
 constexpr int kKeptAiredPlaylists = 200;
 
+// Written beside and renamed over the marker: a crash leaves the old marker or the new one, never
+// half of one. Not synced to the disk: that would hold the studio's thread for as long as a busy
+// disk takes, and a process that dies keeps what it wrote.
 void writeAnew() {
-    QSaveFile fresh(RunMarkerFile());
-    if (!fresh.open(QIODevice::WriteOnly))
+    const QString path = RunMarkerFile();
+    QFile fresh(path + QStringLiteral(".new"));
+    if (!fresh.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw std::runtime_error(fresh.errorString().toStdString());
     QByteArray text = "RUN " + Clock::now().toString(Qt::ISODate).toUtf8() + "\r\n";
     for (const qint64 id : g_run.airedPlaylists) text += "AIRED " + QByteArray::number(id) + "\r\n";
@@ -64,8 +68,15 @@ void writeAnew() {
         text += "SPOTPICK " + QByteArray::number(file) + ' ' + encoded(link) + "\r\n";
     for (auto it = g_run.sounding.cbegin(); it != g_run.sounding.cend(); ++it)
         text += "SOUNDED " + QByteArray::number(it.key()) + ' ' + it.value().toBase64() + "\r\n";
-    fresh.write(text);
-    if (!fresh.commit()) throw std::runtime_error(fresh.errorString().toStdString());
+    const bool written = fresh.write(text) == text.size();
+    fresh.close();
+    if (!written || fresh.error() != QFileDevice::NoError ||
+        std::rename(QFile::encodeName(fresh.fileName()).constData(),
+                    QFile::encodeName(path).constData()) != 0) {
+        const std::string why = fresh.errorString().toStdString();
+        fresh.remove();
+        throw std::runtime_error("the run marker could not be written anew: " + why);
+    }
     g_run.appended = 0;
 }
 

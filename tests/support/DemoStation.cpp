@@ -90,7 +90,7 @@ bool AddSpotBreaks(const QString& database, const QString& audioFolder, int days
             {{QStringLiteral(":c"), campaign},
              {QStringLiteral(":t"), QString::fromLatin1(spot.title)},
              {QStringLiteral(":a"), QString::fromLatin1(spot.title) + QStringLiteral(" 12s")},
-             {QStringLiteral(":f"), audio + name}});
+             {QStringLiteral(":f"), name}});
         spots.append({campaign, file});
         for (double day = first; day <= last; day += 1)
             run(QStringLiteral("INSERT INTO Com_ComTimes (ComID, FileID, TimeRef, DateRef, "

@@ -93,7 +93,8 @@ void StudioEvents::rebuild() {
     // What sounded before an unclean end is logged before anything new; the spots of its break
     // that never sounded go back into the running order.
     m_engine.completeLogsOfPreviousRun();
-    skipOnError("frmStudio.CheckPendingEvent ", [&] { InsertUnairedSpots(); });
+    if (!m_engine.preview())
+        skipOnError("frmStudio.CheckPendingEvent ", [&] { InsertUnairedSpots(); });
     StudioTimer& schedule = m_engine.timers.tmrSchedule;
     StudioTimer& sequencer = m_engine.timers.tmrSequenceMusic;
     const bool scheduleWasOn = schedule.isEnabled();
