@@ -90,7 +90,8 @@ void LogSong(SongId song, const QVariant& noRds, OleDate at, const QSqlRecord& l
     };
 
     const Services& s = services();
-    if (exportWanted(noRds) && s.updateCurrentPlay) {
+    // The export tells what is on air now: an airing completed after a crash is not.
+    if (exportWanted(noRds) && s.updateCurrentPlay && !once) {
         guarded(kLogReport.suffix.mid(2), [&] {
             s.updateCurrentPlay(song, value("fldArtistCode"),
                                 value("fldDiduzudovoCode").toString());
