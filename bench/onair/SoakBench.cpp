@@ -1057,6 +1057,21 @@ int main(int argc, char** argv) {
         terminated = true;
         watch->stop();
         endMs = Clock::msecsSinceEpoch();
+        // The last sample may have found an item that started while the thread was held (a
+        // stall as it fired): its switch, and with it its lines and rows, is still to come. The
+        // count waits for that switch and ends with its item, so that what comes after it is
+        // neither heard nor logged here.
+        StudioEngine& e = studioEngine();
+        if (!watch->settled()) {
+            const double before = e.OnAirSince.value();
+            for (QElapsedTimer w; !w.isValid() || w.elapsed() < 10000;) {
+                if (!w.isValid()) w.start();
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+                if (e.OnAirSince.value() != before && !e.switching()) break;
+            }
+            // Half a programme second past its start: shorter than any item.
+            endMs = e.OnAirSince.toDateTime().toMSecsSinceEpoch() + 500;
+        }
         output.stop();
         machineLoad.stop();
         loadAtEnd = MachineLoad::loadAverage();
