@@ -5,8 +5,9 @@
 // outside input: it is cut to a bounded size, "BreakStarted" is accepted only from the mother
 // stations the settings name and only with well-formed fields, and whatever is refused is entered
 // in the problems list at most once a minute per sender (as is an unrecognised or short text).
-// A flood is read in bounded batches, one per event-loop turn. Nothing a datagram holds can stop
-// the listener or the air.
+// A flood is read in bounded batches, one per event-loop turn, until the queue is empty: what
+// arrived while a batch ran is read by the next one. Nothing a datagram holds can stop the
+// listener or the air.
 //
 // Thread rules: user-interface thread only; the socket's events arrive there one at a time.
 
@@ -55,6 +56,8 @@ private:
     QHash<QString, qint64> m_lastUnknownMinute;
     QHash<QString, qint64> m_lastShortMinute;
     bool m_handling = false;
+    bool m_followUpPosted = false;
+    bool m_missedNotice = false;  // a socket notice came while a batch ran
 };
 
 // Wires the listener into the start-up (initListening).
