@@ -144,8 +144,10 @@ TEST(UpdaterProgram, TheCloseRequestEndsItDuringAnUploadWithTheSettingsUnchanged
 
     auto updater = dist.start();
     ASSERT_TRUE(updater->waitForStarted(5000));
+    // The file travels under a name of its own; the live name appears only when it is whole.
     const QString onServer = server.home(brivon::test::FtpServer::kSlowUser) + "/NowOnAir.xml";
-    ASSERT_TRUE(waitFor([&] { return QFileInfo(onServer).size() > 0; }, 20000))
+    const QString partial = onServer + ".part";
+    ASSERT_TRUE(waitFor([&] { return QFileInfo(partial).size() > 0; }, 20000))
         << "the automatic update never began to upload";
     EXPECT_FALSE(QFileInfo::exists(exports + "NowOnAir.xml.new"));
     const QByteArray settingsBefore = fileBytes(brivon::SettingsStore::filePath());
@@ -162,7 +164,8 @@ TEST(UpdaterProgram, TheCloseRequestEndsItDuringAnUploadWithTheSettingsUnchanged
     EXPECT_LT(clock.elapsed(), 2000);
     EXPECT_EQ(updater->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(updater->exitCode(), 0);
-    EXPECT_LT(QFileInfo(onServer).size(), 400 * 1024) << "the upload was not running";
+    EXPECT_LT(QFileInfo(partial).size(), 400 * 1024) << "the upload was not running";
+    EXPECT_FALSE(QFileInfo::exists(onServer));
     EXPECT_FALSE(QFileInfo::exists(dist.folder.file("BNTNFTP.JCL")));
     EXPECT_EQ(fileBytes(brivon::SettingsStore::filePath()), settingsBefore);
 }
