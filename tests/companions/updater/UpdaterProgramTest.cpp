@@ -11,6 +11,7 @@
 #include <QLocalSocket>
 #include <QProcess>
 #include <QThread>
+#include <csignal>
 #include <functional>
 
 #include "core/AppInfo.h"
@@ -168,6 +169,24 @@ TEST(UpdaterProgram, TheCloseRequestEndsItDuringAnUploadWithTheSettingsUnchanged
     EXPECT_FALSE(QFileInfo::exists(onServer));
     EXPECT_FALSE(QFileInfo::exists(dist.folder.file("BNTNFTP.JCL")));
     EXPECT_EQ(fileBytes(brivon::SettingsStore::filePath()), settingsBefore);
+}
+
+// SIGTERM and SIGINT (a system shutdown, a service stop) end it as its own exit does: a normal
+// end, not a crash.
+TEST(UpdaterProgram, TerminationSignalsEndItNormally) {
+    brivon::test::CoreGlobals globals;
+    UpdaterProgramFolder dist;
+    ASSERT_TRUE(dist.copied);
+    for (const int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        auto updater = dist.start();
+        ASSERT_TRUE(updater->waitForStarted(5000));
+        ASSERT_TRUE(dist.listening(20000)) << "the updater never came up";
+        ASSERT_EQ(::kill(pid_t(updater->processId()), signal), 0);
+        ASSERT_TRUE(updater->waitForFinished(20000)) << "the updater still runs";
+        EXPECT_EQ(updater->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(updater->exitCode(), 0);
+    }
 }
 
 // The studio's start of its companion finds the program and starts it hidden; its close
