@@ -3,7 +3,8 @@
 // loop with a 1 ms timer standing in for the studio's timers.
 //   mother: well-formed "BreakStarted" from the allowed mother; the handler lets events run, as
 //   the studio's break insertion does.  stranger: the same from a sender that is refused.
-//   handled_per_s: datagrams the listener took per second; sent_per_s: what the sender got out.
+//   read_per_s: datagrams the listener read (handled or refused) a second; breaks_per_s: those
+//   that reached the studio; sent_per_s: what the sender got out (the kernel drops the rest).
 //   wait_mean_ms / wait_worst_ms: the UI thread's gaps between two timer ticks during the flood
 //   (how long the air's thread waited at worst). back_ms: from the flood's end until one more
 //   datagram and all before it were handled. Three repetitions; the "max" row is the worst.
@@ -88,6 +89,7 @@ void BM_Flood(benchmark::State& state) {
 
     for (auto _ : state) {
         handled = 0;
+        const qint64 readBefore = listener.datagramsRead();
         std::vector<qint64> ticks;
         ticks.reserve(size_t(seconds * 2000));
         QElapsedTimer clock;
@@ -112,6 +114,7 @@ void BM_Flood(benchmark::State& state) {
         studio.stop();
         const double floodSeconds = double(clock.elapsed()) / 1000.0;
         const std::int64_t handledInFlood = handled;
+        const qint64 readInFlood = listener.datagramsRead() - readBefore;
 
         // One more datagram after the flood: how soon the queue is drained and it is handled.
         QElapsedTimer back;
@@ -128,7 +131,8 @@ void BM_Flood(benchmark::State& state) {
             worst = std::max(worst, gap);
         }
         state.counters["sent_per_s"] = double(sent) / floodSeconds;
-        state.counters["handled_per_s"] = double(handledInFlood) / floodSeconds;
+        state.counters["read_per_s"] = double(readInFlood) / floodSeconds;
+        state.counters["breaks_per_s"] = double(handledInFlood) / floodSeconds;
         state.counters["wait_mean_ms"] = ticks.size() > 1 ? sum / double(ticks.size() - 1) : 0;
         state.counters["wait_worst_ms"] = worst;
     }

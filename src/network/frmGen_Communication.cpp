@@ -77,7 +77,10 @@ void frmGen_Communication::readPending() {
     m_missedNotice = false;
     bool full = false;
     {
-        const auto done = qScopeGuard([this] { m_handling = false; });
+        const auto done = qScopeGuard([this] {
+            m_handling = false;
+            m_batchMothers.reset();
+        });
         // A bounded batch per event-loop turn: a flood must not hold the thread the air runs on.
         // Every entry reads until the socket answers "nothing": Qt signals a socket again only
         // after a read, and a notice that came in late (or while a batch ran) is answered by no
@@ -91,6 +94,7 @@ void frmGen_Communication::readPending() {
             QHostAddress sender;
             const qint64 n = WS1.readDatagram(data.data(), data.size(), &sender);
             if (n < 0) break;
+            ++m_read;
             data.truncate(int(n));
             WS1_DataArrival(data, sender);
         }
@@ -164,7 +168,9 @@ void frmGen_Communication::WS1_DataArrival(const QByteArray& datagram, const QHo
         if (fields.size() >= 2) {
             if (fields.at(0) != QLatin1String("BreakStarted")) return;
             bool allowed = false;
-            for (const QHostAddress& mother : motherStations())
+            // A batch reads the setting once: a flood must not read it for every datagram.
+            if (!m_batchMothers) m_batchMothers = motherStations();
+            for (const QHostAddress& mother : *m_batchMothers)
                 if (mother.isEqual(sender, QHostAddress::ConvertV4MappedToIPv4)) allowed = true;
             if (!allowed) {
                 refuse(sender, QStringLiteral("the sender is not a mother station"));

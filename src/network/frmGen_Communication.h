@@ -16,6 +16,7 @@
 #include <QObject>
 #include <QUdpSocket>
 #include <functional>
+#include <optional>
 
 namespace brivon {
 
@@ -45,6 +46,8 @@ public:
                                       const QString& length);
     // The "NetSync Mother Stations" setting: the addresses "BreakStarted" is accepted from.
     static QList<QHostAddress> motherStations();
+    // Datagrams read since the listener was made, handled or refused (the flood bench).
+    qint64 datagramsRead() const { return m_read; }
 
 private:
     void readPending();
@@ -58,6 +61,8 @@ private:
     bool m_handling = false;
     bool m_followUpPosted = false;
     bool m_missedNotice = false;  // a socket notice came while a batch ran
+    qint64 m_read = 0;
+    std::optional<QList<QHostAddress>> m_batchMothers;  // the setting, read once a batch
 };
 
 // Wires the listener into the start-up (initListening).
