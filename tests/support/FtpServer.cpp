@@ -6,7 +6,8 @@
 namespace brivon::test {
 
 FtpServer::FtpServer() {
-    for (const char* user : {kUser, kSlowUser}) QDir().mkpath(home(QLatin1String(user)));
+    for (const char* user : {kUser, kSlowUser, kNoRenameUser})
+        QDir().mkpath(home(QLatin1String(user)));
     QDir().mkpath(home(QLatin1String(kUser)) + QStringLiteral("/live"));
     start();
 }

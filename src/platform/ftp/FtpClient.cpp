@@ -53,6 +53,7 @@ struct FtpClient::Session {
     QString directory;  // the working folder below the log-in folder ("" for the log-in folder)
     char errors[CURL_ERROR_SIZE] = {};
     QByteArray lastReply;
+    bool renameReady = false;  // the server answered a rename's first half (350)
     std::atomic<bool>* abort = nullptr;
 
     ~Session() {
@@ -64,6 +65,7 @@ struct FtpClient::Session {
         const QByteArray line = QByteArray(data, static_cast<qsizetype>(size * count)).trimmed();
         if (line.size() >= 3 && std::isdigit(static_cast<unsigned char>(line[0])))
             s->lastReply = line;
+        if (line.startsWith("350")) s->renameReady = true;
         return size * count;
     }
     static int onProgress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
@@ -118,6 +120,7 @@ struct FtpClient::Session {
 
     bool perform(QString& error, CURLcode* result = nullptr) {
         lastReply.clear();
+        renameReady = false;
         const CURLcode code = curl_easy_perform(handle);
         if (result) *result = code;
         if (code == CURLE_OK) return true;
@@ -347,8 +350,9 @@ bool FtpClient::UploadFTPFileWithControl(const QString& sLocalFilename,
                 curl_slist_free_all(list);
                 return ran;
             };
-            if (!done && code == CURLE_QUOTE_ERROR) {
-                // The whole file is there; some servers rename only onto a name that is free.
+            if (!done && code == CURLE_QUOTE_ERROR && s->renameReady) {
+                // The whole file is there and the server renames, but some only onto a name that
+                // is free. (A server that renames nothing keeps the file of the real name.)
                 QString second;
                 done = commands({"*DELE " + finalName.toUtf8(), rnfr, rnto}, second);
             }

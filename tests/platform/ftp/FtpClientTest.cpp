@@ -194,4 +194,24 @@ TEST_F(FtpClientOnLocalServer, AServerLostMidUploadKeepsTheLiveFileWhole) {
               QStringList{QStringLiteral("NowOnAir.xml")});
 }
 
+// A server that takes the file but refuses to rename it: the upload is a failure, the file of
+// the real name stays as it was, and the partial copy is deleted.
+TEST_F(FtpClientOnLocalServer, ARenameRefusedFailsAndDeletesThePartialCopy) {
+    const QString home = server.home(FtpServer::kNoRenameUser);
+    {
+        QFile f(home + QStringLiteral("/NowOnAir.xml"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<last good/>");
+    }
+    ASSERT_TRUE(
+        client.OpenFTPConnection(server.address(), FtpServer::kNoRenameUser, FtpServer::kPassword));
+    const QString local = writeFile(QStringLiteral("NowOnAir.xml.upl"), "<new/>");
+    EXPECT_FALSE(client.UploadFTPFileWithControl(local, QStringLiteral("NowOnAir.xml"), true));
+    EXPECT_TRUE(client.GetlastErrorDescription().contains(QLatin1String("550")))
+        << client.GetlastErrorDescription().toStdString();
+    client.CloseInternetConnection();
+    EXPECT_EQ(readFile(home + QStringLiteral("/NowOnAir.xml")), "<last good/>");
+    EXPECT_EQ(QDir(home).entryList(QDir::Files), QStringList{QStringLiteral("NowOnAir.xml")});
+}
+
 }  // namespace
