@@ -216,7 +216,6 @@ struct RecordFileState {
     bool existed = false;
     QByteArray bytes;
     bool reported = false;  // as damaged, with its copy beside
-    bool restored = false;  // from its last good copy
 };
 
 // A ranged field out of range takes the last good copy's value; said once for the file.
@@ -284,10 +283,10 @@ QString damageText(const QByteArray& bytes, const RecordReadResult& result) {
 
 // Reads one record file over `record`. A missing file is created empty. A file that cannot be
 // read (it ends early, is empty or, for the general record, names no pack) takes its last good
-// copy whole, and the file is written back from it; the
-// damaged file is kept beside. Without a good copy, fields that the file no longer holds take
-// the record's defaults and ranged values out of range are mended; an empty file is "no record"
-// (texts empty), which LoadProperties takes as the sign to set the general defaults.
+// copy whole, and the file is written again from it; the damaged file is kept beside. Without a
+// good copy, fields that the file no longer holds take the record's defaults and ranged values
+// out of range are mended; an empty file is "no record" (texts empty), which LoadProperties takes
+// as the sign to set the general defaults.
 // `emptyIsNew`: an empty file without a good copy is the one a load creates for a missing file
 // and no save has written yet, not a damaged one. `missingIsLost`: a missing file beside a good
 // copy was lost, not never written.
@@ -337,7 +336,6 @@ RecordFileState loadRecordFile(const QString& path, R& record, void (*setDefault
             state.existed = true;
             state.bytes = good->second;
             state.reported = true;
-            state.restored = true;
             return state;
         }
     }
