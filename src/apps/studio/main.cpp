@@ -39,6 +39,7 @@
 #include "onair/panels/frmStudio_ExtraPanel.h"
 #include "onair/window/StudioPlayerWidget.h"
 #include "onair/window/frmStudio_Install.h"
+#include "platform/MemoryPolicy.h"
 #include "playlists/PlaylistsInstall.h"
 #include "playlists/browser/StudioBrowserInstall.h"
 #include "playlists/preview/PreviewInstall.h"
@@ -56,6 +57,7 @@
 namespace brivon {
 
 void WireStudioProgram() {
+    ReturnLargeBlocksToTheSystem();
     // The studio's players, before anything makes the program's engine.
     onair::InstallStudioPlayers();
     InstallWindowPlacementGuard();
@@ -119,8 +121,6 @@ void WireStudioProgram() {
 
 #ifndef BRIVON_STUDIO_WIRING_ONLY
 int main(int argc, char** argv) {
-    // The web panel's engine shares the application's OpenGL contexts; set before the application.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Brivon Tessaron"));
     QApplication::setWindowIcon(QIcon(brivon::programPicture(64)));
