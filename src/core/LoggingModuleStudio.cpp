@@ -271,6 +271,14 @@ void AddProblem(const QString& title, const QString& description, qint16 priorit
     AddProblem(problemsDatabase(), title, description, priority);
 }
 
+void AddProblemWhenConnected(const QString& title, const QString& description, qint16 priority) {
+    if (db::Connection* connection = g_database ? g_database() : nullptr) {
+        AddProblem(*connection, title, description, priority);
+        return;
+    }
+    g_keptProblems.append({title, description, priority, Clock::nowOle()});
+}
+
 bool HasProblems(db::Connection& connection, int& count) {
     count = 0;
     const qint64 rows = db::count(connection, QStringLiteral("SELECT COUNT(ID) FROM tblErrors"));

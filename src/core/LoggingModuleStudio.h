@@ -59,8 +59,12 @@ void AppendKeptLogEntry(const QString& path, const QString& entry, const char* l
 void AddProblem(const QString& title, const QString& description, qint16 priority);
 void AddProblem(db::Connection& connection, const QString& title, const QString& description,
                 qint16 priority);
+// A problem that may come before the station's database is open (the properties read at
+// start-up): its row is written at once when the database is connected, else kept for it.
+void AddProblemWhenConnected(const QString& title, const QString& description, qint16 priority);
 // Writes the kept problems, oldest first, until the database is busy again; how many were written.
-// The control panel calls it once a minute while the database answers.
+// The control panel calls it once a minute while the database answers; the station connection
+// once the database is open.
 int WriteKeptProblems();
 int WriteKeptProblems(db::Connection& connection);
 int KeptProblemCount();

@@ -12,10 +12,12 @@
 #include <cstring>
 #include <optional>
 #include <type_traits>
+#include <utility>
 
 #include "core/AppInfo.h"
 #include "core/CRegistry.h"
 #include "core/ErrorReporter.h"
+#include "core/LoggingModuleStudio.h"
 #include "core/MessageBoxes.h"
 #include "core/RecordCodec.h"
 #include "core/Stations.h"
@@ -117,6 +119,16 @@ QString copyNote(const QString& copy) {
     return copy.isEmpty()
                ? QStringLiteral(" No copy of it could be kept.")
                : QStringLiteral(" A copy of it is kept as %1.").arg(QDir::toNativeSeparators(copy));
+}
+
+// A damaged record file is told in the errors file and in the problems list, where the operator
+// sees it (kept until the station's database is open, at start-up).
+void reportDamage(const QString& message) {
+    ReportError(message + "\r\n" + kLocation);
+    skipOnError(kLocation, [&] {
+        LoggingModuleStudio::AddProblemWhenConnected(QStringLiteral("Properties File Damaged"),
+                                                     message, 2);
+    });
 }
 
 // The fields whose values decide whether the station airs, relays or lets its operators in, and
@@ -224,44 +236,127 @@ void mendRanges(const QString& path, R& record, void (*setDefaults)(R&)) {
     }
     QStringList notes;
     R::visit(record, RangeMender{good, notes});
-    ReportError(QStringLiteral("The properties file %1 is damaged: %2.")
-                    .arg(QDir::toNativeSeparators(path), notes.join(QStringLiteral("; "))) +
-                "\r\n" + kLocation);
+    reportDamage(QStringLiteral("The properties file %1 is damaged: %2.")
+                     .arg(QDir::toNativeSeparators(path), notes.join(QStringLiteral("; "))));
 }
 
-// Reads one record file over `record`. A missing file is created empty. Fields that the file no
-// longer holds take the record's defaults; an empty file is "no record" (texts empty), which
-// LoadProperties takes as the sign to set the general defaults. A file that exists but ends early
-// is reported once and kept beside as a copy. `emptyIsNew`: an empty file is the one a load
-// creates for a missing file and no save has written yet, not a damaged one.
+// Whether a record read from a file can stand as the settings: every field read and, for the
+// general record, a language pack named. A value out of range is mended field by field
+// (mendRanges); a good copy to go back to must hold none.
+template <class R>
+bool usableRecord(const R& r, const RecordReadResult& result, bool rangesChecked) {
+    if (!result.complete()) return false;
+    if (rangesChecked) {
+        QHash<QString, qint64> values;
+        R::visit(r, RangedValues{values});
+        for (auto it = values.cbegin(); it != values.cend(); ++it)
+            if (!inRange(*rangeOf(it.key().toLatin1().constData()), *it)) return false;
+    }
+    if constexpr (std::is_same_v<R, GeneralPropertiesRecord>) return !r.LanguagePack.isEmpty();
+    return true;
+}
+
+// The last good copy beside `path`, read over `base`'s defaults; nothing when there is none or
+// it cannot stand as the settings either.
+template <class R>
+std::optional<std::pair<R, QByteArray>> readGoodCopy(const QString& path, const R& base,
+                                                     void (*setDefaults)(R&)) {
+    QFile copy(goodCopyPath(path));
+    if (!copy.open(QIODevice::ReadOnly)) return std::nullopt;
+    const QByteArray bytes = copy.readAll();
+    R kept = base;
+    clearTexts(kept);
+    setDefaults(kept);
+    if (!usableRecord(kept, readInto(bytes, kept), true)) return std::nullopt;
+    return std::make_pair(kept, bytes);
+}
+
+// Why a record file cannot stand as the settings, for the report.
+QString damageText(const QByteArray& bytes, const RecordReadResult& result) {
+    if (bytes.isEmpty()) return QStringLiteral("it is empty");
+    if (!result.complete())
+        return QStringLiteral("it holds %1 of the %2 fields of its record")
+            .arg(result.fieldsRead)
+            .arg(result.fieldCount);
+    return QStringLiteral("it names no language pack");
+}
+
+// Reads one record file over `record`. A missing file is created empty. A file that cannot be
+// read (it ends early, is empty or, for the general record, names no pack) takes its last good
+// copy whole, and the file is written again from it; the damaged file is kept beside. Without a
+// good copy, fields that the file no longer holds take the record's defaults and ranged values
+// out of range are mended; an empty file is "no record" (texts empty), which LoadProperties takes
+// as the sign to set the general defaults.
+// `emptyIsNew`: an empty file without a good copy is the one a load creates for a missing file
+// and no save has written yet, not a damaged one. `missingIsLost`: a missing file beside a good
+// copy was lost, not never written.
 template <class R>
 RecordFileState loadRecordFile(const QString& path, R& record, void (*setDefaults)(R&),
-                               bool emptyIsNew = false) {
+                               bool emptyIsNew = false, bool missingIsLost = false) {
     RecordFileState state;
     state.existed = QFileInfo::exists(path);
-    QFile file(path);
-    if (!file.open(state.existed ? QIODevice::ReadOnly : QIODevice::ReadWrite))
-        throw VbError(kErrFileAccess, QStringLiteral("Brivon01_Studio.General"),
-                      fileError(QStringLiteral("Cannot open"), path, file));
-    state.bytes = file.readAll();
-    file.close();
+    if (!state.existed && !missingIsLost) {
+        QFile created(path);
+        if (!created.open(QIODevice::ReadWrite))
+            throw VbError(kErrFileAccess, QStringLiteral("Brivon01_Studio.General"),
+                          fileError(QStringLiteral("Cannot open"), path, created));
+    }
+    if (state.existed) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            throw VbError(kErrFileAccess, QStringLiteral("Brivon01_Studio.General"),
+                          fileError(QStringLiteral("Cannot open"), path, file));
+        state.bytes = file.readAll();
+    }
 
     R filled = record;
     clearTexts(filled);
     setDefaults(filled);
     if (state.bytes.isEmpty()) clearTexts(filled);
     const RecordReadResult result = readInto(state.bytes, filled);
+    if ((state.existed || missingIsLost) && !usableRecord(filled, result, false)) {
+        if (auto good = readGoodCopy(path, record, setDefaults)) {
+            record = good->first;
+            const QString copy =
+                state.bytes.isEmpty() ? QString() : keepDamagedCopy(path, state.bytes);
+            QSaveFile restored(path);
+            const bool written = restored.open(QIODevice::WriteOnly) &&
+                                 restored.write(good->second) == good->second.size() &&
+                                 restored.commit();
+            const QString why =
+                state.existed ? damageText(state.bytes, result) : QStringLiteral("it is missing");
+            reportDamage(QStringLiteral("The properties file %1 could not be read (%2): the last "
+                                        "good copy is used whole%3.")
+                             .arg(QDir::toNativeSeparators(path), why,
+                                  written ? QStringLiteral(" and the file is written again from it")
+                                          : QStringLiteral(", but the file could not be written "
+                                                           "again: ") +
+                                                restored.errorString()) +
+                         (state.bytes.isEmpty() ? QString() : copyNote(copy)));
+            state.existed = true;
+            state.bytes = good->second;
+            state.reported = true;
+            return state;
+        }
+    }
+    if (!state.existed) {
+        // Lost with no good copy to go back to: the file is created empty, as a new one.
+        QFile created(path);
+        if (!created.open(QIODevice::ReadWrite))
+            throw VbError(kErrFileAccess, QStringLiteral("Brivon01_Studio.General"),
+                          fileError(QStringLiteral("Cannot open"), path, created));
+    }
     mendRanges(path, filled, setDefaults);
     record = filled;
     if (state.existed && !result.complete() && !(emptyIsNew && state.bytes.isEmpty())) {
         const QString copy = state.bytes.isEmpty() ? QString() : keepDamagedCopy(path, state.bytes);
         state.reported = true;
-        ReportError(QStringLiteral("The properties file %1 is damaged: it holds %2 of the %3 "
-                                   "fields of its record; the others take their default values.")
-                        .arg(QDir::toNativeSeparators(path))
-                        .arg(result.fieldsRead)
-                        .arg(result.fieldCount) +
-                    (state.bytes.isEmpty() ? QString() : copyNote(copy)) + "\r\n" + kLocation);
+        reportDamage(QStringLiteral("The properties file %1 is damaged: it holds %2 of the %3 "
+                                    "fields of its record; the others take their default values.")
+                         .arg(QDir::toNativeSeparators(path))
+                         .arg(result.fieldsRead)
+                         .arg(result.fieldCount) +
+                     (state.bytes.isEmpty() ? QString() : copyNote(copy)));
     }
     return state;
 }
@@ -348,23 +443,25 @@ bool LoadProperties() {
         // Only the general record takes its defaults when its file is missing, empty or names no
         // pack: the studio and local records load as their files hold them, so that a lost
         // general file never resets user security, the station's name or its rest times.
-        const bool generalMissing = !QFileInfo::exists(GeneralPropertiesFile());
+        // A general file that is gone while its good copy is there was lost, not never made.
+        const bool generalMissing = !QFileInfo::exists(GeneralPropertiesFile()) &&
+                                    !QFileInfo::exists(goodCopyPath(GeneralPropertiesFile()));
         // An empty local file was created by an earlier load and never written: still missing.
         const QFileInfo local(LocalPropertiesFile());
         const bool localMissing = !local.exists() || local.size() == 0;
         RecordFileState general;
         if (!generalMissing)
-            general = loadRecordFile(GeneralPropertiesFile(), GenProperties, &setGeneralDefaults);
+            general = loadRecordFile(GeneralPropertiesFile(), GenProperties, &setGeneralDefaults,
+                                     false, true);
         loadRecordFile(StudioPropertiesFile(), StudioProperties, &setStudioDefaults, true);
         loadRecordFile(LocalPropertiesFile(), LocalProperties, &setLocalDefaults, true);
         const bool generalDefaults = generalMissing || GenProperties.LanguagePack.isEmpty();
         if (generalDefaults) {
             if (!general.bytes.isEmpty() && !general.reported) {
-                ReportError(QStringLiteral("The properties file %1 names no language pack: its "
-                                           "record takes the default values.")
-                                .arg(QDir::toNativeSeparators(GeneralPropertiesFile())) +
-                            copyNote(keepDamagedCopy(GeneralPropertiesFile(), general.bytes)) +
-                            "\r\n" + kLocation);
+                reportDamage(QStringLiteral("The properties file %1 names no language pack: its "
+                                            "record takes the default values.")
+                                 .arg(QDir::toNativeSeparators(GeneralPropertiesFile())) +
+                             copyNote(keepDamagedCopy(GeneralPropertiesFile(), general.bytes)));
             }
             setGeneralDefaults(GenProperties);
             // A first start, with no record files at all, has every default.

@@ -68,23 +68,45 @@ qint16 frmGen_Communication::InitListening() {
 
 void frmGen_Communication::readPending() {
     // The studio lets window events run while it inserts a break; a datagram arriving then waits
-    // for the loop below instead of starting a second insertion inside the first.
-    if (m_handling) return;
+    // for the batch below instead of starting a second insertion inside the first.
+    if (m_handling) {
+        m_missedNotice = true;
+        return;
+    }
     m_handling = true;
-    const auto done = qScopeGuard([this] { m_handling = false; });
-    // A bounded batch per event-loop turn: a flood must not hold the thread the air runs on.
-    // The rest waits for the next turn.
-    for (int read = 0; WS1.hasPendingDatagrams(); ++read) {
-        if (read == kBatch) {
-            QTimer::singleShot(0, this, [this] { readPending(); });
-            return;
+    m_missedNotice = false;
+    bool full = false;
+    {
+        const auto done = qScopeGuard([this] {
+            m_handling = false;
+            m_batchMothers.reset();
+        });
+        // A bounded batch per event-loop turn: a flood must not hold the thread the air runs on.
+        // Every entry reads until the socket answers "nothing": Qt signals a socket again only
+        // after a read, and a notice that came in late (or while a batch ran) is answered by no
+        // datagram at all.
+        for (int read = 0;; ++read) {
+            if (read == kBatch) {
+                full = true;
+                break;
+            }
+            QByteArray data(kMaxDatagram, Qt::Uninitialized);
+            QHostAddress sender;
+            const qint64 n = WS1.readDatagram(data.data(), data.size(), &sender);
+            if (n < 0) break;
+            ++m_read;
+            data.truncate(int(n));
+            WS1_DataArrival(data, sender);
         }
-        QByteArray data(kMaxDatagram, Qt::Uninitialized);
-        QHostAddress sender;
-        const qint64 n = WS1.readDatagram(data.data(), data.size(), &sender);
-        if (n < 0) continue;
-        data.truncate(int(n));
-        WS1_DataArrival(data, sender);
+    }
+    // The rest of a flood, or a notice missed while the batch ran, is read at the next turn; one
+    // follow-up waits at a time, whoever posted it.
+    if ((full || m_missedNotice) && !m_followUpPosted) {
+        m_followUpPosted = true;
+        QTimer::singleShot(0, this, [this] {
+            m_followUpPosted = false;
+            readPending();
+        });
     }
 }
 
@@ -146,7 +168,9 @@ void frmGen_Communication::WS1_DataArrival(const QByteArray& datagram, const QHo
         if (fields.size() >= 2) {
             if (fields.at(0) != QLatin1String("BreakStarted")) return;
             bool allowed = false;
-            for (const QHostAddress& mother : motherStations())
+            // A batch reads the setting once: a flood must not read it for every datagram.
+            if (!m_batchMothers) m_batchMothers = motherStations();
+            for (const QHostAddress& mother : *m_batchMothers)
                 if (mother.isEqual(sender, QHostAddress::ConvertV4MappedToIPv4)) allowed = true;
             if (!allowed) {
                 refuse(sender, QStringLiteral("the sender is not a mother station"));

@@ -5,8 +5,9 @@
 // outside input: it is cut to a bounded size, "BreakStarted" is accepted only from the mother
 // stations the settings name and only with well-formed fields, and whatever is refused is entered
 // in the problems list at most once a minute per sender (as is an unrecognised or short text).
-// A flood is read in bounded batches, one per event-loop turn. Nothing a datagram holds can stop
-// the listener or the air.
+// A flood is read in bounded batches, one per event-loop turn, until the queue is empty: what
+// arrived while a batch ran is read by the next one. Nothing a datagram holds can stop the
+// listener or the air.
 //
 // Thread rules: user-interface thread only; the socket's events arrive there one at a time.
 
@@ -15,6 +16,7 @@
 #include <QObject>
 #include <QUdpSocket>
 #include <functional>
+#include <optional>
 
 namespace brivon {
 
@@ -44,6 +46,8 @@ public:
                                       const QString& length);
     // The "NetSync Mother Stations" setting: the addresses "BreakStarted" is accepted from.
     static QList<QHostAddress> motherStations();
+    // Datagrams read since the listener was made, handled or refused (the flood bench).
+    qint64 datagramsRead() const { return m_read; }
 
 private:
     void readPending();
@@ -55,6 +59,10 @@ private:
     QHash<QString, qint64> m_lastUnknownMinute;
     QHash<QString, qint64> m_lastShortMinute;
     bool m_handling = false;
+    bool m_followUpPosted = false;
+    bool m_missedNotice = false;  // a socket notice came while a batch ran
+    qint64 m_read = 0;
+    std::optional<QList<QHostAddress>> m_batchMothers;  // the setting, read once a batch
 };
 
 // Wires the listener into the start-up (initListening).

@@ -7,6 +7,7 @@
 #include "core/AppInfo.h"
 #include "core/CRegistry.h"
 #include "core/ErrorReporter.h"
+#include "core/LoggingModuleStudio.h"
 #include "core/Properties.h"
 #include "core/Stations.h"
 #include "core/VbError.h"
@@ -171,6 +172,8 @@ RdsEngine::RdsEngine(QObject* parent) : QObject(parent) {
     connect(&Timer3, &QTimer::timeout, this, &RdsEngine::Timer3_Timer);
     connect(&Timer2, &QTimer::timeout, this, &RdsEngine::Timer2_Timer);
     connect(&tmrWord, &QTimer::timeout, this, &RdsEngine::tmrWord_Timer);
+    tmrReconnect.setSingleShot(true);
+    connect(&tmrReconnect, &QTimer::timeout, this, &RdsEngine::tmrReconnect_Timer);
 }
 
 RdsEngine::~RdsEngine() {
@@ -381,17 +384,43 @@ QString RdsEngine::NowMonth(int length) {
 
 // ---------------------------------------------------------------------------------------- link
 
-void RdsEngine::linkFailure(const QString& why) {
+void RdsEngine::linkFailure(const QString& why, bool retry) {
     tmrWord.stop();
-    skipOnError("in Brivon01_Studio.frmRDS.cmdOnLine_Click ", [&] { cmdOnLine_Click(); });
+    skipOnError("in Brivon01_Studio.frmRDS.cmdOnLine_Click ", [&] { closeLink(); });
     SaveDEBUG(QStringLiteral("RDS link: ") + why);
     setLabels(kComError, kComError);
+    if (!retry) return;
+    // A line that went away (a cable, a USB adapter, an encoder's power) is tried again, less
+    // often the longer it stays away; the operator hears of the loss once and of the return.
+    if (m_retryMs == 0) {
+        m_retryMs = kFirstRetryMs;
+        skipOnError("in Brivon01_Studio.frmRDS.InitializeRDS ", [&] {
+            AddProblem(
+                QStringLiteral("RDS Encoder Off Line"),
+                QStringLiteral("The RDS encoder on COM%1 cannot be reached: %2. Brivon tries "
+                               "the line again every few seconds.")
+                    .arg(GenProperties.RDSComPort)
+                    .arg(why.section(u'\r', 0, 0)),
+                2);
+        });
+    } else {
+        m_retryMs = qMin(m_retryMs * 2, kLastRetryMs);
+    }
+    tmrReconnect.start(Clock::scaledInterval(m_retryMs));
 }
+
+void RdsEngine::tmrReconnect_Timer() {
+    if (m_online || m_retryMs == 0) return;
+    InitializeRDS();
+}
+
+int RdsEngine::reconnectIntervalMs() const { return tmrReconnect.isActive() ? m_retryMs : 0; }
 
 void RdsEngine::InitializeRDS() {
     guarded("in Brivon01_Studio.frmRDS.InitializeRDS ", [&] { LoadReplacementLetters(); });
     guarded("in Brivon01_Studio.frmRDS.InitializeRDS ", [&] { SongTexts = SegmentTable{}; });
     const int model = GenProperties.RDSModel;
+    bool lineFault = true;  // a driver this build lacks is no line to try again
     runStep(
         "in Brivon01_Studio.frmRDS.InitializeRDS ",
         [&] {
@@ -402,6 +431,7 @@ void RdsEngine::InitializeRDS() {
             if (model == 7 || model == 10 || model == 11) {
                 RdsDriver& driver = driverOf(model);
                 if (!driver.open) {
+                    lineFault = false;
                     onair::noteAbsent(driverName(model));
                     raise(429, QString::fromUtf8(driverName(model)) + QStringLiteral(": ") +
                                    kSubsystemAbsent);
@@ -434,10 +464,22 @@ void RdsEngine::InitializeRDS() {
             m_online = true;
             wakePsTimer();
             setLabels(kOnLine, kOnLine);
+            if (m_retryMs != 0) {
+                m_retryMs = 0;
+                tmrReconnect.stop();
+                skipOnError("in Brivon01_Studio.frmRDS.InitializeRDS ", [&] {
+                    AddProblem(QStringLiteral("RDS Encoder On Line"),
+                               QStringLiteral("The RDS encoder on COM%1 is on line again.")
+                                   .arg(GenProperties.RDSComPort),
+                               5);
+                });
+            }
             FindProperHour();
             setWordInterval(GenProperties.RDSDelay);
         },
-        [this](const QString& description, QAnyStringView) { linkFailure(description); });
+        [this, &lineFault](const QString& description, QAnyStringView) {
+            linkFailure(description, lineFault);
+        });
 }
 
 bool RdsEngine::SendToRds(const QByteArray& message) {
@@ -644,7 +686,7 @@ void RdsEngine::Timer3_Timer() {
     const bool sent = runStep(
         "in Brivon01_Studio.frmRDS.Timer3_Timer ", [&] { completed = sendByModel(ps, endTick); },
         // A write that failed means the line is gone: the link goes off line, never silently on.
-        [this](const QString& description, QAnyStringView) { linkFailure(description); });
+        [this](const QString& description, QAnyStringView) { linkFailure(description, true); });
     if (!sent) return;
     if (completed) {
         setLabels(PSText, PSText);
@@ -768,6 +810,13 @@ void RdsEngine::DisengageManualText() {
 }
 
 void RdsEngine::cmdOnLine_Click() {
+    // The operator's Disconnect: the line is not tried again.
+    m_retryMs = 0;
+    tmrReconnect.stop();
+    closeLink();
+}
+
+void RdsEngine::closeLink() {
     skipOnError("frmRDS.cmdOnLine_Click ", [&] {
         tmrWord.stop();
         if (GenProperties.RDSModel == 7 && rdsDriverServices().unitProtocol.close)

@@ -6,7 +6,8 @@
 //
 // Timers: Timer3 (15 ms) writes the queued PS text in the model's format, Timer2 (500 ms) reloads
 // the hour's texts at each full hour, tmrWord (RDSDelay x 200 ms, from Connect to Disconnect)
-// takes the next text. Their handlers are public so that tests drive them tick by tick.
+// takes the next text, tmrReconnect tries a line that failed again. Their handlers are public so
+// that tests drive them tick by tick.
 
 #include <QObject>
 #include <QStringList>
@@ -110,22 +111,33 @@ public:
     void DisengageManualText();
     void cmdOnLine_Click();   // Disconnect
     void cmdOffLine_Click();  // Connect
+    // A line that failed is tried again: first after 5 s, then twice as long each time up to a
+    // minute, until it answers or the operator disconnects. The interval of the next try, 0
+    // when none waits.
+    void tmrReconnect_Timer();
+    int reconnectIntervalMs() const;
+    static constexpr int kFirstRetryMs = 5000;
+    static constexpr int kLastRetryMs = 60000;
     // The PS interval in steps of 200 ms (the programme window's delay); starts tmrWord.
     void setWordInterval(int delaySteps);
 
     QTimer Timer3;
     QTimer Timer2;
     QTimer tmrWord;
+    QTimer tmrReconnect;
 
 private:
     void setLabels(const QString& engineText, const QString& studioText);
-    void linkFailure(const QString& why);
+    // Off line with "ComError"; `retry`: the line is tried again (tmrReconnect).
+    void linkFailure(const QString& why, bool retry);
+    void closeLink();
     bool write(const QByteArray& bytes);
     bool sendByModel(const QByteArray& ps, bool& endTick);
     QString expandMacro(const QString& upper, bool& stop);
 
     SerialLine m_port;
     bool m_online = false;
+    int m_retryMs = 0;              // while a failed line is tried again
     bool m_psTimerResting = false;  // Timer3 stopped while it has nothing to send
     void wakePsTimer();
     bool m_replacementsLoaded = false;

@@ -178,7 +178,31 @@ bool CheckMotherStation() {
 
 // --- Main ------------------------------------------------------------------------------------
 
+namespace {
+bool g_inMain = false;
+bool g_terminationAsked = false;
+
+void runMain();
+}  // namespace
+
 void Main() {
+    g_inMain = true;
+    runMain();
+    g_inMain = false;
+    // A stop asked for while the start-up turned the event loop waits for the start-up to end.
+    if (g_terminationAsked && !ProgramEnded()) RequestTermination();
+}
+
+void RequestTermination() {
+    g_terminationAsked = true;
+    if (g_inMain) return;
+    g_terminationAsked = false;
+    TerminateProgram(true, false);
+}
+
+namespace {
+
+void runMain() {
     ResetProgramEnded();
     ClearStepLineHistory();
     g_absent.clear();
@@ -371,6 +395,8 @@ void Main() {
         }
     });
 }
+
+}  // namespace
 
 // --- End and restart -------------------------------------------------------------------------
 

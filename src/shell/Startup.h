@@ -37,5 +37,8 @@ bool CheckMotherStation();
 bool StartCompanion(const QString& fileName, QString* error = nullptr, bool normalWindow = false);
 
 void TerminateProgram(bool StopStudio, bool Restart);
+// The end that a system shutdown or a service stop asks for (SIGTERM, SIGINT): TerminateProgram
+// without a question, once the start-up has finished when it is still running.
+void RequestTermination();
 
 }  // namespace brivon

@@ -10,6 +10,7 @@
 #include "core/ErrorReporter.h"
 #include "core/General.h"
 #include "core/LanguageAndColors.h"
+#include "core/LoggingModuleStudio.h"
 #include "core/MessageBoxes.h"
 #include "core/ProgramEnd.h"
 #include "core/Properties.h"
@@ -270,6 +271,8 @@ bool ConnectRemote(const QVariant& stationKey) {
     guarded(kConnectRemote, [&] {
         ReportStep(QStringLiteral("Loading General Properties"));
         LoadProperties();
+        // What the start-up found before the database was open reaches the problems list now.
+        skipOnError(kConnectRemote, [] { WriteKeptProblems(MainConnection()); });
         callService(services.getDefaultCategory, "Default commercial category");
         ReportStepResult(QStringLiteral("Done"));
     });

@@ -11,6 +11,7 @@
 #include "core/AppInfo.h"
 #include "core/CRegistry.h"
 #include "core/ErrorReporter.h"
+#include "core/LoggingModuleStudio.h"
 #include "core/MessageBoxes.h"
 #include "core/Properties.h"
 #include "core/Stations.h"
@@ -501,6 +502,8 @@ TEST_F(PropertiesTest, EmptyGeneralFileBringsItsDefaultsAndKeepsTheOtherRecords)
     LocalProperties.SongBlockMinutes = 60;
     GenProperties.MixSpeed = 1234;
     ASSERT_TRUE(SaveProperties());
+    // Without a good copy to go back to (LostOrDamaged... has one).
+    ASSERT_TRUE(QFile::remove(GeneralPropertiesFile() + ".good"));
     writeFile(GeneralPropertiesFile(), QByteArray());
 
     ASSERT_TRUE(LoadProperties());
@@ -514,87 +517,175 @@ TEST_F(PropertiesTest, EmptyGeneralFileBringsItsDefaultsAndKeepsTheOtherRecords)
     EXPECT_EQ(errorsFileText().count("GeneralProperties.dat is damaged"), 1);
 }
 
+// A general file lost or damaged: with the last good copy beside it, that copy is taken whole and
+// the file written again from it; without one, the general record takes its defaults. Either way
+// security, the station and the studio record are left alone, a damaged file is kept beside, and
+// the report names the file.
 TEST_F(PropertiesTest, LostOrDamagedGeneralFileLeavesSecurityAndTheStationAlone) {
-    enum class Damage { Missing, Empty, NoPackNamed, GarbageAfterEmptyPack, Truncated };
-    const Damage damages[] = {Damage::Missing, Damage::Empty, Damage::NoPackNamed,
-                              Damage::GarbageAfterEmptyPack, Damage::Truncated};
-    for (const Damage damage : damages) {
-        SCOPED_TRACE(static_cast<int>(damage));
-        for (const QString& f : QDir(m_folder.path() + "/Databases").entryList({"*.dat"}))
-            QFile::remove(m_folder.path() + "/Databases/" + f);
-        QFile::remove(ErrorsFile(QDate(2007, 12, 25)));
-        GenProperties = {};
-        StudioProperties = {};
-        LocalProperties = {};
-        ASSERT_TRUE(LoadProperties());
-        LocalProperties.SecurityEnabled = 1;
-        LocalProperties.LocalStationName = "Radio Kappa";
-        LocalProperties.SongBlockMinutes = 90;
-        LocalProperties.ArtistBlockMinutes = 30;
-        StudioProperties.SpotsEnabled = 0;
-        GenProperties.LanguagePack = "Greek";
-        GenProperties.MixSpeed = 1234;
-        ASSERT_TRUE(SaveProperties());
-        const QByteArray local = readFile(LocalPropertiesFile());
-        const QByteArray studio = readFile(StudioPropertiesFile());
-
-        QByteArray damaged;
-        switch (damage) {
-            case Damage::Missing:
-                ASSERT_TRUE(QFile::remove(GeneralPropertiesFile()));
-                break;
-            case Damage::Empty:
-                break;
-            case Damage::NoPackNamed: {
-                GeneralPropertiesRecord g = GenProperties;
-                g.LanguagePack.clear();
-                damaged = recordBytes(g);
-                break;
+    enum class Damage { Missing, Empty, NoPackNamed, GarbageAfterEmptyPack, Truncated, Random };
+    const Damage damages[] = {Damage::Missing,     Damage::Empty,
+                              Damage::NoPackNamed, Damage::GarbageAfterEmptyPack,
+                              Damage::Truncated,   Damage::Random};
+    for (const bool goodCopy : {true, false}) {
+        for (const Damage damage : damages) {
+            SCOPED_TRACE(QString("%1 good copy, damage %2")
+                             .arg(goodCopy ? "with" : "without")
+                             .arg(static_cast<int>(damage))
+                             .toStdString());
+            for (const QString& f :
+                 QDir(m_folder.path() + "/Databases").entryList({"*.dat", "*.good"}))
+                QFile::remove(m_folder.path() + "/Databases/" + f);
+            QFile::remove(ErrorsFile(QDate(2007, 12, 25)));
+            LoggingModuleStudio::ForgetKeptProblems();
+            GenProperties = {};
+            StudioProperties = {};
+            LocalProperties = {};
+            ASSERT_TRUE(LoadProperties());
+            LocalProperties.SecurityEnabled = 1;
+            LocalProperties.LocalStationName = "Radio Kappa";
+            LocalProperties.SongBlockMinutes = 90;
+            LocalProperties.ArtistBlockMinutes = 30;
+            StudioProperties.SpotsEnabled = 0;
+            GenProperties.LanguagePack = "Greek";
+            GenProperties.MixSpeed = 1234;
+            GenProperties.StartMode = 0;
+            ASSERT_TRUE(SaveProperties());
+            const QByteArray local = readFile(LocalPropertiesFile());
+            const QByteArray studio = readFile(StudioPropertiesFile());
+            // The record as its last clean save wrote it (the file itself may keep a longer
+            // tail from an earlier save).
+            const QByteArray general = readFile(GeneralPropertiesFile() + ".good");
+            ASSERT_FALSE(general.isEmpty());
+            if (!goodCopy) {
+                ASSERT_TRUE(QFile::remove(GeneralPropertiesFile() + ".good"));
             }
-            case Damage::GarbageAfterEmptyPack:
-                damaged = text("") + QByteArray(40, '\xff');
-                break;
-            case Damage::Truncated:
-                damaged = readFile(GeneralPropertiesFile()).left(40);
-                break;
-        }
-        if (damage != Damage::Missing) writeFile(GeneralPropertiesFile(), damaged);
-        LocalProperties = {};
-        StudioProperties = {};
-        GenProperties = {};
 
-        ASSERT_TRUE(LoadProperties());
-        EXPECT_EQ(LocalProperties.SecurityEnabled, 1);
-        EXPECT_EQ(LocalProperties.LocalStationName, "Radio Kappa");
-        EXPECT_EQ(LocalProperties.SongBlockMinutes, 90);
-        EXPECT_EQ(LocalProperties.ArtistBlockMinutes, 30);
-        EXPECT_EQ(StudioProperties.SpotsEnabled, 0);
-        EXPECT_EQ(readFile(LocalPropertiesFile()), local);
-        EXPECT_EQ(readFile(StudioPropertiesFile()), studio);
-        if (damage == Damage::Truncated) {
-            EXPECT_EQ(GenProperties.LanguagePack, "Greek");  // what the file holds is kept
-        } else {
-            EXPECT_EQ(GenProperties.LanguagePack, "English");
-            EXPECT_EQ(GenProperties.MixSpeed, 500);
-            EXPECT_TRUE(readFile(GeneralPropertiesFile()).startsWith(recordBytes(GenProperties)));
+            QByteArray damaged;
+            switch (damage) {
+                case Damage::Missing:
+                    ASSERT_TRUE(QFile::remove(GeneralPropertiesFile()));
+                    break;
+                case Damage::Empty:
+                    break;
+                case Damage::NoPackNamed: {
+                    GeneralPropertiesRecord g = GenProperties;
+                    g.LanguagePack.clear();
+                    damaged = recordBytes(g);
+                    break;
+                }
+                case Damage::GarbageAfterEmptyPack:
+                    damaged = text("") + QByteArray(40, '\xff');
+                    break;
+                case Damage::Truncated:
+                    damaged = general.left(40);
+                    break;
+                case Damage::Random: {
+                    QRandomGenerator random(88);
+                    damaged = QByteArray(general.size(), Qt::Uninitialized);
+                    for (char& c : damaged) c = static_cast<char>(random.bounded(256));
+                    damaged[0] = '\xf0';  // a first text longer than the file
+                    damaged[1] = '\xff';
+                    break;
+                }
+            }
+            if (damage != Damage::Missing) writeFile(GeneralPropertiesFile(), damaged);
+            LocalProperties = {};
+            StudioProperties = {};
+            GenProperties = {};
+
+            ASSERT_TRUE(LoadProperties());
+            EXPECT_EQ(LocalProperties.SecurityEnabled, 1);
+            EXPECT_EQ(LocalProperties.LocalStationName, "Radio Kappa");
+            EXPECT_EQ(LocalProperties.SongBlockMinutes, 90);
+            EXPECT_EQ(LocalProperties.ArtistBlockMinutes, 30);
+            EXPECT_EQ(StudioProperties.SpotsEnabled, 0);
+            EXPECT_EQ(readFile(LocalPropertiesFile()), local);
+            EXPECT_EQ(readFile(StudioPropertiesFile()), studio);
+            const QString errors = errorsFileText();
+            if (goodCopy) {
+                EXPECT_EQ(GenProperties.LanguagePack, "Greek");
+                EXPECT_EQ(GenProperties.MixSpeed, 1234);
+                EXPECT_EQ(GenProperties.StartMode, 0);
+                EXPECT_EQ(readFile(GeneralPropertiesFile()), general);
+                EXPECT_EQ(readFile(GeneralPropertiesFile() + ".good"), general);
+                EXPECT_TRUE(errors.contains("GeneralProperties.dat could not be read"))
+                    << errors.toStdString();
+                EXPECT_TRUE(errors.contains("the last good copy is used whole"));
+                // Told in the problems list as soon as the station's database is open.
+                EXPECT_EQ(LoggingModuleStudio::KeptProblemCount(), 1);
+            } else if (damage == Damage::Truncated) {
+                EXPECT_EQ(GenProperties.LanguagePack, "Greek");  // what the file holds is kept
+            } else {
+                EXPECT_EQ(GenProperties.LanguagePack, "English");
+                EXPECT_EQ(GenProperties.MixSpeed, 500);
+                // A record that names no pack is saved with the defaults; random bytes read as
+                // no field at all take the defaults in memory and stay beside as the copy.
+                if (damage != Damage::Random) {
+                    EXPECT_TRUE(
+                        readFile(GeneralPropertiesFile()).startsWith(recordBytes(GenProperties)));
+                }
+            }
+            // A damaged file is kept beside, byte for byte, and the report names the copy.
+            const QStringList copies =
+                QDir(m_folder.path() + "/Databases").entryList({"GeneralProperties.damaged-*.dat"});
+            if (damaged.isEmpty()) {
+                EXPECT_TRUE(copies.isEmpty());
+            } else {
+                ASSERT_EQ(copies.size(), 1);
+                EXPECT_EQ(copies[0], "GeneralProperties.damaged-20071225-140509.dat");
+                EXPECT_EQ(readFile(m_folder.path() + "/Databases/" + copies[0]), damaged);
+                EXPECT_TRUE(errors.contains("A copy of it is kept as "));
+                EXPECT_TRUE(errors.contains(copies[0]));
+            }
+            EXPECT_EQ(errors.isEmpty(), damage == Damage::Missing && !goodCopy);
         }
-        // A damaged file is kept beside, byte for byte, and the report names the copy.
-        const QStringList copies =
-            QDir(m_folder.path() + "/Databases").entryList({"GeneralProperties.damaged-*.dat"});
-        if (damaged.isEmpty()) {
-            EXPECT_TRUE(copies.isEmpty());
-        } else {
-            ASSERT_EQ(copies.size(), 1);
-            EXPECT_EQ(copies[0], "GeneralProperties.damaged-20071225-140509.dat");
-            EXPECT_EQ(readFile(m_folder.path() + "/Databases/" + copies[0]), damaged);
-            EXPECT_TRUE(errorsFileText().contains("A copy of it is kept as "));
-            EXPECT_TRUE(errorsFileText().contains(copies[0]));
-        }
-        EXPECT_EQ(errorsFileText().isEmpty(), damage == Damage::Missing);
     }
+    LoggingModuleStudio::ForgetKeptProblems();
     EXPECT_TRUE(m_messages.isEmpty());
 }
 
+// A studio or local file that cannot be read takes its last good copy whole: the song and artist
+// rests and the station's name stay as the last clean save left them.
+TEST_F(PropertiesTest, ADamagedStudioOrLocalFileTakesItsGoodCopyWhole) {
+    ASSERT_TRUE(LoadProperties());
+    LocalProperties.SongBlockMinutes = 8;
+    LocalProperties.ArtistBlockMinutes = 2;
+    LocalProperties.LocalStationName = "Radio Kappa";
+    StudioProperties.RebroadcastDevice = "http://example.org/a.pls";
+    StudioProperties.SpotsEnabled = 0;
+    ASSERT_TRUE(SaveProperties());
+    const QByteArray good[] = {readFile(StudioPropertiesFile() + ".good"),
+                               readFile(LocalPropertiesFile() + ".good")};
+    const QString files[] = {StudioPropertiesFile(), LocalPropertiesFile()};
+    QRandomGenerator random(90);
+    for (int f = 0; f < 2; ++f) {
+        for (const bool empty : {false, true}) {
+            SCOPED_TRACE(
+                QString("%1 %2").arg(files[f]).arg(empty ? "empty" : "random").toStdString());
+            QByteArray bytes(empty ? 0 : 300, Qt::Uninitialized);
+            for (char& c : bytes) c = static_cast<char>(random.bounded(256));
+            if (!empty) bytes[0] = bytes[1] = '\xff';  // a first text longer than the file
+            writeFile(files[f], bytes);
+            LocalProperties = {};
+            StudioProperties = {};
+            ASSERT_TRUE(LoadProperties());
+            EXPECT_EQ(LocalProperties.SongBlockMinutes, 8);
+            EXPECT_EQ(LocalProperties.ArtistBlockMinutes, 2);
+            EXPECT_EQ(LocalProperties.LocalStationName, "Radio Kappa");
+            EXPECT_EQ(StudioProperties.RebroadcastDevice, "http://example.org/a.pls");
+            EXPECT_EQ(StudioProperties.SpotsEnabled, 0);
+            EXPECT_EQ(readFile(files[f]), good[f]);
+            EXPECT_EQ(readFile(files[f] + ".good"), good[f]);
+        }
+    }
+    EXPECT_EQ(errorsFileText().count("could not be read"), 4) << errorsFileText().toStdString();
+    // The problems wait for the station's database and reach it in the order they came.
+    EXPECT_EQ(LoggingModuleStudio::KeptProblemCount(), 4);
+    LoggingModuleStudio::ForgetKeptProblems();
+    EXPECT_TRUE(m_messages.isEmpty());
+}
+
+// Without a good copy to go back to (the ADamaged... tests have one).
 TEST_F(PropertiesTest, TruncatedRecordKeepsWhatItHoldsAndReportsOnce) {
     ASSERT_TRUE(LoadProperties());
     StudioProperties.SpotsEnabled = 0;
@@ -603,6 +694,7 @@ TEST_F(PropertiesTest, TruncatedRecordKeepsWhatItHoldsAndReportsOnce) {
     StudioProperties.RebroadcastDevice = "http://example.org/a.pls";
     StudioProperties.AutoRebroadcastEntry() = 17;
     ASSERT_TRUE(SaveProperties());
+    ASSERT_TRUE(QFile::remove(StudioPropertiesFile() + ".good"));
     const QByteArray whole = readFile(StudioPropertiesFile());
     // Cut inside RebroadcastDevice: the fields before it load, the rest take their defaults.
     writeFile(StudioPropertiesFile(), whole.left(12 + 2 + 6 + 5));
@@ -685,8 +777,11 @@ TEST_F(PropertiesTest, MissingStudioAndLocalFilesAreCreatedEmptyWithoutAReport) 
 
 TEST_F(PropertiesTest, AnEmptyStudioOrLocalFileLeftByAFirstStartIsNoDamage) {
     ASSERT_TRUE(LoadProperties());
-    QFile::remove(StudioPropertiesFile());
-    QFile::remove(LocalPropertiesFile());
+    // A first start: no file was ever saved, so there is no good copy either.
+    for (const QString& f : {StudioPropertiesFile(), LocalPropertiesFile()}) {
+        QFile::remove(f);
+        QFile::remove(f + ".good");
+    }
     // The first load creates them empty; a second load before any save reads them so.
     ASSERT_TRUE(LoadProperties());
     ASSERT_TRUE(LoadProperties());
@@ -705,6 +800,9 @@ TEST_F(PropertiesTest, AFirstStartLoadedTwiceKeepsTheLocalDefaults) {
     LocalProperties.LocalStationName.clear();
     QFile::resize(LocalPropertiesFile(), 0);
     QFile::remove(GeneralPropertiesFile());
+    // Nothing saved yet: no good copy either.
+    for (const QString& f : QDir(m_folder.path() + "/Databases").entryList({"*.good"}))
+        QFile::remove(m_folder.path() + "/Databases/" + f);
     ASSERT_TRUE(LoadProperties());
     EXPECT_EQ(LocalProperties.LocalStationName, name);
     EXPECT_TRUE(errorsFileText().isEmpty()) << errorsFileText().toStdString();

@@ -189,6 +189,66 @@ TEST_F(CommandListenerTest, AFloodFromTheMotherIsReadInBatchesAndReportedOnce) {
     EXPECT_TRUE(problems().isEmpty());
 }
 
+// Floods that filled the socket's queue while the studio let events run inside a break's
+// insertion: the listener keeps reading, and once the flood is over a single datagram is handled
+// at once (a refusal row a minute later, a mother's break).
+TEST_F(CommandListenerTest, AfterAFloodTheListenerHearsTheNextDatagram) {
+    struct Case {
+        const char* name;
+        QByteArray text;
+        int count;
+    };
+    const Case floods[] = {
+        {"garbage from a stranger", "BreakStarted|14:30|15/12/2026|95.4", 30000},
+        {"well-formed breaks from the mother", "BreakStarted|14:30|15/12/2026|95.4", 20000},
+    };
+    FixedClock clock(2026, 12, 15, 14, 0, 0);
+    int handled = 0;
+    frmGen_Communication::setBreakStartedHandler(
+        [&](const QString&, const QString&, const QString&) {
+            ++handled;
+            // The studio lets window events run while it inserts the break.
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+        });
+    UdpLoopback stranger;
+    for (const Case& flood : floods) {
+        SCOPED_TRACE(flood.name);
+        const bool fromMother = QByteArray(flood.name).contains("mother");
+        mothers(fromMother ? "127.0.0.1" : "10.0.0.7");
+        const auto port = quint16(GenProperties.ListeningPort);
+        // Sent faster than it is read, with the event loop turning now and then.
+        for (int i = 0; i < flood.count; ++i) {
+            (fromMother ? sender : stranger).send(flood.text, port);
+            if (i % 500 == 0) QCoreApplication::processEvents(QEventLoop::AllEvents);
+        }
+        // The flood ends; within a generous while the queue is drained.
+        QElapsedTimer t;
+        t.start();
+        while (listener->WS1.hasPendingDatagrams() && t.elapsed() < 30000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        EXPECT_FALSE(listener->WS1.hasPendingDatagrams());
+        // A minute later one datagram from a stranger: its refusal row comes.
+        clock.advanceMs(60000);
+        mothers("10.0.0.7");
+        const qsizetype rows = problems().size();
+        ASSERT_TRUE(stranger.send("BreakStarted|14:31|15/12/2026|30", port));
+        t.restart();
+        while (problems().size() == rows && t.elapsed() < 30000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        EXPECT_EQ(problems().size(), rows + 1);
+        // And a break from the mother reaches the studio.
+        mothers("127.0.0.1");
+        const int before = handled;
+        ASSERT_TRUE(sender.send("BreakStarted|14:32|15/12/2026|30", port));
+        t.restart();
+        while (handled == before && t.elapsed() < 30000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        EXPECT_EQ(handled, before + 1);
+        clock.advanceMs(60000);
+    }
+    takeErrors();
+}
+
 TEST_F(CommandListenerTest, APortAlreadyTakenIsAFailure) {
     frmGen_Communication second;
     QUdpSocket holder;

@@ -1,7 +1,11 @@
 // The encoder link: every model's bytes and line settings on a pty, the UECP frame, the busy port
-// and the line that goes away while on line.
+// and the line that goes away while on line, and comes back.
+#include <QFile>
+#include <QScopeGuard>
 #include <QSerialPort>
 
+#include "core/LoggingModuleStudio.h"
+#include "platform/db/Query.h"
 #include "rds/RdsFixture.h"
 
 namespace brivon::test {
@@ -155,6 +159,74 @@ TEST_F(RdsLinkTest, ALineThatGoesAwayTakesTheLinkOffTheAir) {
     EXPECT_EQ(engine->lblRDSlabel, "ComError");
     EXPECT_EQ(studioLabel, "ComError");
     EXPECT_TRUE(engine->PSPending);  // the text waits for the next Connect
+}
+
+// The encoder's line goes away (its adapter unplugged) and comes back under the same device
+// link: the engine tries it again every few seconds, less often the longer it stays away, and is
+// on line with its text flowing once it answers; the operator finds the loss and the return in
+// the problems list.
+TEST_F(RdsLinkTest, ALineThatComesBackIsUsedAgain) {
+    setProblemsDatabase([] { return &MainConnection(); });
+    const auto unset = qScopeGuard([] { setProblemsDatabase({}); });
+    const QString link = m_folder.path() + "/ttyRDS";
+    ASSERT_TRUE(QFile::link(pty.slaveName(), link));
+    SettingsRegistry().SetValue(RegistryRootKey() + "\\Serial Ports", "COM1", link);
+    auto problems = [&] {
+        QStringList out;
+        db::Query q(db(), "SELECT fldErrorTitle FROM tblErrors ORDER BY ID");
+        if (q.exec())
+            while (q.next()) out << q.value(0).toString();
+        return out;
+    };
+    connect(14);
+    ASSERT_TRUE(engine->online());
+    EXPECT_EQ(engine->reconnectIntervalMs(), 0);
+
+    pty.hangUp();
+    engine->PSText = "ABCDEFGH";
+    engine->PSPending = true;
+    for (int tick = 0; tick < 20 && engine->online(); ++tick) engine->Timer3_Timer();
+    ASSERT_FALSE(engine->online());
+    EXPECT_EQ(engine->lblRDSlabel, "ComError");
+    EXPECT_EQ(engine->reconnectIntervalMs(), rds::RdsEngine::kFirstRetryMs);
+    EXPECT_EQ(problems(), QStringList{"RDS Encoder Off Line"});
+    // Still away: tried again, each time later, up to the bound; the loss is told once.
+    int interval = engine->reconnectIntervalMs();
+    for (int tries = 0; tries < 6; ++tries) {
+        engine->tmrReconnect_Timer();
+        EXPECT_FALSE(engine->online());
+        EXPECT_GE(engine->reconnectIntervalMs(), interval);
+        EXPECT_LE(engine->reconnectIntervalMs(), rds::RdsEngine::kLastRetryMs);
+        interval = engine->reconnectIntervalMs();
+    }
+    EXPECT_EQ(interval, rds::RdsEngine::kLastRetryMs);
+    EXPECT_EQ(problems(), QStringList{"RDS Encoder Off Line"});
+
+    // The adapter is back.
+    PtyPair back;
+    ASSERT_TRUE(back.isOpen());
+    ASSERT_TRUE(QFile::remove(link));
+    ASSERT_TRUE(QFile::link(back.slaveName(), link));
+    engine->tmrReconnect_Timer();
+    engine->tmrWord.stop();
+    ASSERT_TRUE(engine->online());
+    EXPECT_EQ(engine->lblRDSlabel, "ON  LINE");
+    EXPECT_EQ(engine->reconnectIntervalMs(), 0);
+    EXPECT_EQ(problems(), QStringList({"RDS Encoder Off Line", "RDS Encoder On Line"}));
+    EXPECT_TRUE(engine->PSPending);  // the text that waited goes now
+    for (int tick = 0; tick < 20 && engine->PSPending; ++tick) engine->Timer3_Timer();
+    EXPECT_EQ(back.readUntil("\r", 2000), QByteArray("PS=ABCDEFGH\r"));
+
+    // The operator's Disconnect after a loss stops the tries.
+    back.hangUp();
+    engine->PSText = "IJKLMNOP";
+    engine->PSPending = true;
+    for (int tick = 0; tick < 20 && engine->online(); ++tick) engine->Timer3_Timer();
+    ASSERT_FALSE(engine->online());
+    EXPECT_GT(engine->reconnectIntervalMs(), 0);
+    engine->cmdOnLine_Click();
+    EXPECT_EQ(engine->reconnectIntervalMs(), 0);
+    EXPECT_TRUE(takeErrors().isEmpty());
 }
 
 TEST_F(RdsLinkTest, DriverModelsWithoutTheirDriverTakeTheLinkFailureRoad) {

@@ -43,6 +43,8 @@ public:
         ResetProgramEnded();
         setProblemsDatabase({});
         setProblemsIndicatorViews({});
+        // Problems kept for a database the test never opened would reach the next test's.
+        LoggingModuleStudio::ForgetKeptProblems();
         frmErrorList::setDatabase({});
         setPropertiesMessageHandler({});
         setStepLineListener({});

@@ -6,8 +6,15 @@
 namespace brivon::test {
 
 FtpServer::FtpServer() {
-    for (const char* user : {kUser, kSlowUser}) QDir().mkpath(home(QLatin1String(user)));
+    for (const char* user : {kUser, kSlowUser, kNoRenameUser})
+        QDir().mkpath(home(QLatin1String(user)));
     QDir().mkpath(home(QLatin1String(kUser)) + QStringLiteral("/live"));
+    start();
+}
+
+void FtpServer::start() {
+    m_port = 0;
+    m_error.clear();
     m_process.setProgram(QStringLiteral("/usr/bin/python3"));
     m_process.setArguments(
         {QStringLiteral(BRIVON_TEST_SUPPORT_DIR "/ftp_server.py"), m_root.path()});
@@ -29,7 +36,9 @@ FtpServer::FtpServer() {
                   QString::fromUtf8(m_process.readAllStandardError());
 }
 
-FtpServer::~FtpServer() {
+FtpServer::~FtpServer() { kill(); }
+
+void FtpServer::kill() {
     if (m_process.state() != QProcess::NotRunning) {
         m_process.kill();
         m_process.waitForFinished(5000);

@@ -1,8 +1,8 @@
 #pragma once
 // A real FTP server on 127.0.0.1 for the tests: Debian's interpreter (/usr/bin/python3, which has
 // pyftpdlib) runs ftp_server.py on a free port, with a temporary home per user: "station" (with a
-// "live" folder) and "slow" (uploads throttled to about 20 KB/s), both "s3cret". The server is
-// killed when the object goes.
+// "live" folder), "slow" (uploads throttled to about 20 KB/s) and "norename" (may not rename), all
+// "s3cret". The server is killed when the object goes, or on demand.
 
 #include <QProcess>
 #include <QString>
@@ -14,6 +14,7 @@ class FtpServer {
 public:
     static constexpr const char* kUser = "station";
     static constexpr const char* kSlowUser = "slow";
+    static constexpr const char* kNoRenameUser = "norename";
     static constexpr const char* kPassword = "s3cret";
 
     FtpServer();
@@ -21,7 +22,11 @@ public:
     FtpServer(const FtpServer&) = delete;
     FtpServer& operator=(const FtpServer&) = delete;
 
-    bool isRunning() const { return m_port > 0; }
+    bool isRunning() const { return m_port > 0 && m_process.state() == QProcess::Running; }
+    // Kills the server at once, mid-transfer or not (a server lost); start() brings it back on
+    // the same folders and a new port.
+    void kill();
+    void start();
     QString error() const { return m_error; }
     int port() const { return m_port; }
     // "127.0.0.1:<port>", as the updater's address box takes it.

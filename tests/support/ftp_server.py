@@ -1,6 +1,7 @@
 # A local FTP server for the tests (Debian's pyftpdlib): binds 127.0.0.1 on a free port and
 # prints the port. Users: "station" (home ROOT/station) and "slow" (home ROOT/slow, uploads
-# throttled to about 20 KB/s), both with the password "s3cret". A wrong password answers at once.
+# throttled to about 20 KB/s) and "norename" (home ROOT/norename, no renaming), all with the
+# password "s3cret". A wrong password answers at once.
 import sys
 
 from pyftpdlib.authorizers import DummyAuthorizer
@@ -11,6 +12,7 @@ root = sys.argv[1]
 authorizer = DummyAuthorizer()
 authorizer.add_user("station", "s3cret", root + "/station", perm="elradfmwMT")
 authorizer.add_user("slow", "s3cret", root + "/slow", perm="elradfmwMT")
+authorizer.add_user("norename", "s3cret", root + "/norename", perm="elradmwMT")
 
 
 class PerUserThrottle(ThrottledDTPHandler):

@@ -8,6 +8,7 @@
 #include "core/EnvironmentChecks.h"
 #include "core/ProgramEnd.h"
 #include "core/ProgramPicture.h"
+#include "core/TerminationSignals.h"
 #include "shell/SharedDialogs.h"
 
 int main(int argc, char** argv) {
@@ -20,6 +21,8 @@ int main(int argc, char** argv) {
     if (brivon::PreviousInstanceRunning()) return 0;
     brivon::ListenForLaterInstances();
     brivon::InstallSharedDialogs();
+    // A system shutdown or a service stop ends it as its own exit does, from the first moment.
+    brivon::EndOnTerminationSignals([] { brivon::frmBackup::instance()->endWhenIdle(); });
     QTimer::singleShot(0, &app, [] {
         brivon::frmBackup* window = brivon::frmBackup::instance();
         window->Form_Load();

@@ -2,10 +2,13 @@
 // the administration code with `brivonlocalizer --set-admin-code`, which reads it from standard
 // input so that it never stands on a command line.
 #include <QApplication>
+#include <QPointer>
 #include <QTextStream>
 #include <cstdio>
 
 #include "companions/localizer/LocalizerModule.h"
+#include "companions/localizer/frmLocalizator.h"
+#include "core/TerminationSignals.h"
 #include "shell/Startup.h"
 
 namespace {
@@ -39,7 +42,21 @@ int main(int argc, char** argv) {
     brivon::SetRegistryRoots();
     // The instructions close before the editor opens: that is not the end of the program.
     app.setQuitOnLastWindowClosed(false);
-    brivon::localizer::StartLocalizer();
+    // A system shutdown ends the editor as its "Exit" does, also while it is still opening.
+    QPointer<brivon::localizer::frmLocalizator> editor;
+    bool ending = false;
+    brivon::EndOnTerminationSignals([&editor, &ending] {
+        ending = true;
+        if (editor)
+            editor->ExitLocalizer();
+        else
+            QCoreApplication::exit(0);  // the instructions' window, or the opening under way
+    });
+    editor = brivon::localizer::StartLocalizer();
+    if (ending) {
+        if (editor) editor->ExitLocalizer();
+        return 0;
+    }
     app.setQuitOnLastWindowClosed(true);
     return app.exec();
 }

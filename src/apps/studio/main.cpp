@@ -13,9 +13,10 @@
 #include "core/AppInfo.h"
 #include "core/LoggingModuleStudio.h"
 #include "core/MessageBoxes.h"
-#include "core/WindowGeometry.h"
 #include "core/ProgramPicture.h"
 #include "core/Properties.h"
+#include "core/TerminationSignals.h"
+#include "core/WindowGeometry.h"
 #include "core/frmErrorList.h"
 #include "data/Connections.h"
 #include "elements/ElementsInstall.h"
@@ -24,21 +25,21 @@
 #include "instants/InstantsInstall.h"
 #include "network/OnAirInfoModule.h"
 #include "network/ctlRebroadcaster.h"
-#include "network/frmRebroadcast_SelectCards.h"
-#include "network/frmRebroadcast_Scheduler.h"
-#include "network/frmRebroadcast_NetSyncProperties.h"
-#include "network/web/ctlWebBrowser.h"
-#include "network/frmStudio_RebroadcastNow.h"
-#include "network/frmOnAirInfoSettings.h"
 #include "network/frmGen_Communication.h"
+#include "network/frmOnAirInfoSettings.h"
+#include "network/frmRebroadcast_NetSyncProperties.h"
+#include "network/frmRebroadcast_Scheduler.h"
+#include "network/frmRebroadcast_SelectCards.h"
+#include "network/frmStudio_RebroadcastNow.h"
+#include "network/web/ctlWebBrowser.h"
 #include "onair/engine/NetworkSync.h"
 #include "onair/engine/OnAirInstall.h"
 #include "onair/engine/StudioEvents.h"
 #include "onair/engine/StudioModes.h"
+#include "onair/panels/frmStudio_ExtraPanel.h"
 #include "onair/window/StudioPlayerWidget.h"
 #include "onair/window/frmStudio_Install.h"
 #include "platform/MemoryPolicy.h"
-#include "onair/panels/frmStudio_ExtraPanel.h"
 #include "playlists/PlaylistsInstall.h"
 #include "playlists/browser/StudioBrowserInstall.h"
 #include "playlists/preview/PreviewInstall.h"
@@ -47,10 +48,10 @@
 #include "settings/SecurityScreensInstall.h"
 #include "settings/SettingsInstall.h"
 #include "shell/NavigationShell.h"
-#include "shell/frmGen_ControlPanel.h"
 #include "shell/SharedDialogs.h"
 #include "shell/Startup.h"
 #include "shell/StartupServices.h"
+#include "shell/frmGen_ControlPanel.h"
 #include "songs/SongsInstall.h"
 
 namespace brivon {
@@ -106,6 +107,10 @@ void WireStudioProgram() {
         panel->show();
         panel->raise();
     });
+
+    // A system shutdown or a service stop ends the studio as its own exit does, never as a crash
+    // that the next start would report and catch up on.
+    EndOnTerminationSignals([] { RequestTermination(); });
 
     StartupServices& s = startupServices();
     s.initSoundEngine = BASS_BrivonEngine::InitBrivonSoundEngine;

@@ -7,6 +7,7 @@
 #include "companions/updater/frmMain.h"
 #include "core/ProgramEnd.h"
 #include "core/ProgramPicture.h"
+#include "core/TerminationSignals.h"
 #include "shell/SharedDialogs.h"
 
 int main(int argc, char** argv) {
@@ -16,6 +17,8 @@ int main(int argc, char** argv) {
     // The window hides itself into the notification area: only its unload ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
     brivon::InstallSharedDialogs();
+    // A system shutdown or a service stop ends it as its own exit does, from the first moment.
+    brivon::EndOnTerminationSignals([] { brivon::frmMain::instance()->endOnSignal(); });
     QTimer::singleShot(0, &app, [] {
         brivon::frmMain* window = brivon::frmMain::instance();
         QObject::connect(window, &brivon::frmMain::unloaded, qApp, &QCoreApplication::quit,

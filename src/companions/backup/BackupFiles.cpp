@@ -12,6 +12,7 @@
 
 #include "core/StringManipulation.h"
 #include "platform/db/Connection.h"
+#include "shell/RunMarker.h"
 
 namespace brivon::BackupFiles {
 
@@ -119,10 +120,14 @@ bool copyFolderFiles(const QString& source, const QString& destination, QString*
         return false;
     }
     const QFileInfoList files = from.entryInfoList(QDir::Files | QDir::Hidden, QDir::Name);
+    const QString runMarker = QFileInfo(RunMarkerFile()).fileName();
     for (const QFileInfo& file : files) {
         // A rollback journal belongs to a write in progress; the online backup already holds
         // a consistent state without it.
         if (file.fileName().endsWith(QLatin1String("-journal"))) continue;
+        // The studio's run marker tells of the run on this machine only: a station restored
+        // from the copy would take its restart for a crash.
+        if (file.fileName().compare(runMarker, Qt::CaseInsensitive) == 0) continue;
         const QString target = QDir(destination).filePath(file.fileName());
         const QString partial = target + QStringLiteral(".partial");
         QFile::remove(partial);

@@ -23,9 +23,9 @@ QStringList backupFolders(const QString& folder, const QString& station);
 
 // Copies every file directly inside `source` into the existing folder `destination`, replacing
 // files of the same name. An SQLite database goes through SQLite's online backup in one pass,
-// so the copy is consistent while the studio writes; "-journal" files are left out; other files
-// are copied byte for byte. Each file reaches its name only when complete. False at the first
-// failure, with the reason in `error`.
+// so the copy is consistent while the studio writes; "-journal" files and the studio's run marker
+// are left out; other files are copied byte for byte. Each file reaches its name only when
+// complete. False at the first failure, with the reason in `error`.
 bool copyFolderFiles(const QString& source, const QString& destination, QString* error);
 
 // Deletes the backups of `station` in `folder` whose stamp lies more than `maxDays` midnights

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
+#include <QTimer>
 
 #include "companions/backup/BackupFiles.h"
 #include "companions/backup/BackupPropertiesModule.h"
@@ -16,8 +17,8 @@
 #include "core/LanguageAndColors.h"
 #include "core/ProgramEnd.h"
 #include "core/ProgramPicture.h"
-#include "core/Stations.h"
 #include "core/Properties.h"
+#include "core/Stations.h"
 #include "core/WindowGeometry.h"
 #include "platform/Clock.h"
 #include "platform/DateDiff.h"
@@ -34,6 +35,7 @@ std::function<std::unique_ptr<TrayShell>()> g_trayShellFactory;
 std::function<void(QWidget*)> g_settingsOpener;
 
 constexpr const char* kHere = "in brivonbackup.frmBackup ";
+constexpr int kIdleCheckMs = 1000;  // how soon a stop asked during a backup run is taken
 constexpr const char* kIntroKey = "lblBackupMainIntro";
 constexpr const char* kIntroText =
     "This utility helps you backup the Brivon database(s) so you will be able to retrieve them in "
@@ -183,6 +185,7 @@ void frmBackup::Form_Load() {
         },
     };
     for (const auto& step : steps) skipOnError("in brivonbackup.frmBackup.Form_Load ", step);
+    m_loaded = true;
     tmrBackups->start();
     tmrErrorBlinker->start();
     tmrAutoClose->start();
@@ -336,6 +339,20 @@ void frmBackup::tmrAutoClose_Timer() {
 }
 
 void frmBackup::lblTerminateService_Click() { endProgram(); }
+
+void frmBackup::endWhenIdle() {
+    // Before the load there is nothing to save, and saving would write over the settings.
+    if (!m_loaded) {
+        EndProgramNow(0);
+        return;
+    }
+    // A backup run in progress finishes first, as it does for the close request.
+    if (m_inSequence) {
+        QTimer::singleShot(Clock::scaledInterval(kIdleCheckMs), this, &frmBackup::endWhenIdle);
+        return;
+    }
+    endProgram();
+}
 
 void frmBackup::endProgram() {
     if (m_ending) return;

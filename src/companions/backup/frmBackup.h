@@ -53,6 +53,9 @@ public:
     void cmdBackupNow_Click();
     void lblBackupSettings_Click();
     void lblTerminateService_Click();
+    // The end a system shutdown or a service stop asks for (SIGTERM, SIGINT): as the terminate
+    // link, once a running backup has finished.
+    void endWhenIdle();
     void BackupTray_IconEvent(qint32 event);
 
     bool failed() const { return m_error; }
@@ -87,6 +90,7 @@ private:
     bool m_error = false;
     bool m_inSequence = false;
     bool m_ending = false;
+    bool m_loaded = false;  // Form_Load has run
 };
 
 }  // namespace brivon

@@ -3,9 +3,11 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
+#include <QTimer>
 #include <cmath>
 
 #include "companions/updater/IUModule.h"
@@ -457,6 +459,7 @@ void frmMain::LoadLocProperties() {
             }
         });
     }
+    m_settingsLoaded = true;
 }
 
 void frmMain::SaveLocProperties() {
@@ -603,6 +606,11 @@ void renewUploadCopy(const QString& file) {
 
 }  // namespace
 
+namespace {
+// The waits before the three retries of an upload.
+constexpr int kRetryWaitMs[] = {3000, 6000, 12000};
+}  // namespace
+
 void frmMain::StartUpload(qint16 ServerIndex) {
     static constexpr char kProc[] = "StartUpload";
     const int i = ServerIndex;
@@ -701,6 +709,12 @@ void frmMain::StartUpload(qint16 ServerIndex) {
             }
             AddLogLine(QStringLiteral("Retry ") + QString::number(attempt));
             ftp.CloseInternetConnection();
+            // A server that went away gets time to come back; the window answers meanwhile.
+            QEventLoop wait;
+            QTimer::singleShot(Clock::scaledInterval(kRetryWaitMs[attempt - 1]), &wait,
+                               &QEventLoop::quit);
+            wait.exec();
+            if (m_closing || ProgramEnded()) break;
         }
         ftp.CloseInternetConnection();
         AddLogLine(QStringLiteral("Closed Internet Connection"));
@@ -825,6 +839,18 @@ void frmMain::Timer2_Timer() {
     });
     if (m_closing || !QFileInfo::exists(UpdaterCloseRequestFile())) return;
     endOnCloseRequest();
+}
+
+void frmMain::endOnSignal() {
+    // The user's own exit without its question: the settings are kept, a transfer stops.
+    m_closing = true;
+    FtpClient::abortAll();
+    // Boxes not filled from the settings yet would be saved over them.
+    if (m_settingsLoaded)
+        skipOnError("in brivonupdater.frmMain.Form_Unload ", [&] { Form_Unload(); });
+    else
+        skipOnError("in brivonupdater.frmMain.Form_Unload ", [&] { oSysTrayIcon.reset(); });
+    EndProgramNow(0);
 }
 
 void frmMain::endOnCloseRequest() {

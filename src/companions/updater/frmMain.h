@@ -55,12 +55,14 @@ public:
 
     void Form_Load();
     // Sends the export files to server 0 or 1 (an empty address: nothing), with up to four
-    // attempts, every step in the log.
+    // attempts 3, 6 and 12 s apart, every step in the log.
     void StartUpload(qint16 ServerIndex);
     void TestConnection_Click(int Index);
     // Online window and new-item marker (2.5 s), progress bar and close request (1 s).
     void Timer1_Timer();
     void Timer2_Timer();
+    // The end a system shutdown or a service stop asks for (SIGTERM, SIGINT).
+    void endOnSignal();
     void LoadLocProperties();
     void SaveLocProperties();
 
@@ -140,6 +142,7 @@ private:
     bool m_uploading = false;
     bool m_updateQueued = false;
     bool m_closing = false;
+    bool m_settingsLoaded = false;  // the boxes hold the stored settings
 };
 
 }  // namespace brivon

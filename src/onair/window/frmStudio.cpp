@@ -296,6 +296,7 @@ frmStudio::frmStudio(StudioEngine& engine, QWidget* parent) : QWidget(parent), m
 frmStudio::~frmStudio() {
     if (g_studioLoaded) Form_Unload();
     m_engine.setView(nullptr);
+    delete m_wait;
 }
 
 frmStudio* frmStudio::instance() {
@@ -610,7 +611,7 @@ void frmStudio::ResizeSystem(const QString& caller) {
     step([&] { browserWasVisible = FindFrame->isVisible(); });
     // 4. The wait notice over the studio's place; later layouts show it without its text.
     step([&] {
-        if (!m_wait) m_wait = std::make_unique<frmWait_Studio>();
+        if (!m_wait) m_wait = new frmWait_Studio();
         m_wait->frWait->setVisible(!m_engine.LayoutDone);
         m_wait->setGeometry(QRect(mapToGlobal(QPoint(0, 0)), size()));
         frStudioHost->hide();

@@ -390,7 +390,9 @@ private:
     QString m_shownFrameName;
     std::vector<DeckRow> m_rows;
     std::vector<ui::EnhancedButton*> m_hotInstants;
-    std::unique_ptr<frmWait_Studio> m_wait;  // shown while the layout is built
+    // Shown while the layout is built. A window of its own, which the program's end unloads with
+    // the others: held by a guarded pointer, so that neither deletes it twice.
+    QPointer<frmWait_Studio> m_wait;
     void setLoadProgress(double value);
     QList<double> m_loadProgress;
 

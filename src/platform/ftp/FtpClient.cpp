@@ -53,6 +53,7 @@ struct FtpClient::Session {
     QString directory;  // the working folder below the log-in folder ("" for the log-in folder)
     char errors[CURL_ERROR_SIZE] = {};
     QByteArray lastReply;
+    bool renameReady = false;  // the server answered a rename's first half (350)
     std::atomic<bool>* abort = nullptr;
 
     ~Session() {
@@ -64,6 +65,7 @@ struct FtpClient::Session {
         const QByteArray line = QByteArray(data, static_cast<qsizetype>(size * count)).trimmed();
         if (line.size() >= 3 && std::isdigit(static_cast<unsigned char>(line[0])))
             s->lastReply = line;
+        if (line.startsWith("350")) s->renameReady = true;
         return size * count;
     }
     static int onProgress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
@@ -116,9 +118,11 @@ struct FtpClient::Session {
         if (this->address.tls) curl_easy_setopt(handle, CURLOPT_USE_SSL, CURLUSESSL_ALL);
     }
 
-    bool perform(QString& error) {
+    bool perform(QString& error, CURLcode* result = nullptr) {
         lastReply.clear();
+        renameReady = false;
         const CURLcode code = curl_easy_perform(handle);
+        if (result) *result = code;
         if (code == CURLE_OK) return true;
         error = QString::fromUtf8(curl_easy_strerror(code));
         const QString detail = QString::fromUtf8(errors).trimmed();
@@ -308,14 +312,56 @@ bool FtpClient::UploadFTPFileWithControl(const QString& sLocalFilename,
     Session* s = m_session.get();
     const Timeouts t = m_timeouts;
     const curl_off_t size = local.size();
-    const bool ok = runOnWorker([s, t, file, size, sRemoteFileName, bBinary](QString& error) {
-        s->prepare(s->url(s->directory, sRemoteFileName), t);
-        curl_easy_setopt(s->handle, CURLOPT_UPLOAD, 1L);
-        curl_easy_setopt(s->handle, CURLOPT_READDATA, file);
-        curl_easy_setopt(s->handle, CURLOPT_INFILESIZE_LARGE, size);
-        curl_easy_setopt(s->handle, CURLOPT_TRANSFERTEXT, bBinary ? 0L : 1L);
-        return s->perform(error);
-    });
+    // The file goes to the server under a name of its own and takes its real name only once it
+    // is whole: a web site never serves half a file when the line drops mid-transfer.
+    const QString folderPart = sRemoteFileName.contains('/')
+                                   ? sRemoteFileName.section('/', 0, -2) + QLatin1Char('/')
+                                   : QString();
+    const QString finalName = sRemoteFileName.section('/', -1);
+    const QString partName = finalName + QLatin1String(kPartialSuffix);
+    const bool ok =
+        runOnWorker([s, t, file, size, folderPart, finalName, partName, bBinary](QString& error) {
+            const QByteArray rnfr = "RNFR " + partName.toUtf8();
+            const QByteArray rnto = "RNTO " + finalName.toUtf8();
+            curl_slist* rename = curl_slist_append(nullptr, rnfr.constData());
+            rename = curl_slist_append(rename, rnto.constData());
+            s->prepare(s->url(s->directory, folderPart + partName), t);
+            curl_easy_setopt(s->handle, CURLOPT_UPLOAD, 1L);
+            curl_easy_setopt(s->handle, CURLOPT_READDATA, file);
+            curl_easy_setopt(s->handle, CURLOPT_INFILESIZE_LARGE, size);
+            curl_easy_setopt(s->handle, CURLOPT_TRANSFERTEXT, bBinary ? 0L : 1L);
+            curl_easy_setopt(s->handle, CURLOPT_POSTQUOTE, rename);
+            CURLcode code = CURLE_OK;
+            bool done = s->perform(error, &code);
+            curl_slist_free_all(rename);
+            // Commands in the upload's folder, without a transfer; a "*" command may fail.
+            const QString folder = folderPart.isEmpty() ? s->directory
+                                   : s->directory.isEmpty()
+                                       ? folderPart
+                                       : s->directory + QLatin1Char('/') + folderPart;
+            auto commands = [&](const QList<QByteArray>& lines, QString& why) {
+                curl_slist* list = nullptr;
+                for (const QByteArray& line : lines)
+                    list = curl_slist_append(list, line.constData());
+                s->prepare(s->url(folder), t);
+                curl_easy_setopt(s->handle, CURLOPT_NOBODY, 1L);
+                curl_easy_setopt(s->handle, CURLOPT_QUOTE, list);
+                const bool ran = s->perform(why);
+                curl_slist_free_all(list);
+                return ran;
+            };
+            if (!done && code == CURLE_QUOTE_ERROR && s->renameReady) {
+                // The whole file is there and the server renames, but some only onto a name that
+                // is free. (A server that renames nothing keeps the file of the real name.)
+                QString second;
+                done = commands({"*DELE " + finalName.toUtf8(), rnfr, rnto}, second);
+            }
+            if (!done) {
+                QString ignored;
+                commands({"*DELE " + partName.toUtf8()}, ignored);
+            }
+            return done;
+        });
     std::fclose(file);
     return ok;
 }

@@ -49,8 +49,12 @@ public:
     bool OpenFTPConnection(const QString& sServerName, const QString& sUserName,
                            const QString& sPassword);
     bool SetCurrentDirectory(const QString& sDirName);
+    // The file is stored as sRemoteFileName + kPartialSuffix and renamed when complete; a failed
+    // upload deletes that partial copy when the server still answers, and leaves the file of the
+    // real name as it was.
     bool UploadFTPFileWithControl(const QString& sLocalFilename, const QString& sRemoteFileName,
                                   bool bBinary);
+    static constexpr const char* kPartialSuffix = ".part";
     QString GetlastErrorDescription() const;
     void CloseInternetConnection();
 

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <atomic>
 #include <thread>
@@ -12,6 +13,7 @@
 #include "companions/backup/BackupFiles.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
+#include "shell/RunMarker.h"
 #include "support/StockSqlite.h"
 #include "support/TestEnvironment.h"
 
@@ -38,8 +40,9 @@ TEST(BackupFileNames, StationNamesAreCleanedAndStampsRecognised) {
         EXPECT_FALSE(bf::backupStamp(name, "Radio: One/Two").isValid()) << name;
 }
 
-// Every database copied while a writer inserts opens clean; journals are left out; other files
-// arrive byte for byte over older copies.
+// Every database copied while a writer inserts opens clean; journals and the studio's run marker
+// are left out (a station restored from the copy would take its start for a crash's restart);
+// other files arrive byte for byte over older copies.
 TEST(BackupCopy, DatabasesCopiedUnderAWriterAreConsistent) {
     brivon::test::TempProgramFolder folder;
     const QString source = folder.file("Databases");
@@ -55,6 +58,8 @@ TEST(BackupCopy, DatabasesCopiedUnderAWriterAreConsistent) {
     }
     writeText(source + "/Live.db-journal", "left over");
     writeText(source + "/notes.txt", "fresh text");
+    const QString marker = QFileInfo(brivon::RunMarkerFile()).fileName();
+    writeText(source + "/" + marker, "run began\r\n");
     const QString target = folder.file("copy");
     ASSERT_TRUE(QDir().mkpath(target));
     writeText(target + "/notes.txt", "an older and longer text");
@@ -77,13 +82,14 @@ TEST(BackupCopy, DatabasesCopiedUnderAWriterAreConsistent) {
     ASSERT_TRUE(copied) << error.toStdString();
 
     EXPECT_FALSE(QFile::exists(target + "/Live.db-journal"));
+    EXPECT_FALSE(QFile::exists(target + "/" + marker));
     QFile notes(target + "/notes.txt");
     ASSERT_TRUE(notes.open(QIODevice::ReadOnly));
     EXPECT_EQ(notes.readAll(), "fresh text");
     const QStringList files = QDir(source).entryList(QDir::Files);
     int databases = 0;
     for (const QString& name : files) {
-        if (name.endsWith("-journal")) continue;
+        if (name.endsWith("-journal") || name == marker) continue;
         ASSERT_TRUE(QFile::exists(target + "/" + name)) << name.toStdString();
         if (db::fileKind(target + "/" + name) != db::FileKind::SQLite) continue;
         ++databases;

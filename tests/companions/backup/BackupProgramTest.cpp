@@ -93,4 +93,24 @@ TEST(BackupProgram, BacksUpAtFirstStartEndsOnTheCloseRequestAndRunsOnce) {
     brivon::BackupProperties() = {};
 }
 
+// SIGTERM (a system shutdown, a service stop) ends it as its terminate link does: a normal end
+// with its settings saved.
+TEST(BackupProgram, SigtermEndsItWithItsSettingsSaved) {
+    brivon::test::CoreGlobals globals;
+    BackupProgramFolder dist;
+    ASSERT_TRUE(dist.copied);
+    const QString settings = dist.folder.file("Databases/BackupProperties.dat");
+    QFile::remove(settings);
+    auto backup = dist.start();
+    ASSERT_TRUE(backup->waitForStarted(5000));
+    ASSERT_TRUE(waitUntil([&] { return !dist.backups().isEmpty(); }, 15000))
+        << "no backup after the first start";
+    QFile::remove(settings);
+    backup->terminate();
+    ASSERT_TRUE(backup->waitForFinished(20000)) << "SIGTERM did not end it";
+    EXPECT_EQ(backup->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(backup->exitCode(), 0);
+    EXPECT_TRUE(QFile::exists(settings));
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 // The brivonlocalizer program itself, started from a temporary program folder: the installer's
-// setting of the administration code, and two copies that each open their own remembered pack.
+// setting of the administration code, two copies that each open their own remembered pack, and
+// the end a system shutdown asks for.
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -102,6 +103,21 @@ TEST_F(LocalizerProgram, TwoCopiesOpenThePacksTheyRememberedEach) {
     EXPECT_TRUE(eventually([&] { return !hasVoidRow(second); }))
         << "the second copy opened Italian";
     for (QProcess* p : m_running) EXPECT_EQ(p->state(), QProcess::Running);
+}
+
+// SIGTERM (a system shutdown) ends the editor as its "Exit" does: a normal end.
+TEST_F(LocalizerProgram, SigtermEndsItAsItsExitDoes) {
+    const QString pack =
+        makePack(QStringLiteral("Greek.bnl"), {{"k1", "One", "Ena"}, {"k2", "Two", "+"}});
+    SaveLocalizerSetting(kSectionAdministration, QStringLiteral("DontShowIntro"),
+                         QStringLiteral("True"));
+    SaveLocalizerSetting(kSectionLoadSettings, QStringLiteral("1"), pack);
+    QProcess* p = start();
+    ASSERT_TRUE(eventually([&] { return !hasVoidRow(pack); })) << "the editor never opened";
+    p->terminate();
+    ASSERT_TRUE(p->waitForFinished(30000)) << "SIGTERM did not end it";
+    EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p->exitCode(), 0);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <QLocalSocket>
 #include <QProcess>
 #include <QThread>
+#include <csignal>
 #include <functional>
 
 #include "core/AppInfo.h"
@@ -144,8 +145,10 @@ TEST(UpdaterProgram, TheCloseRequestEndsItDuringAnUploadWithTheSettingsUnchanged
 
     auto updater = dist.start();
     ASSERT_TRUE(updater->waitForStarted(5000));
+    // The file travels under a name of its own; the live name appears only when it is whole.
     const QString onServer = server.home(brivon::test::FtpServer::kSlowUser) + "/NowOnAir.xml";
-    ASSERT_TRUE(waitFor([&] { return QFileInfo(onServer).size() > 0; }, 20000))
+    const QString partial = onServer + ".part";
+    ASSERT_TRUE(waitFor([&] { return QFileInfo(partial).size() > 0; }, 20000))
         << "the automatic update never began to upload";
     EXPECT_FALSE(QFileInfo::exists(exports + "NowOnAir.xml.new"));
     const QByteArray settingsBefore = fileBytes(brivon::SettingsStore::filePath());
@@ -162,9 +165,28 @@ TEST(UpdaterProgram, TheCloseRequestEndsItDuringAnUploadWithTheSettingsUnchanged
     EXPECT_LT(clock.elapsed(), 2000);
     EXPECT_EQ(updater->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(updater->exitCode(), 0);
-    EXPECT_LT(QFileInfo(onServer).size(), 400 * 1024) << "the upload was not running";
+    EXPECT_LT(QFileInfo(partial).size(), 400 * 1024) << "the upload was not running";
+    EXPECT_FALSE(QFileInfo::exists(onServer));
     EXPECT_FALSE(QFileInfo::exists(dist.folder.file("BNTNFTP.JCL")));
     EXPECT_EQ(fileBytes(brivon::SettingsStore::filePath()), settingsBefore);
+}
+
+// SIGTERM and SIGINT (a system shutdown, a service stop) end it as its own exit does: a normal
+// end, not a crash.
+TEST(UpdaterProgram, TerminationSignalsEndItNormally) {
+    brivon::test::CoreGlobals globals;
+    UpdaterProgramFolder dist;
+    ASSERT_TRUE(dist.copied);
+    for (const int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        auto updater = dist.start();
+        ASSERT_TRUE(updater->waitForStarted(5000));
+        ASSERT_TRUE(dist.listening(20000)) << "the updater never came up";
+        ASSERT_EQ(::kill(pid_t(updater->processId()), signal), 0);
+        ASSERT_TRUE(updater->waitForFinished(20000)) << "the updater still runs";
+        EXPECT_EQ(updater->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(updater->exitCode(), 0);
+    }
 }
 
 // The studio's start of its companion finds the program and starts it hidden; its close

@@ -6,7 +6,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include "companions/updater/IUModule.h"
@@ -15,6 +17,7 @@
 #include "core/CRegistry.h"
 #include "core/LanguageAndColors.h"
 #include "core/MessageBoxes.h"
+#include "platform/Clock.h"
 #include "shell/Startup.h"
 #include "support/CoreGlobals.h"
 #include "support/FtpServer.h"
@@ -157,7 +160,8 @@ TEST_F(UpdaterUpload, ACustomNameIsFoundByItsNameAndNeverLeavesTheExportFolder) 
     EXPECT_EQ(bytesOf(home() + "/studio page.htm"), "<html>custom</html>");
 }
 
-// Each failure, the lines it leaves from the connection on, and what was tried again.
+// Each failure, the lines it leaves from the connection on, and what was tried again after a
+// wait.
 TEST_F(UpdaterUpload, FailuresAreLoggedRetriedOrEndedAsTheyShould) {
     exportFile("NowOnAir.xml", "<x/>");
     const QString site = "--Opening FTP Site ";
@@ -205,11 +209,19 @@ TEST_F(UpdaterUpload, FailuresAreLoggedRetriedOrEndedAsTheyShould) {
          4,
          true},
     };
+    // The retries wait 3, 6 and 12 s, here at ten times the speed.
+    brivon::Clock::setTimeScale(10);
+    const auto scale = qScopeGuard([] { brivon::Clock::setTimeScale(1); });
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         w->List1->clear();
         c.arrange();
+        QElapsedTimer took;
+        took.start();
         w->StartUpload(0);
+        if (c.attempts == 4) {
+            EXPECT_GE(took.elapsed(), 2100);
+        }
         QStringList expected{LangText("msgUploadingFile") + " NowOnAir.xml"};
         for (int a = 1; a <= c.attempts; ++a) {
             expected << c.attemptLines;

@@ -1,11 +1,13 @@
 // The FTP client against Debian's pyftpdlib on 127.0.0.1: addresses, log-in, folders, binary
 // uploads compared byte for byte, the failures' texts, and a throttled transfer during which the
-// caller's timers tick and which an abort ends at once.
+// caller's timers tick and which an abort ends at once; a server lost mid-upload.
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -146,6 +148,70 @@ TEST_F(FtpClientOnLocalServer, ATransferKeepsTheCallersTimersTickingAndAnAbortEn
     EXPECT_LT(t.elapsed(), 8000);
     EXPECT_EQ(client.GetlastErrorDescription(), "The transfer was stopped");
     EXPECT_FALSE(client.busy());
+}
+
+// A server lost mid-upload leaves the file of the real name as the last good upload wrote it;
+// the next upload, to the server back again, replaces it whole and leaves no partial copy.
+TEST_F(FtpClientOnLocalServer, AServerLostMidUploadKeepsTheLiveFileWhole) {
+    const QString live = server.home(FtpServer::kSlowUser) + QStringLiteral("/NowOnAir.xml");
+    {
+        QFile f(live);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<last good/>");
+    }
+    ASSERT_TRUE(
+        client.OpenFTPConnection(server.address(), FtpServer::kSlowUser, FtpServer::kPassword));
+    const QByteArray big = binaryBytes(300 * 1024);
+    const QString local = writeFile(QStringLiteral("NowOnAir.xml.upl"), big);
+    // Killed once part of the file is on the server (the slow account takes about 20 KB/s).
+    const QString partial = live + QLatin1String(FtpClient::kPartialSuffix);
+    QTimer watch;
+    watch.setInterval(50);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (QFileInfo(partial).size() > 20 * 1024) {
+            watch.stop();
+            server.kill();
+        }
+    });
+    watch.start();
+    EXPECT_FALSE(client.UploadFTPFileWithControl(local, QStringLiteral("NowOnAir.xml"), true));
+    EXPECT_FALSE(server.isRunning()) << "the upload ended before the server was killed";
+    EXPECT_EQ(readFile(live), "<last good/>");
+    client.CloseInternetConnection();
+
+    server.start();
+    ASSERT_TRUE(server.isRunning()) << server.error().toStdString();
+    ASSERT_TRUE(client.OpenInternetConnection(FtpClient::FTP_CONNECTION_DIRECT, QString()));
+    ASSERT_TRUE(
+        client.OpenFTPConnection(server.address(), FtpServer::kSlowUser, FtpServer::kPassword));
+    const QString small = writeFile(QStringLiteral("small.upl"), "<new/>");
+    ASSERT_TRUE(client.UploadFTPFileWithControl(small, QStringLiteral("NowOnAir.xml"), true))
+        << client.GetlastErrorDescription().toStdString();
+    client.CloseInternetConnection();
+    EXPECT_EQ(readFile(live), "<new/>");
+    EXPECT_FALSE(QFile::exists(partial));
+    EXPECT_EQ(QDir(server.home(FtpServer::kSlowUser)).entryList(QDir::Files),
+              QStringList{QStringLiteral("NowOnAir.xml")});
+}
+
+// A server that takes the file but refuses to rename it: the upload is a failure, the file of
+// the real name stays as it was, and the partial copy is deleted.
+TEST_F(FtpClientOnLocalServer, ARenameRefusedFailsAndDeletesThePartialCopy) {
+    const QString home = server.home(FtpServer::kNoRenameUser);
+    {
+        QFile f(home + QStringLiteral("/NowOnAir.xml"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<last good/>");
+    }
+    ASSERT_TRUE(
+        client.OpenFTPConnection(server.address(), FtpServer::kNoRenameUser, FtpServer::kPassword));
+    const QString local = writeFile(QStringLiteral("NowOnAir.xml.upl"), "<new/>");
+    EXPECT_FALSE(client.UploadFTPFileWithControl(local, QStringLiteral("NowOnAir.xml"), true));
+    EXPECT_TRUE(client.GetlastErrorDescription().contains(QLatin1String("550")))
+        << client.GetlastErrorDescription().toStdString();
+    client.CloseInternetConnection();
+    EXPECT_EQ(readFile(home + QStringLiteral("/NowOnAir.xml")), "<last good/>");
+    EXPECT_EQ(QDir(home).entryList(QDir::Files), QStringList{QStringLiteral("NowOnAir.xml")});
 }
 
 }  // namespace
