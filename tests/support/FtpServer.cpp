@@ -5,12 +5,13 @@
 
 namespace brivon::test {
 
-FtpServer::FtpServer() {
+FtpServer::FtpServer(const QString& certificate, const QString& key) {
     for (const char* user : {kUser, kSlowUser}) QDir().mkpath(home(QLatin1String(user)));
     QDir().mkpath(home(QLatin1String(kUser)) + QStringLiteral("/live"));
     m_process.setProgram(QStringLiteral("/usr/bin/python3"));
-    m_process.setArguments(
-        {QStringLiteral(BRIVON_TEST_SUPPORT_DIR "/ftp_server.py"), m_root.path()});
+    QStringList arguments{QStringLiteral(BRIVON_TEST_SUPPORT_DIR "/ftp_server.py"), m_root.path()};
+    if (!certificate.isEmpty()) arguments << certificate << key;
+    m_process.setArguments(arguments);
     m_process.setProcessChannelMode(QProcess::SeparateChannels);
     m_process.start();
     if (!m_process.waitForStarted(5000)) {

@@ -2,7 +2,8 @@
 // A real FTP server on 127.0.0.1 for the tests: Debian's interpreter (/usr/bin/python3, which has
 // pyftpdlib) runs ftp_server.py on a free port, with a temporary home per user: "station" (with a
 // "live" folder) and "slow" (uploads throttled to about 20 KB/s), both "s3cret". The server is
-// killed when the object goes.
+// killed when the object goes. Made with a certificate and its key, it speaks explicit TLS only
+// (the control connection and every transfer protected).
 
 #include <QProcess>
 #include <QString>
@@ -16,7 +17,8 @@ public:
     static constexpr const char* kSlowUser = "slow";
     static constexpr const char* kPassword = "s3cret";
 
-    FtpServer();
+    FtpServer() : FtpServer(QString(), QString()) {}
+    FtpServer(const QString& certificate, const QString& key);
     ~FtpServer();
     FtpServer(const FtpServer&) = delete;
     FtpServer& operator=(const FtpServer&) = delete;
