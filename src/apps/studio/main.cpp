@@ -37,6 +37,7 @@
 #include "onair/engine/StudioModes.h"
 #include "onair/window/StudioPlayerWidget.h"
 #include "onair/window/frmStudio_Install.h"
+#include "platform/MemoryPolicy.h"
 #include "onair/panels/frmStudio_ExtraPanel.h"
 #include "playlists/PlaylistsInstall.h"
 #include "playlists/browser/StudioBrowserInstall.h"
@@ -55,6 +56,7 @@
 namespace brivon {
 
 void WireStudioProgram() {
+    ReturnLargeBlocksToTheSystem();
     // The studio's players, before anything makes the program's engine.
     onair::InstallStudioPlayers();
     InstallWindowPlacementGuard();
@@ -114,8 +116,6 @@ void WireStudioProgram() {
 
 #ifndef BRIVON_STUDIO_WIRING_ONLY
 int main(int argc, char** argv) {
-    // The web panel's engine shares the application's OpenGL contexts; set before the application.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Brivon Tessaron"));
     QApplication::setWindowIcon(QIcon(brivon::programPicture(64)));
