@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "platform/ftp/FtpClient.h"
 #include "support/FtpServer.h"
@@ -59,8 +60,10 @@ TEST_F(FtpsOnLocalServer, AnUploadCheckedAgainstTheTestsAuthorityArrivesWhole) {
     ASSERT_TRUE(client.UploadFTPFileWithControl(local, QStringLiteral("NowOnAir.xml"), true))
         << client.GetlastErrorDescription().toStdString();
     client.CloseInternetConnection();
-    EXPECT_EQ(readFile(server->home(FtpServer::kUser) + QStringLiteral("/live/NowOnAir.xml")),
-              bytes);
+    // The server's process writes the file in its own time.
+    const QString arrived = server->home(FtpServer::kUser) + QStringLiteral("/live/NowOnAir.xml");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return readFile(arrived) == bytes; }, 10000))
+        << readFile(arrived).size() << " of " << bytes.size() << " bytes arrived";
 }
 
 TEST_F(FtpsOnLocalServer, UntrustedMisnamedAndPlainServersAreRefusedWithTheirReason) {
