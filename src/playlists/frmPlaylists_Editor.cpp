@@ -815,11 +815,15 @@ bool frmPlaylists_Editor::PutToPlaylist(int position, qint32 kind, const QVarian
 
 void frmPlaylists_Editor::cmdPrint_Click() {
     guarded("in Brivon01_Studio.frmPlaylist.cmdPrint_Click ", [&] {
-        onair::frmPlaylistPrint::clearPrintTable();
-        auto& table = onair::frmPlaylistPrint::printTable();
-        const int n = listEnd(PlaylistDecks) - 1;
-        for (int r = 1; r <= n; ++r)
-            for (int c = 0; c <= ItemAUID; ++c) table[size_t(r)][size_t(c)] = PlaylistDecks.text(c, r);
+        onair::PlaylistPrintData.clear();
+        // Rows 1 to 999 at most, up to and with the first row without a file.
+        int n = 0;
+        for (int r = 1; r <= 999; ++r) {
+            for (int c = 0; c <= ItemAUID; ++c)
+                onair::PlaylistPrintData.set(c, r, PlaylistDecks.text(c, r));
+            if (PlaylistDecks.text(FileName, r).isEmpty()) break;
+            n = r;
+        }
         auto* print = new onair::frmPlaylistPrint(this);
         print->setAttribute(Qt::WA_DeleteOnClose);
         print->setRows(n);

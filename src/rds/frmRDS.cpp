@@ -389,15 +389,21 @@ void frmRDS::cmdCopyHour_Click() {
     guarded("in Brivon01_Studio.frmRDS.cmdCopyHour_Click ", [&] {
         if (m_engine.HourList.isEmpty()) return;
         cmdPasteHour->setEnabled(true);
-        m_hourClipboard = m_engine.HourList;
+        // The empty entry marks the end for the paste.
+        HourClipboard = m_engine.HourList;
+        HourClipboard.append(QString());
     });
 }
 
 void frmRDS::cmdPasteHour_Click() {
     guarded("in Brivon01_Studio.frmRDS.cmdPasteHour_Click ", [&] {
-        if (m_hourClipboard.isEmpty()) return;  // nothing copied: the hour stays as it is
+        if (HourClipboard.isEmpty()) return;  // nothing copied: the hour stays as it is
         lstRDSText->hide();
-        m_engine.HourList = m_hourClipboard.mid(0, kSlots);
+        m_engine.HourList.clear();
+        for (int i = 0; i < kSlots && i < HourClipboard.size(); ++i) {
+            if (HourClipboard.at(i).isEmpty()) break;
+            m_engine.HourList.append(HourClipboard.at(i));
+        }
         saveOrCopy();
         showHourList();
         lstRDSText->show();

@@ -53,7 +53,8 @@ public:
     // The presenter's message on air, and back to the programme.
     void EnableManualBroadcast(const QString& text);
     void DisengageManualText();
-    QStringList hourClipboard() const { return m_hourClipboard; }
+    // The copied hour's texts and one empty entry after them; empty until the first copy.
+    const QStringList& hourClipboard() const { return HourClipboard; }
     // Brings the studio window back when this window closes (the program's studio window).
     std::function<void()> showStudio;
 
@@ -81,7 +82,7 @@ private:
     void closeWindow();
 
     RdsEngine& m_engine;
-    QStringList m_hourClipboard;
+    QStringList HourClipboard;
     bool m_filling = false;
 };
 

@@ -355,8 +355,8 @@ void frmSongs_Index::buildMenu() {
     };
     // The form swaps the group captions; the menu shows what each command does.
     static constexpr Item kItems[] = {
-        {"mnAnalyse", "Analysh", 0},
-        {"mnDelete", "Diagrafh", 0},
+        {"mnAnalyse", "Analyse", 0},
+        {"mnDelete", "Delete", 0},
         {"mnKeno", "-", -1},
         {"mnMassChangeArtist", "Artist", 1},
         {"mnMassChangeAlbum", "Album", 1},

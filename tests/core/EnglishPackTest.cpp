@@ -1,9 +1,12 @@
 // The shipped English pack has a text for every key the program looks up. The keys are read from
 // the sources of the tree this test is built from, so a key added anywhere without its English
-// text fails here.
+// text fails here. The shipped packs hold no leftovers of an earlier translation: no word
+// transliterated from another alphabet, no doubled punctuation, and no caption that gives
+// another number than its control's.
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QMap>
@@ -162,6 +165,79 @@ TEST(EnglishPack, KeysAreUniqueAndEveryLineIsKeyTabText) {
         seen.insert(line.left(tab));
     }
     EXPECT_TRUE(problems.isEmpty()) << problems.join('\n').toStdString();
+}
+
+// What a caption of a shipped pack must not hold; the reason names the leftover.
+QString leftoverIn(const QString& key, const QString& text) {
+    // Greek written in Latin letters ends words in "h" after a consonant English never puts
+    // there ("Diagrafh", "Prosthikh") or in "ysh"/"wsh" ("Analysh", "Ektypwsh").
+    static const QRegularExpression transliterated(
+        QStringLiteral(R"re(\b[A-Za-z]*(?:[bdfjklmnqrvxz]h|[yw]sh)\b)re"),
+        QRegularExpression::CaseInsensitiveOption);
+    if (const auto m = transliterated.match(text); m.hasMatch())
+        return QStringLiteral("the transliterated word \"%1\"").arg(m.captured());
+    // "::", ",,", "!!", or more than three dots.
+    static const QRegularExpression doubled(QStringLiteral(R"re(([:;,!?])\1|\.{4,})re"));
+    if (const auto m = doubled.match(text); m.hasMatch())
+        return QStringLiteral("the doubled punctuation \"%1\"").arg(m.captured());
+    // chkEnableCard3 saying "Card 1": the word before the control's number, with another one.
+    static const QRegularExpression numbered(QStringLiteral(R"re(([A-Z][a-z]+)(\d+)$)re"));
+    const QString control = key.section('.', -1);
+    if (const auto m = numbered.match(control); m.hasMatch()) {
+        const QRegularExpression said(QStringLiteral(R"re(\b%1\s*(\d+)\b)re").arg(m.captured(1)),
+                                      QRegularExpression::CaseInsensitiveOption);
+        for (auto s = said.globalMatch(text); s.hasNext();) {
+            const auto n = s.next();
+            if (n.captured(1) != m.captured(2))
+                return QStringLiteral("\"%1\" on control number %2")
+                    .arg(n.captured(), m.captured(2));
+        }
+    }
+    return QString();
+}
+
+TEST(EnglishPack, TheLeftoverCheckFindsEachKind) {
+    struct Case {
+        const char* key;
+        const char* text;
+        bool leftover;
+    };
+    const Case cases[] = {
+        {"frmSongs_Index.mnAnalyse", "Analysh", true},
+        {"frmSongs_Index.mnDelete", "Diagrafh", true},
+        {"frmX.lblA", "Prosthikh arxeiou", true},
+        {"frmX.lblHeading", "Mother Stations::", true},
+        {"frmX.lblA", "Select the databases you want to reset....", true},
+        {"frmRebroadcast_SelectCards.chkEnableCard3", "Enable Card 1", true},
+        {"frmSongs_Index.mnAnalyse", "Analyse", false},
+        {"frmX.lblA", "Refresh, Finish, Push, English, High, Month, Path...", false},
+        {"frmX.lblA", "Time: 10:30", false},
+        {"frmRebroadcast_SelectCards.chkEnableCard3", "Enable Card 3", false},
+        {"frmX.cmdOK1", "OK", false},
+        {"frmX.lblLine2", "Line 2 of 4", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(!leftoverIn(QLatin1String(c.key), QLatin1String(c.text)).isEmpty(), c.leftover);
+    }
+}
+
+TEST(EnglishPack, TheShippedPacksHoldNoLeftovers) {
+    const QStringList packs = QDir(kSourceDir + QStringLiteral("/resources/language"))
+                                  .entryList({QStringLiteral("*.tsv")}, QDir::Files);
+    ASSERT_FALSE(packs.isEmpty());
+    QStringList found;
+    for (const QString& pack : packs) {
+        const QStringList lines =
+            readText(kSourceDir + QStringLiteral("/resources/language/") + pack).split('\n');
+        for (const QString& line : lines) {
+            const qsizetype tab = line.indexOf('\t');
+            if (tab <= 0) continue;
+            const QString why = leftoverIn(line.left(tab), line.mid(tab + 1));
+            if (!why.isEmpty()) found << pack + ": " + line.left(tab) + ": " + why;
+        }
+    }
+    EXPECT_TRUE(found.isEmpty()) << found.join('\n').toStdString();
 }
 
 }  // namespace

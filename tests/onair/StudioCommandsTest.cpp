@@ -349,10 +349,17 @@ TEST_F(StudioCommandsTest, WebPanelStartsOnceAndEventLinesFallBackToTheirText) {
     };
     w.runCommand("cmdBrowser");
     EXPECT_TRUE(w.frMain->isHidden());
-    w.ShowFrame(w.frMain);
+    QWidget* wb = w.findChild<QWidget*>("WB1");
+    ASSERT_NE(wb, nullptr);
+    EXPECT_FALSE(wb->isHidden());
+    // The panel's exit gives the place back to the main frame.
+    w.WB1_ExitClicked();
+    EXPECT_FALSE(w.frMain->isHidden());
+    EXPECT_TRUE(wb->isHidden());
     w.runCommand("cmdBrowser");
     EXPECT_EQ(started, 1);
     EXPECT_TRUE(w.BrowserReady);
+    EXPECT_FALSE(wb->isHidden());
 
     QStandardItemModel lines;
     auto* item = new QStandardItem("10:30:00->  Break 10:30");

@@ -644,11 +644,15 @@ TEST_F(StudioPanelsTest, ScheduleViewerLengthsListAndWayBack) {
 }
 
 TEST_F(StudioPanelsTest, PrintTableRowsReadColumnsTwoAndThree) {
-    frmPlaylistPrint::clearPrintTable();
-    auto& table = frmPlaylistPrint::printTable();
-    table[1][2] = "Artist one";
-    table[1][3] = "Title one";
-    table[1000][2] = "Last";
+    PlaylistPrintData.clear();
+    // Column first, as the deck tables.
+    EXPECT_TRUE(PlaylistPrintData.set(2, 1, "Artist one"));
+    EXPECT_TRUE(PlaylistPrintData.set(3, 1, "Title one"));
+    EXPECT_TRUE(PlaylistPrintData.set(2, 1000, "Last"));
+    EXPECT_TRUE(PlaylistPrintData.set(25, 0, "corner"));
+    EXPECT_FALSE(PlaylistPrintData.set(26, 1, "x"));
+    EXPECT_FALSE(PlaylistPrintData.set(2, 1001, "x"));
+    EXPECT_EQ(PlaylistPrintData.value(25, 0), "corner");
     EXPECT_EQ(frmPlaylistPrint::rowValue(1, 1), "Artist one");
     EXPECT_EQ(frmPlaylistPrint::rowValue(1, 2), "Title one");
     EXPECT_EQ(frmPlaylistPrint::rowValue(1000, 1), "Last");
@@ -660,7 +664,8 @@ TEST_F(StudioPanelsTest, PrintTableRowsReadColumnsTwoAndThree) {
     EXPECT_EQ(w.grdPlaylist->text(1, 1), "Artist one");
     EXPECT_EQ(w.grdPlaylist->text(1, 2), "Title one");
     shot(&w, "frmPlaylistPrint", m_folder.path());
-    frmPlaylistPrint::clearPrintTable();
+    PlaylistPrintData.clear();
+    EXPECT_EQ(PlaylistPrintData.value(2, 1), "");
 }
 
 }  // namespace

@@ -102,9 +102,15 @@ TEST_F(PlaylistMiscPageTest, AudioExportAndPrintAndCopyingAnotherPlaylistIn) {
         }
         d->reject();
     });
+    onair::PlaylistPrintData.set(20, 500, "left from an earlier print");
     e->cmdPrint_Click();
     EXPECT_EQ(rows, 2);
     EXPECT_EQ(first, "Abba 'The' Band");
+    // The program-wide table holds the deck's rows, column first, and nothing of the last print.
+    EXPECT_EQ(onair::PlaylistPrintData.value(2, 1), "Abba 'The' Band");
+    EXPECT_FALSE(onair::PlaylistPrintData.value(0, 2).isEmpty());
+    EXPECT_TRUE(onair::PlaylistPrintData.value(0, 3).isEmpty());
+    EXPECT_TRUE(onair::PlaylistPrintData.value(20, 500).isEmpty());
 
     // Copying "Other" in: its tracks, this playlist's name, author and comments.
     m_messages.clear();

@@ -88,9 +88,16 @@ TEST_F(RdsWindowTest, TheAlternativeDayTheMapAndCopyPaste) {
     type("ON");
     type("THE");
     type("AIR");
+    EXPECT_TRUE(window->hourClipboard().isEmpty());
     window->cmdCopyHour->click();
+    // The hour's texts and an empty entry after them.
+    ASSERT_EQ(window->hourClipboard().size(), 4);
+    EXPECT_TRUE(window->hourClipboard().at(0).startsWith("ON"));
+    EXPECT_TRUE(window->hourClipboard().at(3).isEmpty());
     window->lstDays->setCurrentRow(2);  // Tuesday 07:00
+    type("GONE");                       // pasting replaces the hour's own texts
     window->cmdPasteHour->click();
+    EXPECT_EQ(listed().size(), 3);
     window->lstHours->setCurrentRow(8);  // Tuesday 08:00
     window->cmdPasteHour->click();
     EXPECT_EQ(slotBytes(2, 7, 2), "AIR     ");

@@ -5,7 +5,8 @@
 
 namespace brivon::test {
 
-FtpServer::FtpServer() {
+FtpServer::FtpServer(const QString& certificate, const QString& key)
+    : m_certificate(certificate), m_key(key) {
     for (const char* user : {kUser, kSlowUser, kNoRenameUser})
         QDir().mkpath(home(QLatin1String(user)));
     QDir().mkpath(home(QLatin1String(kUser)) + QStringLiteral("/live"));
@@ -16,8 +17,9 @@ void FtpServer::start() {
     m_port = 0;
     m_error.clear();
     m_process.setProgram(QStringLiteral("/usr/bin/python3"));
-    m_process.setArguments(
-        {QStringLiteral(BRIVON_TEST_SUPPORT_DIR "/ftp_server.py"), m_root.path()});
+    QStringList arguments{QStringLiteral(BRIVON_TEST_SUPPORT_DIR "/ftp_server.py"), m_root.path()};
+    if (!m_certificate.isEmpty()) arguments << m_certificate << m_key;
+    m_process.setArguments(arguments);
     m_process.setProcessChannelMode(QProcess::SeparateChannels);
     m_process.start();
     if (!m_process.waitForStarted(5000)) {

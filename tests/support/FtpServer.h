@@ -2,7 +2,8 @@
 // A real FTP server on 127.0.0.1 for the tests: Debian's interpreter (/usr/bin/python3, which has
 // pyftpdlib) runs ftp_server.py on a free port, with a temporary home per user: "station" (with a
 // "live" folder), "slow" (uploads throttled to about 20 KB/s) and "norename" (may not rename), all
-// "s3cret". The server is killed when the object goes, or on demand.
+// "s3cret". The server is killed when the object goes, or on demand. Made with a certificate and
+// its key, it speaks explicit TLS only (the control connection and every transfer protected).
 
 #include <QProcess>
 #include <QString>
@@ -17,7 +18,8 @@ public:
     static constexpr const char* kNoRenameUser = "norename";
     static constexpr const char* kPassword = "s3cret";
 
-    FtpServer();
+    FtpServer() : FtpServer(QString(), QString()) {}
+    FtpServer(const QString& certificate, const QString& key);
     ~FtpServer();
     FtpServer(const FtpServer&) = delete;
     FtpServer& operator=(const FtpServer&) = delete;
@@ -35,6 +37,8 @@ public:
     QString home(const QString& user) const;
 
 private:
+    QString m_certificate;
+    QString m_key;
     QTemporaryDir m_root;
     QProcess m_process;
     int m_port = 0;

@@ -385,11 +385,8 @@ void InstallWebPanel() {
             layout->addWidget(browser);
             skipOnError(kSkip, [&] { ShowLocal(browser); });
             // OK gives the panel's place back to the studio's main frame.
-            QObject::connect(browser, &ctlWebBrowser::ExitClicked, panel, [panel] {
-                if (!onair::frmStudio::loaded()) return;
-                onair::frmStudio* studio = onair::frmStudio::instance();
-                studio->HideFrame(panel);
-                studio->ShowFrame(studio->frMain);
+            QObject::connect(browser, &ctlWebBrowser::ExitClicked, panel, [] {
+                if (onair::frmStudio::loaded()) onair::frmStudio::instance()->WB1_ExitClicked();
             });
         }
         browser->InitBrowser();

@@ -18,18 +18,30 @@ constexpr ControlPlace kPlaces[] = {
 
 }  // namespace
 
-frmPlaylistPrint::PrintTable& frmPlaylistPrint::printTable() {
-    static PrintTable table;
-    return table;
+namespace {
+bool inTable(int column, int row) {
+    return column >= 0 && column < PlaylistPrintTable::kColumns && row >= 0 &&
+           row < PlaylistPrintTable::kRows;
+}
+}  // namespace
+
+QString PlaylistPrintTable::value(int column, int row) const {
+    return inTable(column, row) ? m_cells[size_t(column)][size_t(row)] : QString();
 }
 
-void frmPlaylistPrint::clearPrintTable() {
-    for (auto& row : printTable()) row.fill(QString());
+bool PlaylistPrintTable::set(int column, int row, const QString& value) {
+    if (!inTable(column, row)) return false;
+    m_cells[size_t(column)][size_t(row)] = value;
+    return true;
+}
+
+void PlaylistPrintTable::clear() {
+    for (auto& column : m_cells) column.fill(QString());
 }
 
 QString frmPlaylistPrint::rowValue(int position, int value) {
-    if (position < 0 || position >= kRows || (value != 1 && value != 2)) return QString();
-    return printTable()[size_t(position)][size_t(value + 1)];
+    if (value != 1 && value != 2) return QString();
+    return PlaylistPrintData.value(value + 1, position);
 }
 
 frmPlaylistPrint::frmPlaylistPrint(QWidget* parent) : QDialog(parent) {
@@ -58,7 +70,7 @@ frmPlaylistPrint::frmPlaylistPrint(QWidget* parent) : QDialog(parent) {
 }
 
 void frmPlaylistPrint::setRows(int rows) {
-    grdPlaylist->setRowCount(std::clamp(rows, 0, kRows - 1));
+    grdPlaylist->setRowCount(std::clamp(rows, 0, PlaylistPrintTable::kRows - 1));
 }
 
 void frmPlaylistPrint::ShowPreview(const QString& title) {

@@ -183,6 +183,8 @@ public:
     void ctlExtraStudio_MinimizeClicked();
     void cmdLogOff_Click();
     void cmdBrowser_Click();
+    // The web panel's exit: the panel gives its place back to the main frame.
+    void WB1_ExitClicked();
     void cmdMinMaxBrowser_Click();
     void cmdInstantJingles_Click();
     void imgBrivonLogo_Click();

@@ -467,6 +467,14 @@ void frmStudio::cmdBrowser_Click() {
     });
 }
 
+void frmStudio::WB1_ExitClicked() {
+    const char* location = "in frmStudio.WB1_ExitClicked ";
+    guarded(location, [&] {
+        if (QWidget* wb = findChild<QWidget*>(QStringLiteral("WB1"))) HideFrame(wb);
+    });
+    guarded(location, [&] { ShowFrame(frMain); });
+}
+
 void frmStudio::cmdMinMaxBrowser_Click() {
     skipOnError(kQuiet, [&] {
         BrowserMaximised = !BrowserMaximised;

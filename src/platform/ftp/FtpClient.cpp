@@ -22,6 +22,11 @@ std::set<FtpClient*>& liveClients() {
     return clients;
 }
 
+QString& extraAuthorities() {
+    static QString file;
+    return file;
+}
+
 bool curlReady() {
     static const bool ready = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
     return ready;
@@ -50,6 +55,7 @@ struct FtpClient::Session {
     Address address;
     QByteArray user;
     QByteArray password;
+    QByteArray authorities;  // extra certificate authorities (PEM file), empty for none
     QString directory;  // the working folder below the log-in folder ("" for the log-in folder)
     char errors[CURL_ERROR_SIZE] = {};
     QByteArray lastReply;
@@ -115,7 +121,13 @@ struct FtpClient::Session {
         curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, &Session::onReply);
         curl_easy_setopt(handle, CURLOPT_HEADERDATA, this);
         curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "ftp");
-        if (this->address.tls) curl_easy_setopt(handle, CURLOPT_USE_SSL, CURLUSESSL_ALL);
+        if (this->address.tls) {
+            curl_easy_setopt(handle, CURLOPT_USE_SSL, CURLUSESSL_ALL);
+            curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
+            curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
+            if (!authorities.isEmpty())
+                curl_easy_setopt(handle, CURLOPT_CAINFO, authorities.constData());
+        }
     }
 
     bool perform(QString& error, CURLcode* result = nullptr) {
@@ -188,6 +200,8 @@ void FtpClient::abortAll() {
     for (FtpClient* c : liveClients()) c->abort();
 }
 
+void FtpClient::setCertificateAuthorities(const QString& pemFile) { extraAuthorities() = pemFile; }
+
 template <class F>
 bool FtpClient::runOnWorker(F&& step) {
     if (m_busy) {
@@ -253,6 +267,7 @@ bool FtpClient::OpenFTPConnection(const QString& sServerName, const QString& sUs
     m_session->address = *address;
     m_session->user = sUserName.toUtf8();
     m_session->password = sPassword.toUtf8();
+    m_session->authorities = QFile::encodeName(extraAuthorities());
     m_session->abort = &m_abort;
     Session* s = m_session.get();
     const Timeouts t = m_timeouts;

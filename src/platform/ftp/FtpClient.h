@@ -65,6 +65,10 @@ public:
     void abort();
     // The same for every client of the process (the program's end).
     static void abortAll();
+    // A PEM file of the certificate authorities an "ftps://" server's certificate is checked
+    // against, in place of the system's list (empty: the system's). Read when a connection
+    // opens. UI thread.
+    static void setCertificateAuthorities(const QString& pemFile);
 
 private:
     struct Session;

@@ -18,9 +18,11 @@
 #include "core/LanguageAndColors.h"
 #include "core/MessageBoxes.h"
 #include "platform/Clock.h"
+#include "platform/ftp/FtpClient.h"
 #include "shell/Startup.h"
 #include "support/CoreGlobals.h"
 #include "support/FtpServer.h"
+#include "support/TestCertificates.h"
 #include "support/TestEnvironment.h"
 
 namespace {
@@ -402,6 +404,50 @@ TEST_F(UpdaterUpload, TheConnectionTestLogsItsStepsAndAnswersInABox) {
                   c.ok ? QString("<none>") : w->txtFtpHost[1]->text());
         EXPECT_TRUE(w->cmdUpdateServer->isEnabled());
     }
+}
+
+// An "ftps://" address: the connection test goes through when the server's certificate comes
+// from a trusted authority, and with the system's authorities only it is refused with a log line
+// that says why.
+TEST_F(UpdaterUpload, AnFtpsServerIsUsedOnlyWithATrustedCertificate) {
+    brivon::test::TestCertificates certificates;
+    ASSERT_TRUE(certificates.ok()) << certificates.error().toStdString();
+    FtpServer secure(certificates.serverCertificate(), certificates.serverKey());
+    ASSERT_TRUE(secure.isRunning()) << secure.error().toStdString();
+    const QString address = QStringLiteral("ftps://127.0.0.1:%1").arg(secure.port());
+    struct Case {
+        const char* name;
+        QString authorities;
+        QString line;  // the line after "--Opening FTP Site …"
+        const char* box;
+    };
+    const Case cases[] = {
+        {"trusted", certificates.authority(), "---Connection made", "ConnectionOK"},
+        {"untrusted", QString(), "--FTP Site connect error: ", "lsMsgConError"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes.clear();
+        w->List1->clear();
+        brivon::FtpClient::setCertificateAuthorities(c.authorities);
+        w->txtFtpHost[1]->setText(address);
+        w->txtUserName[1]->setText(FtpServer::kUser);
+        w->txtPassword[1]->setText(FtpServer::kPassword);
+        w->txtRemoteDirectory[1]->setText("live");
+        w->TestConnection_Click(1);
+        const QStringList got = log();
+        const qsizetype site = got.indexOf("--Opening FTP Site " + address);
+        ASSERT_GE(site, 0) << got.join('\n').toStdString();
+        ASSERT_GT(got.size(), site + 1);
+        EXPECT_TRUE(got[site + 1].startsWith(c.line)) << got[site + 1].toStdString();
+        if (c.authorities.isEmpty()) {
+            EXPECT_TRUE(got[site + 1].contains("certificate", Qt::CaseInsensitive))
+                << got[site + 1].toStdString();
+        }
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_EQ(boxes[0].text, LangText(c.box));
+    }
+    brivon::FtpClient::setCertificateAuthorities(QString());
 }
 
 }  // namespace
