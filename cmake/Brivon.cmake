@@ -40,7 +40,7 @@ endfunction()
 # cases are found at test time. LEAK_CHECK turns LeakSanitizer on for its cases (for programs that
 # run clean: Qt's widget stack keeps allocations to the end).
 function(brivon_test name)
-  cmake_parse_arguments(T "LEAK_CHECK" "TIMEOUT" "SOURCES;DEPENDS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "LEAK_CHECK;SERIAL" "TIMEOUT" "SOURCES;DEPENDS;LABELS" ${ARGN})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
@@ -58,11 +58,17 @@ function(brivon_test name)
   if(T_LEAK_CHECK)
     set(_leaks ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=set:detect_leaks=1:abort_on_error=1")
   endif()
+  # A test that compares what sounded in real time with what was logged runs alone: a suite run
+  # in parallel beside it starves the studio it drives.
+  set(_serial)
+  if(T_SERIAL)
+    set(_serial RUN_SERIAL TRUE)
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
     PROPERTIES TIMEOUT ${T_TIMEOUT} ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${_leaks}
-               LABELS "${T_LABELS}")
+               LABELS "${T_LABELS}" ${_serial})
 endfunction()
 
 # brivon_glob_area(<name> [FLAT] DEPENDS ... PRIVATE_DEPENDS ...): an area library from every
