@@ -209,6 +209,7 @@ EnhancedButton* choiceButton(QDialog* dialog, QVBoxLayout* layout, const char* n
     auto* b = new EnhancedButton(caption, dialog);
     b->setObjectName(QString::fromLatin1(name));
     b->setKind(kind);
+    b->setShowsState(kind == EnhancedButton::Kind::Toggle);
     b->setMinimumSize(240, 44);
     layout->addWidget(b);
     return b;
@@ -410,6 +411,13 @@ void frmStudio::buildControls() {
     lstHistory = new QListView(frMain);
     lstHistory->setObjectName(QStringLiteral("lstHistory"));
     lstHistory->setModel(&m_engine.lstHistory);
+    // The newest line is the one selected and in view, as the played list always shows it.
+    connect(&m_engine.lstHistory, &QAbstractItemModel::rowsInserted, lstHistory,
+            [this](const QModelIndex&, int, int last) {
+                const QModelIndex newest = m_engine.lstHistory.index(last);
+                lstHistory->setCurrentIndex(newest);
+                lstHistory->scrollTo(newest, QAbstractItemView::PositionAtBottom);
+            });
     cmdDoNotPlayAgain = button("cmdDoNotPlayAgain", QStringLiteral("Delete"), frMain);
     frNNPR = new QWidget(frMain);
     frNNPR->setObjectName(QStringLiteral("frNNPR"));
@@ -504,7 +512,7 @@ void frmStudio::Form_Load() {
         m_engine.PanelMode = 0;
         m_engine.StudioMode = kLiveAssist;
     });
-    step([&] { cmdRebroadcast->setVisible(false); });
+    step([&] { REB_BindLineMixer(); });
     step([&] {
         m_engine.ActivePlayer = 0;
         m_engine.SelectedDeckBox = 0;
