@@ -27,6 +27,7 @@
 #include "onair/panels/frmStudio_FolderPresets.h"
 #include "platform/Clock.h"
 #include "platform/DateDiff.h"
+#include "platform/DateFormat.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Conversions.h"
 #include "platform/ui/DataGrid.h"
@@ -201,6 +202,14 @@ std::optional<qint64> minutesSince(const QVariant& lastBroadcast) {
     const double value = lastBroadcast.toDouble(&ok);
     if (!ok || value == 0) return std::nullopt;
     return DateDiff(u"n", OleDate(value), Clock::nowOle());
+}
+
+// A stored date-time as the user reads it; nothing for no date (0, or the "no time" marker 2).
+QString dateCellText(const QVariant& stored) {
+    bool ok = false;
+    const double value = stored.toDouble(&ok);
+    if (!ok || stored.isNull() || value <= 2.0) return QString();
+    return DateFormat::format(OleDate(value), QStringLiteral("dd/mm/yyyy hh:nn"));
 }
 
 }  // namespace
@@ -685,6 +694,7 @@ void bnPlaylistEditor::runView(bool limitTo20) {
                     case kViewVoiceTracks: word = QStringLiteral("lblVoiceTracks"); break;
                     default: word = QStringLiteral("chkEvents"); break;
                 }
+                if (view == kViewSongs && grid->rowCount() == 1) word = QStringLiteral("Song");
                 setCountText(QString::number(grid->rowCount()) + QLatin1Char(' ') + LangText(word));
                 layOutGrid(view);
                 ViewLoaded[size_t(view == kViewVoiceTracks ? kViewSweepers : view)] = true;
@@ -840,9 +850,19 @@ void bnPlaylistEditor::formatSongRow(ui::GridRowFormat& row) {
         row.setCellText(kIntro, StringManipulation::SecondsToText(row.value(kIntro).toDouble()));
     });
     step([&] {
-        row.setCellText(songcol::kCat1, categoryText(cboCat1, row.value(songcol::kCat1)) + QLatin1Char('(') +
-                                   categoryText(cboCat2, row.value(songcol::kCat2)) + QLatin1Char(')') +
-                                   categoryText(cboCat3, row.value(songcol::kCat3)));
+        // The second level in brackets and the third after it; an empty level shows nothing,
+        // not a bare "()".
+        QString text = categoryText(cboCat1, row.value(songcol::kCat1));
+        const QString second = categoryText(cboCat2, row.value(songcol::kCat2));
+        const QString third = categoryText(cboCat3, row.value(songcol::kCat3));
+        if (!second.isEmpty()) text += QLatin1Char('(') + second + QLatin1Char(')');
+        if (!third.isEmpty())
+            text += (second.isEmpty() && !text.isEmpty() ? QStringLiteral(" ") : QString()) + third;
+        row.setCellText(songcol::kCat1, text);
+    });
+    step([&] {
+        row.setCellText(kEntryDate, dateCellText(row.value(kEntryDate)));
+        row.setCellText(kLastBroadcast, dateCellText(row.value(kLastBroadcast)));
     });
     step([&] {
         row.setCellText(kYear, QStringLiteral("%1").arg(qint64(dbaccess::leadingNumber(row.value(kYear))), 4, 10,
