@@ -204,14 +204,6 @@ std::optional<qint64> minutesSince(const QVariant& lastBroadcast) {
     return DateDiff(u"n", OleDate(value), Clock::nowOle());
 }
 
-// A stored date-time as the user reads it; nothing for no date (0, or the "no time" marker 2).
-QString dateCellText(const QVariant& stored) {
-    bool ok = false;
-    const double value = stored.toDouble(&ok);
-    if (!ok || stored.isNull() || value <= 2.0) return QString();
-    return DateFormat::format(OleDate(value), QStringLiteral("dd/mm/yyyy hh:nn"));
-}
-
 }  // namespace
 
 bnPlaylistEditor::bnPlaylistEditor(QWidget* parent) : QWidget(parent) {
@@ -861,8 +853,8 @@ void bnPlaylistEditor::formatSongRow(ui::GridRowFormat& row) {
         row.setCellText(songcol::kCat1, text);
     });
     step([&] {
-        row.setCellText(kEntryDate, dateCellText(row.value(kEntryDate)));
-        row.setCellText(kLastBroadcast, dateCellText(row.value(kLastBroadcast)));
+        row.setCellText(kEntryDate, DateFormat::listCellText(row.value(kEntryDate)));
+        row.setCellText(kLastBroadcast, DateFormat::listCellText(row.value(kLastBroadcast)));
     });
     step([&] {
         row.setCellText(kYear, QStringLiteral("%1").arg(qint64(dbaccess::leadingNumber(row.value(kYear))), 4, 10,
