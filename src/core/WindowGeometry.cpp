@@ -87,6 +87,20 @@ void keepOnScreen(QWidget* window) {
 
 namespace {
 
+// A window that asks for no place of its own is centred on its screen the first time it shows:
+// a window manager would place it anew, somewhere else, at every showing. Once placed it keeps
+// its place (and whatever place the user moves it to) when shown again.
+void placeFirstTime(QWidget* window) {
+    if (window->testAttribute(Qt::WA_Moved)) return;
+    if (window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) return;
+    QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QRect area = screen->availableGeometry();
+    const QSize outer = window->size() + frameMarginsOf(window);
+    window->move(area.left() + std::max(0, (area.width() - outer.width()) / 2),
+                 area.top() + std::max(0, (area.height() - outer.height()) / 2));
+}
+
 class PlacementGuard : public QObject {
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -94,6 +108,7 @@ protected:
             auto* w = static_cast<QWidget*>(watched);
             const Qt::WindowType type = w->windowType();
             if (w->isWindow() && (type == Qt::Window || type == Qt::Dialog)) {
+                placeFirstTime(w);
                 keepOnScreen(w);
                 // Again once the window manager has framed it, when its frame is first known.
                 QTimer::singleShot(100, w, [w] { keepOnScreen(w); });

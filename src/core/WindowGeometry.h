@@ -58,7 +58,9 @@ void keepOnScreen(QWidget* window);
 // The largest client area the window's screen left it when it last showed, its frame taken off
 // (kept by keepOnScreen; unbounded before): the size limits of CFormSizeConstraint give way to it.
 QSize screenRoomOf(const QWidget* window);
-// Does so for every window of the program as it shows (an application-wide watch; once).
+// Does so for every window of the program as it shows (an application-wide watch; once), and
+// centres a window that asks for no place of its own when it first shows, so that it opens
+// where it stood the last time rather than wherever a window manager puts it.
 void InstallWindowPlacementGuard();
 
 }  // namespace brivon

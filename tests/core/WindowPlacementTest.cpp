@@ -66,6 +66,18 @@ TEST(WindowPlacement, AWindowShowsInsideTheScreen) {
         EXPECT_TRUE(area.contains(QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size())));
         EXPECT_EQ(card.minimumWidth(), area.width() / 2) << "a limit that fits holds";
     }
+    // A window that asks for no place opens centred, and where it stood when shown again.
+    {
+        QWidget panel;
+        panel.setObjectName("frmPanel");
+        panel.resize(300, 200);
+        panel.show();
+        EXPECT_LE((panel.frameGeometry().center() - area.center()).manhattanLength(), 2);
+        const QPoint first = panel.pos();
+        panel.hide();
+        panel.show();
+        EXPECT_EQ(panel.pos(), first);
+    }
     // A maximised window is the window system's to place.
     QWidget big;
     big.setObjectName("frmBig");
