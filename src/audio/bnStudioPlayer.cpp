@@ -73,6 +73,8 @@ bnStudioPlayer::bnStudioPlayer(QWidget* parent) : QWidget(parent) {
         auto* l = new QLabel(this);
         l->setObjectName(name);
         setTextColor(l, Qt::white);
+        // White on the player's own dark face, whatever the host window's skin says.
+        l->setProperty("Tag", QStringLiteral("NOCOLOR"));
         return l;
     };
     lblTime = label("lblTime");

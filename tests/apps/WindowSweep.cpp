@@ -50,6 +50,7 @@
 #include "data/Connections.h"
 #include "onair/window/frmStudio.h"
 #include "platform/settings/SettingsStore.h"
+#include "platform/ui/DataGrid.h"
 #include "platform/ui/EnhancedButton.h"
 #include "shell/ShellJumps.h"
 #include "shell/Startup.h"
@@ -530,6 +531,13 @@ QList<QPointer<QWidget>> visibleTops() {
 const char* const kStudioOpeners[] = {"cmdPlaylists", "cmdPackets",        "cmdProblems",
                                       "cmdRDS",       "cmdInstantJingles", "cmdBrowser",
                                       "cmdAutoPilot", "cmdLiveAssist"};
+// Windows reached through a button of another window.
+const std::pair<const char*, const char*> kInnerOpeners[] = {
+    {"frmPlaylistIndex", "cmdEdit"},
+    {"frmPlaylistIndex", "lblSeePlaylistSchedules"},
+    {"frmBlocks", "cmdEditClock"},
+    {"frmBlocks", "cmdNewClock"},
+};
 // The pages of the control panel.
 const char* const kControlPanelPages[] = {"imgGeneral", "imgDatabases", "imgScheduling",
                                           "imgUtilities", "imgOptions"};
@@ -623,6 +631,24 @@ TEST(WindowSweep, EveryWindowShowsWholeOnTheScreenUnderTheShippedPack) {
     for (const QString& window : windows) {
         if (window == QLatin1String("frmStudio")) continue;
         sweepAfter(window, [&] { ShellJumps::open(window); });
+    }
+
+    // Windows that open from a button of another: the window first, then its button.
+    for (const auto& [window, button] : kInnerOpeners) {
+        sweepAfter(QString("%1.%2").arg(QLatin1String(window), QLatin1String(button)), [&] {
+            ShellJumps::open(QLatin1String(window));
+            settle();
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (top->isVisible() && top->objectName() == QLatin1String(window))
+                    if (auto* b = top->findChild<QAbstractButton*>(QLatin1String(button))) {
+                        // The button works on a list's chosen row: the first one.
+                        for (ui::DataGrid* g : top->findChildren<ui::DataGrid*>())
+                            if (g->isVisible() && g->rowCount() > 0 && g->currentPosition() == 0)
+                                g->setCurrentPosition(1);
+                        b->click();
+                        settle();
+                    }
+        });
     }
 
     ShellJumps::open(QStringLiteral("frmStudio"));

@@ -249,6 +249,10 @@ void bnPlaylistEditor::build() {
     cmdAdd = makeButton(this, "cmdAdd", QStringLiteral("Add"), true);
     cmdInsert = makeButton(this, "cmdInsert", QStringLiteral("Insert"));
     cmdReplace = makeButton(this, "cmdReplace", QStringLiteral("Replace"));
+    // The entry modes show in their own colours and white text; a host's skin colours would
+    // paint them light under that white text.
+    for (QPushButton* mode : {cmdAdd, cmdInsert, cmdReplace})
+        mode->setProperty("Tag", QStringLiteral("NOCOLOR"));
     cmdDelete = makeButton(this, "cmdDelete", QStringLiteral("Delete"));
     cmdClearAll = makeButton(this, "cmdClearAll", QStringLiteral("Clear"));
 
@@ -295,6 +299,9 @@ void bnPlaylistEditor::build() {
     cmdSearch = makeButton(frSearchFields, "cmdSearch", QStringLiteral("SEARCH"));
     cmdSuperSearch = makeButton(frSearchFields, "cmdSuperSearch", QStringLiteral("SuperSearch"), true);
     lblRecordCount = label(frSearchFields, "lblRecordCount", QStringLiteral("0000 Records"));
+    // The count is the browser's own: a host's translation would put the design text back over
+    // it (Tag 1000 keeps a caption).
+    lblRecordCount->setProperty("Tag", 1000);
     cmdReset = makeButton(frSearchControls, "cmdReset", QStringLiteral("Reset"));
     cmdNewAdditions =
         makeButton(frSearchControls, "cmdNewAdditions", QStringLiteral("Show Only New Additions"), true);
