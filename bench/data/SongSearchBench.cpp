@@ -1,9 +1,14 @@
-// Songs-index style searches over 100,000 songs: substring searches through the replaced
-// Unicode LIKE, the songs index's own search as its grid opens it (with and without the search
-// index), a category filter, the ordered first page and an indexed prefix search, against plain
-// scans of the same table.
+// Songs-index style searches over 10,000, 100,000 and 1,000,000 songs in one run (each benchmark's
+// argument): substring searches through the replaced Unicode LIKE, the songs index's own search as
+// its grid opens it (with and without the search index), a category filter, the ordered first
+// page and an indexed prefix search, against plain scans of the same table. Each opening of the
+// songs index's search gives beside its own time SQLite's own time for the same statements
+// (`sqlite_ms`): every statement the opening ran, with its values, stepped as far as the opening
+// stepped it and its columns read, straight through SQLite's C interface. BRIVON_BENCH_SONGS
+// ("10000,100000") names other sizes; BRIVON_BENCH_STATEMENTS lists each statement's own time.
 
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <QCoreApplication>
 #include <QFile>
@@ -12,7 +17,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "BenchSongs.h"
 #include "data/SongsSearchIndex.h"
@@ -26,19 +34,117 @@ namespace {
 
 using namespace brivon;
 
-std::unique_ptr<QTemporaryDir> g_dir;
-std::unique_ptr<db::Connection> g_db;
+struct Station {
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<db::Connection> db;
+};
+std::map<int, Station> g_stations;
+db::Connection* g_db = nullptr;  // the station of the benchmark running
 
-bool prepareDatabase() {
-    g_dir = std::make_unique<QTemporaryDir>();
-    const QString path = bench::CopyShippedMainDatabase(*g_dir);
-    if (path.isEmpty()) return false;
-    g_db = std::make_unique<db::Connection>(QStringLiteral("bench"));
-    if (!g_db->open(path)) return false;
-    return bench::FillBenchSongs(*g_db);
+std::vector<int> benchSizes() {
+    std::vector<int> sizes;
+    const QString named = qEnvironmentVariable("BRIVON_BENCH_SONGS");
+    for (const QString& part : named.split(QLatin1Char(','), Qt::SkipEmptyParts))
+        if (part.trimmed().toInt() > 0) sizes.push_back(part.trimmed().toInt());
+    if (sizes.empty()) sizes = {10000, 100000, 1000000};
+    return sizes;
+}
+
+bool prepareDatabases() {
+    for (const int songs : benchSizes()) {
+        Station station;
+        station.dir = std::make_unique<QTemporaryDir>();
+        const QString path = bench::CopyShippedMainDatabase(*station.dir);
+        if (path.isEmpty()) return false;
+        station.db = std::make_unique<db::Connection>(QStringLiteral("bench%1").arg(songs));
+        if (!station.db->open(path)) return false;
+        const auto started = std::chrono::steady_clock::now();
+        if (!bench::FillBenchSongs(*station.db, songs)) return false;
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
+        std::fprintf(stderr, "%d songs written in %.1f s\n", songs, took.count());
+        g_stations.emplace(songs, std::move(station));
+    }
+    return true;
+}
+
+// Every benchmark runs at each size: its argument names the station.
+void useStation(const benchmark::State& state) {
+    g_db = g_stations.at(static_cast<int>(state.range(0))).db.get();
+}
+
+// The statements a piece of work ran on a connection, with their values, and how many rows each
+// gave it (SQLite's trace).
+struct Ran {
+    sqlite3_stmt* statement;
+    std::string sql;
+    qint64 rows;
+};
+int traceRan(unsigned type, void* context, void* p, void* x) {
+    auto& ran = *static_cast<std::vector<Ran>*>(context);
+    auto* statement = static_cast<sqlite3_stmt*>(p);
+    if (type == SQLITE_TRACE_STMT) {
+        const char* text = static_cast<const char*>(x);
+        if (text && text[0] == '-' && text[1] == '-') return 0;  // a trigger's statement
+        char* expanded = sqlite3_expanded_sql(statement);
+        if (expanded) {
+            ran.push_back({statement, expanded, 0});
+            sqlite3_free(expanded);
+        }
+    } else if (type == SQLITE_TRACE_ROW) {
+        for (auto it = ran.rbegin(); it != ran.rend(); ++it)
+            if (it->statement == statement) {
+                ++it->rows;
+                break;
+            }
+    }
+    return 0;
+}
+// SQLite's own time for those statements: each prepared, stepped as far as the work stepped it
+// (one step more: the work may have seen its end) with every column read, and finalized; each
+// statement's own time is added to `each` when given.
+double sqliteTime(sqlite3* handle, const std::vector<Ran>& ran,
+                  std::vector<double>* each = nullptr) {
+    const auto started = std::chrono::steady_clock::now();
+    if (each) each->resize(ran.size());
+    for (size_t i = 0; i < ran.size(); ++i) {
+        const Ran& r = ran[i];
+        const auto own = std::chrono::steady_clock::now();
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(handle, r.sql.c_str(), -1, &statement, nullptr) != SQLITE_OK)
+            return -1;
+        for (qint64 row = 0; row <= r.rows && sqlite3_step(statement) == SQLITE_ROW; ++row) {
+            for (int c = 0, n = sqlite3_column_count(statement); c < n; ++c) {
+                switch (sqlite3_column_type(statement, c)) {
+                    case SQLITE_INTEGER:
+                        benchmark::DoNotOptimize(sqlite3_column_int64(statement, c));
+                        break;
+                    case SQLITE_FLOAT:
+                        benchmark::DoNotOptimize(sqlite3_column_double(statement, c));
+                        break;
+                    case SQLITE_TEXT:
+                        benchmark::DoNotOptimize(sqlite3_column_text(statement, c));
+                        benchmark::DoNotOptimize(sqlite3_column_bytes(statement, c));
+                        break;
+                    case SQLITE_BLOB:
+                        benchmark::DoNotOptimize(sqlite3_column_blob(statement, c));
+                        break;
+                    default:
+                        break;
+                }
+            }
+        }
+        sqlite3_finalize(statement);
+        if (each) {
+            const std::chrono::duration<double> ownTook = std::chrono::steady_clock::now() - own;
+            (*each)[i] += ownTook.count();
+        }
+    }
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
+    return took.count();
 }
 
 void runQuery(benchmark::State& state, const QString& sql, const db::Fields& values) {
+    useStation(state);
     db::Query q(*g_db, sql);
     qint64 rows = 0;
     for (auto _ : state) {
@@ -156,29 +262,64 @@ ui::GridQuery songsIndexSearch(const QString& text, bool indexed, bool choose) {
 }
 void searchAsTheGridDoes(benchmark::State& state, const QString& text, bool indexed,
                          bool choose = true) {
+    useStation(state);
     double worst = 0;
     qint64 rows = 0;
     bool walked = false;
     QString error;
+    std::vector<Ran> ran;
+    bool traced = false;
     for (auto _ : state) {
+        if (!traced)
+            sqlite3_trace_v2(g_db->handle(), SQLITE_TRACE_STMT | SQLITE_TRACE_ROW, traceRan, &ran);
         const auto started = std::chrono::steady_clock::now();
-        const ui::GridQuery query = songsIndexSearch(text, indexed, choose);
-        ui::SqlGridSource grid(g_db->database(), query);
-        if (!grid.open(&error)) break;
-        rows = grid.rowCount();
-        benchmark::DoNotOptimize(grid.value(0, 0));
+        {
+            const ui::GridQuery query = songsIndexSearch(text, indexed, choose);
+            ui::SqlGridSource grid(g_db->database(), query);
+            if (!grid.open(&error)) break;
+            rows = grid.rowCount();
+            benchmark::DoNotOptimize(grid.value(0, 0));
+            walked = query.sql.contains(QLatin1String("+AUID IN"));
+        }
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
         worst = std::max(worst, took.count());
-        walked = query.sql.contains(QLatin1String("+AUID IN"));
+        if (!traced) {
+            sqlite3_trace_v2(g_db->handle(), 0, nullptr, nullptr);
+            traced = true;
+        }
     }
     if (!error.isEmpty()) state.SkipWithError(qPrintable(error));
+    // The anchor, after the timed openings: as many rounds, at most 20.
+    double sqliteSum = 0, sqliteWorst = 0;
+    const int rounds = static_cast<int>(std::clamp<qint64>(state.iterations(), 1, 20));
+    std::vector<double> each;
+    for (int i = 0; i < rounds && error.isEmpty(); ++i) {
+        const double took = sqliteTime(g_db->handle(), ran, &each);
+        if (took < 0) {
+            state.SkipWithError("a traced statement did not prepare again");
+            break;
+        }
+        sqliteSum += took;
+        sqliteWorst = std::max(sqliteWorst, took);
+    }
+    // Where SQLite's time goes, with BRIVON_BENCH_STATEMENTS set: each statement's mean, its rows
+    // and the start of its text.
+    if (qEnvironmentVariableIsSet("BRIVON_BENCH_STATEMENTS"))
+        for (size_t i = 0; i < ran.size() && i < each.size(); ++i)
+            std::fprintf(stderr, "%s/%lld: %7.2f ms %8lld rows  %.160s\n", qPrintable(text),
+                         static_cast<long long>(state.range(0)), each[i] / rounds * 1000,
+                         static_cast<long long>(ran[i].rows), ran[i].sql.c_str());
     state.counters["rows"] = static_cast<double>(rows);
     state.counters["walked"] = walked ? 1 : 0;
     state.counters["worst_ms"] = worst * 1000;
+    state.counters["sqlite_ms"] = sqliteSum / rounds * 1000;
+    state.counters["sqlite_worst_ms"] = sqliteWorst * 1000;
+    state.counters["statements"] = static_cast<double>(ran.size());
 }
 // The same search as a count and then the first page, two statements that each read and sort
 // the candidates (the grid's way before a sorted result was counted while it was read).
 void countThenPage(benchmark::State& state, const QString& text) {
+    useStation(state);
     const QString body =
         QStringLiteral("SELECT AUID, fldTitle, fldARTISTNAME FROM AllSongs WHERE ") + kSearchWhere +
         QStringLiteral(
@@ -265,6 +406,7 @@ void BM_SongsIndexSearchArtist_Walked(benchmark::State& state) {
 }
 // The choice alone (part of each opening above): a common word, an artist's name, a rare number.
 void searchChoice(benchmark::State& state, const QString& text) {
+    useStation(state);
     const QVariantMap binds{
         {QStringLiteral(":t"), QStringLiteral("%") + text + QStringLiteral("%")}};
     for (auto _ : state)
@@ -291,6 +433,7 @@ void BM_SongsIndexSearchTwoLetters_ByKey(benchmark::State& state) {
 // page (the list's index walked until 500 songs passed LIKE); the choice is not run for a text
 // without a trigram.
 void twoLetters(benchmark::State& state, const QString& wrap, bool counted = false) {
+    useStation(state);
     const ui::GridQuery query = songsIndexSearch(QStringLiteral("lo"), true, true);
     QString body = query.sql;
     body.chop(QStringLiteral(" ORDER BY fldARTISTNAME, fldTITLE").size());
@@ -386,58 +529,63 @@ void BM_CountInstr(benchmark::State& state) {
              {{"p", QStringLiteral("*[lL][oO][vV][eE]*")}});
 }
 
-BENCHMARK(BM_PlainScanAllTitles)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BuiltinInstrScan)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TitleSubstring)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TitleSubstringGreek)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ArtistSubstring)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TitleOrArtistSubstringRare)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SongsIndexSearch_Indexed)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SongsIndexSearch_ByKey)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SongsIndexSearch_CountFromIndex)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SongsIndexSearch_CountByKey)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SongsIndexSearch_CountThenPage)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SearchIndexCandidatesAlone)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SongsIndexSearch_LikeAlone)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SongsIndexSearchGreek_Indexed)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SongsIndexSearchGreek_ByKey)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SongsIndexSearchGreek_LikeAlone)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SongsIndexSearchRare_Indexed)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SongsIndexSearchRare_ByKey)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SongsIndexSearchArtist_Indexed)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SongsIndexSearchArtist_ByKey)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SongsIndexSearchArtist_Walked)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SongsIndexSearchChoice)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SongsIndexSearchChoiceArtist)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SongsIndexSearchChoiceRare)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SongsIndexSearchTwoLetters)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SongsIndexSearchTwoLetters_ByKey)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SongsIndexSearchTwoLetters_Count)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SongsIndexSearchTwoLetters_CountWithLike)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SongsIndexSearchTwoLetters_FirstPage)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SongsSearch_Indexed)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SongsSearch_LikeAlone)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SongsSearchGreek_Indexed)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SongsSearchGreek_LikeAlone)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SongsSearchRare_Indexed)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SongsSearchRare_LikeAlone)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CategoryFilterFirstPage)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OrderedFirstPage)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ArtistPrefixIndexed)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ArtistPrefixIndexedFirstPage)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ArtistPrefixUnindexedLike)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CountTitleSubstring)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CountInstr)->Unit(benchmark::kMillisecond);
+// Every size the run filled, smallest first.
+void sizes(benchmark::internal::Benchmark* b) {
+    for (const int songs : benchSizes()) b->Arg(songs);
+}
+
+BENCHMARK(BM_PlainScanAllTitles)->Apply(sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuiltinInstrScan)->Apply(sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TitleSubstring)->Apply(sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TitleSubstringGreek)->Apply(sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ArtistSubstring)->Apply(sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TitleOrArtistSubstringRare)->Apply(sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SongsIndexSearch_Indexed)->Apply(sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SongsIndexSearch_ByKey)->Apply(sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SongsIndexSearch_CountFromIndex)->Apply(sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SongsIndexSearch_CountByKey)->Apply(sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SongsIndexSearch_CountThenPage)->Apply(sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchIndexCandidatesAlone)->Apply(sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SongsIndexSearch_LikeAlone)->Apply(sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SongsIndexSearchGreek_Indexed)->Apply(sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SongsIndexSearchGreek_ByKey)->Apply(sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SongsIndexSearchGreek_LikeAlone)->Apply(sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SongsIndexSearchRare_Indexed)->Apply(sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SongsIndexSearchRare_ByKey)->Apply(sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SongsIndexSearchArtist_Indexed)->Apply(sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SongsIndexSearchArtist_ByKey)->Apply(sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SongsIndexSearchArtist_Walked)->Apply(sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SongsIndexSearchChoice)->Apply(sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SongsIndexSearchChoiceArtist)->Apply(sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SongsIndexSearchChoiceRare)->Apply(sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SongsIndexSearchTwoLetters)->Apply(sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SongsIndexSearchTwoLetters_ByKey)->Apply(sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SongsIndexSearchTwoLetters_Count)->Apply(sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SongsIndexSearchTwoLetters_CountWithLike)->Apply(sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SongsIndexSearchTwoLetters_FirstPage)->Apply(sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SongsSearch_Indexed)->Apply(sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SongsSearch_LikeAlone)->Apply(sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SongsSearchGreek_Indexed)->Apply(sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SongsSearchGreek_LikeAlone)->Apply(sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SongsSearchRare_Indexed)->Apply(sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SongsSearchRare_LikeAlone)->Apply(sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CategoryFilterFirstPage)->Apply(sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OrderedFirstPage)->Apply(sizes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ArtistPrefixIndexed)->Apply(sizes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ArtistPrefixIndexedFirstPage)->Apply(sizes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ArtistPrefixUnindexedLike)->Apply(sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CountTitleSubstring)->Apply(sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CountInstr)->Apply(sizes)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    if (!prepareDatabase()) return 1;
+    if (!prepareDatabases()) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    g_db.reset();
-    g_dir.reset();
+    g_db = nullptr;
+    g_stations.clear();
     return 0;
 }

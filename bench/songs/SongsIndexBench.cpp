@@ -1,6 +1,7 @@
-// The songs index over 100,000 songs: the window's load with its first search and first page
-// painted offscreen, a change of each kind of filter, and RefreshMSH onto a song added deep in the
-// result, disabling 1,000 selected songs and the broadcast statistics of the whole list.
+// The songs index over 100,000 songs (BRIVON_BENCH_SONGS names another number): the window's load
+// with its first search and first page painted offscreen, a change of each kind of filter, and
+// RefreshMSH onto a song added deep in the result, disabling 1,000 selected songs and the
+// broadcast statistics of the whole list.
 
 #include <benchmark/benchmark.h>
 
@@ -40,7 +41,10 @@ bool prepare() {
     sound::Engine::openOutput(0);
     const QString path = bench::CopyShippedMainDatabase(*g_dir, true);
     if (path.isEmpty() || !MainConnection().open(path)) return false;
-    if (!bench::FillBenchSongs(MainConnection())) return false;
+    // BRIVON_BENCH_SONGS: another number of songs (the window's figures at 1,000,000).
+    const int songs = qEnvironmentVariableIntValue("BRIVON_BENCH_SONGS");
+    if (!bench::FillBenchSongs(MainConnection(), songs > 0 ? songs : bench::kBenchSongs))
+        return false;
     // A station in use has a saved column layout.
     auto* index = new frmSongs_Index();
     const bool saved = index->MSH->saveLayout(frmSongs_Index::layoutFile());

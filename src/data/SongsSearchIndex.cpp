@@ -1,19 +1,68 @@
 #include "data/SongsSearchIndex.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/db/TextCompare.h"
+#include "platform/db/Transaction.h"
 
 namespace brivon {
 
 bool hasSongsSearchIndex(db::Connection& connection) {
     if (!connection.isOpen()) return false;
-    db::Query q(connection, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' "
-                                           "AND name = 'snDatabase_Search'"));
-    return q.exec() && q.next();
+    db::Query q(connection,
+                QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' "
+                               "AND name IN ('snDatabase_Search', "
+                               "'snDatabase_SearchTails', 'snDatabase_SearchStale')"));
+    return q.exec() && q.next() && q.value(0).toInt() == 3;
 }
+
+bool mendSongsSearch(db::Connection& connection, int* mended, QString* error) {
+    if (mended) *mended = 0;
+    const auto failed = [&](const QString& why) {
+        if (error) *error = why.isEmpty() ? connection.lastError() : why;
+        return false;
+    };
+    if (!hasSongsSearchIndex(connection)) return failed(QStringLiteral("No songs search index"));
+    {
+        db::Query any(connection,
+                      QStringLiteral("SELECT EXISTS (SELECT 1 FROM snDatabase_SearchStale)"));
+        if (!any.exec() || !any.next()) return failed(any.error());
+        if (any.value(0).toLongLong() == 0) return true;
+    }
+    db::Transaction transaction(connection);
+    if (!transaction.isActive()) return failed(transaction.error());
+    qint64 listed = 0;
+    {
+        db::Query count(connection, QStringLiteral("SELECT count(*) FROM snDatabase_SearchStale"));
+        if (!count.exec() || !count.next()) return failed(count.error());
+        listed = count.value(0).toLongLong();
+    }
+    static const char* const kMend[] = {
+        "DELETE FROM snDatabase_Search WHERE rowid IN (SELECT AUID FROM snDatabase_SearchStale)",
+        "DELETE FROM snDatabase_SearchTails WHERE AUID IN (SELECT AUID FROM "
+        "snDatabase_SearchStale)",
+        "INSERT INTO snDatabase_Search (rowid, fldTitle, fldARTISTNAME, fldAlbum) SELECT s.AUID, "
+        "textfold(s.fldTitle), textfold(s.fldARTISTNAME), textfold(s.fldAlbum) FROM "
+        "snDatabase_SearchStale k JOIN snDatabase s ON s.AUID = k.AUID",
+        "INSERT INTO snDatabase_SearchTails (AUID, fldTitle, fldARTISTNAME, fldAlbum) SELECT "
+        "s.AUID, textfoldtail(s.fldTitle), textfoldtail(s.fldARTISTNAME), "
+        "textfoldtail(s.fldAlbum) FROM snDatabase_SearchStale k JOIN snDatabase s ON s.AUID = "
+        "k.AUID",
+        "DELETE FROM snDatabase_SearchStale",
+    };
+    for (const char* sql : kMend) {
+        db::Query step(connection, QLatin1String(sql));
+        if (!step.exec()) return failed(step.error());
+    }
+    if (!transaction.commit()) return failed(transaction.error());
+    if (mended) *mended = static_cast<int>(std::min<qint64>(listed, INT_MAX));
+    return true;
+}
+
+bool songsSearchUsable(db::Connection& connection) { return mendSongsSearch(connection); }
 
 bool ensureSongsListIndexes(db::Connection& connection) {
     if (!connection.isOpen()) return false;
@@ -27,16 +76,26 @@ bool ensureSongsListIndexes(db::Connection& connection) {
         "(fldTitle IS NOT NULL OR fldARTISTNAME IS NOT NULL OR fldAlbum IS NOT NULL)",
         "CREATE INDEX IF NOT EXISTS idx_snDatabase_Disabled ON snDatabase (AUID, fldEnabled) WHERE "
         "fldEnabled = 0 OR fldEnabled IS NULL",
-        // resources/schema/main/25-songs-search.sql
-        "CREATE INDEX IF NOT EXISTS idx_snDatabase_TitleTail ON snDatabase "
-        "(textfoldtail(fldTitle))",
-        "CREATE INDEX IF NOT EXISTS idx_snDatabase_ArtistTail ON snDatabase "
-        "(textfoldtail(fldARTISTNAME))",
-        "CREATE INDEX IF NOT EXISTS idx_snDatabase_AlbumTail ON snDatabase "
-        "(textfoldtail(fldAlbum))",
     };
     bool ok = true;
     for (const char* sql : kIndexes) ok = connection.exec(QLatin1String(sql)) && ok;
+    // Indexes and triggers of an earlier build that called the fold, which stock SQLite tools
+    // lack (they could then neither check the database nor write a song): such a database
+    // searches with LIKE alone.
+    QStringList stale;
+    {
+        db::Query q(connection,
+                    QStringLiteral("SELECT type, name FROM sqlite_master WHERE type IN ('index', "
+                                   "'trigger') AND tbl_name = 'snDatabase' AND sql LIKE "
+                                   "'%textfold%'"));
+        if (!q.exec()) return false;
+        while (q.next())
+            stale << QStringLiteral("DROP %1 IF EXISTS \"%2\"")
+                         .arg(q.value(0).toString().toUpper(),
+                              q.value(1).toString().replace(QLatin1Char('"'),
+                                                            QStringLiteral("\"\"")));
+    }
+    for (const QString& sql : stale) ok = connection.exec(sql) && ok;
     return ok;
 }
 
@@ -157,7 +216,7 @@ QString songsSearchPairCount(db::Connection& connection, const QString& text, co
     if (pair.size() != 2 || pair[1] >= 0x10FFFF) return {};
     for (const uint c : pair)
         if (c == 0 || (c >= 0xD800 && c <= 0xDFFF) || (c >= 0xFFFD && c <= 0xFFFF)) return {};
-    if (!hasSongsSearchIndex(connection)) return {};
+    if (!songsSearchUsable(connection)) return {};
     // The index's trigrams that start with the pair: the terms from the pair to the pair with
     // its second character's next (no term holds a surrogate, and UTF-8 keeps the order).
     if (!connection.exec(
@@ -200,12 +259,11 @@ QString songsSearchPairCount(db::Connection& connection, const QString& text, co
     binds.insert(QStringLiteral(":pairLike"), QLatin1Char('%') + text + QLatin1Char('%'));
     for (const QString& c : columns)
         found << QStringLiteral(
-                     "SELECT AUID AS searchKey FROM snDatabase WHERE textfoldtail(%1) = "
-                     ":pairTail")
+                     "SELECT AUID AS searchKey FROM snDatabase_SearchTails WHERE %1 = :pairTail")
                      .arg(c)
               << QStringLiteral(
-                     "SELECT AUID AS searchKey FROM snDatabase WHERE textfoldtail(%1) = "
-                     "'NUL' AND %1 LIKE :pairLike")
+                     "SELECT t.AUID AS searchKey FROM snDatabase_SearchTails AS t JOIN snDatabase "
+                     "AS s ON s.AUID = t.AUID WHERE t.%1 = 'NUL' AND s.%1 LIKE :pairLike")
                      .arg(c);
     // Every part gives its keys in order (the search index by key, a field's end and the songs
     // not enabled along their indexes), so the union and the removal merge them as they come,

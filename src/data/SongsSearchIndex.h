@@ -1,7 +1,9 @@
 #pragma once
 // The songs search index (snDatabase_Search): trigrams of the folded title, artist and album of
-// every song, kept by the schema's triggers. A substring search uses it to find its candidate rows
-// and keeps its LIKE test on them, so results and order are those of the plain scan.
+// every song, and the last two folded characters of each (snDatabase_SearchTails), written by the
+// program from the songs the schema's triggers list as changed. A substring search uses it to find
+// its candidate rows and keeps its LIKE test on them, so results and order are those of the plain
+// scan.
 
 #include <QString>
 #include <QVariantMap>
@@ -14,11 +16,24 @@ class Connection;
 // True when the database carries the index (databases made before it search with LIKE alone).
 bool hasSongsSearchIndex(db::Connection& connection);
 
+// Writes the index's rows and tails of the songs the database lists as changed
+// (snDatabase_SearchStale: a song another tool wrote, which could not fold it; the program's own
+// connections fold a song as they write it), in one transaction, and takes them off the list;
+// `mended` gets how many were listed. False, with nothing changed, on a failure (a busy database)
+// or without the index.
+bool mendSongsSearch(db::Connection& connection, int* mended = nullptr, QString* error = nullptr);
+
+// True when the index is there and holds every song as it stands (listed songs mended first): a
+// search may read it. False: the search reads the songs with LIKE alone.
+bool songsSearchUsable(db::Connection& connection);
+
 // Builds the indexes of the orders the songs lists page in (artist and title, title, and the
 // songs list of enabled songs with the columns its conditions read, the songs not enabled) where
 // a database made before them lacks them, as the shipped schema defines them (an index of the
 // same name a station made stays); true when all are there afterwards. A page or a song's place
-// in those orders then reads one range of the index.
+// in those orders then reads one range of the index. Takes out the indexes and triggers of
+// snDatabase that an earlier build made on the program's own fold (stock SQLite tools could not
+// check such a database nor write a song in it).
 bool ensureSongsListIndexes(db::Connection& connection);
 
 // The index query for a substring search of `text`, or empty when LIKE must search alone: a text

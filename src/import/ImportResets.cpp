@@ -253,6 +253,8 @@ bool ClearSongsDatabase(bool ClearLookups, bool RestoreDefaults) {
     qint32 noArtist = 0;
     const bool done = Reset(label("Songs", "ClearSongsDatabase")).run([&](Reset& r) {
         r.clearWithIndex("snDatabase", "snDatabase_Search", "snDatabase_Search_Delete");
+        // The search's other copies, which the delete trigger set aside would have emptied.
+        r.clear({"snDatabase_SearchTails", "snDatabase_SearchStale"});
         r.clear("snMusicBroadcasts");
         if (!ClearLookups || !r.ok()) return;
         r.clear({"snArtists", "snCat1", "snCat2", "snCat3", "snVocalPresent", "snProperties"});

@@ -256,6 +256,15 @@ bool ConnectRemote(const QVariant& stationKey) {
         if (!ensureSongsListIndexes(MainConnection()) || !ensureRotationIndexes(MainConnection()))
             throw std::runtime_error(MainConnection().lastError().toStdString());
     });
+    // Songs another tool wrote since the last start are folded for the search now, not at the
+    // first search.
+    guarded(kConnectRemote, [&] {
+        QString why;
+        if (hasSongsSearchIndex(MainConnection()) &&
+            !mendSongsSearch(MainConnection(), nullptr, &why))
+            throw std::runtime_error(
+                ("The songs search index could not be brought up to date: " + why).toStdString());
+    });
     guarded(kConnectRemote,
             [&] { callService(services.clearUser, "Log-out of the current user"); });
     guarded(kConnectRemote, [&] {

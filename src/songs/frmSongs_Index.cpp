@@ -471,7 +471,7 @@ frmSongs_Index::SongsQuery frmSongs_Index::BuildQuery() const {
     const char* searchColumn = nullptr;  // the one field searched; none: all three
     auto fromIndex = [&](const char* column) {
         searchColumn = column;
-        if (phrase.isEmpty() || !hasSongsSearchIndex(MainConnection())) return;
+        if (phrase.isEmpty() || !songsSearchUsable(MainConnection())) return;
         indexQuery = column ? QLatin1String(column) + QStringLiteral(" : ") + phrase : phrase;
         q.binds.insert(QStringLiteral(":searchIndex"), indexQuery);
     };

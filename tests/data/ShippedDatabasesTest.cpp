@@ -4,6 +4,7 @@
 
 #include "data/Connections.h"
 #include "platform/db/Query.h"
+#include "support/StockSqlite.h"
 #include "support/TestEnvironment.h"
 
 namespace brivon::test {
@@ -40,13 +41,14 @@ protected:
 TEST_F(ShippedDatabases, MainDatabaseHasTheTablesViewsAndDefaultRows) {
     db::Connection& db = MainConnection();
     EXPECT_EQ(db::fileKind(db.path()), db::FileKind::SQLite);
-    // 49 tables and the songs search index (its table and its four own tables).
+    // 49 tables and the songs search index (its table and its four own tables, the songs' tails
+    // and the list of songs to fold again).
     EXPECT_EQ(count("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name <> "
                     "'sqlite_sequence'"),
-              54);
+              56);
     EXPECT_EQ(count("SELECT COUNT(*) FROM sqlite_master WHERE name LIKE 'snDatabase!_Search%' "
                     "ESCAPE '!' AND type = 'table'"),
-              5);
+              7);
     EXPECT_EQ(count("SELECT COUNT(*) FROM sqlite_master WHERE type = 'view'"), 7);
     for (const char* table : {"Rebroadcast_ScheduleV2", "snDatabase", "snArtists", "tblErrors",
                               "Com_List", "Playlists_Data", "Clocks_Schedule", "Global_Messages"}) {
@@ -62,7 +64,7 @@ TEST_F(ShippedDatabases, MainDatabaseHasTheTablesViewsAndDefaultRows) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM snCat1 WHERE AUID = 0 AND fldMusicType = :t",
                     {{"t", "not entered"}}),
               1);
-    EXPECT_EQ(count("PRAGMA integrity_check"), 0);  // "ok" reads as 0
+    EXPECT_EQ(stockIntegrityCheck(db.path()), "ok");
 }
 
 TEST_F(ShippedDatabases, ColumnDefaultsAndTheUpdatableSongsView) {
@@ -108,6 +110,67 @@ TEST_F(ShippedDatabases, StationListAndLanguagePack) {
     ASSERT_TRUE(LanguageConnection().open(pack)) << LanguageConnection().lastError().toStdString();
     EXPECT_EQ(db::count(LanguageConnection(), "SELECT COUNT(*) FROM tblCodePage"), 1);
     EXPECT_GE(db::count(LanguageConnection(), "SELECT COUNT(*) FROM tblLanguageTable"), 0);
+}
+
+// What a station engineer's stock sqlite3 does to every database we ship: it checks each one, and
+// writes, changes and deletes a row of every table (firing every trigger and filling every index)
+// and reads every view, needing nothing but SQLite's own functions and collations.
+TEST_F(ShippedDatabases, TheStockToolChecksAndWritesEveryShippedDatabase) {
+    closeAllConnections();
+    for (const QString& relative :
+         {QStringLiteral("Databases/BNTN2DB-V1.MDB"), QStringLiteral("Databases/STATIONSLIST.mdb"),
+          QStringLiteral("Language Packs/English.bnl")}) {
+        SCOPED_TRACE(relative.toStdString());
+        const QString path = folder.file(relative);
+        QString script;
+        int tables = 0;
+        {
+            db::Connection schema(QStringLiteral("schema"));
+            ASSERT_TRUE(schema.open(path)) << schema.lastError().toStdString();
+            db::Query objects(schema, QStringLiteral("SELECT type, name FROM sqlite_master WHERE "
+                                                     "type IN ('table', 'view') AND name NOT LIKE "
+                                                     "'sqlite!_%' ESCAPE '!' ORDER BY name"));
+            ASSERT_TRUE(objects.exec());
+            QStringList views;
+            QList<QPair<QString, QStringList>> columnsOf;
+            while (objects.next()) {
+                const QString name = objects.value(1).toString();
+                if (objects.value(0).toString() == QLatin1String("view")) {
+                    views << name;
+                    continue;
+                }
+                QStringList columns;
+                db::Query info(schema, QStringLiteral("SELECT name FROM pragma_table_info(:t)"));
+                ASSERT_TRUE(info.exec({{"t", name}}));
+                while (info.next()) columns << info.value(0).toString();
+                columnsOf.append({name, columns});
+            }
+            const auto quoted = [](QString name) {
+                return QLatin1Char('"') + name.replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
+                       QLatin1Char('"');
+            };
+            for (const auto& [table, columns] : columnsOf) {
+                ++tables;
+                QStringList sets;
+                for (const QString& c : columns) sets << quoted(c) + " = " + quoted(c);
+                script += "BEGIN;\nINSERT INTO " + quoted(table) + " DEFAULT VALUES;\n";
+                if (!sets.isEmpty())
+                    script += "UPDATE " + quoted(table) + " SET " + sets.join(", ") + ";\n";
+                script += "DELETE FROM " + quoted(table) + ";\nROLLBACK;\n";
+            }
+            for (const QString& view : views)
+                script += "SELECT count(*) FROM (SELECT * FROM " + quoted(view) + " LIMIT 1);\n";
+            schema.close();
+        }
+        ASSERT_GT(tables, 0);
+        const StockSqliteRun run = runStockSqlite(path, script);
+        ASSERT_TRUE(run.started) << stockSqlitePath().toStdString() << ": "
+                                 << run.errors.toStdString();
+        // A row of defaults may break a table's own rules; nothing else may fail.
+        for (const QString& line : run.errors.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            EXPECT_TRUE(line.contains(QLatin1String("constraint failed"))) << line.toStdString();
+        EXPECT_EQ(stockIntegrityCheck(path), "ok");
+    }
 }
 
 }  // namespace brivon::test

@@ -3,6 +3,7 @@
 // lists' pages and a song's place in those orders then read the index instead of sorting.
 #include "data/RetrievalFixture.h"
 #include "data/SongsSearchIndex.h"
+#include "support/StockSqlite.h"
 
 namespace brivon::test {
 
@@ -258,13 +259,6 @@ TEST_F(SongsListIndexes, AWalkedSearchCountsTheSameSongsFromTheSearchIndexAlone)
 // Greek (final sigma), before a broken byte, a NUL or a quote, in one field or all three, over
 // songs disabled (0 and NULL), fields that are NULL or a number, renamed and deleted songs.
 TEST_F(SongsListIndexes, ATwoCharacterSearchCountsTheSongsLikeFinds) {
-    for (const char* index :
-         {"idx_snDatabase_TitleTail", "idx_snDatabase_ArtistTail", "idx_snDatabase_AlbumTail"})
-        ASSERT_TRUE(MainConnection().exec(QStringLiteral("DROP INDEX ") + QLatin1String(index)));
-    EXPECT_TRUE(ensureSongsListIndexes(MainConnection()));
-    for (const char* index :
-         {"idx_snDatabase_TitleTail", "idx_snDatabase_ArtistTail", "idx_snDatabase_AlbumTail"})
-        EXPECT_TRUE(hasIndex(index)) << index;
     struct Song {
         const char* artist;  // SQL: a text or an expression
         const char* title;
@@ -350,10 +344,43 @@ TEST_F(SongsListIndexes, ATwoCharacterSearchCountsTheSongsLikeFinds) {
                  .replace(QStringLiteral(":pairTerms"), QStringLiteral("'\"lo \"'"))
                  .replace(QStringLiteral(":pairTail"), QStringLiteral("'lo'")));
     for (const char* index :
-         {"idx_snDatabase_TitleTail", "idx_snDatabase_ArtistTail", "idx_snDatabase_AlbumTail"})
+         {"idx_snDatabase_SearchTails_Title", "idx_snDatabase_SearchTails_Artist",
+          "idx_snDatabase_SearchTails_Album"})
         EXPECT_TRUE(shown.contains(QLatin1String(index))) << shown.toStdString();
     EXPECT_FALSE(shown.split(QLatin1Char('\n')).contains(QLatin1String("SCAN snDatabase")))
         << shown.toStdString();
+}
+
+// A database an earlier build made holds indexes and triggers of snDatabase that call the
+// program's own fold, which stock tools lack: they are taken out when the database is opened for
+// use, and the stock tool then checks and writes it.
+TEST_F(SongsListIndexes, TheFoldsOfAnEarlierBuildAreTakenOut) {
+    for (const char* sql :
+         {"CREATE INDEX idx_snDatabase_TitleTail ON snDatabase (textfoldtail(fldTitle))",
+          "CREATE TRIGGER snDatabase_OldFold AFTER UPDATE OF fldAlbum ON snDatabase BEGIN "
+          "UPDATE snDatabase_SearchTails SET fldAlbum = textfoldtail(NEW.fldAlbum) WHERE AUID = "
+          "NEW.AUID; END"})
+        ASSERT_TRUE(MainConnection().exec(QLatin1String(sql))) << sql;
+    const qint64 song = addSong({{"fldTitle", "Ωραία"}, {"fldAlbum", "Νύχτα"}});
+    MainConnection().close();
+    const QString path = mainDatabasePath(m_folder.path());
+    EXPECT_NE(stockIntegrityCheck(path), "ok");
+
+    ASSERT_TRUE(MainConnection().open(path));
+    EXPECT_TRUE(ensureSongsListIndexes(MainConnection()));
+    EXPECT_FALSE(hasIndex("idx_snDatabase_TitleTail"));
+    EXPECT_EQ(db::count(MainConnection(), QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE "
+                                                         "sql LIKE '%textfold%'")),
+              0);
+    // The shipped search objects stay.
+    EXPECT_TRUE(hasIndex("idx_snDatabase_SearchTails_Title"));
+    EXPECT_TRUE(songsSearchUsable(MainConnection()));
+    MainConnection().close();
+    EXPECT_EQ(stockIntegrityCheck(path), "ok");
+    const StockSqliteRun run = runStockSqlite(
+        path, QStringLiteral("UPDATE snDatabase SET fldAlbum = 'Μέρα' WHERE AUID = %1;").arg(song));
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.errors.toStdString(), "");
 }
 
 TEST_F(SongsListIndexes, AClosedConnectionIsRefused) {

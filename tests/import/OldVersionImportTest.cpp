@@ -346,8 +346,11 @@ TEST_F(OldVersionImport, RefusedRowsInTheMiddleOfABatchLeaveTheOthersCopied) {
         << errors[0].toStdString();
     EXPECT_TRUE(errors[0].contains(QStringLiteral("song refused")));
     EXPECT_FALSE(db().inTransaction());
-    // Nothing of the copy stays behind on the connection.
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM temp.sqlite_master")), 0);
+    // Nothing of the copy stays behind on the connection (the connection's own fold of the songs
+    // search stays).
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM temp.sqlite_master WHERE name <> "
+                                   "'snDatabase_SearchFold'")),
+              0);
 }
 
 // Cancels at an event point of one table: what was copied before stays, the table is partly

@@ -12,6 +12,7 @@
 #include "scheduling/Scheduler.h"
 #include "scheduling/SchedulingInstall.h"
 #include "support/DemoStation.h"
+#include "support/StockSqlite.h"
 
 namespace brivon::test {
 namespace {
@@ -204,6 +205,8 @@ TEST_F(DemoStationTest, AnHourInAutomationRefillsFromTheClockAndKeepsTheRests) {
     // The song on air when the hour ended is logged as well.
     EXPECT_EQ(count("SELECT COUNT(*) FROM snMusicBroadcasts"), songsAired);
     EXPECT_TRUE(problemTitles().isEmpty()) << problemTitles().join("\n").toStdString();
+    // The station after its hour, as its engineer checks it.
+    EXPECT_EQ(stockIntegrityCheck(mainDatabasePath(m_folder.path())), "ok");
 }
 
 }  // namespace

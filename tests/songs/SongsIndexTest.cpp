@@ -14,6 +14,7 @@
 #include "songs/SongsShared.h"
 #include "songs/frmSongs_Index.h"
 #include "songs/frmSongs_SongCard.h"
+#include "support/StockSqlite.h"
 
 using namespace brivon;
 
@@ -229,7 +230,7 @@ TEST_F(SongsIndexTest, SearchIndexAndPlainScanGiveTheSameRowsInTheSameOrder) {
     // Two characters: LIKE alone, counted from the search index and the fields' last characters.
     index()->txtBaseText->setText("ας");
     EXPECT_FALSE(index()->BuildQuery().sql.contains("snDatabase_Search"));
-    EXPECT_TRUE(index()->BuildQuery().countSql.contains("textfoldtail"));
+    EXPECT_TRUE(index()->BuildQuery().countSql.contains("snDatabase_SearchTails"));
     const QStringList withIndex = searchAll();
 
     // Where the index gives many songs spread over the list, the list's index is walked in its
@@ -264,6 +265,74 @@ TEST_F(SongsIndexTest, SearchIndexAndPlainScanGiveTheSameRowsInTheSameOrder) {
           "2 cafe: Cafe noir", "1 ménage: Ça Mamma",
           "0 old: ", "0 gone: ", "3 ελλη: Believe 100% \"Real\" O'Brien | Νύχτα Στάσου"})
         EXPECT_TRUE(withIndex.contains(QString::fromUtf8(line))) << line;
+    EXPECT_TRUE(takeErrors().isEmpty());
+}
+
+// Songs written by the stock sqlite3 tool (a station engineer, a repair script), which cannot fold
+// a text as the search does: the search finds them as they now stand at once, as it does after the
+// next start, and the tool still checks the database. The program's own writes are folded as they
+// are made.
+TEST_F(SongsIndexTest, SongsChangedByTheStockToolAreFoundAtOnce) {
+    const auto stale = [&] { return count("SELECT COUNT(*) FROM snDatabase_SearchStale"); };
+    const qint64 waterloo = count("SELECT AUID FROM snDatabase WHERE fldTitle = 'Waterloo'");
+    ASSERT_GT(waterloo, 0);
+    EXPECT_EQ(stale(), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM snDatabase_Search"),
+              count("SELECT COUNT(*) FROM snDatabase"));
+    const auto search = [&](const QString& text, int field) {
+        index()->cmdReset_Click();
+        index()->txtBaseText->setText(text);
+        index()->cboSearchFields->setCurrentIndex(field);
+        index()->ExecSQL();
+        return titles();
+    };
+    EXPECT_EQ(search("water", 2), QStringList{"Waterloo"});
+
+    const QString path = db().path();
+    const auto outside = [&](const QString& sql) {
+        const test::StockSqliteRun run = test::runStockSqlite(path, sql);
+        ASSERT_TRUE(run.started) << test::stockSqlitePath().toStdString();
+        EXPECT_EQ(run.exitCode, 0) << sql.toStdString();
+        EXPECT_EQ(run.errors.toStdString(), "") << sql.toStdString();
+    };
+    outside(QStringLiteral("UPDATE snDatabase SET fldTitle = 'ΞΈΝΗ ΠΌΛΗ' WHERE AUID = %1;\n"
+                           "INSERT INTO snDatabase (fldARTISTNAME, fldTitle) VALUES ('Zoë', "
+                           "'Night Train');\n"
+                           "DELETE FROM snDatabase WHERE fldTitle = 'Zebra';\n")
+                .arg(waterloo));
+    EXPECT_EQ(stale(), 2);
+    // Three characters and more (the search index), two (its count), all fields or one.
+    EXPECT_EQ(search("ξένη", 2), QStringList{"ΞΈΝΗ ΠΌΛΗ"});
+    EXPECT_EQ(stale(), 0);
+    EXPECT_EQ(search("water", 2), QStringList{});
+    EXPECT_EQ(search("water", 0), QStringList{"ΞΈΝΗ ΠΌΛΗ"});  // its album
+    EXPECT_EQ(search("night", 0), QStringList{"Night Train"});
+    EXPECT_EQ(search("zoë", 1), QStringList{"Night Train"});
+    EXPECT_EQ(search("ebr", 0), QStringList{});
+    EXPECT_EQ(search("λη", 2), QStringList{"ΞΈΝΗ ΠΌΛΗ"});
+    EXPECT_EQ(index()->BrivonTaskBar1->TitleText(), "<SongsDatabase> - 1 / 6 <lblSongCountTitle>");
+
+    // Changed again while the program is away: folded when it connects next (at start).
+    outside(
+        QStringLiteral("UPDATE snDatabase SET fldARTISTNAME = 'Ωmega' WHERE fldTitle = "
+                       "'Night Train';"));
+    int mended = 0;
+    QString why;
+    EXPECT_TRUE(mendSongsSearch(db(), &mended, &why)) << why.toStdString();
+    EXPECT_EQ(mended, 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM snDatabase_Search WHERE snDatabase_Search MATCH :q",
+                    {{"q", "fldARTISTNAME : \"ωme\""}}),
+              1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM snDatabase_SearchTails WHERE fldARTISTNAME = 'ga'"), 1);
+
+    // The program's own writes, through its tables and its view, leave nothing to mend.
+    const qint64 mine = addSong({{"fldARTISTNAME", "Ίων"}, {"fldTitle", "Πρώτο"}});
+    EXPECT_EQ(
+        db::updateRows(db(), "AllSongs", {{"fldTitle", "Δεύτερο"}}, "AUID = :id", {{"id", mine}}),
+        1);
+    EXPECT_EQ(stale(), 0);
+    EXPECT_EQ(search("δεύ", 0), QStringList{"Δεύτερο"});
+    EXPECT_EQ(test::stockIntegrityCheck(path), "ok");
     EXPECT_TRUE(takeErrors().isEmpty());
 }
 

@@ -1,35 +1,58 @@
 -- The songs search index: title, artist and album of every song as trigrams of their folded text
--- (textfold(): case-folded, accents kept, as LIKE compares), kept by the triggers below. A search
--- of three characters or more reads the candidate rows from it and still tests them with LIKE,
--- so the results are exactly those of the plain scan; as textfold() reads a text's bytes as LIKE
--- does, a phrase of ordinary characters finds exactly what LIKE finds, and a search's count
--- reads this index alone (less the songs not enabled).
+-- (case-folded, accents kept, as LIKE compares). A search of three characters or more reads the
+-- candidate rows from it and still tests them with LIKE, so the results are exactly those of the
+-- plain scan; as the fold reads a text's bytes as LIKE does, a phrase of ordinary characters finds
+-- exactly what LIKE finds, and a search's count reads this index alone (less the songs not
+-- enabled).
+--
+-- The fold is the program's own, which no stock SQLite tool has, so nothing stored here calls it:
+-- the program writes the folded texts, and the triggers below (built-in SQL only) list every song
+-- whose searched fields changed in snDatabase_SearchStale. The program's own connections fold a
+-- listed song at once and take it off the list; a song changed by another tool stays listed until
+-- the program folds it (at start, and before a search reads the index).
 CREATE VIRTUAL TABLE snDatabase_Search USING fts5(
     fldTitle, fldARTISTNAME, fldAlbum,
     tokenize = 'trigram case_sensitive 1', columnsize = 0);
 
+-- The last two folded characters of each searched field (the whole of a shorter one; "NUL" for a
+-- text whose fold holds a NUL, which the search index reads only up to it): a text holds a pair of
+-- characters either before a third one (a trigram of the search index starts with the pair) or at
+-- its end (these), so that a search of two characters is counted without reading every song.
+CREATE TABLE snDatabase_SearchTails (
+    AUID INTEGER PRIMARY KEY,
+    fldTitle TEXT,
+    fldARTISTNAME TEXT,
+    fldAlbum TEXT
+);
+CREATE INDEX idx_snDatabase_SearchTails_Title ON snDatabase_SearchTails (fldTitle);
+CREATE INDEX idx_snDatabase_SearchTails_Artist ON snDatabase_SearchTails (fldARTISTNAME);
+CREATE INDEX idx_snDatabase_SearchTails_Album ON snDatabase_SearchTails (fldAlbum);
+
+-- The songs whose search index rows and tails are to be written again (a key no longer in
+-- snDatabase: to be taken out).
+CREATE TABLE snDatabase_SearchStale (
+    AUID INTEGER PRIMARY KEY
+);
+
 CREATE TRIGGER snDatabase_Search_Insert AFTER INSERT ON snDatabase
 BEGIN
-    INSERT INTO snDatabase_Search (rowid, fldTitle, fldARTISTNAME, fldAlbum)
-    VALUES (NEW.AUID, textfold(NEW.fldTitle), textfold(NEW.fldARTISTNAME), textfold(NEW.fldAlbum));
+    INSERT INTO snDatabase_SearchStale (AUID)
+    SELECT NEW.AUID WHERE NOT EXISTS (SELECT 1 FROM snDatabase_SearchStale WHERE AUID = NEW.AUID);
 END;
 
 CREATE TRIGGER snDatabase_Search_Update AFTER UPDATE OF AUID, fldTitle, fldARTISTNAME, fldAlbum
     ON snDatabase
 BEGIN
-    DELETE FROM snDatabase_Search WHERE rowid = OLD.AUID;
-    INSERT INTO snDatabase_Search (rowid, fldTitle, fldARTISTNAME, fldAlbum)
-    VALUES (NEW.AUID, textfold(NEW.fldTitle), textfold(NEW.fldARTISTNAME), textfold(NEW.fldAlbum));
+    INSERT INTO snDatabase_SearchStale (AUID)
+    SELECT OLD.AUID WHERE OLD.AUID IS NOT NEW.AUID
+        AND NOT EXISTS (SELECT 1 FROM snDatabase_SearchStale WHERE AUID = OLD.AUID);
+    INSERT INTO snDatabase_SearchStale (AUID)
+    SELECT NEW.AUID WHERE NOT EXISTS (SELECT 1 FROM snDatabase_SearchStale WHERE AUID = NEW.AUID);
 END;
 
 CREATE TRIGGER snDatabase_Search_Delete AFTER DELETE ON snDatabase
 BEGIN
     DELETE FROM snDatabase_Search WHERE rowid = OLD.AUID;
+    DELETE FROM snDatabase_SearchTails WHERE AUID = OLD.AUID;
+    DELETE FROM snDatabase_SearchStale WHERE AUID = OLD.AUID;
 END;
-
--- The last two folded characters of each searched field: a text holds a pair of characters
--- either before a third one (a trigram of the search index above starts with the pair) or at
--- its end (these), so that a search of two characters is counted without reading every song.
-CREATE INDEX idx_snDatabase_TitleTail ON snDatabase (textfoldtail(fldTitle));
-CREATE INDEX idx_snDatabase_ArtistTail ON snDatabase (textfoldtail(fldARTISTNAME));
-CREATE INDEX idx_snDatabase_AlbumTail ON snDatabase (textfoldtail(fldAlbum));

@@ -103,11 +103,17 @@ bool Connection::configure(const Options& options) {
     if (!options.readOnly) {
         if (!exec(QStringLiteral("PRAGMA journal_mode=DELETE"))) return false;
     }
-    return exec(QStringLiteral("PRAGMA synchronous=FULL")) &&
-           exec(QStringLiteral("PRAGMA cache_size=-%1").arg(qMax(64, options.cacheKiB))) &&
-           exec(QStringLiteral("PRAGMA foreign_keys=ON")) &&
-           // Reads the schema now, so that a file that only looks like a database fails here.
-           exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    if (!(exec(QStringLiteral("PRAGMA synchronous=FULL")) &&
+          exec(QStringLiteral("PRAGMA cache_size=-%1").arg(qMax(64, options.cacheKiB))) &&
+          exec(QStringLiteral("PRAGMA foreign_keys=ON")) &&
+          // Reads the schema now, so that a file that only looks like a database fails here.
+          exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))))
+        return false;
+    if (!options.readOnly && !installFoldedCopies(m_handle, &why)) {
+        m_error = why;
+        return false;
+    }
+    return true;
 }
 
 void Connection::noteFailureCode(int sqliteCode) {

@@ -125,7 +125,7 @@ struct RowChanges {
     qint64 rows = 0;
 };
 void countRowChange(void* data, int, const char*, const char* table, sqlite3_int64) {
-    if (!std::strstr(table, "_Search_")) ++static_cast<RowChanges*>(data)->rows;
+    if (!std::strstr(table, "_Search")) ++static_cast<RowChanges*>(data)->rows;
 }
 }  // namespace
 
@@ -138,7 +138,7 @@ bool Query::exec() {
     m_done = false;
     m_tieValues.clear();
     // The rows the statement's triggers changed, for writes through a view; the bookkeeping of
-    // a search index (tables named <table>_Search_…, kept by triggers) is not the caller's rows.
+    // a search index (tables named <table>_Search…, kept by triggers) is not the caller's rows.
     RowChanges changes;
     m_connection->beforeStatement();
     sqlite3_update_hook(m_connection->handle(), countRowChange, &changes);

@@ -642,4 +642,38 @@ bool installTextFunctions(sqlite3* handle, QString* error) {
     return rc == SQLITE_OK;
 }
 
+bool installFoldedCopies(sqlite3* handle, QString* error) {
+    sqlite3_stmt* statement = nullptr;
+    int rc = sqlite3_prepare_v2(handle,
+                                "SELECT count(*) FROM main.sqlite_master WHERE type = 'table' AND "
+                                "name IN ('snDatabase', 'snDatabase_Search', "
+                                "'snDatabase_SearchTails', 'snDatabase_SearchStale')",
+                                -1, &statement, nullptr);
+    const bool all = rc == SQLITE_OK && sqlite3_step(statement) == SQLITE_ROW &&
+                     sqlite3_column_int(statement, 0) == 4;
+    sqlite3_finalize(statement);
+    if (rc == SQLITE_OK && all) {
+        // A TEMP trigger lives in this connection alone, so it may call the fold; the stored
+        // triggers list a changed song, this writes it at once and takes it off the list. (An
+        // unqualified name of a TEMP trigger's body is looked up in temp, then main.)
+        rc = sqlite3_exec(
+            handle,
+            "CREATE TEMP TRIGGER IF NOT EXISTS snDatabase_SearchFold AFTER INSERT ON "
+            "main.snDatabase_SearchStale BEGIN "
+            "DELETE FROM snDatabase_Search WHERE rowid = NEW.AUID; "
+            "DELETE FROM snDatabase_SearchTails WHERE AUID = NEW.AUID; "
+            "INSERT INTO snDatabase_Search (rowid, fldTitle, fldARTISTNAME, fldAlbum) "
+            "SELECT AUID, textfold(fldTitle), textfold(fldARTISTNAME), textfold(fldAlbum) "
+            "FROM snDatabase WHERE AUID = NEW.AUID; "
+            "INSERT INTO snDatabase_SearchTails (AUID, fldTitle, fldARTISTNAME, fldAlbum) "
+            "SELECT AUID, textfoldtail(fldTitle), textfoldtail(fldARTISTNAME), "
+            "textfoldtail(fldAlbum) FROM snDatabase WHERE AUID = NEW.AUID; "
+            "DELETE FROM snDatabase_SearchStale WHERE AUID = NEW.AUID; "
+            "END",
+            nullptr, nullptr, nullptr);
+    }
+    if (rc != SQLITE_OK && error) *error = QString::fromUtf8(sqlite3_errmsg(handle));
+    return rc == SQLITE_OK;
+}
+
 }  // namespace brivon::db

@@ -9,7 +9,8 @@
 // installTextFunctions() replaces NOCASE, like() (2 and 3 arguments), lower() and upper() on a
 // connection and adds textfold() and textfoldtail() (the last two characters of textfold()). Every
 // connection that touches a database must have them, or its NOCASE indexes would be read in a
-// different order: open databases only through db::Connection.
+// different order: open databases only through db::Connection. No stored index, trigger or view
+// calls textfold() or textfoldtail(): they are for the program's own statements and TEMP triggers.
 
 #include <QString>
 #include <QStringView>
@@ -36,5 +37,11 @@ bool likeMatch(QStringView pattern, QStringView text, char32_t escape = 0);
 
 // Registers the collation and functions on an open handle; false with the reason in *error.
 bool installTextFunctions(sqlite3* handle, QString* error);
+
+// Where the database holds the songs search index, makes this connection write a song's folded
+// copies (the index's row and its tails) at once whenever the database's own triggers list the
+// song as changed; no stored object may call the fold, which stock SQLite tools lack. Needs the
+// functions above; nothing to do for another database. False with the reason in *error.
+bool installFoldedCopies(sqlite3* handle, QString* error);
 
 }  // namespace brivon::db

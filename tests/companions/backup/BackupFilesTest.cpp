@@ -12,6 +12,7 @@
 #include "companions/backup/BackupFiles.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
+#include "support/StockSqlite.h"
 #include "support/TestEnvironment.h"
 
 namespace {
@@ -86,11 +87,8 @@ TEST(BackupCopy, DatabasesCopiedUnderAWriterAreConsistent) {
         ASSERT_TRUE(QFile::exists(target + "/" + name)) << name.toStdString();
         if (db::fileKind(target + "/" + name) != db::FileKind::SQLite) continue;
         ++databases;
-        db::Connection check("check");
-        db::Connection::Options readOnly;
-        readOnly.readOnly = true;
-        ASSERT_TRUE(check.open(target + "/" + name, readOnly)) << name.toStdString();
-        EXPECT_EQ(db::scalar(check, "PRAGMA integrity_check").value_or(QVariant()).toString(), "ok")
+        // As the station's engineer checks a backup: with the stock tool.
+        EXPECT_EQ(brivon::test::stockIntegrityCheck(target + "/" + name), "ok")
             << name.toStdString();
     }
     EXPECT_GE(databases, 2);

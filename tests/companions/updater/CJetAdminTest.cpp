@@ -12,6 +12,7 @@
 #include "companions/updater/CJetAdmin.h"
 #include "core/VbError.h"
 #include "platform/db/Connection.h"
+#include "support/StockSqlite.h"
 
 namespace {
 
@@ -124,15 +125,7 @@ TEST_F(JetAdminFiles, RepairCopiesWhatADamagedFileHoldsAndAHealthyFileStaysAsItI
     }
     EXPECT_TRUE(admin.RepairDatabase(badIndex, true));
     EXPECT_EQ(rowsOf(badIndex), 50);
-    {
-        brivon::db::Connection c(QStringLiteral("JetAdminCheck"));
-        ASSERT_TRUE(c.open(badIndex));
-        QSqlQuery q(c.database());
-        ASSERT_TRUE(q.exec("PRAGMA integrity_check") && q.next());
-        EXPECT_EQ(q.value(0).toString(), "ok");
-        q.finish();
-        c.close();
-    }
+    EXPECT_EQ(brivon::test::stockIntegrityCheck(badIndex), "ok");
 
     // Garbage over the table's last pages: the copy fails and the backup comes back.
     const QString damaged = makeDatabase("damaged.mdb", 300, false);

@@ -6,6 +6,7 @@
 
 #include "DbFixture.h"
 #include "platform/db/SqlScript.h"
+#include "support/StockSqlite.h"
 
 namespace brivon::test {
 
@@ -130,9 +131,9 @@ TEST_F(ConnectionTest, VacuumIntoMakesAUsableCopy) {
     ASSERT_TRUE(db.vacuumInto(copy)) << db.lastError().toStdString();
     db::Connection c;
     ASSERT_TRUE(c.open(copy));
-    db::Query q(c, "PRAGMA integrity_check");
-    ASSERT_TRUE(q.exec() && q.next());
-    EXPECT_EQ(q.text("integrity_check"), "ok");
+    EXPECT_EQ(db::count(c, "SELECT COUNT(*) FROM t WHERE name = 'ΆΝΝΑ'"), 1);
+    c.close();
+    EXPECT_EQ(stockIntegrityCheck(copy), "ok");
     EXPECT_FALSE(db.vacuumInto(copy));  // never over an existing file
 }
 
