@@ -29,7 +29,7 @@ function(brivon_link_all_areas target)
       list(PREPEND areas brivon_${area})
     endif()
   endforeach()
-  # The web panel's own target (Qt WebEngine) belongs to the programs that hold the whole system.
+  # The web panel's own target belongs to the programs that hold the whole system.
   if(TARGET brivon_network_web)
     list(PREPEND areas brivon_network_web)
   endif()

@@ -71,15 +71,20 @@ void scan(benchmark::State& state, const QString& file, qint16 bpmIn) {
     if (bpmIn == -1) state.counters["bpm"] = bpm;
 }
 
-// Each round scans a copy the engine has not seen, so that its exact length is measured again.
+// Each round scans a copy the engine has not seen, so that its exact length is measured again:
+// a new name in every round of every repetition (a copy onto a name already there would fail and
+// leave the file the engine measured before).
 void BM_CueScanFirstTime(benchmark::State& state) {
-    int round = 0;
+    static int round = 0;
     for (auto _ : state) {
         state.PauseTiming();
         const QString copy = folder().filePath(QStringLiteral("first%1.mp3").arg(++round));
-        QFile::copy(longFile(), copy);
+        if (!QFile::copy(longFile(), copy)) state.SkipWithError("the copy failed");
         state.ResumeTiming();
         scan(state, copy, 0);
+        state.PauseTiming();
+        QFile::remove(copy);
+        state.ResumeTiming();
     }
 }
 
@@ -370,6 +375,10 @@ BENCHMARK(BM_OldSongs)->Name("old_songs")->Unit(benchmark::kMillisecond)->Iterat
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The confirmer's window needs a screen; without a display the offscreen one.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     if (longFile().isEmpty()) {
         std::fprintf(stderr, "the bench file could not be written\n");

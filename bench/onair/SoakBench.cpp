@@ -23,7 +23,8 @@
 // With --idle the studio plays in real time, unwatched, and the bench reads what the process
 // spends of a core over that many wall seconds (after ten seconds to settle): the whole process,
 // its user-interface thread (with its wake-ups a second) and the engine's threads (mixing and
-// decoding), each from the kernel's own accounting of the threads, and the serial ports it holds
+// decoding), each from the kernel's own accounting of the threads, its resident memory and
+// threads at the end, and the serial ports it holds
 // (two runs side by side compare only when both hold the same: give each its own lock folder).
 //
 // Reports the longest silence (goal: none over 1 s except while the running order is empty,
@@ -772,6 +773,18 @@ void reportIdle(const QMap<qint64, ThreadTimes>& before, const QMap<qint64, Thre
         if (it.value() > 0)
             std::printf("        %-16s %.3f %%\n", qPrintable(it.key()),
                         100.0 * it.value() / wallS);
+    // What the process holds at rest: its resident memory and its threads.
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        qint64 rssKib = 0, threads = 0;
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (line.startsWith("VmRSS:"))
+                rssKib = line.mid(6).trimmed().split(' ').value(0).toLongLong();
+            if (line.startsWith("Threads:")) threads = line.mid(8).trimmed().toLongLong();
+        }
+        std::printf("    resident memory        %.1f MiB, %lld threads\n", double(rssKib) / 1024.0,
+                    (long long)threads);
+    }
     const QStringList serial = openSerialDevices();
     std::printf("    serial ports open here %s\n",
                 serial.isEmpty() ? "none" : qPrintable(serial.join(QStringLiteral(", "))));
@@ -938,7 +951,9 @@ int main(int argc, char** argv) {
     // studio timer made from here on.
     Clock::setTimeScale(speed);
     sound::Engine::setNoSoundClock(sound::NoSoundClock::Scaled, speed);
-    sound::Engine::setNoSoundCapture(kTapSeconds);
+    // The output is captured only to be watched: an idle run watches nothing, and a tap nobody
+    // drains would fill and count in the studio's memory.
+    if (idleS == 0) sound::Engine::setNoSoundCapture(kTapSeconds);
 
     // 3. The program as its entry point wires it; what would need a person is answered here.
     WireStudioProgram();

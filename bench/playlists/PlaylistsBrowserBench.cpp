@@ -1,5 +1,6 @@
 // The database browser over 100,000 songs: an instant-search keystroke (at most 20 rows), the
-// full songs list, and switching back to a view already filled (no query runs).
+// full songs list, and switching back to a view already filled (no query runs); each with the
+// songs grid painted, as the screen shows it.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -21,6 +22,9 @@ using playlists::bnPlaylistEditor;
 std::unique_ptr<QTemporaryDir> g_dir;
 std::unique_ptr<bnPlaylistEditor> g_browser;
 
+// The songs grid rendered for certain, exposed or not.
+void paintGrid() { benchmark::DoNotOptimize(g_browser->grdSongs->grab()); }
+
 bool prepare() {
     g_dir = std::make_unique<QTemporaryDir>();
     const QString path = bench::CopyShippedMainDatabase(*g_dir);
@@ -40,7 +44,10 @@ void BM_InstantSearchKeystroke(benchmark::State& state) {
     // Two prefixes that artists and titles begin with, typed in turn.
     const QStringList texts = {QStringLiteral("Ma"), QStringLiteral("Lo")};
     int i = 0;
-    for (auto _ : state) g_browser->txtSearch->setText(texts[i++ % 2]);
+    for (auto _ : state) {
+        g_browser->txtSearch->setText(texts[i++ % 2]);
+        paintGrid();
+    }
     state.counters["rows"] = g_browser->grdSongs->rowCount();
 }
 
@@ -49,7 +56,10 @@ void BM_FullSongsView(benchmark::State& state) {
     GenProperties.InstantSearch = 0;
     g_browser->txtSearch->clear();
     QString pattern;
-    for (auto _ : state) g_browser->RunSQL(pattern, false);
+    for (auto _ : state) {
+        g_browser->RunSQL(pattern, false);
+        paintGrid();
+    }
     state.counters["rows"] = g_browser->grdSongs->rowCount();
 }
 
@@ -61,6 +71,7 @@ void BM_SwitchToFilledView(benchmark::State& state) {
     for (auto _ : state) {
         g_browser->ShowView(playlists::kViewJingles);
         g_browser->ShowView(playlists::kViewSongs);
+        paintGrid();
     }
     if (g_browser->queriesRun() != before) state.SkipWithError("a filled view was queried again");
     state.SetItemsProcessed(state.iterations() * 2);

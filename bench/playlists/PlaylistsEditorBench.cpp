@@ -1,7 +1,7 @@
-// The playlist editor on a stored playlist of 999 songs (100,000 songs in the library): loading it
-// into the window, saving it, recomputing the planned times and opening a row at the top. Its
-// pages: the automatic creator making one hour from a clock of ten positions, and the break view
-// of a day-long playlist with 24 breaks that hold spots.
+// The playlist editor on a stored playlist of 999 songs (taken from all over a library of 100,000
+// songs): loading it into the window, saving it, recomputing the planned times and opening a row at
+// the top. Its pages: the automatic creator making one hour from a clock of ten positions, and the
+// break view of a day-long playlist with 24 breaks that hold spots.
 
 #include <benchmark/benchmark.h>
 
@@ -153,15 +153,13 @@ bool prepareDatabase() {
                         {QStringLiteral("fldComments"), QStringLiteral("-")}},
                        &g_playlist))
         return false;
-    db::Query songs(c, QStringLiteral("SELECT AUID FROM snDatabase ORDER BY AUID LIMIT 999"));
-    if (!songs.exec()) return false;
     int order = 0;
-    while (songs.next())
+    for (const qint64 song : bench::SpreadSongs(c, 999))
         if (!db::insertRow(c, QStringLiteral("Playlists_Data"),
                            {{QStringLiteral("fldPlaylistAUID"), g_playlist},
                             {QStringLiteral("fldPlaylistOrder"), ++order},
                             {QStringLiteral("fldTrackIndex"), 1},
-                            {QStringLiteral("fldTrackAUID"), songs.integer(QStringLiteral("AUID"))},
+                            {QStringLiteral("fldTrackAUID"), song},
                             {QStringLiteral("fldStartPOS"), 1.5},
                             {QStringLiteral("fldMixPos"), 181.0}}))
             return false;

@@ -1,5 +1,6 @@
 // The playlist index over 2,000 stored playlists (the first with 999 songs, 100,000 songs in the
-// library): a title search, the preview of the long playlist, and its bpl export.
+// library, taken from all over the table): a title search, the preview of the long playlist,
+// and its bpl export (the playlist read from the database and written).
 
 #include <benchmark/benchmark.h>
 
@@ -44,18 +45,16 @@ bool prepareDatabase() {
             return false;
         if (i == 0) g_long = id;
     }
-    db::Query songs(c, QStringLiteral("SELECT AUID FROM snDatabase ORDER BY AUID LIMIT 999"));
-    if (!songs.exec()) return false;
     int order = 0;
-    while (songs.next())
+    for (const qint64 song : bench::SpreadSongs(c, 999))
         if (!db::insertRow(c, QStringLiteral("Playlists_Data"),
                            {{QStringLiteral("fldPlaylistAUID"), g_long},
                             {QStringLiteral("fldPlaylistOrder"), ++order},
                             {QStringLiteral("fldTrackIndex"), 1},
-                            {QStringLiteral("fldTrackAUID"), songs.integer(QStringLiteral("AUID"))},
+                            {QStringLiteral("fldTrackAUID"), song},
                             {QStringLiteral("fldMixPos"), 181.0}}))
             return false;
-    return t.commit();
+    return order == 999 && t.commit();
 }
 
 void BM_IndexSearch(benchmark::State& state) {
@@ -74,14 +73,15 @@ void BM_Preview999(benchmark::State& state) {
     state.counters["rows"] = grid.model() ? grid.model()->rowCount() : 0;
 }
 
+// The export as the editor makes it: the stored playlist's rows read, then written out.
 void BM_BplExport999(benchmark::State& state) {
-    playlists::DeckTable rows = playlists::makePlaylistTable();
-    int rejected = 0;
-    playlists::LoadPlaylistRows(MainConnection(), double(g_long), rows, rejected);
     QTemporaryDir out;
     const QString file = out.filePath(QStringLiteral("SHOW.bpl"));
     QString error;
     for (auto _ : state) {
+        playlists::DeckTable rows = playlists::makePlaylistTable();
+        int rejected = 0;
+        playlists::LoadPlaylistRows(MainConnection(), double(g_long), rows, rejected);
         const QString text = playlists::PlaylistExportText(rows, playlists::ExportFormat::Bpl,
                                                            QStringLiteral("Show"), false,
                                                            QDateTime::currentDateTime());

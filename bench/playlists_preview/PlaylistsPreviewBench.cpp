@@ -1,7 +1,8 @@
 // The preview engine over a playlist of 999 rows: LoadPlaylist from the editor's table, the
 // 10 ms ticks (sequencer, sweeper watch) with the decks full and nine sweepers waiting over the
-// song on air, and the preview window's grid refresh. The "No sound" device runs on a manual clock:
-// the song stays where it is.
+// song on air, the sequencer's tick that makes the switch at the song's mix point, and the
+// preview window's grid refresh. The "No sound" device runs on a manual clock: the song stays
+// where it is until the bench renders the output up to its mix point.
 
 #include <benchmark/benchmark.h>
 
@@ -9,6 +10,8 @@
 #include <QDir>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <chrono>
 #include <memory>
 
 #include "audio/BASS_BrivonEngine.h"
@@ -85,6 +88,45 @@ void BM_SequencerTick999(benchmark::State& state) {
     if (p->Decks().text(Title, 0) != QLatin1String("Title 1")) state.SkipWithError("switched");
 }
 
+// Each round: a fresh preview on air with the song rendered up to its mix point, and the one
+// tick that switches to the next song timed.
+void BM_SequencerSwitch999(benchmark::State& state) {
+    double worst = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto p = makePreview();
+        p->LoadPlaylist(1);
+        p->Play();
+        auto& t = p->engine().timers;
+        t.tmrSequenceMusic.setInterval(0);
+        t.Timer1.setInterval(0);
+        t.tmrSweepers.setInterval(0);
+        const int before = p->OnAirPlayer();
+        const double due = g_rows.number(MixPos, 1) - GenProperties.MixAccuracy / 1000.0;
+        for (double left; (left = due + 0.005 - p->StudioPlayer(before)->CurrentPosition()) > 0;)
+            if (!sound::Engine::pumpNoSound(
+                    std::size_t(std::clamp(left, 0.01, 0.5) * sound::kRate))) {
+                state.SkipWithError("the output could not be rendered");
+                return;
+            }
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        const auto started = std::chrono::steady_clock::now();
+        p->tmrSequenceMusic_Timer();
+        worst = std::max(worst, std::chrono::duration<double, std::milli>(
+                                    std::chrono::steady_clock::now() - started)
+                                    .count());
+        state.PauseTiming();
+        if (p->OnAirPlayer() == before) {
+            state.SkipWithError("the tick made no switch");
+            return;
+        }
+        p.reset();
+        state.ResumeTiming();
+    }
+    state.counters["worst_ms"] = worst;
+}
+
 void BM_SweeperTick999(benchmark::State& state) {
     auto p = makePreview();
     p->LoadPlaylist(1);
@@ -120,6 +162,7 @@ void BM_WindowGridRefresh999(benchmark::State& state) {
 
 BENCHMARK(BM_LoadPlaylist999)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SequencerTick999)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SequencerSwitch999)->Unit(benchmark::kMicrosecond)->Iterations(20);
 BENCHMARK(BM_SweeperTick999)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WindowGridRefresh999)->Unit(benchmark::kMillisecond);
 

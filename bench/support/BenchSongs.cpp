@@ -102,4 +102,17 @@ bool FillBenchSongs(db::Connection& c, int songs) {
     return true;
 }
 
+QList<qint64> SpreadSongs(db::Connection& c, int count) {
+    QList<qint64> all;
+    db::Query q(c, QStringLiteral("SELECT AUID FROM snDatabase ORDER BY AUID"));
+    if (q.exec())
+        while (q.next()) all << q.integer(QStringLiteral("AUID"));
+    QList<qint64> picked;
+    if (all.isEmpty() || count <= 0) return picked;
+    for (int i = 0; i < count; ++i) picked << all.at(int(qint64(i) * all.size() / count));
+    QRandomGenerator r(4711);
+    for (qsizetype i = picked.size() - 1; i > 0; --i) picked.swapItemsAt(i, r.bounded(int(i) + 1));
+    return picked;
+}
+
 }  // namespace brivon::bench

@@ -4,6 +4,7 @@
 // the three first-level category slots, the other classifications, year, priority, tempo,
 // properties, enabled and frozen songs). The same seed gives the same rows on every run.
 
+#include <QList>
 #include <QString>
 
 class QTemporaryDir;
@@ -25,6 +26,10 @@ QString CopyShippedMainDatabase(const QTemporaryDir& folder, bool databasesFolde
 // Adds the artists and songs in one transaction and analyses the tables; false (reported) on a
 // failure.
 bool FillBenchSongs(db::Connection& connection, int songs = kBenchSongs);
+
+// `count` songs' keys from the whole table, evenly apart and in a shuffled order (the same on
+// every run), as a playlist picks them: not neighbours in the table or in its key order.
+QList<qint64> SpreadSongs(db::Connection& connection, int count);
 
 }  // namespace bench
 }  // namespace brivon

@@ -114,8 +114,6 @@ void WireStudioProgram() {
 
 #ifndef BRIVON_STUDIO_WIRING_ONLY
 int main(int argc, char** argv) {
-    // The web panel's engine shares the application's OpenGL contexts; set before the application.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Brivon Tessaron"));
     QApplication::setWindowIcon(QIcon(brivon::programPicture(64)));

@@ -1,13 +1,17 @@
 #include "network/web/WebEngineFrame.h"
 
-#include <QVBoxLayout>
-#include <QWebEngineDownloadRequest>
-#include <QWebEngineHistory>
-#include <QWebEnginePage>
-#include <QWebEngineProfile>
-#include <QWebEngineSettings>
-#include <QWebEngineView>
 #include <unistd.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLibrary>
+#include <QOpenGLContext>
+#include <QVBoxLayout>
+
+#include "core/ErrorReporter.h"
+#include "core/VbError.h"
+#include "network/web/WebEngineModule.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // The address sanitizer's builds: the web engine's own code frees some of its objects through a
@@ -16,107 +20,125 @@
 extern "C" const char* __asan_default_options() { return "new_delete_type_mismatch=0"; }
 #endif
 
+QT_BEGIN_NAMESPACE
+// Qt's own setter of the application's shared context, which the web engine reads at its start.
+Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext* context);
+QT_END_NAMESPACE
+
 namespace brivon {
 
-bool BrowserFrame::isWebAddress(const QUrl& address) {
-    const QString scheme = address.scheme().toLower();
-    return address.isValid() && !address.host().isEmpty() &&
-           (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+namespace {
+
+constexpr const char* kLocation = "in ctlWebBrowser.WB ";
+
+bool g_loaded = false;
+
+// The engine reads the application's shared context when its library loads; the program makes
+// none at its start (it would load an OpenGL renderer that only the engine needs).
+void makeSharedContext() {
+    if (QOpenGLContext::globalShareContext()) return;
+    auto* context = new QOpenGLContext;
+    context->create();  // without a working OpenGL the engine still runs in software
+    qt_gl_set_global_share_context(context);
+    qAddPostRoutine([] {
+        delete QOpenGLContext::globalShareContext();
+        qt_gl_set_global_share_context(nullptr);
+    });
 }
 
-// Lets the page go only to web addresses, to the empty page and to the text the frame itself
-// puts in; every other navigation (file:, ftp:, javascript: links...) is refused.
-class WebEngineFrame::Page : public QWebEnginePage {
-public:
-    Page(QWebEngineProfile* profile, WebEngineFrame* frame)
-        : QWebEnginePage(profile, frame), m_frame(frame) {}
-    bool ownText = false;
-
-protected:
-    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool) override {
-        if (BrowserFrame::isWebAddress(url) || url == QUrl(QStringLiteral("about:blank")))
-            return true;
-        if (ownText && url.scheme() == QLatin1String("data")) {
-            ownText = false;
-            return true;
+// The module's entry point: from the program folder, or from the build's own program folder for
+// the tests and benches, which run elsewhere. Loaded once and kept to the end.
+webengine::MakeBrowser loadModule(QString* error) {
+    static webengine::MakeBrowser make = nullptr;
+    if (make) return make;
+    QStringList tried;
+    for (const QString& path : {QDir(QCoreApplication::applicationDirPath())
+                                    .filePath(QLatin1String(webengine::kModuleFile)),
+                                QStringLiteral(BRIVON_WEBENGINE_MODULE)}) {
+        if (tried.contains(path) || !QFileInfo::exists(path)) continue;
+        tried << path;
+        makeSharedContext();
+        QLibrary module(path);
+        module.setLoadHints(QLibrary::PreventUnloadHint);
+        make =
+            reinterpret_cast<webengine::MakeBrowser>(module.resolve(webengine::kMakeBrowserSymbol));
+        if (make) {
+            g_loaded = true;
+            return make;
         }
-        emit m_frame->refused(url);
-        return false;
+        *error = module.errorString();
     }
-    // No pop-ups: a link that asks for a new window opens nothing.
-    QWebEnginePage* createWindow(WebWindowType) override { return nullptr; }
+    if (tried.isEmpty())
+        *error = QStringLiteral("The web browser module %1 was not found in %2")
+                     .arg(QLatin1String(webengine::kModuleFile),
+                          QDir::toNativeSeparators(QCoreApplication::applicationDirPath()));
+    return nullptr;
+}
 
-private:
-    WebEngineFrame* m_frame;
-};
+}  // namespace
+
+bool BrowserFrame::isWebAddress(const QUrl& address) { return webengine::isWebAddress(address); }
 
 void WebEngineFrame::prepareEngine() {
     // The engine's sandbox cannot start as root; everywhere else it stays on.
     if (geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
 }
 
+bool WebEngineFrame::engineLoaded() { return g_loaded; }
+
 WebEngineFrame::WebEngineFrame(QWidget* parent) : BrowserFrame(parent) {
-    prepareEngine();
-    // Off the record: nothing of the pages is written to disk.
-    m_profile = new QWebEngineProfile(this);
-    m_profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
-    m_profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
-    connect(m_profile, &QWebEngineProfile::downloadRequested, this,
-            [](QWebEngineDownloadRequest* download) { download->cancel(); });
-    QWebEngineSettings* s = m_profile->settings();
-    s->setAttribute(QWebEngineSettings::PluginsEnabled, false);
-    s->setAttribute(QWebEngineSettings::PdfViewerEnabled, false);
-    s->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
-    s->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
-    s->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
-    s->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
-    s->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, false);
-    s->setAttribute(QWebEngineSettings::ScreenCaptureEnabled, false);
-    s->setAttribute(QWebEngineSettings::WebRTCPublicInterfacesOnly, true);
-    m_page = new Page(m_profile, this);
-    m_view = new QWebEngineView(this);
-    m_view->setObjectName(QStringLiteral("WBView"));
-    m_view->setPage(m_page);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_view);
-    // The own text is let through once, for its own load only.
-    connect(m_page, &QWebEnginePage::loadFinished, this, [this] { m_page->ownText = false; });
-    connect(m_page, &QWebEnginePage::loadStarted, this, &BrowserFrame::loadStarted);
-    connect(m_page, &QWebEnginePage::loadProgress, this, &BrowserFrame::loadProgress);
-    connect(m_page, &QWebEnginePage::loadFinished, this, &BrowserFrame::loadFinished);
-    connect(m_page, &QWebEnginePage::linkHovered, this, &BrowserFrame::linkHovered);
+    guarded(kLocation, [&] {
+        prepareEngine();
+        QString error;
+        const webengine::MakeBrowser make = loadModule(&error);
+        if (!make) throw VbError(48, QStringLiteral("WebEngine"), error);
+        webengine::Hooks hooks;
+        hooks.loadStarted = [this] { emit loadStarted(); };
+        hooks.loadProgress = [this](int p) { emit loadProgress(p); };
+        hooks.loadFinished = [this](bool ok) { emit loadFinished(ok); };
+        hooks.linkHovered = [this](const QString& link) { emit linkHovered(link); };
+        hooks.refused = [this](const QUrl& address) { emit refused(address); };
+        m_browser.reset(make(this, std::move(hooks)));
+        layout->addWidget(m_browser->view());
+    });
 }
 
-WebEngineFrame::~WebEngineFrame() {
-    // The page goes before its profile, the view before its page.
-    delete m_view;
-    delete m_page;
-    delete m_profile;
-}
+WebEngineFrame::~WebEngineFrame() = default;
 
 void WebEngineFrame::open(const QUrl& address) {
     if (!isWebAddress(address)) {
         emit refused(address);
         return;
     }
-    m_page->load(address);
+    if (m_browser) m_browser->load(address);
 }
 
-void WebEngineFrame::openBlank() { m_page->load(QUrl(QStringLiteral("about:blank"))); }
-void WebEngineFrame::back() { m_page->triggerAction(QWebEnginePage::Back); }
-void WebEngineFrame::forward() { m_page->triggerAction(QWebEnginePage::Forward); }
-void WebEngineFrame::stop() { m_page->triggerAction(QWebEnginePage::Stop); }
-void WebEngineFrame::reload() { m_page->triggerAction(QWebEnginePage::Reload); }
-bool WebEngineFrame::canGoBack() const { return m_page->history()->canGoBack(); }
-bool WebEngineFrame::canGoForward() const { return m_page->history()->canGoForward(); }
-QUrl WebEngineFrame::url() const { return m_page->url(); }
-QString WebEngineFrame::title() const { return m_page->title(); }
+void WebEngineFrame::openBlank() {
+    if (m_browser) m_browser->load(QUrl(QStringLiteral("about:blank")));
+}
+void WebEngineFrame::back() {
+    if (m_browser) m_browser->back();
+}
+void WebEngineFrame::forward() {
+    if (m_browser) m_browser->forward();
+}
+void WebEngineFrame::stop() {
+    if (m_browser) m_browser->stop();
+}
+void WebEngineFrame::reload() {
+    if (m_browser) m_browser->reload();
+}
+bool WebEngineFrame::canGoBack() const { return m_browser && m_browser->canGoBack(); }
+bool WebEngineFrame::canGoForward() const { return m_browser && m_browser->canGoForward(); }
+QUrl WebEngineFrame::url() const { return m_browser ? m_browser->url() : QUrl(); }
+QString WebEngineFrame::title() const { return m_browser ? m_browser->title() : QString(); }
 
 void WebEngineFrame::showText(const QString& text) {
-    m_page->ownText = true;
-    m_page->setHtml(QStringLiteral("<html><body><p>") + text.toHtmlEscaped() +
-                    QStringLiteral("</p></body></html>"));
+    if (m_browser)
+        m_browser->setOwnHtml(QStringLiteral("<html><body><p>") + text.toHtmlEscaped() +
+                              QStringLiteral("</p></body></html>"));
 }
 
 }  // namespace brivon

@@ -1,15 +1,20 @@
 #pragma once
-// The web panel's browser on Qt WebEngine. Its profile keeps nothing on disk (no cookies, cache
-// or history files), runs no plugins, cancels every download and opens no other windows; the
-// engine's sandbox stays on unless the process runs as root, where the engine cannot start with
-// it. UI thread only.
+// The web panel's browser on Qt WebEngine, which lives in a module of its own: the frame loads it
+// when it is made (the web panel's first opening), so a studio that never shows the panel holds
+// no web engine and no OpenGL renderer. A module that cannot be loaded is reported; the frame
+// then stays empty and opens nothing. The profile keeps nothing on disk, runs no plugins,
+// cancels every download and opens no other windows; the engine's sandbox stays on unless the
+// process runs as root, where the engine cannot start with it. UI thread only.
+
+#include <memory>
 
 #include "network/web/BrowserFrame.h"
 
-class QWebEngineProfile;
-class QWebEngineView;
-
 namespace brivon {
+
+namespace webengine {
+class Browser;
+}
 
 class WebEngineFrame : public BrowserFrame {
     Q_OBJECT
@@ -32,12 +37,11 @@ public:
     // Switches the engine's sandbox off when, and only when, the process runs as root; before
     // the engine's first use.
     static void prepareEngine();
+    // Whether the engine's module is loaded in this process.
+    static bool engineLoaded();
 
 private:
-    class Page;
-    QWebEngineProfile* m_profile;
-    Page* m_page;
-    QWebEngineView* m_view;
+    std::unique_ptr<webengine::Browser> m_browser;
 };
 
 }  // namespace brivon

@@ -1,6 +1,7 @@
 #include "onair/panels/frmWait_Studio.h"
 
 #include <QResizeEvent>
+#include <QTimer>
 
 #include "core/LanguageAndColors.h"
 #include "core/WindowGeometry.h"
@@ -39,6 +40,15 @@ frmWait_Studio::frmWait_Studio() : QWidget(nullptr, Qt::Tool | Qt::FramelessWind
 void frmWait_Studio::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     frWait->move((width() - frWait->width()) / 2, (height() - frWait->height()) / 2);
+}
+
+void frmWait_Studio::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    // The notice covers the studio's whole place, and its window and image would stay while it
+    // is hidden (most of the studio's life); they are made again when it is shown.
+    QTimer::singleShot(0, this, [this] {
+        if (isHidden()) destroy();
+    });
 }
 
 }  // namespace brivon::onair

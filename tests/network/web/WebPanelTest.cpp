@@ -1,20 +1,25 @@
 // The studio's web panel on Qt WebEngine offscreen, against pages a small HTTP server of the test
 // serves on 127.0.0.1: loading, back, forward and stop, the progress bar, a page that fails, the
 // addresses refused, and the favourites in URL_HISTORY of a copy of the shipped main database.
+// The web engine is loaded at the panel's first opening, and the window it opens in is kept.
+#include <unistd.h>
+
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QQuickWindow>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QtTest/QTest>
-#include <unistd.h>
 
 #include "core/CRegistry.h"
 #include "core/MessageBoxes.h"
 #include "data/RetrievalFixture.h"
 #include "network/web/BrowserFrame.h"
+#include "network/web/WebEngineFrame.h"
 #include "network/web/ctlWebBrowser.h"
 #include "onair/panels/StudioCommandServices.h"
 #include "shell/frmGen_InputSmall.h"
@@ -168,6 +173,48 @@ TEST_F(WebPanelTest, LoadsGoesBackAndForwardStopsAndKeepsTheBarInRange) {
     ASSERT_TRUE(waitFor([&] { return finished > before; }));
     EXPECT_EQ(panel->statusText(), "Stopped");
     EXPECT_TRUE(boxes.isEmpty());
+    EXPECT_TRUE(takeErrors().isEmpty());
+}
+
+// Whether a library whose file name holds `name` is mapped into this process.
+bool mapped(const char* name) {
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(name);
+}
+
+TEST_F(WebPanelTest, TheEngineLoadsAtTheFirstOpeningAndTheWindowItOpensInIsKept) {
+    // A program that holds the panel but never opened it holds no web engine (checked where
+    // this case runs in a process of its own, as ctest runs it).
+    const bool first = !WebEngineFrame::engineLoaded();
+    if (first) {
+        EXPECT_FALSE(mapped("libQt6WebEngineCore"));
+    }
+
+    // The panel opens in a window already shown, as the studio's; the window stays the one it
+    // was (re-creating it would lose its state and place).
+    QWidget window;
+    window.resize(900, 700);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const WId id = window.winId();
+    QWindow* handle = window.windowHandle();
+    panel = std::make_unique<ctlWebBrowser>(&window);
+    panel->setGeometry(0, 0, 900, 700);
+    panel->show();
+    countLoads();
+    EXPECT_TRUE(WebEngineFrame::engineLoaded());
+    EXPECT_TRUE(mapped("libQt6WebEngineCore"));
+    go(server.url("/a"));
+    EXPECT_TRUE(lastOk);
+    EXPECT_EQ(panel->WB->title(), "A");
+    EXPECT_EQ(window.windowHandle(), handle);
+    EXPECT_EQ(window.winId(), id);
+    EXPECT_EQ(window.windowHandle()->surfaceType(), QSurface::RasterSurface);
+    // On an X screen a view drawn through OpenGL makes Qt re-create the window (the checks above
+    // catch it there); the offscreen screen of the suite does not, so its cause is checked too.
+    EXPECT_EQ(QQuickWindow::sceneGraphBackend(), "software");
+    EXPECT_TRUE(window.isVisible());
+    panel.reset();
     EXPECT_TRUE(takeErrors().isEmpty());
 }
 
