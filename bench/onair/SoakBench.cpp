@@ -8,6 +8,7 @@
 //   bench_onair_soak [--hours 24] [--speed 60] [--keep]
 //                    [--lock-every 10 --lock-seconds 30] [--logs-tmpfs 2048 --fill-every 25
 //                    --fill-minutes 5] [--stall-ms 600 --stall-at fired|mix --stall-every 1]
+//                    [--flood-every 10 --flood-datagrams 100000]
 //
 // Faults: --lock-every holds the main database locked (BEGIN EXCLUSIVE on a connection of its
 // own, as a workstation or a backup tool would) for --lock-seconds programme seconds every so
@@ -16,6 +17,8 @@
 // then frees it; the last episode ends before the run does. --stall-ms blocks the studio's
 // thread for that many wall milliseconds at a pre-armed start that sounds before its switch
 // (--stall-at fired) or just before a mix point (mix): at 60x, 600 ms are 36 programme seconds.
+// --flood-every sends --flood-datagrams datagrams (garbage and break-like text, within 10 wall
+// seconds) at the studio's break listener port every so many programme minutes.
 //
 //   TMPDIR=/dev/shm bench_onair_soak ...   (the program folder on tmpfs instead of the disk)
 //   bench_onair_soak --idle 60
@@ -33,6 +36,9 @@
 // underruns and the problem rows by title. Exit status 0 when every goal is met. Ctrl-C ends the
 // run early with the report of what ran.
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/vfs.h>
 #include <unistd.h>
 
@@ -555,6 +561,11 @@ public:
         QString logsFolder;  // a tmpfs mounted here when fillEveryMin > 0
         double fillEveryMin = 0, fillMinutes = 5;
         double runMin = 0;
+        // A flood of datagrams at the break listener's port every so many programme minutes.
+        double floodEveryMin = 0;
+        int floodDatagrams = 100000;
+        double floodWallSeconds = 10;  // spread over this many wall seconds at most
+        quint16 floodPort = 0;
     };
     explicit Faults(Options o) : m_o(std::move(o)) {}
     ~Faults() { stop(); }
@@ -565,7 +576,8 @@ public:
         m_stop.store(true);
         if (m_thread.joinable()) m_thread.join();
     }
-    int locks = 0, lockFailures = 0, fills = 0;
+    int locks = 0, lockFailures = 0, fills = 0, floods = 0;
+    qint64 floodedDatagrams = 0;
     qint64 filledBytes = 0;
 
 private:
@@ -586,14 +598,21 @@ private:
         options.busyTimeoutMs = 60000;
         const bool locking = m_o.lockEveryMin > 0 && c.open(MainDatabaseFileForFaults(), options);
         double nextLock = m_o.lockEveryMin, nextFill = m_o.fillEveryMin;
+        double nextFlood = m_o.floodEveryMin;
+        const bool flooding = m_o.floodEveryMin > 0 && m_o.floodPort > 0;
         const QString filler = m_o.logsFolder + QStringLiteral("filler.bin");
         double fillEnds = -1;
         while (!m_stop.load()) {
             double next = 1e300;
             if (locking) next = std::min(next, nextLock);
             if (m_o.fillEveryMin > 0) next = std::min(next, fillEnds >= 0 ? fillEnds : nextFill);
+            if (flooding) next = std::min(next, nextFlood);
             if (next > 1e299 || !waitUntil(wallMs(next))) break;
-            if (locking && next == nextLock) {
+            if (flooding && next == nextFlood) {
+                nextFlood += m_o.floodEveryMin;
+                floodedDatagrams += flood();
+                ++floods;
+            } else if (locking && next == nextLock) {
                 nextLock += m_o.lockEveryMin;
                 if (!execute(c, QStringLiteral("BEGIN EXCLUSIVE"))) {
                     ++lockFailures;
@@ -616,6 +635,30 @@ private:
         }
         QFile::remove(filler);
         c.close();
+    }
+    // Datagrams of garbage and of break-like text, as fast as the loopback takes them, spread
+    // over at most floodWallSeconds.
+    qint64 flood() {
+        const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+        if (fd < 0) return 0;
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(m_o.floodPort);
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        const QByteArray kinds[] = {QByteArray(512, '\xff'), QByteArrayLiteral("BREAK|0|0|x"),
+                                    QByteArray(1400, 'A')};
+        QElapsedTimer spent;
+        spent.start();
+        qint64 sent = 0;
+        for (int i = 0; i < m_o.floodDatagrams && !m_stop.load(); ++i) {
+            const QByteArray& d = kinds[i % 3];
+            if (::sendto(fd, d.constData(), size_t(d.size()), 0, reinterpret_cast<sockaddr*>(&to),
+                         sizeof to) > 0)
+                ++sent;
+            if (spent.elapsed() > qint64(m_o.floodWallSeconds * 1000)) break;
+        }
+        ::close(fd);
+        return sent;
     }
     static bool execute(db::Connection& c, const QString& sql) {
         db::Query q(c, sql);
@@ -879,6 +922,11 @@ int main(int argc, char** argv) {
                       "minutes", "0"});
     parser.addOption(
         {"lock-seconds", "How long each hold lasts, programme seconds (30).", "seconds", "30"});
+    parser.addOption({"flood-every",
+                      "Flood the break listener's UDP port every N programme minutes (0: never).",
+                      "minutes", "0"});
+    parser.addOption({"flood-datagrams", "Datagrams of each flood (100000), sent within 10 s.",
+                      "count", "100000"});
     parser.addOption(
         {"logs-tmpfs", "Mount a tmpfs of this many KiB over the logs folder (0: no).", "kib", "0"});
     parser.addOption(
@@ -1170,7 +1218,12 @@ int main(int argc, char** argv) {
             fo.fillEveryMin = parser.value("fill-every").toDouble();
             fo.fillMinutes = parser.value("fill-minutes").toDouble();
         }
-        if (fo.lockEveryMin > 0 || fo.fillEveryMin > 0) {
+        fo.floodEveryMin = parser.value("flood-every").toDouble();
+        fo.floodDatagrams = std::max(1, parser.value("flood-datagrams").toInt());
+        fo.floodPort = quint16(GenProperties.ListeningPort);
+        if (fo.floodEveryMin > 0 && fo.floodPort == 0)
+            std::fprintf(stderr, "the station has no break listener port: no floods\n");
+        if (fo.lockEveryMin > 0 || fo.fillEveryMin > 0 || fo.floodEveryMin > 0) {
             faults = std::make_unique<Faults>(fo);
             faults->start();
         }
@@ -1320,8 +1373,9 @@ int main(int argc, char** argv) {
         if (faults)
             std::printf(
                 "faults: %d database holds (%d could not be taken), %d logs-disk fills "
-                "(the last of %lld bytes)\n",
-                faults->locks, faults->lockFailures, faults->fills, (long long)faults->filledBytes);
+                "(the last of %lld bytes), %d UDP floods (%lld datagrams)\n",
+                faults->locks, faults->lockFailures, faults->fills, (long long)faults->filledBytes,
+                faults->floods, (long long)faults->floodedDatagrams);
         if (watch->stallAt != StudioWatch::kStallNone)
             std::printf("stalls of the studio's thread: %d of %d ms wall (%s, %d moments seen)\n",
                         watch->stalls, watch->stallMs,

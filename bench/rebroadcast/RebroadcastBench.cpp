@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <string>
 
 #include "core/AppInfo.h"
 #include "core/CRegistry.h"
@@ -74,26 +75,39 @@ void BM_Relay(benchmark::State& state) {
         QObject::connect(&control.tmrSilenceDetection, &QTimer::timeout,
                          [&] { ticks.push_back(clock.elapsed()); });
         control.InitControl(mixer);
-        if (control.PrepaireForRebroadcast(QStringLiteral("STREAM"), server.url()) != 0) {
+        // How long the host's thread is held by the start (the connection is made off it).
+        QElapsedTimer held;
+        held.start();
+        const qint16 prepared =
+            control.PrepaireForRebroadcast(QStringLiteral("STREAM"), server.url());
+        state.counters["prepare_held_ms"] = double(held.elapsed());
+        control.StartPlayback(0);
+        runUntil([&] { return !control.connecting(); }, 10.0);
+        if (prepared != 0 || control.channel() == 0) {
             state.SkipWithError("the stream did not open");
             return;
         }
-        control.StartPlayback(0);
+        state.counters["connected_s"] = double(held.elapsed()) / 1000.0;
         runUntil({}, 1.0);
         const std::int64_t underrunsAtOne = sound::Engine::underruns(control.channel());
         runUntil({}, relaySeconds - 1.0);
         state.counters["underruns_after_1s"] =
             double(sound::Engine::underruns(control.channel()) - underrunsAtOne);
         state.counters["audio_present"] = control.AudioPresent;
-        double sum = 0, worst = 0;
-        for (size_t i = 1; i < ticks.size(); ++i) {
-            const double d = double(ticks[i] - ticks[i - 1]) - 500.0;
-            sum += double(ticks[i] - ticks[i - 1]);
-            worst = std::max(worst, std::fabs(d));
-        }
-        state.counters["tick_mean_ms"] = ticks.size() > 1 ? sum / double(ticks.size() - 1) : 0;
-        state.counters["tick_worst_off_ms"] = worst;
-        state.counters["ticks"] = double(ticks.size());
+        const auto tickFigures = [&](const char* prefix) {
+            double sum = 0, worst = 0;
+            for (size_t i = 1; i < ticks.size(); ++i) {
+                const double d = double(ticks[i] - ticks[i - 1]) - 500.0;
+                sum += double(ticks[i] - ticks[i - 1]);
+                worst = std::max(worst, std::fabs(d));
+            }
+            const std::string p(prefix);
+            state.counters[p + "tick_mean_ms"] =
+                ticks.size() > 1 ? sum / double(ticks.size() - 1) : 0;
+            state.counters[p + "tick_worst_off_ms"] = worst;
+            state.counters[p + "ticks"] = double(ticks.size());
+        };
+        tickFigures("");
 
         // The source goes off the air and refuses for 15 s, then comes back.
         const int before = server.streamsStarted();
@@ -108,6 +122,9 @@ void BM_Relay(benchmark::State& state) {
         control.StartPlayback(0);
         state.counters["audio_back_s"] =
             back + runUntil([&] { return control.AudioPresent == 1; }, 30.0);
+        // The watch's ticks over the whole run, the cut and the reconnection among it: a
+        // connection made on the host's thread would show here as a tick seconds late.
+        tickFigures("whole_");
         control.DisconnectFromSource();
     }
     sound::Engine::shutdownAll();

@@ -1,6 +1,7 @@
 #include "instants/ctlInstantJingles.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QResizeEvent>
 #include <algorithm>
 #include <cmath>
@@ -20,6 +21,8 @@
 #include "instants/frmInstants_Options.h"
 #include "instants/frmStudio_InstantWarningButton.h"
 #include "platform/Clock.h"
+#include "platform/StoredPath.h"
+#include "platform/sound/Refusal.h"
 #include "platform/ui/Conversions.h"
 #include "shell/SecurityModule.h"
 
@@ -390,7 +393,7 @@ void ctlInstantJingles::playbackFailed(int Position, const QString& description)
         clearSlot(PlayerSlots[std::size_t(CurrentPlayer)]);
     });
     if (Position >= 0 && Position < kPalettePositions && ButtonsPerBank > 0)
-        FileDoesNotExist(qint16(Position - CurrentBank * ButtonsPerBank));
+        FileCannotBePlayed(qint16(Position - CurrentBank * ButtonsPerBank));
 }
 
 bool ctlInstantJingles::Broadcast(int Position, int) {
@@ -419,8 +422,31 @@ bool ctlInstantJingles::Broadcast(int Position, int) {
         const QString path = ServerFile(b.Filename);
         player->setFilename(path);
         if (path.isEmpty() || player->filename() != path) {
-            if (Position < kPalettePositions && ButtonsPerBank > 0)
-                FileDoesNotExist(qint16(Position - CurrentBank * ButtonsPerBank));
+            const qint16 index = qint16(Position - CurrentBank * ButtonsPerBank);
+            const bool onButton = Position < kPalettePositions && ButtonsPerBank > 0;
+            // A file that is there but cannot be played is not "not found": its button and the
+            // problem row say why.
+            const QString local = StoredPath::resolve(path);
+            const bool missing =
+                path.isEmpty() || (!QFileInfo::exists(local) && !QFileInfo(local).isSymLink());
+            if (missing) {
+                if (onButton) FileDoesNotExist(index);
+                return false;
+            }
+            QString reason = sound::fileRefusal(local);
+            if (reason.isEmpty()) {
+                bool numeric = false;
+                const int code = player->loadedFileField().toInt(&numeric);
+                reason = numeric ? sound::refusalWords(code)
+                                 : QStringLiteral("the file could not be loaded");
+            }
+            skipOnError(kBroadcast, [&] {
+                if (MainConnection().isOpen())
+                    AddProblem(MainConnection(),
+                               QStringLiteral("Instant jingle could not be played"),
+                               b.Filename + ": " + reason, 2);
+            });
+            if (onButton) FileCannotBePlayed(index);
             return false;
         }
         player->setCurrentPosition(float(b.StartTime));
@@ -447,6 +473,12 @@ bool ctlInstantJingles::Broadcast(int Position, int) {
 void ctlInstantJingles::FileDoesNotExist(qint16 Index) {
     if (Index < 0 || Index >= HotCom.size()) return;
     HotCom[Index]->setCaption(LangText(QStringLiteral("msgFILENOTEXIST")));
+    HotCom[Index]->setProperty("Tag", QStringLiteral("NOFILE"));
+}
+
+void ctlInstantJingles::FileCannotBePlayed(qint16 Index) {
+    if (Index < 0 || Index >= HotCom.size()) return;
+    HotCom[Index]->setCaption(LangText(QStringLiteral("lblErrorCannotLoad")));
     HotCom[Index]->setProperty("Tag", QStringLiteral("NOFILE"));
 }
 

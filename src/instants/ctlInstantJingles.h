@@ -75,6 +75,8 @@ public:
     bool MustNotBePushed(qint16 Index);
     bool Broadcast(int Position, int unused = 0);
     void FileDoesNotExist(qint16 Index);
+    // A file that is there but that the player refuses (damaged, a folder, a pipe).
+    void FileCannotBePlayed(qint16 Index);
     QDateTime FindEndTime();
     void PleaseFadeOut(qint16 Except);
     void MsgError(const QString& Text);

@@ -6,7 +6,9 @@
 #include <QProgressBar>
 #include <QThread>
 #include <QUrl>
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "core/CRegistry.h"
 #include "core/ErrorReporter.h"
@@ -100,6 +102,8 @@ ctlRebroadcaster::ctlRebroadcaster(QWidget* parent) : QWidget(parent) {
 ctlRebroadcaster::~ctlRebroadcaster() {
     tmrReconnector.stop();
     tmrSilenceDetection.stop();
+    cancelConnecting();
+    reapAttempts(true);
     if (m_channel) StopAndUnloadStreaming();
 }
 
@@ -166,34 +170,107 @@ qint16 ctlRebroadcaster::PrepaireForRebroadcast(const QString& sourceType, const
 
 qint16 ctlRebroadcaster::StartBuffering(const QString& url) {
     SaveDEBUG(QStringLiteral("Start Buffering ") + url);
+    cancelConnecting();
+    reapAttempts(false);
     StopAndUnloadStreaming();
     AudioPresent = 0;
+    m_wantOnAir = false;
+    m_streamMode = QStringLiteral("STREAMING");
+    m_streamUrl = url;
+    CurrentPipe = QStringLiteral("STREAM");
+    CurrentDeviceOrURL = url;
     // Only network addresses reach the decoder: a file path or another scheme opens nothing.
-    const quint32 handle =
-        networkAddress(url) ? sound::Engine::createUrlSource(url.trimmed(), sound::kStreamDecode) : 0;
-    const auto wanted = [&] {
-        m_streamMode = QStringLiteral("STREAMING");
-        m_streamUrl = url;
-        CurrentPipe = QStringLiteral("STREAM");
-        CurrentDeviceOrURL = url;
-    };
-    if (!handle) {
-        wanted();
+    if (!networkAddress(url)) {
         Initializing = false;
         SaveDEBUG(QStringLiteral("INITFALSE:StartBuffering"));
         return 1;
     }
-    sound::Engine::slideAttribute(handle, sound::kAttribVol, 0.0f, 0);
-    if (sound::Engine::plug(MixerHandle, handle, sound::kMixerChanBuffer)) {
-        m_channel = handle;
-        wanted();
-        return 0;
+    auto attempt = std::make_unique<Attempt>();
+    Attempt* a = attempt.get();
+    a->id = ++m_attemptsMade;
+    a->url = url.trimmed();
+    const quint32 mixer = MixerHandle;
+    a->thread = std::thread([this, a, mixer] {
+        quint32 handle =
+            sound::Engine::createUrlSource(a->url, sound::kStreamDecode, 5000, &a->cancel);
+        int error = handle ? 0 : sound::Engine::lastError();
+        if (handle) {
+            sound::Engine::slideAttribute(handle, sound::kAttribVol, 0.0f, 0);
+            if (!sound::Engine::plug(mixer, handle, sound::kMixerChanBuffer)) {
+                // Not in the mixer: the stream is closed again rather than left open unheard.
+                error = sound::Engine::lastError();
+                sound::Engine::freeSource(handle);
+                handle = 0;
+            }
+        }
+        a->handle = handle;
+        a->error = error;
+        a->finished.store(true);
+        // The destructor joins this thread before the control goes, so the call finds it.
+        QMetaObject::invokeMethod(
+            this, [this, id = a->id] { connected(id); }, Qt::QueuedConnection);
+    });
+    m_attempt = a;
+    m_attempts.push_back(std::move(attempt));
+    return 0;
+}
+
+void ctlRebroadcaster::connected(quint64 id) {
+    const auto found = std::find_if(m_attempts.begin(), m_attempts.end(),
+                                    [&](const auto& a) { return a->id == id; });
+    // Already joined (a newer start or a disconnection reaped it, freeing what it opened).
+    if (found == m_attempts.end()) return;
+    Attempt* attempt = found->get();
+    if (attempt != m_attempt) {
+        // Cancelled meanwhile: what it opened goes unheard, freed as its thread is joined.
+        reapAttempts(false);
+        return;
     }
-    // Not in the mixer: the stream is closed again rather than left open unheard.
-    sound::Engine::freeSource(handle);
-    Initializing = false;
-    SaveDEBUG(QStringLiteral("INITFALSE:StartBufferin02"));
-    return 1;
+    m_attempt = nullptr;
+    const quint32 handle = std::exchange(attempt->handle, 0u);
+    const int error = attempt->error;
+    reapAttempts(false);
+    if (!handle) {
+        Initializing = false;
+        SaveDEBUG(QStringLiteral("INITFALSE:StartBuffering"));
+        SaveDEBUG(QStringLiteral("The stream did not open (error %1): ").arg(error) + m_streamUrl);
+        emit streamOpened(false);
+        return;
+    }
+    m_channel = handle;
+    m_lastPosition = 0;
+    SaveDEBUG(QStringLiteral("Stream connected: ") + m_streamUrl);
+    if (m_wantOnAir) StartPlayback(m_wantFadeMs);
+    emit streamOpened(true);
+}
+
+void ctlRebroadcaster::cancelConnecting() {
+    if (!m_attempt) return;
+    m_attempt->cancel.store(true);
+    m_attempt = nullptr;
+}
+
+// Joins the connecting threads that have finished (all of them, cancelled first, when the control
+// goes). A finished thread's handle is freed here unless it was taken.
+void ctlRebroadcaster::reapAttempts(bool all) {
+    for (auto it = m_attempts.begin(); it != m_attempts.end();) {
+        Attempt* a = it->get();
+        if (a == m_attempt && !all) {
+            ++it;
+            continue;
+        }
+        if (all) a->cancel.store(true);
+        if (!all && !a->finished.load()) {
+            ++it;
+            continue;
+        }
+        if (a->thread.joinable()) a->thread.join();
+        if (a->handle) {
+            skipOnError(kSkip, [&] { sound::Engine::unplug(a->handle); });
+            skipOnError(kSkip, [&] { sound::Engine::freeSource(a->handle); });
+        }
+        it = m_attempts.erase(it);
+    }
 }
 
 qint16 ctlRebroadcaster::StartLine(int card) {
@@ -248,6 +325,8 @@ qint16 ctlRebroadcaster::StartLine(int card) {
 }
 
 void ctlRebroadcaster::StartPlayback(int fadeMs) {
+    m_wantOnAir = true;
+    m_wantFadeMs = fadeMs;
     skipOnError(kSkip, [&] {
         sound::Engine::slideAttribute(m_channel, sound::kAttribVol, 1.0f, fadeMs);
     });
@@ -255,6 +334,7 @@ void ctlRebroadcaster::StartPlayback(int fadeMs) {
 
 void ctlRebroadcaster::StopPlayback(int fadeMs) {
     showStatus(QStringLiteral("<<Fading OUT>>"));
+    m_wantOnAir = false;
     skipOnError(kSkip, [&] {
         sound::Engine::slideAttribute(m_channel, sound::kAttribVol, 0.0f, fadeMs);
     });
@@ -265,6 +345,8 @@ void ctlRebroadcaster::DisconnectFromSource() {
     m_streamMode.clear();
     CurrentPipe.clear();
     CurrentDeviceOrURL.clear();
+    cancelConnecting();
+    reapAttempts(false);
     skipOnError(kSkip, [&] { sound::Engine::recordFree(); });
     StopAndUnloadStreaming();
     SaveDEBUG(QStringLiteral("Rebroadcaster Closed"));
@@ -272,6 +354,7 @@ void ctlRebroadcaster::DisconnectFromSource() {
 
 void ctlRebroadcaster::DiscoennectAndCloseDown() {
     SaveDEBUG(QStringLiteral("Closing Down Rebroadcaster"));
+    cancelConnecting();
     if (!m_channel) {
         CurrentPipe.clear();
         m_streamMode.clear();
@@ -364,7 +447,8 @@ void ctlRebroadcaster::tmrSilenceDetection_Timer() {
 }
 
 void ctlRebroadcaster::tmrReconnector_Timer() {
-    if (!streamMode()) return;
+    // A connection in flight is waited for, not counted as silence.
+    if (!streamMode() || connecting()) return;
     skipOnError(kSkip, [&] {
         if (AudioPresent != 0) {
             m_reconnectCount = 0;

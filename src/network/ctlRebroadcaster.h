@@ -13,12 +13,24 @@
 // its first buffer without blocking the event loop. A source that does not join the mixer is
 // freed and reported as not ready.
 //
-// Thread rules: user-interface thread only; the sound engine decodes and records on its own.
+// A stream connects and decodes its first frame on a connecting thread of its own, since a live
+// server takes seconds to give the first frames: PrepaireForRebroadcast answers at once, the
+// stream joins the mixer at volume 0 when connected, and a fade asked for meanwhile is applied
+// then. A newer start or a disconnection cancels the attempt in flight; its source, if any, is
+// freed unheard.
+//
+// Thread rules: user-interface thread only, except the connecting threads, which only call the
+// sound engine and hand their result back as a queued call; the destructor cancels and joins
+// them. The sound engine decodes and records on its own.
 
 #include <QDateTime>
 #include <QTimer>
 #include <QWidget>
+#include <atomic>
 #include <cstdint>
+#include <memory>
+#include <thread>
+#include <vector>
 
 #include "onair/engine/Rebroadcaster.h"
 
@@ -47,6 +59,11 @@ public:
     void DiscoennectAndCloseDown() override;
     void setVisible(bool visible) override;
 
+signals:
+    // A stream's connection has been made (true) or has failed (false).
+    void streamOpened(bool opened);
+
+public:
     // The timers' ticks (tests call them directly).
     void tmrSilenceDetection_Timer();
     void tmrReconnector_Timer();
@@ -61,6 +78,8 @@ public:
     QString audioLamp() const { return m_audioLamp; }
     bool initializingLampShown() const;
     int meter() const;
+    // A stream's connection is being made on its connecting thread.
+    bool connecting() const { return m_attempt != nullptr; }
 
     // The longest wait for a line's first buffer (milliseconds).
     static constexpr int kLineBufferWaitMs = 3000;
@@ -69,7 +88,20 @@ public:
     QTimer tmrSilenceDetection;
 
 private:
+    // One connection to a stream address, made on its own thread.
+    struct Attempt {
+        quint64 id = 0;
+        QString url;
+        std::atomic<bool> cancel{false};
+        std::atomic<bool> finished{false};
+        quint32 handle = 0;  // written by the thread before `finished`
+        int error = 0;
+        std::thread thread;
+    };
     qint16 StartBuffering(const QString& url);
+    void connected(quint64 id);
+    void cancelConnecting();
+    void reapAttempts(bool all);
     qint16 StartLine(int card);
     void showStatus(const QString& text);
     void setLamp(QLabel* lamp, QString& colourName, const char* colour);
@@ -80,6 +112,11 @@ private:
     QProgressBar* PB;
 
     quint32 m_channel = 0;
+    Attempt* m_attempt = nullptr;  // the attempt whose result is awaited
+    quint64 m_attemptsMade = 0;
+    std::vector<std::unique_ptr<Attempt>> m_attempts;  // every thread not yet joined
+    bool m_wantOnAir = false;                          // the host's last fade asked for full level
+    int m_wantFadeMs = 0;
     QString m_streamMode;
     QString m_streamUrl;
     bool m_connected = false;

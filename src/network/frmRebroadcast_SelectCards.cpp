@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <QThread>
 #include <QUrl>
+#include <utility>
 
 #include "audio/BASS_BrivonEngine.h"
 #include "audio/RebroadcastSources.h"
@@ -164,6 +165,13 @@ frmRebroadcast_SelectCards::frmRebroadcast_SelectCards() {
     make<QLabel>(this, QStringLiteral("lblMs"), QStringLiteral("ms"));
     Rebroadcaster = new ctlRebroadcaster(this);
     Rebroadcaster->hide();
+    connect(Rebroadcaster, &ctlRebroadcaster::streamOpened, this, [this](bool opened) {
+        if (!std::exchange(m_streamAnswerAwaited, false) || opened) return;
+        ShowMessageBox(langOr("msgStreamError",
+                              "The stream could not be opened; it is tried "
+                              "again until the test is stopped."),
+                       App::title(), MsgIcon::Exclamation);
+    });
     chkWarnInterrupt = make<QCheckBox>(this, QStringLiteral("chkWarnInterrupt"),
                                        QStringLiteral("Warn me everytime Brivon is going to interrupt for spots"));
     chkNoAudioTurnPilot = make<QCheckBox>(
@@ -412,9 +420,10 @@ void frmRebroadcast_SelectCards::cmdTestStream_Click() {
         for (QPushButton* b : cmdTestRebroadcast) b->setEnabled(false);
         SetInputControlsEnabling(false);
         paintTest(cmdTestStream, "yellow", langOr("Buffering", "Buffering"));
+        m_streamAnswerAwaited = true;
         const qint16 result = Rebroadcaster->PrepaireForRebroadcast(QStringLiteral("STREAM"), address);
         setEnabled(true);
-        if (result != 0)
+        if (result != 0 && std::exchange(m_streamAnswerAwaited, false))
             ShowMessageBox(langOr("msgStreamError", "The stream could not be opened; it is tried "
                                                     "again until the test is stopped."),
                            App::title(), MsgIcon::Exclamation);

@@ -68,6 +68,8 @@ private:
     void paintTest(QPushButton* button, const char* colour, const QString& text);
     int fadeTime() const;
     CAnchors m_anchors;
+    // A stream test waits for the first answer of its address, which comes off this thread.
+    bool m_streamAnswerAwaited = false;
 };
 
 // Registers the control panel's opener "frmRebroadcast_SelectCards".

@@ -62,9 +62,9 @@ protected:
         ASSERT_TRUE(MainConnection().open(mainDatabasePath(folder.path())))
             << MainConnection().lastError().toStdString();
         LanguageDictionary::instance().clear();
-        for (const char* key : {"msgFILENOTEXIST", "msgRestartAudio", "ReallyDelete?",
-                                "SureDeleteBank", "MustHaveOnePaleteActive", "ttlSelectPalette",
-                                "Title"})
+        for (const char* key :
+             {"msgFILENOTEXIST", "msgRestartAudio", "ReallyDelete?", "SureDeleteBank",
+              "MustHaveOnePaleteActive", "ttlSelectPalette", "Title", "lblErrorCannotLoad"})
             LanguageDictionary::instance().add(key, QStringLiteral("<%1>").arg(key));
 
         sound::Engine::setNoSoundClock(sound::NoSoundClock::Manual);

@@ -1,8 +1,13 @@
-#include "PaletteFixture.h"
+#include <sys/stat.h>
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QSet>
+
+#include "PaletteFixture.h"
 #include "instants/frmStudio_InstantWarningButton.h"
+#include "platform/db/Query.h"
 
 namespace brivon::test {
 namespace {
@@ -367,7 +372,7 @@ TEST_F(PalettePlaybackTest, APlaybackErrorIsReportedAndTheAirGoesOn) {
     ASSERT_EQ(reports.size(), 1) << reports.join("|").toStdString();
     EXPECT_TRUE(reports[0].startsWith("BrivonShow! could not playback the file you requested."));
     EXPECT_TRUE(reports[0].endsWith("in Brivon01_Studio.ctlInstantJingles.Broadcast "));
-    EXPECT_EQ(p->HotCom[1]->caption(), "<msgFILENOTEXIST>");
+    EXPECT_EQ(p->HotCom[1]->caption(), "<lblErrorCannotLoad>") << "the file is there";
     EXPECT_EQ(p->MMA[0]->filename(), "") << "the player is freed";
     EXPECT_EQ(p->PlayerSlots[0].ButtonIndex, -1);
     const auto problems = db::count(MainConnection(), "SELECT COUNT(*) FROM tblErrors");
@@ -399,6 +404,45 @@ TEST_F(PalettePlaybackTest, PlaybackSystemErrorsAskAndEndInOrder) {
     p->MsgError("broken again");
     EXPECT_EQ(terminations, QStringList({"1,0"}));
     EXPECT_FALSE(ended) << "never the abrupt end";
+}
+
+// A button whose file is there but cannot be played (damaged audio, a folder, a pipe) is not
+// "not found": its caption says it cannot be loaded, and one problem row each names the reason.
+TEST_F(PalettePlaybackTest, AFileThatIsThereButCannotPlayNamesItsReason) {
+    ctlInstantJingles* p = start();
+    const int perBank = p->ButtonsPerBank;
+    const QString audio = folder.path() + "/Audio/";
+    QFile damaged(audio + "damaged.wav");
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write(QByteArray("RIFF\x10\0\0\0WAVEjunk") + QByteArray(4000, '\x5a'));
+    damaged.close();
+    ASSERT_TRUE(QDir().mkpath(audio + "folder.wav"));
+    const QString fifo = audio + "pipe.wav";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    addButton(palette, 2 * perBank + 0, "Damaged", audio + "damaged.wav", 5);
+    addButton(palette, 2 * perBank + 1, "Folder", audio + "folder.wav", 5);
+    addButton(palette, 2 * perBank + 2, "Pipe", fifo, 5);
+    p->LoadPalletteData(p->CurrentPaletteID());
+    p->CurrentBank = 2;
+    p->DisplayActivePallete();
+    db::Connection& c = MainConnection();
+    for (int i = 0; i < 3; ++i) {
+        p->JustPushed(qint16(i));
+        EXPECT_EQ(p->HotCom[i]->caption(), "<lblErrorCannotLoad>") << i;
+        for (const PlayerSlot& s : p->PlayerSlots) EXPECT_EQ(s.ButtonIndex, -1) << i;
+    }
+    QStringList rows;
+    db::Query q(c, "SELECT fldErrorTitle, fldErrorDescription FROM tblErrors ORDER BY ID");
+    ASSERT_TRUE(q.exec());
+    while (q.next()) rows << q.value(0).toString() + " / " + q.value(1).toString();
+    ASSERT_EQ(rows.size(), 3) << rows.join("\n").toStdString();
+    EXPECT_EQ(rows[0],
+              "Instant jingle could not be played / " + audio + "damaged.wav: not an audio file");
+    EXPECT_EQ(rows[1], "Instant jingle could not be played / " + audio +
+                           "folder.wav: a folder, not an audio file");
+    EXPECT_EQ(rows[2], "Instant jingle could not be played / " + fifo +
+                           ": not a regular file (a pipe, socket or device)");
+    EXPECT_TRUE(reports.isEmpty()) << "a refused file is a problem row, not an error window";
 }
 
 }  // namespace

@@ -115,7 +115,8 @@ TEST_F(RebroadcastSourcesTest, OnlyNetworkAddressesAndAStreamTestThatKeepsTrying
     w.txtInternetStream->setText(url);
     boxes.clear();
     QTest::mouseClick(w.cmdTestStream, Qt::LeftButton);
-    EXPECT_EQ(boxes.size(), 1);
+    // The address is asked off the window's thread: the message comes with its answer.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return boxes.size() == 1; }, 15000));
     EXPECT_EQ(w.Rebroadcaster->CurrentPipe, "STREAM");
     EXPECT_EQ(w.Rebroadcaster->CurrentDeviceOrURL, url);
     EXPECT_EQ(w.cmdTestStream->property("testColour").toString(), "red");

@@ -2,6 +2,7 @@
 // without a device or without data, an address that does not answer and its reconnection, the
 // silence trigger, and the studio's registration.
 #include <QElapsedTimer>
+#include <QTest>
 
 #include "core/CRegistry.h"
 #include "data/RetrievalFixture.h"
@@ -128,9 +129,12 @@ TEST_F(RebroadcasterTest, ALineThatCannotStartOrFillIsFreedAndNotReady) {
 
 TEST_F(RebroadcasterTest, AnAddressThatDoesNotAnswerIsRetried) {
     const QString url = QString("http://127.0.0.1:%1/live").arg(UdpLoopback::freePort());
-    EXPECT_EQ(control->PrepaireForRebroadcast("STREAM", url), 1);
+    // The connection is made off this thread: the answer comes at once, the refusal later.
+    EXPECT_EQ(control->PrepaireForRebroadcast("STREAM", url), 0);
     EXPECT_EQ(control->CurrentPipe, "STREAM");
     EXPECT_EQ(control->CurrentDeviceOrURL, url);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !control->connecting(); }, 15000));
+    EXPECT_EQ(control->channel(), 0u);
     EXPECT_FALSE(control->Initializing);
     EXPECT_TRUE(control->streamMode());
     const QString log = debugLog();
@@ -139,6 +143,7 @@ TEST_F(RebroadcasterTest, AnAddressThatDoesNotAnswerIsRetried) {
     tick();
     EXPECT_EQ(control->streamingLamp(), "red");
     for (int i = 0; i < 11; ++i) control->tmrReconnector_Timer();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !control->connecting(); }, 15000));
     const QString after = debugLog();
     for (int i = 0; i <= 10; ++i)
         EXPECT_TRUE(after.contains(QString("No Audio Present. Count %1").arg(i))) << i;

@@ -1,11 +1,17 @@
 // The rebroadcaster relaying a real internet radio stream: the local ICY server on 127.0.0.1
 // serves generated MP3 (with metadata blocks, as the decoder asks for them) into the control on
 // the "No sound" device, whose mixer the test renders by hand, half a second per watch tick.
-#include <cmath>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
+#include <cmath>
 
 #include "core/CRegistry.h"
 #include "data/RetrievalFixture.h"
@@ -79,6 +85,11 @@ protected:
         }
         return false;
     }
+    // Waits for the connecting thread's answer (the channel, or none).
+    bool connected() {
+        return QTest::qWaitFor([&] { return !control->connecting(); }, 15000) &&
+               control->channel() != 0u;
+    }
     // Brings a prepared stream on air with the host's call.
     void onAir() {
         control->StartPlayback(0);
@@ -98,7 +109,7 @@ TEST_F(StreamRelayTest, AStreamFadesOnAirPlaysAndGoesSilentOnTheTriggersTick) {
     EXPECT_EQ(control->PrepaireForRebroadcast("STREAM", url), 0);
     EXPECT_EQ(control->CurrentPipe, "STREAM");
     EXPECT_EQ(control->CurrentDeviceOrURL, url);
-    ASSERT_NE(control->channel(), 0u);
+    ASSERT_TRUE(connected());
     EXPECT_EQ(sound::Engine::mixerOf(control->channel()), mixer);
     EXPECT_TRUE(control->Initializing);
     EXPECT_EQ(server.streamsStarted(), 1);
@@ -141,6 +152,7 @@ TEST_F(StreamRelayTest, ADroppedStreamIsReopenedAndPlaysAgainWhenTheHostFadesItI
     server.dropNextAfter(3.0);
     const QString url = server.url();
     ASSERT_EQ(control->PrepaireForRebroadcast("STREAM", url), 0);
+    ASSERT_TRUE(connected());
     onAir();
 
     // The connection goes: the decoding stands still and the lamp turns red; after the
@@ -153,9 +165,9 @@ TEST_F(StreamRelayTest, ADroppedStreamIsReopenedAndPlaysAgainWhenTheHostFadesItI
     for (int i = 0; i < 10; ++i) control->tmrReconnector_Timer();
     EXPECT_EQ(server.streamsStarted(), 1);
     control->tmrReconnector_Timer();
-    EXPECT_EQ(server.streamsStarted(), 2);
     EXPECT_TRUE(debugLog().contains("TRYING TO RECONNECT TO " + url));
-    ASSERT_NE(control->channel(), 0u);
+    ASSERT_TRUE(connected());
+    EXPECT_EQ(server.streamsStarted(), 2);
     EXPECT_EQ(sound::Engine::mixerOf(control->channel()), mixer);
     EXPECT_EQ(control->CurrentDeviceOrURL, url);
     EXPECT_LT(tick(), 0.01);  // back at volume 0 until the host fades it in
@@ -168,19 +180,21 @@ TEST_F(StreamRelayTest, ARefusingServerIsRetriedUntilItStreams) {
     server.setProgram(QByteArray(), tone, 128);
     server.setRefusing(true);
     const QString url = server.url();
-    EXPECT_EQ(control->PrepaireForRebroadcast("STREAM", url), 1);
-    EXPECT_EQ(control->channel(), 0u);
+    EXPECT_EQ(control->PrepaireForRebroadcast("STREAM", url), 0);
+    EXPECT_FALSE(connected());
     EXPECT_TRUE(debugLog().contains("INITFALSE:StartBuffering"));
     tick();
     EXPECT_EQ(control->streamingLamp(), "red");
     for (int i = 0; i < 11; ++i) control->tmrReconnector_Timer();
-    EXPECT_EQ(control->channel(), 0u);  // still refused
+    EXPECT_FALSE(connected());  // still refused
     EXPECT_EQ(server.streamsStarted(), 0);
 
     server.setRefusing(false);
+    // A fade asked for while it connects is applied once it joins the mixer.
     for (int i = 0; i < 11; ++i) control->tmrReconnector_Timer();
+    control->StartPlayback(0);
+    ASSERT_TRUE(connected());
     EXPECT_EQ(server.streamsStarted(), 1);
-    ASSERT_NE(control->channel(), 0u);
     onAir();
     EXPECT_NEAR(tick(), 0.5, 0.08);
 
@@ -191,6 +205,88 @@ TEST_F(StreamRelayTest, ARefusingServerIsRetriedUntilItStreams) {
     EXPECT_TRUE(control->CurrentPipe.isEmpty());
     // The server's own thread sees the stream close in its own time, not in the mixer's.
     EXPECT_TRUE(QTest::qWaitFor([&] { return server.openStreams() == 0; }, 5000));
+}
+
+// A source that takes its time (a server that accepts and never answers, or that streams in
+// real time and must first be buffered) is connected off the user-interface thread: the event
+// loop keeps turning all the while, and a new start or a disconnection cancels the attempt.
+TEST_F(StreamRelayTest, ConnectingNeverHoldsTheUserInterfaceThread) {
+    server.setProgram(QByteArray(), tone, 128);
+    // A listener that never accepts: the kernel completes the handshake and nothing answers.
+    const int mute = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(mute, 0);
+    const auto closeMute = qScopeGuard([&] { ::close(mute); });
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(mute, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
+    ASSERT_EQ(::listen(mute, 4), 0);
+    socklen_t size = sizeof at;
+    ASSERT_EQ(::getsockname(mute, reinterpret_cast<sockaddr*>(&at), &size), 0);
+    const QString silentUrl = QString("http://127.0.0.1:%1/live").arg(ntohs(at.sin_port));
+
+    // The gaps between the turns of the event loop while the control connects.
+    QElapsedTimer sinceTurn;
+    qint64 longestGap = 0;
+    QTimer turns;
+    turns.setInterval(20);
+    QObject::connect(&turns, &QTimer::timeout,
+                     [&] { longestGap = std::max(longestGap, sinceTurn.restart()); });
+    const auto watch = [&](auto&& body) {
+        longestGap = 0;
+        sinceTurn.start();
+        turns.start();
+        body();
+        turns.stop();
+        return longestGap;
+    };
+
+    QElapsedTimer took;
+    took.start();
+    const qint64 silentGap = watch([&] {
+        EXPECT_EQ(control->PrepaireForRebroadcast("STREAM", silentUrl), 0);
+        EXPECT_TRUE(control->connecting());
+        EXPECT_TRUE(control->Initializing);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !control->connecting(); }, 20000));
+    });
+    EXPECT_GE(took.elapsed(), 3000) << "the silent server is waited for up to its timeout";
+    EXPECT_LT(silentGap, 2500) << "the event loop kept turning";
+    EXPECT_EQ(control->channel(), 0u);
+    EXPECT_TRUE(debugLog().contains("The stream did not open"));
+
+    // A real-time server with a burst to buffer: connected without holding the loop, and a
+    // source cut and back reconnects the same way.
+    IcyServer live(1.0, 1.0);
+    ASSERT_TRUE(live.isRunning());
+    live.setProgram(QByteArray(), tone, 128);
+    const qint64 liveGap = watch([&] {
+        EXPECT_EQ(control->PrepaireForRebroadcast("STREAM", live.url()), 0);
+        EXPECT_TRUE(connected());
+    });
+    EXPECT_LT(liveGap, 2500);
+    live.dropAll();
+    const qint64 againGap = watch([&] {
+        EXPECT_EQ(control->PrepaireForRebroadcast("STREAM", live.url()), 0);
+        EXPECT_TRUE(connected());
+    });
+    EXPECT_LT(againGap, 2500);
+    EXPECT_GE(live.streamsStarted(), 2);
+
+    // A start that hangs is cancelled by the next one and by a disconnection, at once.
+    EXPECT_EQ(control->PrepaireForRebroadcast("STREAM", silentUrl), 0);
+    EXPECT_TRUE(control->connecting());
+    control->DisconnectFromSource();
+    EXPECT_FALSE(control->connecting());
+    EXPECT_EQ(control->channel(), 0u);
+    EXPECT_EQ(control->PrepaireForRebroadcast("STREAM", silentUrl), 0);
+    EXPECT_EQ(control->PrepaireForRebroadcast("STREAM", server.url()), 0);
+    ASSERT_TRUE(connected());
+    EXPECT_EQ(control->CurrentDeviceOrURL, server.url());
+    // The control goes while one more hangs: its thread is cancelled and joined.
+    EXPECT_EQ(control->PrepaireForRebroadcast("STREAM", silentUrl), 0);
+    took.restart();
+    control.reset();
+    EXPECT_LT(took.elapsed(), 4000);
 }
 
 }  // namespace

@@ -1,13 +1,18 @@
 // The air: the sequencer tick on real players, the on-air switch, the as-played logs, the skip,
 // and the air that never stops on a bad item.
+#include <sys/stat.h>
+
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QScopeGuard>
+#include <QTest>
 #include <QThread>
 
 #include "OnAirFixture.h"
 #include "core/Properties.h"
-#include "platform/Clock.h"
 #include "onair/window/StudioPlayerWidget.h"
+#include "platform/Clock.h"
 #include "platform/sound/LengthScan.h"
 
 namespace brivon::test {
@@ -27,8 +32,9 @@ protected:
 
     // A deck by hand: a tone file with its cue points.
     void putTone(int deck, const QString& name, double seconds, double mix, double frequency,
-                 qint32 kind = kSong, double fadePos = 0, const QVariant& fadeDur = 0) {
-        const QString file = tone(name, seconds, frequency);
+                 qint32 kind = kSong, double fadePos = 0, const QVariant& fadeDur = 0,
+                 AudioFormat format = AudioFormat::Wav) {
+        const QString file = tone(name, seconds, frequency, format);
         engine->Decks.clear(deck);
         engine->Decks.set(File, deck, file);
         engine->Decks.set(Kind, deck, kind);
@@ -291,6 +297,7 @@ TEST_F(AirTest, DeadAir) {
         const char* name;
         std::function<void()> make;  // fills deck 1 with the bad item
         bool disabled;
+        const char* says = "";  // in its problem row
     };
     const Case cases[] = {
         {"missing file",
@@ -325,7 +332,23 @@ TEST_F(AirTest, DeadAir) {
              f.open(QIODevice::WriteOnly | QIODevice::Truncate);
              f.close();
          },
-         true},
+         true, "empty file"},
+        {"a folder",
+         [this] {
+             putTone(1, "x.wav", 3, 2, 500);
+             const QString path = m_folder.path() + "/folder.wav";
+             QDir().mkpath(path);
+             engine->Decks.set(File, 1, path);
+         },
+         true, "a folder, not an audio file"},
+        {"a pipe",
+         [this] {
+             putTone(1, "x.wav", 3, 2, 500);
+             const QString path = m_folder.path() + "/pipe.wav";
+             ::mkfifo(QFile::encodeName(path).constData(), 0600);
+             engine->Decks.set(File, 1, path);
+         },
+         true, "not a regular file (a pipe, socket or device)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -345,6 +368,8 @@ TEST_F(AirTest, DeadAir) {
         EXPECT_EQ(engine->Decks.text(Title, 0), "Title after.wav");
         if (c.disabled) {
             EXPECT_EQ(count("SELECT COUNT(*) FROM tblErrors WHERE fldErrorPriority = 1"), 1);
+            const QStringList rows = problemTitles();
+            EXPECT_TRUE(rows.join('\n').contains(c.says)) << rows.join('\n').toStdString();
             EXPECT_EQ(count("SELECT COUNT(*) FROM snDatabase WHERE AUID = :id AND fldEnabled = 0",
                             {{":id", song}}),
                       1);
@@ -893,6 +918,185 @@ TEST_F(AirTest, AFileDamagedAfterItsPreloadHandsOverAtOnceAndSaysWhy) {
                 EXPECT_EQ(engine->StudioPlayer(engine->ActivePlayer)->PlayState(), 2);
             }
         }
+}
+
+// Items too short for a switch and files cut short on the disk: the next item goes on air within
+// one schedule tick (half a second) of the end, whatever the deck's mix point said.
+TEST_F(AirTest, ShortAndTruncatedItemsHandOverWithinATick) {
+    struct Case {
+        const char* name;
+        double seconds;  // what the file holds
+        double mix;      // the deck's mix point
+        qint64 keep;     // bytes the file is cut to before it airs (0: whole)
+    };
+    const Case cases[] = {{"0.07 s", 0.07, 0.07, 0},
+                          {"0.15 s", 0.15, 0.15, 0},
+                          {"0.3 s", 0.3, 0.3, 0},
+                          {"0.1 s with a mix point past it", 0.1, 2, 0},
+                          {"truncated to a second", 6, 5, 44 + 4 * 44100},
+                          {"truncated to 0.2 s", 6, 5, 44 + 4 * 8820}};
+    for (const bool armed : {true, false})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (armed ? ", armed" : ", not armed"));
+            exec("DELETE FROM tblErrors");
+            resetEngine();
+            GenProperties.PreLoad = armed ? 1 : 0;
+            air.clear();
+            engine->StudioMode = kAutomation;
+            engine->AutoSequence = true;
+            putTone(0, "a.wav", 2, 1.5, 440);
+            putTone(1, QString("short%1.wav").arg(c.seconds), c.seconds, c.mix, 660);
+            if (c.keep > 0) {
+                QFile f(engine->Decks.text(File, 1));
+                ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+                ASSERT_TRUE(f.resize(c.keep));
+            }
+            putTone(2, "c.wav", 4, 3.5, 770);
+            engine->Broadcast(false, "test");
+            run(8, [&] { return engine->Decks.text(Title, 0) == "Title c.wav"; });
+            ASSERT_EQ(engine->Decks.text(Title, 0), "Title c.wav");
+            run(0.6);
+            EXPECT_LT(longestSilence(), 0.5);
+            EXPECT_EQ(engine->StudioPlayer(engine->ActivePlayer)->PlayState(), 2);
+        }
+}
+
+// Rows whose values no item can play by are mended as the deck takes them (or at the switch, for
+// a mix point past the file's end), with one problem row per record saying what; the air has no
+// gap for them.
+TEST_F(AirTest, AbsurdRowsAreMendedWithOneProblemRowPerRecord) {
+    struct Case {
+        const char* name;
+        double start, mix, volume;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"start past the end", 30, 40, 90, "start 30 s past the end of the file (2 s): 0"},
+        {"negative length", 0, -5, 90, "mix point -5 s before the start: played to its end"},
+        {"volume of -100", 0, 1.5, -100, "volume -100: the default volume"},
+        {"volume of 5000", 0, 1.5, 5000, "volume 5000: 100"},
+        {"negative start", -3, 1.5, 90, "start -3 s: 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("DELETE FROM tblErrors");
+        resetEngine();
+        air.clear();
+        engine->StudioMode = kAutomation;
+        engine->AutoSequence = true;
+        const QString file = tone(QString("absurd%1.wav").arg(&c - cases), 2, 660);
+        const qint64 song = addSongRow("Absurd", c.name, file, c.start, 0, c.mix);
+        exec("UPDATE snDatabase SET fldVolume = :v WHERE AUID = :id",
+             {{":v", c.volume}, {":id", song}});
+        putTone(0, "a.wav", 2, 1.5, 440);
+        ASSERT_TRUE(engine->PutToPlaylist(1, kSong, song, 0, QString(), false));
+        EXPECT_GE(engine->Decks.number(StartPos, 1), 0);
+        EXPECT_GE(engine->Decks.number(PlayLength, 1), 0);
+        EXPECT_GE(engine->Decks.number(Volume, 1), 0);
+        EXPECT_LE(engine->Decks.number(Volume, 1), 100);
+        putTone(2, "c.wav", 4, 3.5, 770);
+        engine->Broadcast(false, "test");
+        run(8, [&] { return engine->Decks.text(Title, 0) == "Title c.wav"; });
+        ASSERT_EQ(engine->Decks.text(Title, 0), "Title c.wav");
+        run(0.6);
+        EXPECT_LT(longestSilence(), 0.5);
+        const QStringList rows = problemTitles().filter("Values out of range");
+        ASSERT_EQ(rows.size(), 1) << problemTitles().join('\n').toStdString();
+        EXPECT_TRUE(rows.first().contains(c.says)) << rows.first().toStdString();
+        EXPECT_TRUE(rows.first().contains(QString("record %1").arg(song)))
+            << rows.first().toStdString();
+
+        // The same record again: mended again, reported once.
+        ASSERT_TRUE(engine->PutToPlaylist(3, kSong, song, 0, QString(), false));
+        EXPECT_EQ(problemTitles().filter("Values out of range").size(), 1);
+    }
+    // A row within the bounds says nothing.
+    exec("DELETE FROM tblErrors");
+    const qint64 sane = addSongRow("Sane", "Song", tone("sane.wav", 2, 500), 0, 0, 1.5);
+    ASSERT_TRUE(engine->PutToPlaylist(4, kSong, sane, 0, QString(), false));
+    EXPECT_TRUE(problemTitles().filter("Values out of range").isEmpty());
+}
+
+// The same items on the studio's own timers, with the "No sound" device keeping real time and
+// its output tapped: a run of items shorter than a switch and a truncated file, each followed by
+// the next item within one schedule tick.
+TEST_F(AirTest, ShortItemsOnTheStudiosOwnTimersLeaveNoSilence) {
+    engine.reset();
+    BASS_BrivonEngine::ShutdownSoundEngine();
+    sound::Engine::shutdownAll();
+    sound::Engine::setNoSoundClock(sound::NoSoundClock::RealTime);
+    sound::Engine::setNoSoundCapture(30);
+    const auto untap = qScopeGuard([] { sound::Engine::setNoSoundCapture(0); });
+    ASSERT_TRUE(sound::Engine::openOutput(0)) << sound::Engine::lastError();
+    MixerStream1 = sound::Engine::createMixer(sound::kRate, 2, sound::kMixerNonStop);
+    ASSERT_NE(MixerStream1, 0u);
+    ASSERT_TRUE(sound::Engine::play(MixerStream1));
+    MixerStream2 = MixerStream3 = MixerStream1;
+    resetEngine();
+    engine->StudioMode = kAutomation;
+    engine->AutoSequence = true;
+    putTone(0, "a.wav", 1.5, 1.2, 440);
+    putTone(1, "s1.wav", 0.07, 0.07, 660);
+    putTone(2, "s2.wav", 0.15, 0.15, 550);
+    putTone(3, "s3.wav", 0.3, 0.3, 600);
+    putTone(4, "cut.wav", 6, 5, 500);
+    {
+        QFile f(engine->Decks.text(File, 4));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.resize(44 + 4 * 22050));  // half a second of the six
+    }
+    putTone(5, "s4.wav", 0.1, 2, 700);  // a mix point past its end
+    putTone(6, "s5.mp3", 0.1, 0.1, 800, kSong, 0, 0, AudioFormat::Mp3);
+    putTone(7, "cut.mp3", 6, 5, 900, kSong, 0, 0, AudioFormat::Mp3);
+    {
+        QFile f(engine->Decks.text(File, 7));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.resize(f.size() / 8));
+    }
+    putTone(8, "c.wav", 3, 2.5, 770);
+    engine->InitializeTimers();
+    engine->timers.tmrSequenceMusic.setEnabled(true);
+    engine->Broadcast(false, "test");
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return engine->Decks.text(Title, 0) == "Title c.wav"; }, 20000));
+    QTest::qWait(800);
+    engine->timers.tmrSequenceMusic.setEnabled(false);
+    std::vector<float> out;
+    std::int64_t dropped = 0;
+    ASSERT_TRUE(sound::Engine::takeNoSoundCapture(&out, &dropped));
+    EXPECT_EQ(dropped, 0);
+    air = out;
+    const std::int64_t underruns = sound::Engine::underruns(MixerStream1);
+    // A machine too loaded to keep real time plays silence for its late blocks: not the studio's.
+    if (underruns == 0) {
+        EXPECT_LT(longestSilence(), 0.5);
+    }
+}
+
+// A mix point past the end of the file: the item plays whole and the next one starts at its end;
+// the record's fault is told once a run, however often it airs.
+TEST_F(AirTest, AMixPointPastTheFilesEndHandsOverAtItsEnd) {
+    engine->StudioMode = kAutomation;
+    engine->AutoSequence = true;
+    const qint64 song = addSongRow("Absurd", "Mix", tone("late.wav", 2, 660), 0, 0, 1000);
+    putTone(0, "a.wav", 2, 1.5, 440);
+    ASSERT_TRUE(engine->PutToPlaylist(1, kSong, song, 0, QString(), false));
+    putTone(2, "c.wav", 4, 3.5, 770);
+    engine->Broadcast(false, "test");
+    run(8, [&] { return engine->Decks.text(Title, 0) == "Title c.wav"; });
+    ASSERT_EQ(engine->Decks.text(Title, 0), "Title c.wav");
+    run(0.6);
+    EXPECT_LT(longestSilence(), 0.5);
+    const QStringList rows = problemTitles().filter("Values out of range");
+    ASSERT_EQ(rows.size(), 1) << problemTitles().join('\n').toStdString();
+    EXPECT_TRUE(rows.first().contains("mix point 1000 s past the end of the file (2 s)"))
+        << rows.first().toStdString();
+    // On again: no second row.
+    ASSERT_TRUE(engine->PutToPlaylist(1, kSong, song, 0, QString(), false));
+    putTone(2, "d.wav", 4, 3.5, 800);
+    run(8, [&] { return engine->Decks.text(Title, 0) == "Title d.wav"; });
+    ASSERT_EQ(engine->Decks.text(Title, 0), "Title d.wav");
+    EXPECT_EQ(problemTitles().filter("Values out of range").size(), 1);
 }
 
 }  // namespace

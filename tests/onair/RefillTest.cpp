@@ -229,21 +229,35 @@ TEST_F(RefillTest, SelectionsThatFindNothing) {
         "CANNOT FIND SUITABLE SWEEPER OR VOICETRACK TO INSERT TO PLAYLIST:nothing at 1"));
     EXPECT_TRUE(problemTitles().isEmpty());
 
-    // The twenty-first failure: live assist, told once, without waiting.
+    // The twenty-first failure: the library's songs are asked for; a library without one for
+    // automation leaves live assist, told once, without waiting.
     resetEngine();
     engine->StudioMode = kAutomation;
     failAll = true;
     missing.clear();
     positions.clear();
+    QStringList libraryAsked;
+    onAirServices().scheduling.scSelectAutoSong = [&](OleDate, const QString& rule, qint32&,
+                                                      QString&, qint16& found, bool forPlaylist) {
+        libraryAsked << rule + (forPlaylist ? " (playlist)" : "");
+        found = 0;
+        return 0.0;
+    };
     engine->AUTO_FillDecks("test");
     EXPECT_EQ(engine->StudioMode, kLiveAssist);
     EXPECT_EQ(view.told, QStringList({"<msgNoSongsPlay>"}));
-    EXPECT_EQ(problemTitles().size(), 21) << problemTitles().join("\n").toStdString();
-    // Each row names the clock and the position that found nothing.
+    EXPECT_EQ(libraryAsked, QStringList({""}));
+    EXPECT_EQ(problemTitles().size(), 22) << problemTitles().join("\n").toStdString();
+    // Each row names the clock and the position that found nothing, the last the clock's
+    // whole: it yields nothing.
     EXPECT_EQ(problemTitles().first(), "<msgTrackNotFound> / nothing at 1 (clock 7, position 1)");
-    EXPECT_EQ(problemTitles().last(), "<msgTrackNotFound> / nothing at 21 (clock 7, position 21)");
+    EXPECT_EQ(problemTitles()[20], "<msgTrackNotFound> / nothing at 21 (clock 7, position 21)");
+    EXPECT_EQ(problemTitles().last(),
+              "The clock yields nothing: automation plays the library's songs / clock \"\" (7), "
+              "no entries");
     EXPECT_EQ(positions.size(), 21);
     EXPECT_TRUE(boxes.isEmpty());
+    onAirServices().scheduling.scSelectAutoSong = nullptr;
 
     // A clock whose entries name a category that is gone: its title and the entry's category.
     exec("DELETE FROM tblErrors");

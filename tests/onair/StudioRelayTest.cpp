@@ -4,6 +4,7 @@
 // station goes quiet, and the stop at program end lets the stream go. The "No sound" device is
 // rendered by hand, half a second per tick, with the clock moved along.
 #include <QElapsedTimer>
+#include <QTest>
 #include <QThread>
 
 #include "OnAirFixture.h"
@@ -110,7 +111,8 @@ TEST_F(StudioRelayTest, TheStudioRelaysAStreamFallsBackOnSilenceAndLetsItGoAtThe
     EXPECT_EQ(StudioProperties.RebroadcastSourceType, "STREAM");
     EXPECT_EQ(control->CurrentPipe, "STREAM");
     EXPECT_EQ(control->CurrentDeviceOrURL, server.url());
-    ASSERT_NE(control->channel(), 0u);
+    // Connected off the studio's thread; the studio's fade, asked meanwhile, follows.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return control->channel() != 0u; }, 15000));
     EXPECT_EQ(sound::Engine::mixerOf(control->channel()), MixerStream1);
     EXPECT_EQ(server.streamsStarted(), 1);
 

@@ -37,6 +37,7 @@
 #include "onair/engine/StudioModes.h"
 #include "onair/window/StudioPlayerWidget.h"
 #include "onair/window/frmStudio_Install.h"
+#include "platform/MemoryPolicy.h"
 #include "onair/panels/frmStudio_ExtraPanel.h"
 #include "playlists/PlaylistsInstall.h"
 #include "playlists/browser/StudioBrowserInstall.h"
@@ -55,6 +56,7 @@
 namespace brivon {
 
 void WireStudioProgram() {
+    ReturnLargeBlocksToTheSystem();
     // The studio's players, before anything makes the program's engine.
     onair::InstallStudioPlayers();
     InstallWindowPlacementGuard();

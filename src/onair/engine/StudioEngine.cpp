@@ -245,6 +245,24 @@ bool StudioEngine::PutToPlaylist(const QVariant& Deck, qint32 Kind, const QVaria
         });
         put(DeckColumn::RecordId, [&] { return field(rs, "AUID"); });
         put(Volume, [&] { return field(rs, "fldVolume"); });
+        // A text of absurd length is cut where the deck takes it; the cut is told with the rest.
+        QStringList cuts;
+        step([&] {
+            const std::pair<const char*, const char*> shown[] = {
+                {"artist", song   ? "fldARTISTNAME"
+                           : spot ? "fldComTitle"
+                                  : "fldAuthor"},
+                {"title", spot ? "fldAlias" : "fldTitle"}};
+            for (const auto& [what, name] : shown) {
+                const qsizetype size = field(rs, name).toString().size();
+                if (size > kMaxShownText)
+                    cuts << QStringLiteral("%1 of %2 characters: cut to %3")
+                                .arg(QLatin1String(what))
+                                .arg(size)
+                                .arg(kMaxShownText);
+            }
+        });
+        step([&] { mendRecordValues(deck, Kind, RecordId, cuts); });
 
         if (song && !Decks.isEmpty(deck)) {
             step([&] {
@@ -266,6 +284,90 @@ bool StudioEngine::PutToPlaylist(const QVariant& Deck, qint32 Kind, const QVaria
         return false;
     }
     return loaded;
+}
+
+// A record's values that no item can play by (a negative start or length, a mix point before
+// the start, a volume outside 0 to 100) are brought into range as the deck takes them (its texts
+// are cut by the deck table): the start
+// to 0, the mix point to the file's end (played to its end), the length from the cue points, the
+// volume to its bound (below 0 the default volume). A mix point past the file's end is mended at
+// the switch, where the file's length is known. One problem row per record and run says what.
+void StudioEngine::mendRecordValues(int deck, qint32 kind, const QVariant& recordId,
+                                    const QStringList& cuts) {
+    QStringList mended = cuts;
+    auto numeric = [&](int column) {
+        const QVariant v = Decks.cell(column, deck);
+        return vb::IsNumeric(v) && std::isfinite(Decks.number(column, deck));
+    };
+    if (numeric(StartPos) && Decks.number(StartPos, deck) < 0) {
+        mended << QStringLiteral("start %1 s: 0").arg(vb::numberText(Decks.number(StartPos, deck)));
+        Decks.set(StartPos, deck, 0.0);
+    }
+    const double start = numeric(StartPos) ? Decks.number(StartPos, deck) : 0.0;
+    if (numeric(MixPos) && Decks.number(MixPos, deck) < start && !Decks.flag(PlayToEnd, deck)) {
+        mended << QStringLiteral("mix point %1 s before the start: played to its end")
+                      .arg(vb::numberText(Decks.number(MixPos, deck)));
+        const double length = Decks.number(PlayLength, deck);
+        Decks.set(MixPos, deck, start + std::max(0.0, length));
+        Decks.set(PlayToEnd, deck, qint16(1));
+    }
+    if (numeric(PlayLength) && Decks.number(PlayLength, deck) < 0) {
+        mended << QStringLiteral("length %1 s: %2 s")
+                      .arg(vb::numberText(Decks.number(PlayLength, deck)),
+                           vb::numberText(std::max(0.0, Decks.number(MixPos, deck) - start)));
+        Decks.set(PlayLength, deck, std::max(0.0, Decks.number(MixPos, deck) - start));
+    }
+    if (numeric(Volume) && (Decks.number(Volume, deck) < 0 || Decks.number(Volume, deck) > 100)) {
+        const double volume = Decks.number(Volume, deck);
+        mended << QStringLiteral("volume %1: %2")
+                      .arg(vb::numberText(volume), volume < 0 ? QStringLiteral("the default volume")
+                                                              : QStringLiteral("100"));
+        Decks.set(Volume, deck, volume < 0 ? 0 : 100);
+    }
+    if (!mended.isEmpty()) noteMendedRecord(deck, kind, recordId, mended);
+}
+
+// The on-air item's start and mix point measured against its file's length, once the file is
+// open: a start past the end plays from 0; a mix point past it is said (the item plays to its end
+// and the next one starts there, as for any item that ends before its mix point). The margin is
+// the one by which an early end is told, so that a length estimated a little short says nothing.
+void StudioEngine::mendCuesToLength(double duration) {
+    if (duration <= 0 || Decks.isEmpty(0)) return;
+    QStringList mended;
+    if (vb::IsNumeric(Decks.cell(StartPos, 0)) && Decks.number(StartPos, 0) >= duration) {
+        mended << QStringLiteral("start %1 s past the end of the file (%2 s): 0")
+                      .arg(vb::numberText(Decks.number(StartPos, 0)), vb::numberText(duration));
+        Decks.set(StartPos, 0, 0.0);
+    }
+    const double mix = Decks.number(MixPos, 0);
+    if (vb::IsNumeric(Decks.cell(MixPos, 0)) && !Decks.flag(PlayToEnd, 0) &&
+        mix > duration + 1.0 + 0.02 * duration)
+        mended << QStringLiteral(
+                      "mix point %1 s past the end of the file (%2 s): it plays to its end")
+                      .arg(vb::numberText(mix), vb::numberText(duration));
+    if (!mended.isEmpty())
+        noteMendedRecord(0, Decks.whole(Kind, 0), Decks.cell(DeckColumn::RecordId, 0), mended);
+}
+
+void StudioEngine::noteMendedRecord(int deck, qint32 kind, const QVariant& recordId,
+                                    const QStringList& mended) {
+    const QString item = Decks.text(Artist, deck) + QStringLiteral(" - ") + Decks.text(Title, deck);
+    SaveDEBUG(QStringLiteral("Values mended: ") + item + QStringLiteral(": ") +
+              mended.join(QStringLiteral("; ")));
+    // Only a record can be mended at its source; a record loaded again and again (a loop, a
+    // rotation) is reported once a run.
+    const double record = vb::toNumber(recordId).value_or(0);
+    if (record == 0 || kind == kPlainFile) return;
+    const QString id = vb::numberText(record);
+    const QString key = QString::number(kind) + QLatin1Char(':') + id;
+    if (m_mendedRecords.contains(key)) return;
+    m_mendedRecords.insert(key);
+    guarded("in Brivon01_Studio.frmStudio.PutToPlaylist ", [&] {
+        AddProblem(QStringLiteral("Values out of range in an item's record"),
+                   item + QStringLiteral(" (kind %1, record %2): ").arg(kind).arg(id) +
+                       mended.join(QStringLiteral("; ")),
+                   2);
+    });
 }
 
 // Plain audio file: the scanned cue points, or the deck left as it was.

@@ -42,6 +42,7 @@
 //   SweeperDecks           = SwPlaylist
 // The layout state keeps its own names: WideScreen, ExtraPanelShown, LayoutDone, HotInstantCount.
 
+#include <QDateTime>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -405,6 +406,11 @@ public:
 
 private:
     void closeUpEmptied(int deck, qint32 kind, const QVariant& recordId, const QString& fileName);
+    void mendRecordValues(int deck, qint32 kind, const QVariant& recordId, const QStringList& cuts);
+    void mendCuesToLength(double duration);
+    void noteMendedRecord(int deck, qint32 kind, const QVariant& recordId,
+                          const QStringList& mended);
+    QSet<QString> m_mendedRecords;  // records whose mended values were reported this run
     bool loadPlainFile(int deck, const QString& fileName, bool askAutoCue);
     void updateProgressBarValues();
     enum class SwitchResult { Done, Failed };
@@ -424,6 +430,13 @@ private:
     // A refill that stopped because another process held the database: the schedule tick
     // tries it again at once, not at the next minute.
     bool m_refillWaitsForDatabase = false;
+    // A clock that yielded nothing in a whole refill: until it yields again the library's songs
+    // fill its positions (-1: none). The problem row about it is written once an hour.
+    double m_libraryFillClock = -1;
+    double m_libraryFillNotedClock = -1;
+    QDateTime m_libraryFillNotedAt;
+    qint32 librarySong(OleDate airTime, qint32& kind, double& id, QString& notes);
+    void noteLibraryFill(double clock);
     bool m_sweeperSwitching = false;
     int m_armedPlayer = 0;
     QString m_armedFile;       // deck 1's file when an arm was last tried

@@ -22,6 +22,7 @@
 #include "platform/StoredPath.h"
 #include "platform/VbRuntime.h"
 #include "platform/db/Query.h"
+#include "platform/sound/Refusal.h"
 #include "platform/sound/SoundEngine.h"
 #include "platform/sound/UnderrunJournal.h"
 #include "shell/RunMarker.h"
@@ -82,34 +83,14 @@ void tellNothingPlays(qint32 rdsKind, qint32 exportState) {
 // bare "ERROR" tells them nothing.
 QString failureWords(const QString& mapped, const QString& reported, const QString& playResult,
                      bool endedAtOnce, bool timedOut) {
-    const QFileInfo file(StoredPath::resolve(mapped));
-    if (!file.isFile()) return QStringLiteral("file not found");
-    if (file.size() == 0) return QStringLiteral("empty file");
+    const QString refused = sound::fileRefusal(StoredPath::resolve(mapped));
+    if (!refused.isEmpty()) return refused;
     if (endedAtOnce) return QStringLiteral("truncated: its audio ended as it started");
     if (timedOut)
         return QStringLiteral("it did not start within %1 s").arg(double(LoadTimeOut) / 1000.0);
     bool numeric = false;
     const int code = reported.toInt(&numeric);
-    if (numeric) {
-        switch (code) {
-            case sound::kErrFileOpen:
-                return QStringLiteral("the file cannot be opened");
-            case sound::kErrFormat:
-            case sound::kErrNotAudio:
-            case sound::kErrIllegalType:
-            case sound::kErrFileForm:
-            case sound::kErrCodec:
-                return QStringLiteral("not an audio file");
-            case sound::kErrDecode:
-                return QStringLiteral("damaged audio");
-            case sound::kErrEnded:
-                return QStringLiteral("truncated");
-            case sound::kErrMem:
-                return QStringLiteral("out of memory");
-            default:
-                return QStringLiteral("the audio engine refused it");
-        }
-    }
+    if (numeric) return sound::refusalWords(code);
     if (!playResult.isEmpty() && playResult != QLatin1String("OK"))
         return QStringLiteral("it did not start");
     return reported.isEmpty() ? QStringLiteral("it did not load") : reported;
@@ -691,6 +672,8 @@ StudioEngine::SwitchResult StudioEngine::broadcastOnce(bool QuickFade, const QSt
             if (!m_policy) failedToPlay(mapped, playResult);
             return SwitchResult::Failed;
         }
+        // A file opened here has its length: absurd cue points are mended before they are used.
+        step([&] { mendCuesToLength(player->Duration()); });
         if (!started)
             step([&] {
                 player->setVolume(vb::CLng(Decks.cell(Volume, 0)).value_or(100));
@@ -717,6 +700,8 @@ StudioEngine::SwitchResult StudioEngine::broadcastOnce(bool QuickFade, const QSt
             if (!m_policy) failedToPlay(mapped, playResult);
             return SwitchResult::Failed;
         }
+        // A preloaded file opens as it starts: its length is known only now.
+        step([&] { mendCuesToLength(player->Duration()); });
         // Waiting for the player is timed: LoadTimeOut milliseconds (or passes, for a preview).
         QElapsedTimer waited;
         waited.start();

@@ -51,6 +51,50 @@ QString clockEntryWords(double clock, int position) {
     });
     return words;
 }
+// The clock's title and the filters of its entries, for the row that says automation plays the
+// library's songs instead: "clock "Morning" (7), filters [TR!C1=3] [TR!C1=4]".
+QString clockWords(double clock) {
+    QString title;
+    QStringList filters;
+    skipOnError("frmStudio.clockWords ", [&] {
+        db::Query names(MainConnection());
+        if (names.prepare(
+                QStringLiteral("SELECT ClockTitle FROM Clocks_Names WHERE ClockID = :c")) &&
+            names.exec({{QStringLiteral(":c"), qint64(clock)}}) && names.next())
+            title = names.text(QStringLiteral("ClockTitle")).left(200);
+        db::Query entries(MainConnection());
+        if (!entries.prepare(QStringLiteral(
+                "SELECT DISTINCT fldFilterString FROM Clocks_Schedule WHERE fldClockRefNumber = :c "
+                "ORDER BY fldFilterString LIMIT 11")) ||
+            !entries.exec({{QStringLiteral(":c"), qint64(clock)}}))
+            return;
+        while (entries.next())
+            filters << QStringLiteral("[%1]").arg(
+                entries.text(QStringLiteral("fldFilterString")).left(200));
+    });
+    if (filters.size() > 10) {
+        filters.removeLast();
+        filters << QStringLiteral("...");
+    }
+    QString words = QStringLiteral("clock \"%1\" (%2)").arg(title, vb::numberText(clock));
+    words += filters.isEmpty() ? QStringLiteral(", no entries")
+                               : QStringLiteral(", filters ") + filters.join(QLatin1Char(' '));
+    return words;
+}
+
+// Whether the clock has any entry at all: a clock without one is not asked while the library
+// keeps the air, since each ask of it is a problem row of its own.
+bool clockHasEntries(double clock) {
+    bool any = false;
+    skipOnError("frmStudio.clockHasEntries ", [&] {
+        db::Query q(MainConnection());
+        any = q.prepare(QStringLiteral(
+                  "SELECT 1 FROM Clocks_Schedule WHERE fldClockRefNumber = :c LIMIT 1")) &&
+              q.exec({{QStringLiteral(":c"), qint64(clock)}}) && q.next();
+    });
+    return any;
+}
+
 constexpr const char* kEnableManualMode = "Brivon01_Studio.frmStudio.EnableManualMode";
 constexpr const char* kAutoFillDecks = "@AUTO_FillDecks";
 
@@ -328,13 +372,19 @@ void StudioEngine::AUTO_FillDecks(const QString& caller) {
             QString notes;
             qint32 found = 0;
             const quint64 busyBefore = MainConnection().busyFailures();
-            step([&] {
-                found = scheduling.scSelectClockTrack(
-                    clock, qint16(position), Decks.date(AirTime, k), kind, id, notes, intro, false);
-            });
-            if (found <= 0 && MainConnection().busyFailures() != busyBefore) {
-                // Another process holds the database: nothing is missing, so no failure is
-                // counted, the position is kept and the mode stays; the next tick tries again.
+            // While the library keeps the air the clock is still asked first, quietly, so that
+            // the first position it fills again takes the air back.
+            const bool library = m_libraryFillClock == clock;
+            if (!library || clockHasEntries(clock))
+                step([&] {
+                    found = scheduling.scSelectClockTrack(clock, qint16(position),
+                                                          Decks.date(AirTime, k), kind, id, notes,
+                                                          intro, false);
+                });
+            // Another process holds the database: nothing is missing, so no failure is
+            // counted, the position is kept and the mode stays; the next tick tries again.
+            const auto databaseBusy = [&] {
+                if (found > 0 || MainConnection().busyFailures() == busyBefore) return false;
                 SaveDEBUG(
                     QStringLiteral("AUTO_FillDecks: the database is busy; the refill is "
                                    "tried again at the next tick"));
@@ -342,7 +392,29 @@ void StudioEngine::AUTO_FillDecks(const QString& caller) {
                 view().UpdateDecks(false);
                 timers.tmrSequenceMusic.setEnabled(true);
                 timers.tmrSchedule.setEnabled(scheduleWasOn);
-                return;
+                return true;
+            };
+            if (databaseBusy()) return;
+            if (library && found > 0) {
+                m_libraryFillClock = -1;
+                SaveDEBUG(QStringLiteral("AUTO_FillDecks: clock %1 yields again; the library "
+                                         "songs end")
+                              .arg(vb::numberText(clock)));
+            }
+            if (library && found <= 0) {
+                notes.clear();
+                kind = 0;
+                id = 0;
+                found = librarySong(Decks.date(AirTime, k), kind, id, notes);
+                if (databaseBusy()) return;
+                if (found <= 0) {
+                    // Not even the library has a song for automation: live assist, as when the
+                    // clock alone found nothing.
+                    EnableManualMode();
+                    view().tellPresenter(LangText(QStringLiteral("msgNoSongsPlay")));
+                    timers.tmrSchedule.setEnabled(scheduleWasOn);
+                    return;
+                }
             }
             if (found <= 0) {
                 if (kind == kSweeper || kind == kVoiceTrack) {
@@ -364,16 +436,18 @@ void StudioEngine::AUTO_FillDecks(const QString& caller) {
                 }
                 ++position;
                 if (++failures > 20) {
-                    EnableManualMode();
-                    // Unattended automation never waits on a box inside a timer.
-                    view().tellPresenter(LangText(QStringLiteral("msgNoSongsPlay")));
-                    timers.tmrSchedule.setEnabled(scheduleWasOn);
-                    return;
+                    // The clock yields nothing: the library's songs keep the air under the
+                    // rotation rules until it yields again.
+                    m_libraryFillClock = clock;
+                    noteLibraryFill(clock);
+                    restart = true;
+                    break;
                 }
                 QCoreApplication::processEvents();
                 restart = true;
                 break;
             }
+            if (library && m_libraryFillClock == clock) noteLibraryFill(clock);
             PutToPlaylist(k, kind, id, intro, QString(), false);
             // A crash before it airs gives the song its rest back at the next start.
             if (!Decks.isEmpty(k) && Decks.whole(Kind, k) == kSong)
@@ -394,6 +468,35 @@ void StudioEngine::AUTO_FillDecks(const QString& caller) {
     view().UpdateDecks(false);
     timers.tmrSequenceMusic.setEnabled(true);
     timers.tmrSchedule.setEnabled(scheduleWasOn);
+}
+
+qint32 StudioEngine::librarySong(OleDate airTime, qint32& kind, double& id, QString& notes) {
+    auto& select = onAirServices().scheduling.scSelectAutoSong;
+    if (!select) {
+        noteAbsent(kMusicScheduling);
+        return 0;
+    }
+    qint16 found = 0;
+    reportOnError(kAutoFillDecks,
+                  [&] { id = select(airTime, QString(), kind, notes, found, false); });
+    return id > 0 ? std::max<qint32>(found, 1) : 0;
+}
+
+void StudioEngine::noteLibraryFill(double clock) {
+    const QDateTime now = Clock::now();
+    if (m_libraryFillNotedClock == clock && m_libraryFillNotedAt.isValid() &&
+        m_libraryFillNotedAt.secsTo(now) < 3600 && m_libraryFillNotedAt <= now)
+        return;
+    m_libraryFillNotedClock = clock;
+    m_libraryFillNotedAt = now;
+    const QString words = clockWords(clock);
+    SaveDEBUG(QStringLiteral("AUTO_FillDecks: the clock yields nothing, the library's songs keep "
+                             "the air: ") +
+              words);
+    guarded("in Brivon01_Studio.frmStudio.AUTO_FillDecks ", [&] {
+        AddProblem(QStringLiteral("The clock yields nothing: automation plays the library's songs"),
+                   words, 1);
+    });
 }
 
 }  // namespace brivon::onair

@@ -92,6 +92,7 @@ struct Decoder::Impl {
     std::chrono::steady_clock::time_point openDeadline{};
     bool deadlineOn = false;
     std::atomic<bool>* interrupt = nullptr;
+    const std::atomic<bool>* cancel = nullptr;  // the opener's own, during an open only
 
     ~Impl() {
         if (codec) avcodec_free_context(&codec);
@@ -121,6 +122,7 @@ struct Decoder::Impl {
     static int interruptCb(void* opaque) {
         auto* self = static_cast<Impl*>(opaque);
         if (self->interrupt && self->interrupt->load()) return 1;
+        if (self->cancel && self->cancel->load()) return 1;
         if (self->deadlineOn && std::chrono::steady_clock::now() > self->openDeadline) return 1;
         return 0;
     }
@@ -284,7 +286,16 @@ int Decoder::openMemory(const QByteArray& data) {
     return result;
 }
 
-int Decoder::openUrl(const QString& url, int timeoutMs) {
+int Decoder::openUrl(const QString& url, int timeoutMs, const std::atomic<bool>* cancel) {
+    d->cancel = cancel;
+    const int result = openUrlWithin(url, timeoutMs);
+    // The opener's flag may go once the open is over: the reads that follow never look at it.
+    d->cancel = nullptr;
+    if (cancel && cancel->load()) return kErrTimeout;
+    return result;
+}
+
+int Decoder::openUrlWithin(const QString& url, int timeoutMs) {
     QUrl parsed(url);
     const QString scheme = parsed.scheme().toLower();
     if (!parsed.isValid() || (scheme != "http" && scheme != "https" && scheme != "icecast"))

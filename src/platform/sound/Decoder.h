@@ -35,7 +35,8 @@ public:
     // kErrFormat for a rate or channel count out of bounds, kErrTimeout past the deadline.
     int openFile(const QString& path);
     int openMemory(const QByteArray& data);
-    int openUrl(const QString& url, int timeoutMs);
+    // An address's open also gives up, with kErrTimeout, once *cancel turns true.
+    int openUrl(const QString& url, int timeoutMs, const std::atomic<bool>* cancel = nullptr);
 
     // Reads up to frames frames; 0 at the end (or after a decoding error, taken as the end).
     std::int64_t read(float* out, std::int64_t frames);
@@ -53,6 +54,7 @@ public:
 private:
     struct Impl;
     int openCommon();
+    int openUrlWithin(const QString& url, int timeoutMs);
     bool decodeMore();  // appends to the pending buffer; false at the end
     std::unique_ptr<Impl> d;
     std::int64_t m_position = 0;

@@ -864,9 +864,10 @@ Handle Engine::createMemorySource(const QByteArray& data, std::uint32_t flags) {
     return createDecodedSource([&](Decoder& d) { return d.openMemory(data); }, flags);
 }
 
-Handle Engine::createUrlSource(const QString& url, std::uint32_t flags, int timeoutMs) {
+Handle Engine::createUrlSource(const QString& url, std::uint32_t flags, int timeoutMs,
+                               const std::atomic<bool>* cancel) {
     auto decoder = std::make_unique<Decoder>();
-    const int err = decoder->openUrl(url, timeoutMs);
+    const int err = decoder->openUrl(url, timeoutMs, cancel);
     if (err != kOk) return failWith(err, Handle(0));
     auto lock = apiLock();
     if (!(flags & kStreamDecode) && !currentDeviceLocked()) return failWith(kErrInit, Handle(0));

@@ -41,6 +41,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -214,7 +215,10 @@ public:
     static void openAhead(const QStringList& paths, std::uint32_t flags);
     static std::size_t sourcesAheadCount();  // sources waiting to be taken
     static Handle createMemorySource(const QByteArray& data, std::uint32_t flags);
-    static Handle createUrlSource(const QString& url, std::uint32_t flags, int timeoutMs = 5000);
+    // Blocks the calling thread while it connects and decodes the first frame (at most
+    // timeoutMs); *cancel turning true (from any thread) ends the wait with kErrTimeout.
+    static Handle createUrlSource(const QString& url, std::uint32_t flags, int timeoutMs = 5000,
+                                  const std::atomic<bool>* cancel = nullptr);
     static Handle createMixer(int rate, int channels, std::uint32_t flags);
     static bool freeSource(Handle handle);  // a freed handle is refused with kErrHandle
 
