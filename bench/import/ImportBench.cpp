@@ -3,10 +3,10 @@
 // (its exact length measured too), a second scan of the same file, and a scan with the tempo
 // measurement. file_search: the import's search of 5,000 files in 50 folders, each looked up
 // among 100,000 songs. copy_tn1_table: the previous-version import's copy of 100,000 songs from
-// an SQLite source into the emptied songs table. confirmer: the audio files confirmer's sweep of 100,000 songs whose files
-// are all missing, with "Do nothing", in its shown window. reset_songs: the songs area's reset of
-// a database of 100,000 songs (lookups cleared and the defaults written again). make_new_path:
-// the file path change of 100,000 songs' names, saved 500 rows per transaction.
+// an SQLite source into the emptied songs table. confirmer: the audio files confirmer's sweep of
+// 100,000 songs whose files are all missing, with "Do nothing", in its shown window. reset_songs:
+// the songs area's reset of a database of 100,000 songs (lookups cleared and the defaults written
+// again). make_new_path: the file path change of 100,000 songs' names, saved in one transaction.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -14,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -206,7 +207,6 @@ void BM_MakeNewPath(benchmark::State& state) {
         const int saved = w->MakeNewPath(1);
         state.PauseTiming();
         state.counters["rows_saved"] = saved;
-        state.counters["rows_per_commit"] = FilePaths::kRowsPerCommit;
         MainConnection().close();
         state.ResumeTiming();
     }
@@ -238,14 +238,21 @@ void BM_CopyTN1Table(benchmark::State& state) {
         state.SkipWithError("the station or the source could not be made");
         return;
     }
+    double worst = 0;
     for (auto _ : state) {
         state.PauseTiming();
         MainConnection().exec(QStringLiteral("DELETE FROM snDatabase"));
+        QElapsedTimer took;
+        took.start();
         state.ResumeTiming();
         if (ImportDatabases::CopyTN1Table(QStringLiteral("snDatabase"), QStringLiteral("Song")) !=
             ImportDatabases::kCopyDone)
             state.SkipWithError("the copy failed");
+        state.PauseTiming();
+        worst = std::max(worst, double(took.nsecsElapsed()) / 1e6);
+        state.ResumeTiming();
     }
+    state.counters["worst_ms"] = worst;
     state.counters["fill_s"] = g_fillSeconds;
     state.counters["rows"] =
         double(db::count(MainConnection(), QStringLiteral("SELECT COUNT(*) FROM snDatabase")));
@@ -363,7 +370,6 @@ void BM_OldSongs(benchmark::State& state) {
         state.counters["songs"] = double(db::count(
             MainConnection(), QStringLiteral("SELECT COUNT(*) FROM snDatabase WHERE fldCodeString "
                                              "LIKE 'BN2DBid=%'")));
-        state.counters["rows_per_commit"] = ImportDatabases::kBrivon2RowsPerCommit;
         MainConnection().close();
         state.ResumeTiming();
     }

@@ -30,11 +30,14 @@
 // threads at the end, and the serial ports it holds
 // (two runs side by side compare only when both hold the same: give each its own lock folder).
 //
+// The station has a break of two spots (tones of their own) every 15 minutes.
+//
 // Reports the longest silence (goal: none over 1 s except while the running order is empty,
-// which is logged), holes in the running order, items on air against Main log lines, songs and
-// commercials on air against snMusicBroadcasts and Com_SpotLog rows (each exactly once),
-// underruns and the problem rows by title. Exit status 0 when every goal is met. Ctrl-C ends the
-// run early with the report of what ran.
+// which is logged), holes in the running order, and per kind the items heard (the players'
+// starts, each of the kind of the file it played) against every as-played log: the Main log, the
+// category logs, the custom song log, snMusicBroadcasts and Com_SpotLog (each item exactly once,
+// a difference is MISSED); underruns and the problem rows by title. Exit status 0 when every goal
+// is met. Ctrl-C ends the run early with the report of what ran.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -44,13 +47,14 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDate>
+#include <QDateTime>
 #include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QDate>
-#include <QDateTime>
 #include <QFileInfo>
+#include <QHash>
 #include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
@@ -214,6 +218,9 @@ public:
     }
 
     QMap<qint32, int> switchesByKind;  // deck 0's kind at each switch the running order shows
+    // The items heard by kind: the kind of the file each start played (a jingle heard whole
+    // inside a stall is a jingle, whatever is on air when the thread resumes).
+    QMap<qint32, int> heardByKind;
     int playerStarts = 0;              // the studio players' starts: the items heard
     int sweeperStarts = 0;             // sweepers and voice tracks started over the music
     std::vector<Period> emptyPeriods;
@@ -269,13 +276,19 @@ private:
         m_lastSample = wall;
         const DeckTable& decks = m_engine.Decks;
         const double since = m_engine.OnAirSince.value();
+        // Every file is loaded into a deck before a player plays it: its kind is known by then.
+        for (int d = 0; d <= 3; ++d) noteKind(decks, d);
+        for (int d = 0; d <= 2; ++d) noteKind(m_engine.SweeperDecks, d);
         for (int i = 0; i < 2; ++i) {
             StudioPlayerPort* p = m_engine.SweeperPlayer(i);
             if (p && p->channel() && !sourceNames.contains(p->channel()))
                 sourceNames.insert(p->channel(), p->playerName() + QStringLiteral(" ") +
                                                      QFileInfo(p->filename()).fileName());
             const bool playing = p && p->PlayState() == 2;
-            if (playing && !m_sweeperPlaying[std::size_t(i)]) ++sweeperStarts;
+            if (playing && !m_sweeperPlaying[std::size_t(i)]) {
+                ++sweeperStarts;
+                ++heardByKind[kindOf(p->filename())];
+            }
             m_sweeperPlaying[std::size_t(i)] = playing;
         }
         bool firedStart = false;
@@ -301,6 +314,7 @@ private:
                                    .arg(wall - m_lastStartWall);
                 }
                 ++playerStarts;
+                ++heardByKind[kindOf(p->filename())];
                 m_startSinceSwitch = true;
                 lastStartedPlayer = i;
                 m_switchSinceStart = false;
@@ -327,6 +341,7 @@ private:
                 if (heard) {
                     ++playerStarts;
                     ++heardBetweenSamples;
+                    ++heardByKind[kindOf(fired)];
                 } else {
                     ++switchesWithoutStart;
                 }
@@ -381,7 +396,17 @@ private:
         if (onSample) onSample();
     }
 
+    void noteKind(const DeckTable& table, int deck) {
+        const QString file = table.text(File, deck);
+        if (!file.isEmpty())
+            m_kindOfFile.insert(QFileInfo(file).fileName(), table.whole(Kind, deck));
+    }
+    qint32 kindOf(const QString& path) const {
+        return m_kindOfFile.value(QFileInfo(path).fileName(), 0);
+    }
+
     StudioEngine& m_engine;
+    QHash<QString, qint32> m_kindOfFile;
     QTimer m_timer;
     QElapsedTimer m_wall;
     qint64 m_lastSample = 0;
@@ -400,13 +425,14 @@ private:
 // The Main log's item lines by their kind word ("SONG", "JING", ...), over every day's file,
 // counted from the watch's start to its end: a day's file is named "YY-MM-DD.txt", its lines
 // start "hh:mm:ss", so a run over midnight leaves out what aired before the watch as well.
-QMap<QString, int> mainLogLines(const QString& logsPath, qint64 fromMs = 0, qint64 toMs = 0) {
+QMap<QString, int> mainLogLines(const QString& logsPath, qint64 fromMs = 0, qint64 toMs = 0,
+                                const QString& folderName = QStringLiteral("Main")) {
     const bool bounded = fromMs > 0 && toMs >= fromMs;
     // Whole seconds in the log: the bounds are taken to their second.
     const QDateTime from = QDateTime::fromMSecsSinceEpoch(fromMs - fromMs % 1000);
     const QDateTime to = QDateTime::fromMSecsSinceEpoch(toMs - toMs % 1000);
     QMap<QString, int> counts;
-    const QDir folder(logsPath + QStringLiteral("Main"));
+    const QDir folder(logsPath + folderName);
     for (const QString& name : folder.entryList({QStringLiteral("*.txt")}, QDir::Files)) {
         QDate day = QDate::fromString(QFileInfo(name).completeBaseName(), QStringLiteral("yy-MM-dd"));
         if (day.isValid() && day.year() < 2000) day = day.addYears(100);
@@ -426,6 +452,25 @@ QMap<QString, int> mainLogLines(const QString& logsPath, qint64 fromMs = 0, qint
         }
     }
     return counts;
+}
+
+// The lines of the custom song log ("DD-MM-YYYY.txt", each line from its "YYYYMMDDhhnnss") in
+// the watch's bounds.
+int customLogLines(const QString& logsPath, qint64 fromMs, qint64 toMs) {
+    const QDateTime from = QDateTime::fromMSecsSinceEpoch(fromMs - fromMs % 1000);
+    const QDateTime to = QDateTime::fromMSecsSinceEpoch(toMs - toMs % 1000);
+    int n = 0;
+    const QDir folder(logsPath + QStringLiteral("Custom"));
+    for (const QString& name : folder.entryList({QStringLiteral("*.txt")}, QDir::Files)) {
+        QFile f(folder.filePath(name));
+        if (!f.open(QIODevice::ReadOnly)) continue;
+        while (!f.atEnd()) {
+            const QDateTime at = QDateTime::fromString(QString::fromLatin1(f.readLine().left(14)),
+                                                       QStringLiteral("yyyyMMddHHmmss"));
+            if (at.isValid() && at >= from && at <= to) ++n;
+        }
+    }
+    return n;
 }
 
 QString kindWord(qint32 kind) {
@@ -970,6 +1015,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the demo station could not be laid out: %s\n", qPrintable(error));
         return 2;
     }
+    if (!test::AddSpotBreaks(folder->file(QStringLiteral("Databases/BNTN2DB-V1.MDB")),
+                             folder->path() + QStringLiteral("/Demo Audio/"),
+                             int(std::ceil(hours / 24.0)), &error)) {
+        std::fprintf(stderr, "the spot breaks could not be added: %s\n", qPrintable(error));
+        return 2;
+    }
     App::setPath(folder->path());
     QString tmpfsAt;
     if (tmpfsKib > 0) {
@@ -1052,6 +1103,9 @@ int main(int argc, char** argv) {
     QElapsedTimer wall;
     QString startFailure;
     QMap<QString, int> problems, logLines;
+    // The category logs by folder, and the custom song log (-1: off).
+    QMap<QString, int> folderLines;
+    int customLines = -1;
     std::int64_t underruns = -1, worstLatenessUs = -1;
     std::unique_ptr<Faults> faults;
     double startOle = 0, endOle = 0;
@@ -1066,6 +1120,21 @@ int main(int argc, char** argv) {
         terminated = true;
         watch->stop();
         endMs = Clock::msecsSinceEpoch();
+        // The last sample may have found an item that started while the thread was held (a
+        // stall as it fired): its switch, and with it its lines and rows, is still to come. The
+        // count waits for that switch and ends with its item, so that what comes after it is
+        // neither heard nor logged here.
+        StudioEngine& e = studioEngine();
+        if (!watch->settled()) {
+            const double before = e.OnAirSince.value();
+            for (QElapsedTimer w; !w.isValid() || w.elapsed() < 10000;) {
+                if (!w.isValid()) w.start();
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+                if (e.OnAirSince.value() != before && !e.switching()) break;
+            }
+            // Half a programme second past its start: shorter than any item.
+            endMs = e.OnAirSince.toDateTime().toMSecsSinceEpoch() + 500;
+        }
         output.stop();
         machineLoad.stop();
         loadAtEnd = MachineLoad::loadAverage();
@@ -1102,6 +1171,14 @@ int main(int argc, char** argv) {
         // The real termination: the studio stops, the logs close, the databases close.
         TerminateProgram(true, false);
         logLines = mainLogLines(LogsFolder(), countFromMs, endMs);
+        for (const char* f : {"Music", "Jingles", "Spots", "Events", "Sweepers & VoiceTracks"}) {
+            int n = 0;
+            for (int v : mainLogLines(LogsFolder(), countFromMs, endMs, QString::fromLatin1(f)))
+                n += v;
+            folderLines.insert(QString::fromLatin1(f), n);
+        }
+        if (GenProperties.LogSpecialSongs != 0)
+            customLines = customLogLines(LogsFolder(), countFromMs, endMs);
         if (!tmpfsAt.isEmpty()) {
             // What the logs disk holds stays with the program folder.
             QString copyError;
@@ -1353,23 +1430,40 @@ int main(int argc, char** argv) {
             std::printf("    switched  %-20s %6d\n", qPrintable(kindWord(it.key())), it.value());
         for (auto it = logLines.cbegin(); it != logLines.cend(); ++it)
             std::printf("    logged    %-20s %6d\n", qPrintable(it.key()), it.value());
-        // Each item heard, once in its as-played rows and once in the Main log.
-        const int songs = watch->switchesByKind.value(kSong);
-        const int spots = watch->switchesByKind.value(kCommercial);
+        for (auto it = watch->heardByKind.cbegin(); it != watch->heardByKind.cend(); ++it)
+            std::printf("    heard     %-20s %6d\n", qPrintable(kindWord(it.key())), it.value());
+        // Each item heard, once in every log of its kind.
+        std::printf("every item heard once in every log, by kind:\n");
+        auto compare = [&](qint32 kind, const char* log, qint64 logged) {
+            const int heard = watch->heardByKind.value(kind);
+            std::printf("    %-5s heard %6d, %-28s %6lld  [%s]\n", qPrintable(kindWord(kind)),
+                        heard, log, (long long)logged, goal(logged == heard));
+        };
+        const qint32 kinds[] = {kSong, kJingle, kCommercial, kEvent, kSweeper, kVoiceTrack};
+        for (const qint32 kind : kinds)
+            compare(kind, "Main log lines", logLines.value(kindWord(kind)));
+        compare(kSong, "Music log lines", folderLines.value(QStringLiteral("Music")));
+        compare(kJingle, "Jingles log lines", folderLines.value(QStringLiteral("Jingles")));
+        compare(kCommercial, "Spots log lines", folderLines.value(QStringLiteral("Spots")));
+        compare(kEvent, "Events log lines", folderLines.value(QStringLiteral("Events")));
         std::printf(
-            "songs on air %d: snMusicBroadcasts rows %lld, doubled %lld; Main log SONG "
-            "lines %d  [%s]\n",
-            songs, (long long)songRows, (long long)songDoubles,
-            logLines.value(QStringLiteral("SONG")),
-            goal(songRows == songs && songDoubles == 0 &&
-                 logLines.value(QStringLiteral("SONG")) == songs));
-        std::printf(
-            "commercials on air %d: Com_SpotLog rows %lld, doubled %lld; Main log SPOT "
-            "lines %d  [%s]\n",
-            spots, (long long)spotRows, (long long)spotDoubles,
-            logLines.value(QStringLiteral("SPOT")),
-            goal(spotRows == spots && spotDoubles == 0 &&
-                 logLines.value(QStringLiteral("SPOT")) == spots));
+            "    TRSW+TRVT heard %6d, Sweepers & VoiceTracks lines %6d  [%s]\n",
+            watch->heardByKind.value(kSweeper) + watch->heardByKind.value(kVoiceTrack),
+            folderLines.value(QStringLiteral("Sweepers & VoiceTracks")),
+            goal(folderLines.value(QStringLiteral("Sweepers & VoiceTracks")) ==
+                 watch->heardByKind.value(kSweeper) + watch->heardByKind.value(kVoiceTrack)));
+        if (customLines >= 0)
+            compare(kSong, "custom song log lines", customLines);
+        else
+            std::printf("    the custom song log is off\n");
+        compare(kSong, "snMusicBroadcasts rows", songRows);
+        std::printf("    SONG  snMusicBroadcasts rows doubled %lld  [%s]\n", (long long)songDoubles,
+                    goal(songDoubles == 0));
+        compare(kCommercial, "Com_SpotLog rows", spotRows);
+        std::printf("    SPOT  Com_SpotLog rows doubled %lld  [%s]\n", (long long)spotDoubles,
+                    goal(spotDoubles == 0));
+        std::printf("    SPOT  heard at least one commercial  [%s]\n",
+                    goal(programmeH < 1 || watch->heardByKind.value(kCommercial) > 0));
         if (faults)
             std::printf(
                 "faults: %d database holds (%d could not be taken), %d logs-disk fills "

@@ -13,4 +13,15 @@ inline bool IsDatabaseBusy(const QString& databaseText) {
            databaseText.contains(QLatin1String("database schema is locked"), Qt::CaseInsensitive);
 }
 
+// Whether a write was refused by the storage itself rather than for the row's values: SQLite's
+// texts for a full disk, an I/O error, a read-only or damaged file. An operation that changes
+// station data cannot go on after one; it takes back what it changed.
+inline bool IsStorageFault(const QString& databaseText) {
+    for (const char* text : {"database or disk is full", "disk I/O error", "readonly database",
+                             "database disk image is malformed", "file is not a database",
+                             "unable to open database file", "out of memory"})
+        if (databaseText.contains(QLatin1String(text), Qt::CaseInsensitive)) return true;
+    return false;
+}
+
 }  // namespace brivon

@@ -47,8 +47,10 @@ void showInErrorWindow(const QString& text) {
 }  // namespace
 
 QString LogsFolder() {
+    // A relative path lies inside the station's own folder.
     QString folder = StoredPath::resolve(GenProperties.LogsPath);
-    if (folder.isEmpty() || QDir::isRelativePath(folder)) folder = App::path() + "/Logs";
+    if (folder.isEmpty()) folder = App::path() + "/Logs";
+    if (QDir::isRelativePath(folder)) folder = App::path() + '/' + folder;
     if (!folder.endsWith('/')) folder += '/';
     return folder;
 }

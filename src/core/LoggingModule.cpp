@@ -29,7 +29,23 @@ bool isDriveRoot(const QString& path) {
     return path == "/" || drive.match(path).hasMatch();
 }
 
-QString localFolder(const QString& stored) { return StoredPath::resolve(stored); }
+// A relative logs path is the station folder's own: a copy of the folder logs into the copy.
+QString localFolder(const QString& stored) {
+    const QString local = StoredPath::resolve(stored);
+    if (local.isEmpty() || !QDir::isRelativePath(local)) return local;
+    return App::path() + u'/' + local;
+}
+
+// The stored form of a logs folder: relative when it lies inside the station's folder.
+QString storedLogsPath(const QString& stored) {
+    const QString local = localFolder(stored);
+    if (local.isEmpty()) return stored;
+    const QString inside = QDir(App::path()).relativeFilePath(QDir::cleanPath(local));
+    if (inside.isEmpty() || inside == u'.' || inside.startsWith(QLatin1String("..")) ||
+        QDir::isAbsolutePath(inside))
+        return stored;
+    return inside + u'/';
+}
 
 bool folderExists(const QString& stored) {
     const QString local = localFolder(stored);
@@ -88,8 +104,16 @@ void CheckLogFolders() {
     guarded(kCheckLocation, [] {
         QString& logs = GenProperties.LogsPath;
         if (!folderExists(logs)) {
-            logs = App::path() + QStringLiteral("/Logs/");
+            logs = QStringLiteral("Logs/");
             makeFolder(logs);
+            SaveProperties();
+        }
+    });
+    guarded(kCheckLocation, [] {
+        QString& logs = GenProperties.LogsPath;
+        const QString stored = storedLogsPath(logs);
+        if (stored != logs) {
+            logs = stored;
             SaveProperties();
         }
     });

@@ -1,5 +1,6 @@
 #include "core/LoggingModuleStudio.h"
 
+#include <QFile>
 #include <QHash>
 #include <QList>
 #include <QMutex>
@@ -13,6 +14,7 @@
 #include "core/Properties.h"
 #include "core/VbError.h"
 #include "platform/Clock.h"
+#include "platform/CodePage.h"
 #include "platform/DateFormat.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
@@ -55,9 +57,21 @@ bool writeUnwritten(const QString& path, QString& error, bool& opened) {
     return true;
 }
 
+int g_completing = 0;
+
+bool alreadyInFile(const QString& path, const QString& entry) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    const QByteArray wanted = CodePage::toSystem(entry);
+    while (!file.atEnd())
+        if (file.readLine().trimmed() == wanted.trimmed()) return true;
+    return false;
+}
+
 // One report per log file that cannot be written, until a write to it succeeds again.
-void appendLog(const QString& folder, const QString& text, const char* location) {
-    const QDateTime now = LogMoment();
+void appendLog(const QString& folder, const QString& text, const char* location,
+               QDateTime now = LogMoment()) {
+    now.setTime(QTime(now.time().hour(), now.time().minute(), now.time().second()));
     LoggingModuleStudio::AppendKeptLogEntry(LoggingModuleStudio::LogFile(folder, now.date()),
                                             LogTimeText(now, "hh:nn:ss") + " " + text, location);
 }
@@ -66,6 +80,7 @@ void appendLog(const QString& folder, const QString& text, const char* location)
 
 void LoggingModuleStudio::AppendKeptLogEntry(const QString& path, const QString& entry,
                                              const char* location, bool quietWhenMissing) {
+    if (g_completing > 0 && alreadyInFile(path, entry)) return;
     QString error;
     bool opened = false;
     qint64 caughtUp = 0;
@@ -194,6 +209,21 @@ void SaveLogToFolder(const QString& folder, const QString& text) {
 }
 
 void SaveMainLog(const QString& text) { SaveLogToFolder(QStringLiteral("Main"), text); }
+
+void SaveLogToFolder(const QString& folder, const QString& text, const QDateTime& at) {
+    guarded("in Brivon01_Studio.General.SaveMainLog ", [&] {
+        if (GenProperties.KeepBroadcastLog == 0) return;
+        appendLog(folder, text, "in Brivon01_Studio.General.SaveMainLog ", at);
+    });
+}
+
+void SaveMainLog(const QString& text, const QDateTime& at) {
+    SaveLogToFolder(QStringLiteral("Main"), text, at);
+}
+
+CompletingLogs::CompletingLogs() { ++g_completing; }
+CompletingLogs::~CompletingLogs() { --g_completing; }
+bool CompletingLogs::active() { return g_completing > 0; }
 
 void SaveLogERROR(const QString& text) {
     guarded("in Brivon01_Studio.General.SaveLogERROR ", [&] {

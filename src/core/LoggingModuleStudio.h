@@ -10,6 +10,7 @@
 // and lists the seven newest. UI thread only.
 
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -25,6 +26,20 @@ namespace LoggingModuleStudio {
 void SaveMainLog(const QString& text);
 // The as-played logs pass "Music", "Jingles", "Spots", "Events" and "Sweepers & VoiceTracks".
 void SaveLogToFolder(const QString& folder, const QString& text);
+// The as-played entries carry the moment their item sounded (to the whole second), not the moment
+// they are written: a line kept for a full disk or written after a crash keeps its time.
+void SaveMainLog(const QString& text, const QDateTime& at);
+void SaveLogToFolder(const QString& folder, const QString& text, const QDateTime& at);
+// While one lives (UI thread), an as-played entry already in its file is not written again: the
+// logs of an item that sounded before a crash are completed without doubling what got there.
+class CompletingLogs {
+public:
+    CompletingLogs();
+    ~CompletingLogs();
+    CompletingLogs(const CompletingLogs&) = delete;
+    CompletingLogs& operator=(const CompletingLogs&) = delete;
+    static bool active();
+};
 // The users-and-security log: presenter's actions, exits, clearing of the problems list.
 void SaveLogERROR(const QString& text);
 

@@ -28,29 +28,25 @@ void SetLocalStation() {
 }
 
 bool ConnectionOK(bool useCurrent, const QString& stationName, const QString& stationPath) {
-    bool result = true;
-    guarded("in Brivon01_Studio.General.ConnectionOK ", [&] {
+    // True only when every check passed: a failure raised on the way answers False.
+    const bool result = guardedOr("in Brivon01_Studio.General.ConnectionOK ", false, [&] {
         QString path = useCurrent ? CurrentStationPath() : stationPath;
         (void)stationName;
         const QString folder = StoredPath::matchCase(StoredPath::resolve(path) + "/DATABASES");
-        if (!QFileInfo(StoredPath::matchCase(folder + "/BNTN2DB-V1.MDB")).isFile()) {
-            result = false;
-            return;
-        }
+        if (!QFileInfo(StoredPath::matchCase(folder + "/BNTN2DB-V1.MDB")).isFile()) return false;
         // A test folder left by an interrupted test would make the creation fail: it goes first.
         const QString test = folder + "/TESTFOLDER";
         if (QFileInfo::exists(test)) QDir(test).removeRecursively();
         const bool created = QDir().mkdir(test);
         const bool removed = QDir(test).removeRecursively() && !QFileInfo::exists(test);
-        if (!created || !removed) {
-            result = false;
-            ShowMessageBox(
-                QStringLiteral("Network Security restriction: The network you are trying to access "
-                               "is available but has only READ properties. Brivon needs to have "
-                               "read/write access so it can connect to the database. Please go to "
-                               "the server and change the user permissions."),
-                App::title(), MsgIcon::Exclamation);
-        }
+        if (created && removed) return true;
+        ShowMessageBox(
+            QStringLiteral("Network Security restriction: The network you are trying to access "
+                           "is available but has only READ properties. Brivon needs to have "
+                           "read/write access so it can connect to the database. Please go to "
+                           "the server and change the user permissions."),
+            App::title(), MsgIcon::Exclamation);
+        return false;
     });
     SaveDEBUG(QStringLiteral("Connection OK  = ") +
               (result ? QStringLiteral("True") : QStringLiteral("False")));

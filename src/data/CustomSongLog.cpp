@@ -35,14 +35,23 @@ QString columnText(const QSqlRecord& song, const char* name) {
     return i < 0 || song.isNull(i) ? QString() : dbaccess::text(song.value(i));
 }
 
-void appendTo(const char* folder, const QString& line) {
+// The moment of a song's lines: its time of broadcast (written after a crash, they keep it).
+QDateTime broadcastMoment(const QSqlRecord& song) {
+    const int i = song.indexOf(QStringLiteral("fldLastBroadcast"));
+    const auto n = i < 0 || song.isNull(i) ? std::nullopt : vb::toNumber(song.value(i));
+    if (!n || *n <= 2.0) return LogMoment();
+    QDateTime at = OleDate(*n).toDateTime();
+    at.setTime(QTime(at.time().hour(), at.time().minute(), at.time().second()));
+    return at;
+}
+
+void appendTo(const char* folder, const QString& line, const QDateTime& at) {
     if (GenProperties.LogSpecialSongs == 0) return;
     // As the other as-played logs: a line that finds a full disk waits and goes in, in order,
     // when there is room. A custom log whose folder is missing is not kept, as it never was:
     // the log never stops the air.
-    AppendKeptLogEntry(
-        CustomSongLogFile(QLatin1String(folder), OleDate::fromDate(LogMoment().date())), line,
-        "in LoggingModule.UpdateCustomSongLog ", true);
+    AppendKeptLogEntry(CustomSongLogFile(QLatin1String(folder), OleDate::fromDate(at.date())), line,
+                       "in LoggingModule.UpdateCustomSongLog ", true);
 }
 
 }  // namespace
@@ -53,7 +62,7 @@ QString CustomSongLogFile(const QString& folder, OleDate day) {
 }
 
 QString FixedCustomSongLogLine(const QSqlRecord& song) {
-    const OleDate now = OleDate::fromDateTime(LogMoment());
+    const OleDate now = OleDate::fromDateTime(broadcastMoment(song));
     QString label = columnText(song, "fldLabel").left(10).trimmed();
     if (label == QLatin1String("NotEntered")) label = QStringLiteral("-");
     return DateFormat::format(now, QStringLiteral("YYYYMMDD")) +
@@ -67,14 +76,17 @@ QString FixedCustomSongLogLine(const QSqlRecord& song) {
 void UpdateCustomSongLog(const QSqlRecord& song) {
     const QString first = registryFormat("CustomSongLogFormat");
     const QString second = registryFormat("CustomSongLogFormat2");
-    SaveAEPI(first.isEmpty() ? FixedCustomSongLogLine(song)
-                             : FormatCustomSongLogString(song, first));
-    if (!second.isEmpty()) SaveAEPI2(FormatCustomSongLogString(song, second));
+    const QDateTime at = broadcastMoment(song);
+    appendTo(
+        "Custom",
+        first.isEmpty() ? FixedCustomSongLogLine(song) : FormatCustomSongLogString(song, first),
+        at);
+    if (!second.isEmpty()) appendTo("Custom2", FormatCustomSongLogString(song, second), at);
 }
 
-void SaveAEPI(const QString& line) { appendTo("Custom", line); }
+void SaveAEPI(const QString& line) { appendTo("Custom", line, LogMoment()); }
 
-void SaveAEPI2(const QString& line) { appendTo("Custom2", line); }
+void SaveAEPI2(const QString& line) { appendTo("Custom2", line, LogMoment()); }
 
 void SaveLogSPOT(double fileKey, OleDate playTime, const QString& breakText) {
     const QString location = QStringLiteral("in LoggingModuleStudio.SaveLogSPOT ");
@@ -89,11 +101,23 @@ void SaveLogSPOT(double fileKey, OleDate playTime, const QString& breakText) {
     // being set. One statement each, so a retry never doubles a row.
     const QString airing =
         QStringLiteral("spot %1 at %2").arg(fileKey).arg(playTime.value(), 0, 'f', 6);
-    KeptWrites::writeOrKeep(airing, location, [fileKey, playTime](QString& error) {
-        return db::insertRow(MainConnection(), QStringLiteral("Com_SpotLog"),
-                             {{QStringLiteral("fldSpotFileRef"), fileKey},
-                              {QStringLiteral("fldActualPlayTime"), playTime}},
-                             nullptr, &error);
+    // When the logs of an item are completed after a crash, a row for this file and moment may
+    // be there already.
+    const bool once = CompletingLogs::active();
+    KeptWrites::writeOrKeep(airing, location, [fileKey, playTime, once](QString& error) {
+        db::Query row(MainConnection());
+        if (row.prepare(QStringLiteral(
+                "INSERT INTO Com_SpotLog (fldSpotFileRef, fldActualPlayTime) SELECT :f, :t WHERE "
+                "NOT :once OR NOT EXISTS (SELECT 1 FROM Com_SpotLog WHERE fldSpotFileRef = :f2 "
+                "AND fldActualPlayTime = :t2)")) &&
+            row.exec({{QStringLiteral(":f"), fileKey},
+                      {QStringLiteral(":t"), playTime.value()},
+                      {QStringLiteral(":once"), once ? 1 : 0},
+                      {QStringLiteral(":f2"), fileKey},
+                      {QStringLiteral(":t2"), playTime.value()}}))
+            return true;
+        error = row.error();
+        return false;
     });
     if (!breakId) return;
     KeptWrites::writeOrKeep(airing, location, [id = *breakId](QString& error) {

@@ -27,6 +27,10 @@ QString& Brivon2SourceFolder();
 // importer is not there, is reported and skipped. True when the run failed or stopped early.
 bool ImportBrivon2Databases(const QString& folder);
 
+// Reads every chosen area's file in `folder` whole before anything is emptied; false (reported)
+// when one of them is damaged. A chosen file that is not there is left to the driver.
+bool Brivon2SourcesReadable(const QString& folder);
+
 // The 1.5 generation has no importer: the two messages that say so. Imports nothing; 1.
 qint16 ImportBrivon15Database(const QString& path);
 
@@ -36,8 +40,5 @@ qint16 ImportBrivon15Database(const QString& path);
 bool ImportBrivon2Songs();
 bool ImportBrivon2Jingles();
 bool ImportBrivon2InstantsDatabase();
-
-// Rows written per transaction by the importers.
-inline constexpr int kBrivon2RowsPerCommit = 500;
 
 }  // namespace brivon::ImportDatabases

@@ -15,6 +15,7 @@
 #include "import/ImportBrivon2Areas.h"
 #include "import/ImportBrivon2Support.h"
 #include "import/ImportDatabases.h"
+#include "onair/engine/OnAirServices.h"
 
 namespace brivon::ImportDatabases {
 
@@ -57,7 +58,7 @@ std::optional<int> minuteOfDay(const QString& piece) {
 
 // The break row of a time, found by its whole minute (the stored fraction of a day is not
 // compared as an equal double); added when there is none. 0 when it cannot be had (reported).
-qint64 breakOf(Batch& batch, int minute, bool timeBase) {
+qint64 breakOf(AreaWrite& batch, int minute, bool timeBase) {
     db::Query q(MainConnection());
     if (!q.prepare(
             QStringLiteral("SELECT AUID FROM Com_BreakReference WHERE "
@@ -75,19 +76,23 @@ qint64 breakOf(Batch& batch, int minute, bool timeBase) {
 }
 
 // One reference table: one new row per old row, the first one marked with `first`.
-void copyReference(OldFile& old, Batch& batch, const QString& from, const QStringList& orderBy,
-                   const QString& to, const std::function<db::Fields(const db::SourceRows&)>& row,
+void copyReference(db::SourceRows& rows, AreaWrite& batch, const QString& to,
+                   const std::function<db::Fields(const db::SourceRows&)>& row,
                    const db::Field& first) {
-    auto rows = old.rows(from, orderBy);
-    if (!rows) return;
     bool firstWritten = false;
-    while (rows->next()) {
-        db::Fields fields = row(*rows);
+    while (rows.next() && batch.ok()) {
+        db::Fields fields = row(rows);
         if (!firstWritten) fields.append(first);
         if (batch.add(to, fields) != 0) firstWritten = true;
         letEventsRun();
     }
-    old.checkEnd(*rows, from);
+}
+
+// The studio's coming events read the breaks: its list is rebuilt from what the import left.
+void recheckEvents() {
+    auto& events = onair::onAirServices().events;
+    if (events.CheckPendingEvent) events.CheckPendingEvent();
+    if (events.RefreshEventWindow) events.RefreshEventWindow();
 }
 
 }  // namespace
@@ -97,33 +102,49 @@ bool ImportBrivon2SpotsFrom(const QString& file) {
     progress.show();
     progress.status(LangText(QStringLiteral("PleaseWait")));
 
+    // Every old table is read whole before the area is emptied: a damaged file changes nothing.
+    // The spots are walked twice, for their break times and for the spots themselves.
     OldFile old(kLocation);
     if (!old.open(file, {kCompanies, kJobs, kPriorities, kSpots})) {
         progress.unload();
         return false;
     }
+    auto companies = old.rows(kCompanies);
+    auto jobs = companies ? old.rows(kJobs) : nullptr;
+    auto priorities = jobs ? old.rows(kPriorities, {QStringLiteral("OrderNumber")}) : nullptr;
+    auto spotTimes = priorities ? old.rows(kSpots) : nullptr;
+    auto spots = spotTimes ? old.rows(kSpots) : nullptr;
+    if (!spots) {
+        progress.unload();
+        return false;
+    }
+    const QString area = QStringLiteral("The commercials");
+    AreaWrite batch(kLocation);
     progress.status(LangText(QStringLiteral("msgDeletingDatabase")));
-    if (ReplaceDatabases == 1 && !ClearSpotsDatabase(true, false)) {
+    if (batch.ok() && ReplaceDatabases == 1 && !ClearSpotsDatabase(true, false))
+        batch.fail(QStringLiteral("the commercials could not be emptied"));
+    if (!batch.ok()) {
+        batch.takeBack(area);
+        recheckEvents();
         progress.unload();
         return false;
     }
     progress.status(LangText(QStringLiteral("msgRetrievingInformation")));
 
-    Batch batch(kLocation);
-    copyReference(old, batch, kCompanies, {}, QStringLiteral("Com_AddCompanies"),
+    copyReference(*companies, batch, QStringLiteral("Com_AddCompanies"),
                   [](const db::SourceRows& r) {
                       return db::Fields{{QStringLiteral("fldCompanyName"),
                                          text(r.value(QStringLiteral("AddCompany")))}};
                   },
                   {QStringLiteral("fldDefault"), kDefault});
-    copyReference(old, batch, kJobs, {}, QStringLiteral("Com_Categories"),
+    copyReference(*jobs, batch, QStringLiteral("Com_Categories"),
                   [](const db::SourceRows& r) {
                       return db::Fields{{QStringLiteral("fldSpotCategory"),
                                          text(r.value(QStringLiteral("Job")))}};
                   },
                   {QStringLiteral("fldDefault"), kDefault});
     copyReference(
-        old, batch, kPriorities, {QStringLiteral("OrderNumber")}, QStringLiteral("Com_Priorities"),
+        *priorities, batch, QStringLiteral("Com_Priorities"),
         [](const db::SourceRows& r) {
             return db::Fields{
                 {QStringLiteral("fldPriorityTitle"), text(r.value(QStringLiteral("comment")))},
@@ -141,17 +162,17 @@ bool ImportBrivon2SpotsFrom(const QString& file) {
         other = batch.add(QStringLiteral("Com_Occupations"),
                           {{QStringLiteral("fldOccupationName"), QString::fromLatin1(name)}});
 
-    const qint64 total = old.count(kSpots);
+    const qint64 total = spots->size();
     const QString ofTotal = u'\\' + QString::number(total);
     progress.range(int(qMin<qint64>(total + 1, INT_MAX)));
 
     // The break times: every time of five characters gets its break row, a time base one.
-    if (auto spots = old.rows(kSpots)) {
+    {
         qint32 n = 1;
-        while (spots->next()) {
+        while (batch.ok() && spotTimes->next()) {
             progress.status(QStringLiteral("Spot Time ") + QString::number(n) + ofTotal);
             progress.value(n);
-            for (const QString& part : joinedTimes(*spots).split(u' ')) {
+            for (const QString& part : joinedTimes(*spotTimes).split(u' ')) {
                 const QString piece = part.trimmed();
                 if (piece.size() != 5) continue;
                 if (const auto minute = minuteOfDay(piece))
@@ -162,19 +183,22 @@ bool ImportBrivon2SpotsFrom(const QString& file) {
             letEventsRun();
             ++n;
         }
-        old.checkEnd(*spots, kSpots);
     }
 
     // The spots.
-    auto spots = old.rows(kSpots);
-    if (spots) {
+    {
         const QString mainSpot = QStringLiteral(" - ") + LangText(QStringLiteral("msgMainSpot"));
         qint32 n = 1;
-        while (spots->next()) {
+        while (batch.ok() && spots->next()) {
             progress.status(QStringLiteral("Spot ") + QString::number(n) + ofTotal);
             progress.value(n);
             letEventsRun();
-            if (progress.cancelled()) return false;
+            // A Cancel keeps the spots written so far.
+            if (progress.cancelled()) {
+                batch.keep(area);
+                recheckEvents();
+                return false;
+            }
 
             const db::SourceRows& s = *spots;
             const QString title = text(s.value(QStringLiteral("title")));
@@ -277,11 +301,11 @@ bool ImportBrivon2SpotsFrom(const QString& file) {
             }
             ++n;
         }
-        old.checkEnd(*spots, kSpots);
     }
-    batch.commit();
+    const bool kept = batch.keep(area);
+    recheckEvents();
     progress.unload();
-    return true;
+    return kept;
 }
 
 }  // namespace brivon::ImportDatabases

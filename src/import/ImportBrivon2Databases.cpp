@@ -106,14 +106,19 @@ private:
     frmImport_OldVersionProgress* m_window;
 };
 
-using brivon2::Batch;
+using brivon2::AreaWrite;
 
-// The rows of an old table, or nothing (reported with the file's name).
+// The rows of an old table, read whole, or nothing (reported with the file's name).
 std::unique_ptr<db::SourceRows> openOld(const QString& table, const QString& location,
                                         qint64* total = nullptr) {
     db::SourceDatabase& source = SourceConnection();
     std::unique_ptr<db::SourceRows> rows;
-    if (source.isOpen()) rows = source.select(table);
+    if (source.isOpen()) rows = brivon2::readWhole(source.select(table));
+    if (rows && !rows->error().isEmpty()) {
+        ReportError(QStringLiteral("%1: %2: the table cannot be read to its end: %3\r\n%4")
+                        .arg(source.path(), table, rows->error(), location));
+        return nullptr;
+    }
     if (!rows) {
         ReportError(QStringLiteral("%1: %2: %3\r\n%4")
                         .arg(source.path(), table,
@@ -121,10 +126,7 @@ std::unique_ptr<db::SourceRows> openOld(const QString& table, const QString& loc
                              location));
         return nullptr;
     }
-    if (total) {
-        *total = source.count(table);
-        if (*total < 0) *total = 0;
-    }
+    if (total) *total = rows->size();
     return rows;
 }
 
@@ -153,17 +155,28 @@ bool ImportBrivon2Songs() {
     qint64 total = 0;
     std::unique_ptr<db::SourceRows> rows = openOld(QStringLiteral("SONGS"), location, &total);
     if (!rows) return false;
+    const QString area = QStringLiteral("The songs");
+    AreaWrite batch(location);
     progress.status("msgDeletingDatabase");
-    if (ReplaceDatabases == 1 && !ClearSongsDatabase(true, false)) return false;
+    if (batch.ok() && ReplaceDatabases == 1 && !ClearSongsDatabase(true, false))
+        batch.fail(QStringLiteral("the songs could not be emptied"));
+    if (!batch.ok()) {
+        batch.takeBack(area);
+        NoArtistID = RetrieveNoArtistID();
+        return false;
+    }
     progress.status("msgRetrievingInformation");
     progress.range(total);
     const QString word = LangText(QStringLiteral("Song")) + u' ';
     const qint16 volume = GenProperties.DefaultVolume;
-    Batch batch(location);
     qint64 n = 1;
-    while (rows->next()) {
+    while (batch.ok() && rows->next()) {
         progress.row(word, n, total);
-        if (progress.cancelled()) return false;
+        // A Cancel keeps the songs written so far.
+        if (progress.cancelled()) {
+            batch.keep(area);
+            return false;
+        }
         const db::SourceRows& r = *rows;
         db::Fields row;
         auto put = [&row](const char* column, const QVariant& value) {
@@ -246,10 +259,11 @@ bool ImportBrivon2Songs() {
         batch.add(QStringLiteral("snDatabase"), row);
         ++n;
     }
-    if (!rows->error().isEmpty())
-        ReportError(QStringLiteral("%1: SONGS: %2\r\n%3")
-                        .arg(SourceConnection().path(), rows->error(), location));
-    batch.commit();
+    if (!batch.keep(area)) {
+        // The reset may have been taken back: the fallback artist is the one the table holds.
+        NoArtistID = RetrieveNoArtistID();
+        return false;
+    }
     progress.unload();
     return true;
 }
@@ -264,25 +278,34 @@ bool ImportBrivon2Jingles() {
     if (!types) return false;
     std::unique_ptr<db::SourceRows> rows = openOld(QStringLiteral("JINGLES"), location, &total);
     if (!rows) return false;
+    const QString area = QStringLiteral("The jingles");
+    AreaWrite batch(location);
     progress.status("msgDeletingDatabase");
-    if (ReplaceDatabases == 1 && !ClearJinglesDatabase(true, false)) return false;
+    if (batch.ok() && ReplaceDatabases == 1 && !ClearJinglesDatabase(true, false))
+        batch.fail(QStringLiteral("the jingles could not be emptied"));
+    if (!batch.ok()) {
+        batch.takeBack(area);
+        return false;
+    }
     progress.status("msgRetrievingInformation");
-    Batch batch(location);
-    while (types->next()) {
+    while (batch.ok() && types->next()) {
         batch.add(QStringLiteral("Elements_Jingles_Categories"),
                   {{QStringLiteral("fldCategoryName"), text(old(*types, "types"))}});
         letEventsRun();
     }
-    batch.commit();
 
     progress.range(total);
     const double firstDay = OleDate::fromParts(1990, 1, 1).value();
     const double lastDay = OleDate::fromParts(9999, 12, 31).value();
     const qint16 volume = GenProperties.DefaultVolume;
     qint64 n = 1;
-    while (rows->next()) {
+    while (batch.ok() && rows->next()) {
         progress.row(QStringLiteral("Jingle "), n, total);
-        if (progress.cancelled()) return false;
+        // A Cancel keeps the jingles written so far.
+        if (progress.cancelled()) {
+            batch.keep(area);
+            return false;
+        }
         const db::SourceRows& r = *rows;
         db::Fields row;
         auto put = [&row](const char* column, const QVariant& value) {
@@ -315,10 +338,7 @@ bool ImportBrivon2Jingles() {
         batch.add(QStringLiteral("Elements_List"), row);
         ++n;
     }
-    if (!rows->error().isEmpty())
-        ReportError(QStringLiteral("%1: JINGLES: %2\r\n%3")
-                        .arg(SourceConnection().path(), rows->error(), location));
-    batch.commit();
+    if (!batch.keep(area)) return false;
     progress.unload();
     return true;
 }
@@ -334,12 +354,18 @@ bool ImportBrivon2InstantsDatabase() {
     Progress progress;
     db::SourceDatabase& source = SourceConnection();
     if (!source.isOpen()) return fail(QStringLiteral("No general database is open"));
-    std::unique_ptr<db::SourceRows> palettes = source.select(QStringLiteral("Pallettes"));
+    // Both old tables are read whole before anything is emptied.
+    std::unique_ptr<db::SourceRows> palettes =
+        brivon2::readWhole(source.select(QStringLiteral("Pallettes")));
     if (!palettes) return fail(source.path() + QStringLiteral(": ") + source.lastError());
-    qint64 total = source.count(QStringLiteral("PalleteData"));
-    std::unique_ptr<db::SourceRows> buttons = source.select(QStringLiteral("PalleteData"));
+    if (!palettes->error().isEmpty())
+        return fail(source.path() + QStringLiteral(": ") + palettes->error());
+    std::unique_ptr<db::SourceRows> buttons =
+        brivon2::readWhole(source.select(QStringLiteral("PalleteData")));
     if (!buttons) return fail(source.path() + QStringLiteral(": ") + source.lastError());
-    if (total < 0) total = 0;
+    if (!buttons->error().isEmpty())
+        return fail(source.path() + QStringLiteral(": ") + buttons->error());
+    const qint64 total = buttons->size();
 
     // The old presets are read here, before anything is emptied, and the old folder is never
     // written: a missing file reads as nine empty presets.
@@ -355,23 +381,31 @@ bool ImportBrivon2InstantsDatabase() {
         }
     }
 
+    // The palettes and their buttons in one transaction, which a refused row ends: taken back.
+    const QString location = QStringLiteral(" @ ImportBrivon2InstantsDatabase @ ImportDatabases");
+    const QString area = QStringLiteral("The instant jingle palettes");
+    AreaWrite batch(location);
+    const auto takeBack = [&] {
+        batch.takeBack(area);
+        return false;
+    };
     progress.status("msgDeletingDatabase");
-    if (ReplaceDatabases == 1 && !ClearInstantJinglesDatabase(true, false)) return false;
+    if (batch.ok() && ReplaceDatabases == 1 && !ClearInstantJinglesDatabase(true, false))
+        batch.fail(QStringLiteral("the palettes could not be emptied"));
+    if (!batch.ok()) return takeBack();
     progress.status("msgRetrievingInformation");
 
-    const QString location = QStringLiteral(" @ ImportBrivon2InstantsDatabase @ ImportDatabases");
     QHash<qint64, qint64> map;  // old palette AUID -> new
-    {
-        Batch batch(location);
-        while (palettes->next()) {
-            const qint64 id = batch.add(
-                QStringLiteral("Pallettes"),
-                {{QStringLiteral("palTitle"), text(old(*palettes, "palTitle"))}});
-            if (!id) return false;
-            if (const auto key = number(old(*palettes, "AUID"))) map.insert(qint64(*key), id);
-            letEventsRun();
+    while (palettes->next()) {
+        const qint64 id =
+            batch.add(QStringLiteral("Pallettes"),
+                      {{QStringLiteral("palTitle"), text(old(*palettes, "palTitle"))}});
+        if (!id) {
+            batch.fail(QStringLiteral("Pallettes: a palette was not stored"));
+            return takeBack();
         }
-        if (!palettes->error().isEmpty()) return fail(palettes->error());
+        if (const auto key = number(old(*palettes, "AUID"))) map.insert(qint64(*key), id);
+        letEventsRun();
     }
 
     progress.range(total);
@@ -379,7 +413,6 @@ bool ImportBrivon2InstantsDatabase() {
     qint64 skipped = 0;
     QString firstSkipped;
     {
-        Batch batch(location);
         while (buttons->next()) {
             progress.row(QStringLiteral("Instant Jingle "), n, total);
             ++n;
@@ -405,10 +438,13 @@ bool ImportBrivon2InstantsDatabase() {
             row.append({QStringLiteral("PalleteID"), map.value(qint64(*oldPalette))});
             row.append({QStringLiteral("Color"), old(r, "Color")});
             row.append({QStringLiteral("ButtonPosition"), old(r, "ButtonPosition")});
-            if (!batch.add(QStringLiteral("PalleteData"), row)) return false;
+            if (!batch.add(QStringLiteral("PalleteData"), row)) {
+                batch.fail(QStringLiteral("PalleteData: a button was not stored"));
+                return takeBack();
+            }
         }
-        if (!buttons->error().isEmpty()) return fail(buttons->error());
     }
+    if (!batch.keep(area)) return false;
     if (skipped > 0)
         ReportError(QStringLiteral("%1 instant jingle button(s) of palettes that %2 does not hold "
                                    "were not imported (the first: \"%3\")")
@@ -450,19 +486,38 @@ struct Brivon2Area {
     const AreaImporter* importer;  // read when the area's turn comes
 };
 
+// The chosen areas' files, in the driver's order.
+const Brivon2Area kBrivon2Areas[] = {
+    {&AreaSongs, "Songs.mdb", &kSongs},
+    {&AreaJingles, "Jingles.mdb", &kJingles},
+    {&AreaSweepers, "Sweepers.mdb", &ImportBrivon2FollowUps},
+    {&AreaSpots, "COMMERCIALS.mdb", &ImportBrivon2Spots},
+    {&AreaInstantJingles, "BRIVON2GENERAL.MDB", &kInstants},
+    {&AreaPlaylists, "PLAYLISTS.mdb", &ImportBrivon2Playlists},
+};
+
 }  // namespace
+
+bool Brivon2SourcesReadable(const QString& folder) {
+    const QString location = QStringLiteral(" @ Brivon2SourcesReadable @ ImportDatabases");
+    for (const Brivon2Area& a : kBrivon2Areas) {
+        if (*a.flag != 1) continue;
+        const QString path =
+            StoredPath::matchCase(StoredPath::resolve(folder + u'/' + QLatin1String(a.file)));
+        if (!QFileInfo(path).isFile()) continue;  // the driver reports it and skips the area
+        db::SourceDatabase source;
+        if (source.open(path) && source.check()) continue;
+        ReportError(QStringLiteral("%1: %2; nothing was imported or changed\r\n%3")
+                        .arg(path, source.lastError(), location));
+        return false;
+    }
+    return true;
+}
 
 bool ImportBrivon2Databases(const QString& folder) {
     const QString location = QStringLiteral(" @ ImportBrivon2Databases @ ImportDatabases");
     g_folder = folder;
-    const Brivon2Area areas[] = {
-        {&AreaSongs, "Songs.mdb", &kSongs},
-        {&AreaJingles, "Jingles.mdb", &kJingles},
-        {&AreaSweepers, "Sweepers.mdb", &ImportBrivon2FollowUps},
-        {&AreaSpots, "COMMERCIALS.mdb", &ImportBrivon2Spots},
-        {&AreaInstantJingles, "BRIVON2GENERAL.MDB", &kInstants},
-        {&AreaPlaylists, "PLAYLISTS.mdb", &ImportBrivon2Playlists},
-    };
+    const auto& areas = kBrivon2Areas;
     bool failed = false;
     bool stopped = false;
     db::SourceDatabase& source = SourceConnection();

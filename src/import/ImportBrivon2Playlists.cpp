@@ -62,24 +62,22 @@ private:
     int m_orphans = 0;
 };
 
-// Each phase: its caption and bar, then a row at a time; false when it found no rows.
+// Each phase: its caption and bar, then a row at a time, until the area fails; false when it
+// found no rows.
 template <class Row>
-bool runPhase(OldFile& old, Progress& progress, const QString& table, const char* suffix,
+bool runPhase(db::SourceRows& rows, AreaWrite& write, Progress& progress, const char* suffix,
               const Row& row) {
-    const qint64 total = old.count(table);
+    const qint64 total = rows.size();
     if (total == 0) return false;
-    auto rows = old.rows(table);
-    if (!rows) return false;
     progress.status(phase(suffix));
     progress.range(int(qMin<qint64>(total, INT_MAX)));
     progress.value(0);
     qint32 n = 0;
-    while (rows->next()) {
-        if (!row(*rows, n)) return true;
+    while (write.ok() && rows.next()) {
+        if (!row(rows, n)) return true;
         progress.value(++n);
         letEventsRun();
     }
-    old.checkEnd(*rows, table);
     return true;
 }
 
@@ -139,12 +137,29 @@ bool ImportBrivon2PlaylistsFrom(const QString& file) {
     progress.show();
     progress.status(LangText(QStringLiteral("PleaseWait")));
 
+    // The three old tables are read whole before the stored playlists are emptied: a damaged
+    // file changes nothing.
     OldFile old(kLocation);
-    if (!old.open(file, {kTitles, kTracks, kTimes})) {
+    std::unique_ptr<db::SourceRows> titleRows, trackRows, timeRows;
+    if (old.open(file, {kTitles, kTracks, kTimes})) titleRows = old.rows(kTitles);
+    if (titleRows) trackRows = old.rows(kTracks);
+    if (trackRows) timeRows = old.rows(kTimes);
+    if (!timeRows) {
         progress.unload();
         return false;
     }
-    if (ReplaceDatabases == 1 && !ClearPlaylistsDatabase()) {
+    const QString area = QStringLiteral("The stored playlists");
+    auto recheckEvents = [] {
+        // The broadcast times are coming events of the studio.
+        auto& events = onair::onAirServices().events;
+        if (events.CheckPendingEvent) events.CheckPendingEvent();
+    };
+    AreaWrite batch(kLocation);
+    if (batch.ok() && ReplaceDatabases == 1 && !ClearPlaylistsDatabase())
+        batch.fail(QStringLiteral("the stored playlists could not be emptied"));
+    if (!batch.ok()) {
+        batch.takeBack(area);
+        recheckEvents();
         progress.unload();
         return false;
     }
@@ -152,7 +167,6 @@ bool ImportBrivon2PlaylistsFrom(const QString& file) {
     Titles titles;
     bool cancelled = false;
     {
-        Batch batch(kLocation);
         const auto title = [&](const db::SourceRows& r, qint32) {
             const qint64 id = batch.add(
                 QStringLiteral("Playlists_Titles"),
@@ -220,20 +234,20 @@ bool ImportBrivon2PlaylistsFrom(const QString& file) {
             return true;
         };
         // An empty titles or tracks table ends the import there.
-        if (runPhase(old, progress, kTitles, " 1/3", title) &&
-            runPhase(old, progress, kTracks, " 2/3", track) && !cancelled)
-            runPhase(old, progress, kTimes, " 3/3", time);
+        if (runPhase(*titleRows, batch, progress, " 1/3", title) &&
+            runPhase(*trackRows, batch, progress, " 2/3", track) && !cancelled)
+            runPhase(*timeRows, batch, progress, " 3/3", time);
     }
+    // A Cancel keeps the playlists written so far.
+    const bool kept = batch.keep(area);
     if (titles.orphans() > 0)
         SaveDEBUG(QStringLiteral("Playlists import: %1 tracks and broadcast times name no imported "
                                  "playlist: left out")
                       .arg(titles.orphans()));
-    // The broadcast times are coming events of the studio.
-    auto& events = onair::onAirServices().events;
-    if (events.CheckPendingEvent) events.CheckPendingEvent();
+    recheckEvents();
     if (cancelled) return false;
     progress.unload();
-    return true;
+    return kept;
 }
 
 }  // namespace brivon::ImportDatabases

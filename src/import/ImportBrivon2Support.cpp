@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "core/DatabaseBusy.h"
 #include "core/ErrorReporter.h"
 #include "core/Windows.h"
 #include "data/Connections.h"
@@ -82,10 +83,54 @@ bool OldFile::open(const QString& path, const QStringList& tables) {
     return true;
 }
 
+namespace {
+
+// A table's rows as they were read whole.
+class ReadRows final : public db::SourceRows {
+public:
+    explicit ReadRows(db::SourceRows& from) {
+        m_columns = from.columns();
+        while (from.next()) {
+            QVariantList row;
+            row.reserve(m_columns.size());
+            for (int i = 0; i < m_columns.size(); ++i) row.append(from.value(i));
+            m_rows.append(std::move(row));
+        }
+        m_error = from.error();
+    }
+    bool next() override { return ++m_at < m_rows.size(); }
+    qint64 size() const override { return m_rows.size(); }
+    QVariant value(int index) const override {
+        if (m_at < 0 || m_at >= m_rows.size() || index < 0 || index >= m_rows[m_at].size())
+            return {};
+        return m_rows[m_at][index];
+    }
+
+private:
+    QList<QVariantList> m_rows;
+    qsizetype m_at = -1;
+};
+
+}  // namespace
+
+std::unique_ptr<db::SourceRows> readWhole(std::unique_ptr<db::SourceRows> rows) {
+    if (!rows || rows->size() >= 0) return rows;
+    return std::make_unique<ReadRows>(*rows);
+}
+
 std::unique_ptr<db::SourceRows> OldFile::rows(const QString& table, const QStringList& orderBy) {
-    auto rows = m_db->select(table, {}, orderBy);
-    if (!rows) report(QStringLiteral("%1: %2").arg(table, m_db->lastError()), m_location);
-    return rows;
+    auto whole = readWhole(m_db->select(table, {}, orderBy));
+    if (!whole) {
+        report(QStringLiteral("%1: %2").arg(table, m_db->lastError()), m_location);
+        return nullptr;
+    }
+    if (!whole->error().isEmpty()) {
+        report(QStringLiteral("%1: the table cannot be read to its end: %2")
+                   .arg(table, whole->error()),
+               m_location);
+        return nullptr;
+    }
+    return whole;
 }
 
 qint64 OldFile::count(const QString& table) {
@@ -95,13 +140,6 @@ qint64 OldFile::count(const QString& table) {
         return 0;
     }
     return n;
-}
-
-void OldFile::checkEnd(const db::SourceRows& rows, const QString& table) {
-    if (!rows.error().isEmpty())
-        report(
-            QStringLiteral("%1: the rest of the table cannot be read: %2").arg(table, rows.error()),
-            m_location);
 }
 
 Progress::Progress() : m_window(frmImport_OldVersionProgress::instance()) {}
@@ -127,24 +165,44 @@ void Progress::unload() {
     letEventsRun();
 }
 
-qint64 Batch::add(const QString& table, const db::Fields& row) {
-    db::Connection& main = MainConnection();
-    if (!m_transaction) m_transaction = std::make_unique<db::Transaction>(main);
-    qint64 id = 0;
-    QString error;
-    if (!db::insertRow(main, table, row, &id, &error)) {
-        report(QStringLiteral("%1: row not stored: %2").arg(table, error), m_location);
-        id = 0;
-    }
-    if (++m_rows % kBrivon2RowsPerCommit == 0) commit();
-    return id;
+AreaWrite::AreaWrite(QString location)
+    : m_location(std::move(location)),
+      m_transaction(std::make_unique<db::Transaction>(MainConnection())) {
+    if (!m_transaction->isActive())
+        m_failure =
+            QStringLiteral("The station's database cannot be written: ") + m_transaction->error();
 }
 
-void Batch::commit() {
-    if (!m_transaction) return;
-    if (m_transaction->isActive() && !m_transaction->commit())
-        report(m_transaction->error(), m_location);
-    m_transaction.reset();
+AreaWrite::~AreaWrite() = default;  // the transaction, not kept, rolls back
+
+qint64 AreaWrite::add(const QString& table, const db::Fields& row) {
+    if (!ok()) return 0;
+    qint64 id = 0;
+    QString error;
+    if (db::insertRow(MainConnection(), table, row, &id, &error)) return id;
+    if (IsStorageFault(error) || IsDatabaseBusy(error) || !MainConnection().inTransaction())
+        fail(QStringLiteral("%1: %2").arg(table, error));
+    else
+        report(QStringLiteral("%1: row not stored: %2").arg(table, error), m_location);
+    return 0;
+}
+
+void AreaWrite::fail(const QString& why) {
+    if (m_failure.isEmpty()) m_failure = why.isEmpty() ? QStringLiteral("Unknown error") : why;
+}
+
+bool AreaWrite::keep(const QString& area) {
+    if (ok() && !m_transaction->commit()) fail(m_transaction->error());
+    if (ok()) return true;
+    takeBack(area);
+    return false;
+}
+
+void AreaWrite::takeBack(const QString& area) {
+    if (m_transaction->isActive()) m_transaction->rollback();
+    report(QStringLiteral("%1 were not imported, and nothing of them was changed: %2")
+               .arg(area, m_failure.isEmpty() ? QStringLiteral("the import stopped") : m_failure),
+           m_location);
 }
 
 }  // namespace brivon2

@@ -1,7 +1,8 @@
 #pragma once
-// What the second-generation importers share: their old file, opened and checked before anything
-// is emptied; the progress window of the run; the writes, batched into transactions; and the
-// reading of old values (Null arrives as an invalid QVariant). UI thread only.
+// What the second-generation importers share: their old file, opened and read whole before
+// anything is emptied; the progress window of the run; the area's writes, the reset among them,
+// in one transaction; and the reading of old values (Null arrives as an invalid QVariant). UI
+// thread only.
 
 #include <QString>
 #include <QStringList>
@@ -32,6 +33,10 @@ void letEventsRun();
 // The description, a line break and the location, to the error reporter.
 void report(const QString& description, const QString& location);
 
+// The rows, read whole: as they are when they were read so already (a Jet table), otherwise
+// copied into memory; error() says when the read ended before the last row.
+std::unique_ptr<db::SourceRows> readWhole(std::unique_ptr<db::SourceRows> rows);
+
 // The old database of one importer.
 class OldFile {
 public:
@@ -40,12 +45,11 @@ public:
     // source the driver opened (SourceConnection()), and checks that every one of `tables` is
     // there; false when not, with the reason reported.
     bool open(const QString& path, const QStringList& tables);
-    // The rows of a table; nullptr when they cannot be read (reported).
+    // The rows of a table, read whole; nullptr when they cannot be read to the last one
+    // (reported). Importers read every table they use before they change anything.
     std::unique_ptr<db::SourceRows> rows(const QString& table, const QStringList& orderBy = {});
     // The number of rows; 0 when it cannot be read (reported).
     qint64 count(const QString& table);
-    // Reports a read that ended before the last row.
-    void checkEnd(const db::SourceRows& rows, const QString& table);
 
 private:
     QString m_location;
@@ -69,20 +73,36 @@ private:
     frmImport_OldVersionProgress* m_window;
 };
 
-// The rows of an import written in transactions of some hundred rows each, so that a long
-// import does not wait for the disk once per row; what was written stays, whatever follows.
-class Batch {
+// The change of one area: its reset and every imported row in one transaction on
+// MainConnection, begun in the constructor, so that a failure half-way leaves the station's area
+// as it was. A row the database refuses for its values is reported and left out, and the import
+// goes on; a write the storage itself refuses (the disk full, an I/O error, a read-only or
+// damaged file) fails the area: nothing more is written, and unless keep() is reached the
+// destructor takes back everything, the reset included.
+class AreaWrite {
 public:
-    explicit Batch(QString location) : m_location(std::move(location)) {}
-    ~Batch() { commit(); }
-    // Adds a row; its AUID, or 0 when the database refused it (reported).
+    explicit AreaWrite(QString location);
+    ~AreaWrite();
+    AreaWrite(const AreaWrite&) = delete;
+    AreaWrite& operator=(const AreaWrite&) = delete;
+
+    // Adds a row; its AUID, or 0 when it was not stored.
     qint64 add(const QString& table, const db::Fields& row);
-    void commit();
+    // False once the transaction could not begin or the storage refused a write.
+    bool ok() const { return m_failure.isEmpty(); }
+    // Marks the area failed (a reset that did not run): nothing of it is kept.
+    void fail(const QString& why);
+    // Keeps what was written: at the end, or after a Cancel, which keeps the rows so far. False
+    // when the area failed or the commit was refused; everything is then taken back and the
+    // failure reported with `area`'s name.
+    bool keep(const QString& area);
+    // Takes everything back and reports why, naming `area` (when the import ends failed).
+    void takeBack(const QString& area);
 
 private:
     QString m_location;
+    QString m_failure;
     std::unique_ptr<db::Transaction> m_transaction;
-    int m_rows = 0;
 };
 
 }  // namespace brivon::ImportDatabases::brivon2

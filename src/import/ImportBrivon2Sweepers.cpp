@@ -39,30 +39,40 @@ bool ImportBrivon2FollowUpsFrom(const QString& file) {
     progress.show();
     progress.status(LangText(QStringLiteral("PleaseWait")));
 
+    // The whole old table is read before the area is emptied: a damaged file changes nothing.
     OldFile old(location);
-    if (!old.open(file, {kTable})) {
+    std::unique_ptr<db::SourceRows> rows;
+    if (old.open(file, {kTable})) rows = old.rows(kTable);
+    if (!rows) {
         progress.unload();
         return false;
     }
+    const qint64 total = rows->size();
+    const QString area = QStringLiteral("The sweepers");
+    AreaWrite write(location);
     progress.status(LangText(QStringLiteral("msgDeletingDatabase")));
-    if (ReplaceDatabases == 1 && !ClearSweepersDatabase(true, false)) {
+    if (write.ok() && ReplaceDatabases == 1 && !ClearSweepersDatabase(true, false))
+        write.fail(QStringLiteral("the sweepers could not be emptied"));
+    if (!write.ok()) {
+        write.takeBack(area);
         progress.unload();
         return false;
     }
     progress.status(LangText(QStringLiteral("msgRetrievingInformation")));
 
-    const qint64 total = old.count(kTable);
-    auto rows = total > 0 ? old.rows(kTable) : nullptr;
-    if (rows) {
+    if (total > 0) {
         progress.range(int(qMin<qint64>(total, INT_MAX)));
-        Batch batch(location);
         const QString caption = QStringLiteral("Sweeper/Voicetrack %1\\") + QString::number(total);
         qint32 n = 1;
         while (rows->next()) {
             progress.status(caption.arg(n));
             progress.value(n);
             letEventsRun();
-            if (progress.cancelled()) return false;
+            // A Cancel keeps the sweepers written so far.
+            if (progress.cancelled()) {
+                write.keep(area);
+                return false;
+            }
 
             const QVariant style = rows->value(QStringLiteral("SongStyle"));
             const QVariant dating = rows->value(QStringLiteral("SongDating"));
@@ -87,7 +97,7 @@ bool ImportBrivon2FollowUpsFrom(const QString& file) {
                 const QString name = withoutStars(*v);
                 if (!name.isEmpty()) GetSweeperCategoryID(name);
             }
-            batch.add(
+            write.add(
                 QStringLiteral("Elements_List"),
                 {{QStringLiteral("fldElementType"), kSweeper},
                  {QStringLiteral("fldTitle"), title},
@@ -113,11 +123,12 @@ bool ImportBrivon2FollowUpsFrom(const QString& file) {
                  {QStringLiteral("fldRDSText"), QString()},
                  {QStringLiteral("fldAlreadySelected"), 0}});
             ++n;
+            if (!write.ok()) break;
         }
-        old.checkEnd(*rows, kTable);
     }
+    const bool kept = write.keep(area);
     progress.unload();
-    return true;
+    return kept;
 }
 
 }  // namespace brivon::ImportDatabases

@@ -113,6 +113,8 @@ enum CopyResult : qint16 {
     kCopyDone = 0,        // copied to the end (rows the database refused are reported)
     kCopyNotOpened = -1,  // the source or destination table is missing (reported), nothing copied
     kCopyCancelled = 2,   // the progress window's Cancel; the rows copied so far stay
+    kCopyFailed = -2,     // the source could not be read to its end, or the storage refused
+                          // the rows (reported): the table is as it was before the copy
 };
 
 // The source of the running previous-version import (open from ImportTN1Database's start to
@@ -124,11 +126,17 @@ db::SourceDatabase& SourceConnection();
 // matched without case, SQLite or Jet), each chosen area emptied and copied in turn, last the
 // RDS files. True when the run failed or stopped early.
 bool ImportTN1Database(const QString& folder);
+// Reads the previous-version main database in `folder` whole (SQLite's page check, or every row
+// of a Jet file) before anything is emptied; false (reported) when it is damaged. A folder
+// without one is left to ImportTN1Database.
+bool TN1SourceReadable(const QString& folder);
 
-// Copies the source table into the emptied table of the same name on MainConnection: the
-// destination's columns by name (keys included; a column the source lacks keeps its default),
-// the progress window showing "<Caption> n/total" every 50 rows. `Table` is a table name,
-// optionally followed by " WHERE <column> = <number>", which limits both sides to those rows.
+// Copies the source table into the emptied table of the same name on MainConnection, in one
+// transaction: the destination's columns by name (keys included; a column the source lacks
+// keeps its default), the progress window showing "<Caption> n/total" every 50 rows. `Table` is
+// a table name, optionally followed by " WHERE <column> = <number>", which limits both sides to
+// those rows. Rows the database refuses for their values are left out and reported; a source
+// that cannot be read to its end, or a write the storage refuses, takes the whole copy back.
 qint16 CopyTN1Table(const QString& Table, const QString& Caption);
 
 // The area importers, in the order the driver runs them.

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/DatabaseBusy.h"
 #include "core/ErrorReporter.h"
 #include "core/LanguageAndColors.h"
 #include "core/MessageBoxes.h"
@@ -60,11 +61,12 @@ QList<qint16*> AreaFlags() {
 namespace {
 
 constexpr int kProgressEvery = 50;
-// Rows per transaction of a table copy. Each commit writes again nearly every page of the songs
-// table's text indexes and search index, whose keys come in no order, so batches of 1,000 rows
-// spend more time in the commits than in the rows; 10,000 rows still hold the write lock for well
-// under a second.
-constexpr int kCommitEvery = 10000;
+// Rows moved over from the batch table in one statement; the whole table is one transaction.
+// Each statement makes the songs search index write out its pending terms, so fewer, larger
+// moves cost less; a move the database refuses is written again row by row.
+constexpr int kFlushEvery = 50000;
+// From this many source rows, a copy into an empty table makes its indexes after the rows.
+constexpr qint64 kIndexesAfterFrom = 5000;
 const char* const kCandidates[] = {"BNTN2DB-V1.MDB", "BNTN1DB-V2.MDB", "BNTN1DB-V1.MDB",
                                    "BNTN1DB.MDB"};
 
@@ -101,7 +103,7 @@ using ValueFilter = std::function<QVariant(const QString& column, const QVariant
 void letEventsRun() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 
 // The rows of one table copy on their way into the main database, written when a batch is
-// committed (and before a cancel or the end returns), so the rows copied are the same ones. A
+// flushed (and before a cancel or the end returns), so the rows copied are the same ones. A
 // batch is gathered in a temporary table and moved over with one INSERT ... SELECT: every
 // statement that writes through the songs search index's trigger makes that index write its
 // pending terms out, which statement by statement costs far more than the rows themselves. A
@@ -160,55 +162,77 @@ public:
     RowWriter& operator=(const RowWriter&) = delete;
 
     // The slots of a new row's values, in the order of the columns; written by a later flush().
+    // The rows before it go to the batch table a statement's worth at a time, so a batch of any
+    // size holds only that many rows in memory.
     QVariant* newRow() {
+        if (m_staged && m_fault.isEmpty() && m_rows == m_stage->rows()) {
+            if (!m_stage->exec(m_values.data())) m_fault = m_stage->error();
+            m_inTable += m_rows;
+            m_values.clear();
+            m_rows = 0;
+        }
         ++m_rows;
         m_values.resize(m_values.size() + size_t(m_columns));
         return m_values.data() + (m_values.size() - size_t(m_columns));
     }
     // Writes the queued rows.
     void flush() {
-        if (m_rows == 0) return;
-        if (!m_staged || !moveBatch()) {
+        if (m_rows == 0 && m_inTable == 0) return;
+        if (m_staged) {
+            moveBatch();
+        } else {
             const QVariant* values = m_values.data();
-            for (int r = 0; r < m_rows; ++r, values += m_columns) {
-                if (!m_single)
-                    drop(m_error);
-                else if (!m_single->exec(values))
-                    drop(m_single->error());
-            }
+            for (int r = 0; r < m_rows && m_fault.isEmpty(); ++r, values += m_columns)
+                insertOne(values);
         }
         m_values.clear();
         m_rows = 0;
     }
-    // Rows that never came from the source, reported with the refused ones.
-    void dropUnread(qint64 rows, const QString& reason) {
-        flush();
-        m_dropped += rows;
-        if (m_firstReason.isEmpty()) m_firstReason = reason;
-    }
     qint64 dropped() const { return m_dropped; }
     QString firstReason() const { return m_firstReason; }
+    // The storage refused a write (a full disk, an I/O error): nothing more goes in.
+    QString fault() const { return m_fault; }
 
 private:
     static constexpr const char* kBatchTable = "ImportCopyBatch";
     static constexpr int kRowsPerStatement = 500;
 
-    // The queued rows through the batch table; false when the database refused the batch (none
-    // of it is then written).
-    bool moveBatch() {
-        const int full = m_stage->rows();
-        bool staged = true;
-        int at = 0;
-        for (; staged && at + full <= m_rows; at += full)
-            staged = m_stage->exec(m_values.data() + size_t(at) * size_t(m_columns));
-        if (staged && at < m_rows) {
+    // The queued rows through the batch table, moved over in one statement; when the database
+    // refuses that statement (none of it is then written), the batch goes in row by row, so
+    // that only the refused rows are dropped. The batch table is refused nothing for the rows'
+    // values (its columns are untyped and unconstrained): a failure there is the storage's.
+    void moveBatch() {
+        if (m_fault.isEmpty() && m_rows > 0) {
             db::BulkInsert rest(m_connection, QString::fromLatin1(kBatchTable), stagedColumns(),
-                                m_rows - at);
-            staged = rest.exec(m_values.data() + size_t(at) * size_t(m_columns));
+                                m_rows);
+            if (!rest.exec(m_values.data())) m_fault = rest.error();
+            m_inTable += m_rows;
         }
-        const bool moved = staged && m_move->exec();
+        if (m_fault.isEmpty() && !m_move->exec()) {
+            const QString error = m_move->error();
+            if (IsStorageFault(error) || !m_connection.inTransaction()) {
+                m_fault = error;
+            } else {
+                db::Query q(m_connection,
+                            QStringLiteral("SELECT %1 FROM temp.%2 ORDER BY rowid")
+                                .arg(stagedColumns().join(u','), QLatin1String(kBatchTable)));
+                std::vector<QVariant> values(static_cast<size_t>(m_columns));
+                if (!q.exec()) m_fault = q.error();
+                while (m_fault.isEmpty() && q.next()) {
+                    for (int c = 0; c < m_columns; ++c) values[size_t(c)] = q.value(c);
+                    insertOne(values.data());
+                }
+                if (m_fault.isEmpty() && !q.ok()) m_fault = q.error();
+            }
+        }
         m_clear->exec();
-        return moved;
+        m_inTable = 0;
+    }
+    void insertOne(const QVariant* values) {
+        if (!m_single)
+            drop(m_error);
+        else if (!m_single->exec(values))
+            drop(m_single->error());
     }
     QStringList stagedColumns() const {
         QStringList out;
@@ -217,6 +241,8 @@ private:
     }
     void drop(const QString& reason) {
         if (m_dropped++ == 0) m_firstReason = reason;
+        if (m_fault.isEmpty() && (IsStorageFault(reason) || !m_connection.inTransaction()))
+            m_fault = reason;
     }
 
     db::Connection& m_connection;
@@ -229,9 +255,11 @@ private:
     bool m_staged = false;
     QString m_error;
     std::vector<QVariant> m_values;
-    int m_rows = 0;
+    int m_rows = 0;     // in m_values
+    int m_inTable = 0;  // in the batch table
     qint64 m_dropped = 0;
     QString m_firstReason;
+    QString m_fault;
 };
 
 qint16 copyTable(const QString& tableText, const QString& caption, const ValueFilter& filter) {
@@ -252,6 +280,12 @@ qint16 copyTable(const QString& tableText, const QString& caption, const ValueFi
     if (!t.column.isEmpty()) where = {t.column, t.value};
     std::unique_ptr<db::SourceRows> rows;
     if (!columns.isEmpty()) rows = source.select(t.table, where);
+    if (!columns.isEmpty() && !rows && !source.tableName(t.table).isEmpty()) {
+        // The table is there but cannot be read (a damaged file): nothing of it is copied.
+        ReportError(
+            QStringLiteral("%1: not copied: %2\r\n%3").arg(t.table, source.lastError(), location));
+        return kCopyFailed;
+    }
     if (columns.isEmpty() || !rows) {
         // A table the older database lacks stays empty; the area still counts as imported.
         ReportError(QStringLiteral("%1: not copied: %2\r\n%3")
@@ -295,16 +329,49 @@ qint16 copyTable(const QString& tableText, const QString& caption, const ValueFi
 
     qint64 n = 1;
     qint64 read = 0;
-    auto transaction = std::make_unique<db::Transaction>(main);
-    auto commit = [&] {
+    // One transaction for the whole table (a savepoint of the area's): a copy that cannot end
+    // is taken back whole.
+    db::Transaction transaction(main);
+    if (!transaction.isActive()) {
+        ReportError(
+            QStringLiteral("%1: not copied: %2\r\n%3").arg(t.table, transaction.error(), location));
+        return kCopyFailed;
+    }
+    // A large copy into an empty table makes the table's indexes once, after its rows, rather
+    // than inserting into each of them row by row: they are dropped and made again from their
+    // stored definitions inside the copy's transaction, so a failure gives them back as well.
+    QStringList indexes;
+    if (total >= kIndexesAfterFrom &&
+        db::count(main, QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM %1 LIMIT 1)")
+                            .arg(db::quoteIdentifier(t.table))) == 0) {
+        db::Query q(main, QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = "
+                                         "'index' AND tbl_name = :t AND sql IS NOT NULL"));
+        QStringList names;
+        if (q.exec({{QStringLiteral("t"), t.table}}))
+            while (q.next()) {
+                names.append(q.text(QStringLiteral("name")));
+                indexes.append(q.text(QStringLiteral("sql")));
+            }
+        for (qsizetype i = 0; i < names.size(); ++i)
+            if (!main.exec(QStringLiteral("DROP INDEX ") + db::quoteIdentifier(names[i]))) {
+                indexes = indexes.mid(0, i);  // the ones already dropped come back below
+                break;
+            }
+    }
+    auto finish = [&](qint16 result) -> qint16 {
         writer.flush();
-        if (transaction && transaction->isActive() && !transaction->commit())
-            ReportError(
-                QStringLiteral("%1: %2\r\n%3").arg(t.table, transaction->error(), location));
-        transaction.reset();
-    };
-    auto finish = [&](qint16 result) {
-        commit();
+        QString fault = writer.fault();
+        for (const QString& sql : indexes)
+            if (fault.isEmpty() && !main.exec(sql)) fault = main.lastError();
+        if (fault.isEmpty() && !rows->error().isEmpty())
+            fault = QStringLiteral("the source cannot be read to its end: ") + rows->error();
+        if (fault.isEmpty() && !transaction.commit()) fault = transaction.error();
+        if (!fault.isEmpty()) {
+            transaction.rollback();
+            ReportError(QStringLiteral("%1: not copied, the table is as it was: %2\r\n%3")
+                            .arg(t.table, fault, location));
+            return kCopyFailed;
+        }
         if (writer.dropped() > 0)
             ReportError(QStringLiteral("%1: %2 of %3 rows not copied: %4\r\n%5")
                             .arg(t.table)
@@ -313,6 +380,8 @@ qint16 copyTable(const QString& tableText, const QString& caption, const ValueFi
                             .arg(writer.firstReason(), location));
         return result;
     };
+    const bool filtered = bool(filter);
+    const qsizetype width = from.size();
     while (rows->next()) {
         if (!progress->isVisible()) return finish(kCopyCancelled);
         if (n % kProgressEvery == 0) {
@@ -324,19 +393,15 @@ qint16 copyTable(const QString& tableText, const QString& caption, const ValueFi
         }
         ++read;
         QVariant* values = writer.newRow();
-        for (qsizetype i = 0; i < from.size(); ++i) {
-            values[i] = rows->value(from[i]);
-            if (filter) values[i] = filter(columnNames[i], values[i]);
-        }
+        for (qsizetype i = 0; i < width; ++i) values[i] = rows->value(from[i]);
+        if (filtered)
+            for (qsizetype i = 0; i < width; ++i) values[i] = filter(columnNames[i], values[i]);
         ++n;
-        if (read % kCommitEvery == 0) {
-            commit();
-            transaction = std::make_unique<db::Transaction>(main);
+        if (read % kFlushEvery == 0) {
+            writer.flush();
+            if (!writer.fault().isEmpty()) break;
         }
     }
-    if (!rows->error().isEmpty())
-        // The rest of the source cannot be read: what was read stays, the rest is reported.
-        writer.dropUnread(qMax<qint64>(0, total - read), rows->error());
     const qint16 result = finish(kCopyDone);
     skipOnError(location, [&] {
         progress->hide();
@@ -345,17 +410,21 @@ qint16 copyTable(const QString& tableText, const QString& caption, const ValueFi
     return result;
 }
 
-// One area importer: its result, the emptying of its tables and its copies.
+// One area importer: its result, the emptying of its tables and its copies, all in one
+// transaction begun with the area: a copy that fails (a damaged source, a full disk) takes the
+// whole area back, the emptying included; a cancel keeps what was copied.
 class Area {
 public:
     explicit Area(const char* name)
-        : m_location(QStringLiteral(" @ %1 @ ImportDatabases").arg(QLatin1String(name))) {}
+        : m_location(QStringLiteral(" @ %1 @ ImportDatabases").arg(QLatin1String(name))),
+          m_transaction(std::make_unique<db::Transaction>(MainConnection())) {
+        if (!m_transaction->isActive()) fail(m_transaction->error());
+    }
 
-    // Empties the tables (table texts as CopyTN1Table takes them) in one transaction: when one
-    // of them cannot be emptied, none is, the failure is reported and the area copies nothing.
+    // Empties the tables (table texts as CopyTN1Table takes them): when one of them cannot be
+    // emptied, the area fails.
     bool empty(const QStringList& tables) {
         if (!m_result) return false;
-        db::Transaction tx(MainConnection());
         for (const QString& text : tables) {
             const auto t = parseTable(text);
             if (!t) return fail(QStringLiteral("%1: not a table").arg(text));
@@ -373,18 +442,25 @@ public:
                 return fail(QStringLiteral("%1: %2").arg(t->table, q.error()));
             }
         }
-        if (!tx.commit()) return fail(tx.error());
         return true;
     }
     // The outcome of a reset procedure that emptied the area (it reported its own failure).
     bool reset(bool done) {
-        if (!done) m_result = false;
+        if (!done) {
+            m_result = false;
+            m_failed = true;
+        }
         return m_result;
     }
     // False when the area must stop (cancelled, or failed before).
     bool copy(const QString& table, const QString& caption, const ValueFilter& filter = {}) {
         if (!m_result) return false;
-        if (copyTable(table, caption, filter) == kCopyCancelled) m_result = false;
+        const qint16 copied = copyTable(table, caption, filter);
+        if (copied == kCopyCancelled) m_result = false;
+        if (copied == kCopyFailed) {
+            m_result = false;
+            m_failed = true;
+        }
         return m_result;
     }
     // Copies in order, stopping at a cancel.
@@ -392,16 +468,30 @@ public:
         for (const auto& [table, caption] : tables)
             if (!copy(table, caption)) return;
     }
-    bool result() const { return m_result; }
+    // Ends the area: kept when it ran to its end or was cancelled, taken back when it failed.
+    bool result() {
+        if (!m_transaction) return m_result;
+        if (!m_failed && !m_transaction->commit()) fail(m_transaction->error());
+        if (m_failed) {
+            m_transaction->rollback();
+            ReportError(QStringLiteral("Nothing of this area was imported or changed") +
+                        QStringLiteral("\r\n") + m_location);
+        }
+        m_transaction.reset();
+        return m_result;
+    }
 
 private:
     bool fail(const QString& why) {
         ReportError(why + QStringLiteral("\r\n") + m_location);
         m_result = false;
+        m_failed = true;
         return false;
     }
     QString m_location;
+    std::unique_ptr<db::Transaction> m_transaction;
     bool m_result = true;
+    bool m_failed = false;
 };
 
 QString phase(const char* key, const char* suffix) {
@@ -417,9 +507,9 @@ QString elements(int type) {
 bool importElements(const char* name, int type, const char* lookup, const char* key,
                     const char* first, const char* second) {
     Area a(name);
-    if (!a.empty({elements(type), QString::fromLatin1(lookup)})) return false;
-    a.copyAll(
-        {{QString::fromLatin1(lookup), phase(key, first)}, {elements(type), phase(key, second)}});
+    if (a.empty({elements(type), QString::fromLatin1(lookup)}))
+        a.copyAll({{QString::fromLatin1(lookup), phase(key, first)},
+                   {elements(type), phase(key, second)}});
     return a.result();
 }
 
@@ -473,7 +563,7 @@ bool ImportTN1Spots() {
                               QStringLiteral("Com_ComTimes"),
                               QStringLiteral("Com_BreakInsertionInfo"),
                               QStringLiteral("Com_SpotLog")};
-    if (!a.empty(emptied)) return false;
+    if (!a.empty(emptied)) return a.result();
     const char* const copied[] = {"Com_AddCompanies",
                                   "Com_Clients",
                                   "Com_Categories",
@@ -496,7 +586,7 @@ bool ImportTN1Spots() {
 
 bool ImportTN1Scheduler() {
     Area a("ImportTN1Scheduler");
-    if (!a.reset(ClearSchedulerDatabase(true, false))) return false;
+    if (!a.reset(ClearSchedulerDatabase(true, false))) return a.result();
     // The presets' own columns are not known here: only their keys come across.
     a.copyAll({{QStringLiteral("Blocks_Presets"), phase("lblEditScheduler", " 1/5")},
                {QStringLiteral("Blocks_Schedule"), phase("lblEditScheduler", " 2/5")},
@@ -508,7 +598,7 @@ bool ImportTN1Scheduler() {
 
 bool ImportTN1ForceClocks() {
     Area a("ImportTN1ForceClocks");
-    if (!a.reset(ClearForceClocks())) return false;
+    if (!a.reset(ClearForceClocks())) return a.result();
     a.copyAll({{QStringLiteral("tblForceClocks_Names"), phase("chkForceClocks", " 1/2")},
                {QStringLiteral("tblForceClocks_Times"), phase("chkForceClocks", " 2/2")}});
     return a.result();
@@ -516,7 +606,7 @@ bool ImportTN1ForceClocks() {
 
 bool ImportTN1Instants() {
     Area a("ImportTN1Instants");
-    if (!a.empty({QStringLiteral("PalleteData"), QStringLiteral("Pallettes")})) return false;
+    if (!a.empty({QStringLiteral("PalleteData"), QStringLiteral("Pallettes")})) return a.result();
     a.copyAll({{QStringLiteral("PalleteData"), phase("cmdInstantJingles", " A")},
                {QStringLiteral("Pallettes"), phase("cmdInstantJingles", " B")}});
     return a.result();
@@ -524,7 +614,7 @@ bool ImportTN1Instants() {
 
 bool ImportTN1RebroadcastSchedule() {
     Area a("ImportTN1RebroadcastSchedule");
-    if (!a.empty({QStringLiteral("Rebroadcast_ScheduleV2")})) return false;
+    if (!a.empty({QStringLiteral("Rebroadcast_ScheduleV2")})) return a.result();
     a.copy(QStringLiteral("Rebroadcast_ScheduleV2"),
            LangText(QStringLiteral("lblEditRebroadcast")));
     return a.result();
@@ -534,7 +624,7 @@ bool ImportTN1Playlists() {
     Area a("ImportTN1Playlists");
     if (!a.empty({QStringLiteral("Playlists_Data"), QStringLiteral("Playlists_DateTimes"),
                   QStringLiteral("Playlists_Titles"), QStringLiteral("snMusicBroadcasts")}))
-        return false;
+        return a.result();
     a.copyAll({{QStringLiteral("Playlists_Titles"), phase("lblPlaylistsTitle", " 1/4")},
                {QStringLiteral("Playlists_DateTimes"), phase("lblPlaylistsTitle", " 2/4")},
                {QStringLiteral("Playlists_Data"), phase("lblPlaylistsTitle", " 3/4")},
@@ -593,13 +683,15 @@ bool ImportTN1Sweepers() {
 
 bool ImportTN1RDS() {
     Area a("ImportTN1RDS");
-    if (!a.empty({QStringLiteral("tblRDSReplacements")})) return false;
+    if (!a.empty({QStringLiteral("tblRDSReplacements")})) return a.result();
     a.copy(QStringLiteral("tblRDSReplacements"), QStringLiteral("RDS"));
     return a.result();
 }
 
-bool ImportTN1Database(const QString& folder) {
-    const QString location = QStringLiteral(" @ ImportTN1Database @ ImportDatabases");
+namespace {
+
+// The first candidate main database in `folder` (names matched without case); empty for none.
+QString tn1Source(const QString& folder, const QString& location) {
     QString found;
     for (const char* name : kCandidates) {
         guarded(location, [&] {
@@ -608,6 +700,25 @@ bool ImportTN1Database(const QString& folder) {
         });
         if (!found.isEmpty()) break;
     }
+    return found;
+}
+
+}  // namespace
+
+bool TN1SourceReadable(const QString& folder) {
+    const QString location = QStringLiteral(" @ TN1SourceReadable @ ImportDatabases");
+    const QString found = tn1Source(folder, location);
+    if (found.isEmpty()) return true;  // the driver says so
+    db::SourceDatabase source;
+    if (source.open(found) && source.check()) return true;
+    ReportError(QStringLiteral("%1: %2; nothing was imported or changed\r\n%3")
+                    .arg(found, source.lastError(), location));
+    return false;
+}
+
+bool ImportTN1Database(const QString& folder) {
+    const QString location = QStringLiteral(" @ ImportTN1Database @ ImportDatabases");
+    const QString found = tn1Source(folder, location);
     db::SourceDatabase& source = SourceConnection();
     // The station's own main database is no source: its areas would be emptied before the copy.
     const bool ownDatabase =

@@ -20,6 +20,7 @@
 #include "platform/Clock.h"
 #include "platform/VbRuntime.h"
 #include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
 
 namespace brivon {
 
@@ -173,6 +174,9 @@ void ImportSelectedFiles(ImportProgressView& view) {
 bool AddImportedSong(const QString& fileName, double startPosition, float mixPosition,
                      float duration, qint16 bpm) {
     const SongImportSettings& s = ImportSettings();
+    // The song and the artist and category it brings in one transaction: a song the database
+    // refuses leaves no new artist or category behind.
+    db::Transaction song(MainConnection());
     auto step = [](auto&& body) {
         try {
             body();
@@ -272,9 +276,16 @@ bool AddImportedSong(const QString& fileName, double startPosition, float mixPos
         {QStringLiteral("fldProperties"), properties},
     };
     QString error;
-    const bool saved =
-        db::insertRow(MainConnection(), QStringLiteral("snDatabase"), row, nullptr, &error);
-    if (!saved) ReportError(addError(error));
+    bool saved = song.isActive() && db::insertRow(MainConnection(), QStringLiteral("snDatabase"),
+                                                  row, nullptr, &error);
+    if (saved && !song.commit()) {
+        error = song.error();
+        saved = false;
+    }
+    if (!saved) {
+        song.rollback();
+        ReportError(addError(error.isEmpty() ? song.error() : error));
+    }
     pumpEvents();
     return saved;
 }

@@ -23,6 +23,7 @@
 #include "data/Connections.h"
 #include "platform/StoredPath.h"
 #include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
 #include "platform/ui/Conversions.h"
 #include "shell/SecurityModule.h"
 
@@ -537,12 +538,19 @@ void frmAudioFilesConfirmer::checkArea(const AreaQuery& area) {
                                                               : "PalleteData";
             auto write = [&](const QString& sql, const db::Fields& values) {
                 db::Query q(MainConnection(), sql);
-                if (!q.ok() || !q.exec(values)) throw std::runtime_error(q.error().toStdString());
+                if (!q.ok() || !q.exec(values))
+                    throw std::runtime_error(
+                        (q.error() + QStringLiteral("; nothing of this area was changed"))
+                            .toStdString());
             };
             auto setTitle = [&](qint64 key, const QString& title) {
                 write(QStringLiteral("UPDATE PalleteData SET title = :t WHERE AUID = :k"),
                       {{QStringLiteral("t"), title}, {QStringLiteral("k"), key}});
             };
+            // The area's removals and marks in one transaction: a write refused half-way takes
+            // back the area's earlier ones (a Cancel keeps them).
+            db::Transaction changes(MainConnection());
+            if (!changes.isActive()) throw std::runtime_error(changes.error().toStdString());
             for (const Item& item : items) {
                 if (CancelRequested) break;
                 ++CheckedCount;
@@ -590,6 +598,10 @@ void frmAudioFilesConfirmer::checkArea(const AreaQuery& area) {
                 if (List1->count() > kMaxListLines) List1->dropOldest();
                 if (List2->count() > kMaxListLines) List2->dropOldest();
             }
+            if (!changes.commit())
+                throw std::runtime_error(
+                    (changes.error() + QStringLiteral("; nothing of this area was changed"))
+                        .toStdString());
             if (!offline.isEmpty())
                 ShowMessageBox(lang("msgConfirmerFoldersOffline") + QStringLiteral("\r\n") +
                                    area.header + QStringLiteral("\r\n") +

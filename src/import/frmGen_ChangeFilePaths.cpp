@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/DatabaseBusy.h"
 #include "core/ErrorReporter.h"
 #include "core/General.h"
 #include "core/LanguageAndColors.h"
@@ -300,9 +301,12 @@ int frmGen_ChangeFilePaths::MakeNewPath(int kind) {
         qint64 key;
         QString name;
     };
+    // The whole area is one transaction: a fault of the storage half-way (a full disk) leaves
+    // every name as it was; a row refused for itself is reported and the others are saved.
     std::unique_ptr<db::Transaction> batch;
     std::vector<Change> pending;  // the rows saved in the open batch, listed once it commits
     std::deque<Change> waiting;   // the rows to save next, in order
+    QString fault;
     auto commit = [&] {
         if (!batch) return;
         if (batch->commit()) {
@@ -338,6 +342,10 @@ int frmGen_ChangeFilePaths::MakeNewPath(int kind) {
             QString error = update.error();
             if (error.isEmpty()) error = single.error();
             update.finish();  // a failed statement left open would keep the batch from committing
+            if (!done && IsStorageFault(error)) {
+                fault = error;
+                return;
+            }
             if (!MainConnection().inTransaction()) {
                 batch.reset();
                 failed(error.isEmpty() ? QStringLiteral("The row was not saved: ") + c.name : error);
@@ -350,7 +358,6 @@ int frmGen_ChangeFilePaths::MakeNewPath(int kind) {
                 continue;
             }
             pending.push_back(c);
-            if (pending.size() >= size_t(FilePaths::kRowsPerCommit)) commit();
         }
     };
     for (int i = 0; i < total; ++i) {
@@ -368,6 +375,12 @@ int frmGen_ChangeFilePaths::MakeNewPath(int kind) {
         }
         waiting.push_back({row.key, name});
         saveWaiting();
+        if (!fault.isEmpty()) break;
+    }
+    if (!fault.isEmpty()) {
+        batch.reset();  // rolls back every name of the area
+        pending.clear();
+        failed(fault + QStringLiteral("; no file name of this area was changed"));
     }
     commit();
     addResult(lang("msgTracksReplaced") + QStringLiteral(": ") + QString::number(saved));

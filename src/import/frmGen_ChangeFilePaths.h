@@ -23,8 +23,6 @@ QString rewritten(const QString& stored, const QString& from, const QString& to)
 
 // The most result lines the list keeps; the area's title line always stays first.
 inline constexpr int kMaxResultLines = 16000;
-// Rows saved per transaction, so other workstations get their turn in between.
-inline constexpr int kRowsPerCommit = 500;
 
 }  // namespace FilePaths
 
@@ -37,8 +35,9 @@ public:
     static void open();
 
     // Rewrites the stored names of one area (1 songs, 2 jingles, 3 instant-jingle buttons,
-    // 4 commercial files, 6 sweepers, 8 voice tracks, 10 events) from txtPathFrom to txtPathTo;
-    // the number of rows saved.
+    // 4 commercial files, 6 sweepers, 8 voice tracks, 10 events) from txtPathFrom to txtPathTo,
+    // in one transaction; the number of rows saved. A row refused for itself is reported and
+    // left; a fault of the storage leaves the whole area as it was (0).
     int MakeNewPath(int kind);
     // The Start command; false when a folder box was refused.
     bool startConversion();

@@ -261,6 +261,13 @@ void frmImportDatabaseWizard::cmdStartSearch_Click() {
         tag = select.tag();
     }
     if (tag.toInt() == 2) return leave();
+    // Replacing empties the day plans and clocks first: the old data is read whole before, so
+    // a damaged source changes nothing.
+    if (ReplaceDatabases == 1 && !sourcesReadable(folder)) {
+        ShowMessageBox(LangText(QStringLiteral("msgImportFailure")), App::title(),
+                       MsgIcon::Exclamation);
+        return leave();
+    }
     if (ReplaceDatabases == 1 && ClearAutoProgramDatabase() != 0) {
         ShowMessageBox(QStringLiteral("Brivon could not delete all the programming data (Auto "
                                       "Program etc) due to an internal error. Brivon is aborting "
@@ -276,6 +283,15 @@ void frmImportDatabaseWizard::cmdStartSearch_Click() {
         ShowMessageBox(LangText(QStringLiteral("msgImportSuccess")), App::title(),
                        MsgIcon::Information);
     leave();
+}
+
+bool frmImportDatabaseWizard::sourcesReadable(const QString& folder) {
+    const QString location = QStringLiteral("in frmImportDatabaseWizard.cmdStartSearch_Click ");
+    const QString base = localFolder(folder);
+    if (m_kind == kPreviousVersion)
+        return guardedOr(location, false, [&] { return ImportDatabases::TN1SourceReadable(base); });
+    return guardedOr(location, false,
+                     [&] { return ImportDatabases::Brivon2SourcesReadable(base); });
 }
 
 bool frmImportDatabaseWizard::runImport(const QString& folder) {

@@ -65,6 +65,8 @@ private:
     void leave();
     // Runs the import of the recognised kind: true when it failed.
     bool runImport(const QString& folder);
+    // Whether the chosen areas' old files read whole (reported when not).
+    bool sourcesReadable(const QString& folder);
 
     qint16 m_kind = kNone;
     std::unique_ptr<CFormEx> m_formEx;

@@ -18,12 +18,13 @@
 // Two sets of rotation columns: the live decks use fldNextAvailable / fldVoteCount, a stored
 // playlist being built ahead of time (forPlaylist true) fldPLNextAvailable / fldPLVoteCount.
 
+#include <QSqlRecord>
 #include <QString>
 #include <QVariant>
 #include <functional>
 
-#include "platform/OleDate.h"
 #include "core/RecordIds.h"
+#include "platform/OleDate.h"
 
 namespace brivon::Scheduler {
 
@@ -92,8 +93,11 @@ void RemoveWaits();
 
 // ---- Song broadcast log.
 // One broadcast row, the song's last-broadcast stamp, the now-on-air export (when the marker is
-// 0 or empty), the custom song logs and the browser's re-read of the song.
-void LogSong(SongId song, const QVariant& noRds);
+// 0 or empty), the custom song logs and the browser's re-read of the song. At the moment the song
+// sounded (empty: now), from the song's row as the studio loaded it (empty: read now); a row
+// already there for that song and moment is not written again.
+void LogSong(SongId song, const QVariant& noRds, OleDate at = OleDate(),
+             const QSqlRecord& loaded = QSqlRecord());
 
 // ---- Voice tracks.
 // Runs the voice recorder and files the recording as <voice folder>/<title>-NNNN.wav.

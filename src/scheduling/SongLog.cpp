@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "core/ErrorReporter.h"
+#include "core/LoggingModuleStudio.h"
 #include "data/Connections.h"
 #include "data/CustomSongLog.h"
 #include "data/DatabaseRetrieval.h"
@@ -34,23 +35,33 @@ bool exportWanted(const QVariant& marker) {
 
 }  // namespace
 
-void LogSong(SongId song, const QVariant& noRds) {
-    const OleDate now = Clock::nowOle();
+void LogSong(SongId song, const QVariant& noRds, OleDate at, const QSqlRecord& loaded) {
+    const OleDate now = at.isEmpty() ? Clock::nowOle() : at;
     // The broadcast row and the song's stamp in one write; kept while another process holds the
-    // database, and written when it is free.
+    // database, and written when it is free. When the logs of an item are completed after a
+    // crash, a row for this song and moment may be there already.
+    const bool once = LoggingModuleStudio::CompletingLogs::active();
     KeptWrites::writeOrKeep(
         QStringLiteral("song %1 at %2").arg(song).arg(now.value(), 0, 'f', 6),
-        kLogReport.suffix.mid(2), [song, now](QString& error) {
+        kLogReport.suffix.mid(2), [song, now, once](QString& error) {
             db::Transaction writes(MainConnection());
             if (!writes.isActive()) {
                 error = writes.error();
                 return false;
             }
-            if (!db::insertRow(
-                    MainConnection(), QStringLiteral("snMusicBroadcasts"),
-                    {{QStringLiteral("SongID"), song}, {QStringLiteral("fldDateTime"), now}},
-                    nullptr, &error))
+            db::Query row(MainConnection());
+            if (!row.prepare(QStringLiteral(
+                    "INSERT INTO snMusicBroadcasts (SongID, fldDateTime) SELECT :song, :at WHERE "
+                    "NOT :once OR NOT EXISTS (SELECT 1 FROM snMusicBroadcasts WHERE SongID = "
+                    ":song2 AND fldDateTime = :at2)")) ||
+                !row.exec({{QStringLiteral(":song"), song},
+                           {QStringLiteral(":at"), now.value()},
+                           {QStringLiteral(":once"), once ? 1 : 0},
+                           {QStringLiteral(":song2"), song},
+                           {QStringLiteral(":at2"), now.value()}})) {
+                error = row.error();
                 return false;
+            }
             if (db::updateRows(MainConnection(), QStringLiteral("snDatabase"),
                                {{QStringLiteral("fldLastBroadcast"), now}},
                                QStringLiteral("AUID = :id"), {{QStringLiteral("id"), song}},
@@ -63,17 +74,27 @@ void LogSong(SongId song, const QVariant& noRds) {
             return true;
         });
 
-    Recordset row = GetSongRecord(song);
-    if (!row.isOpen()) report(row.error(), kLogReport);
-    if (row.eof()) return;
-    QSqlRecord record = row.record();
+    // The row the studio loaded: a database held by another process refuses no line.
+    QSqlRecord record = loaded;
+    Recordset row;
+    if (record.isEmpty()) {
+        row = GetSongRecord(song);
+        if (!row.isOpen()) report(row.error(), kLogReport);
+        if (row.eof()) return;
+        record = row.record();
+    }
     record.setValue(QStringLiteral("fldLastBroadcast"), now.value());
+    auto value = [&record](const char* name) {
+        const int i = record.indexOf(QLatin1String(name));
+        return i < 0 || record.isNull(i) ? QVariant() : record.value(i);
+    };
 
     const Services& s = services();
-    if (exportWanted(noRds) && s.updateCurrentPlay) {
+    // The export tells what is on air now: an airing completed after a crash is not.
+    if (exportWanted(noRds) && s.updateCurrentPlay && !once) {
         guarded(kLogReport.suffix.mid(2), [&] {
-            s.updateCurrentPlay(song, row.value(QStringLiteral("fldArtistCode")),
-                                row.text(QStringLiteral("fldDiduzudovoCode")));
+            s.updateCurrentPlay(song, value("fldArtistCode"),
+                                value("fldDiduzudovoCode").toString());
         });
     }
     LoggingModuleStudio::UpdateCustomSongLog(record);

@@ -1,7 +1,9 @@
 #include "shell/RunMarker.h"
 
 #include <QFile>
-#include <QSaveFile>
+#include <QMap>
+#include <algorithm>
+#include <cstdio>
 
 #include "core/CRegistry.h"
 #include "core/ErrorReporter.h"
@@ -19,45 +21,122 @@ constexpr qint32 kDefaultCatchUpMinutes = 5;
 constexpr qint32 kMostCatchUpMinutes = 60;
 
 // One line per entry, each written whole: "RUN <start>" first, then "AIRED <timed playlist>",
-// "PICK <song> <planned time>" and "SONGAIRED <song>" lines.
+// "PICK <song> <planned time>", "SONGAIRED <song>", "SPOTPICK <file> <link>", "SPOTAIRED <file>
+// <link>", "SOUNDED <item> <record>" and "LOGGED <item>" lines (links and records in base64).
 void appendLine(const QString& line) {
     QString error;
     if (!AppendLogEntry(RunMarkerFile(), line, &error))
         throw std::runtime_error(error.toStdString());
 }
 
+QByteArray encoded(const QString& text) { return text.toUtf8().toBase64(); }
+QString decoded(const QByteArray& text) { return QString::fromUtf8(QByteArray::fromBase64(text)); }
+
 OleDate g_catchUpFrom;
 QList<std::pair<qint64, double>> g_unairedPicks;
+QList<std::pair<qint64, QByteArray>> g_unloggedItems;
+QList<std::pair<qint64, QString>> g_unairedSpots;
 
 // This run's state, so that the marker can be written anew when it grows: the picks not aired
-// yet and the latest timed playlists heard.
+// yet, the latest timed playlists heard (of this run and the ones before), the spots waiting in
+// the running order and the items sounding whose logs are not all written.
 struct RunState {
     QList<std::pair<qint64, double>> picks;
     QList<qint64> airedPlaylists;
-    int appended = 0;
+    QList<std::pair<qint64, QString>> spotPicks;
+    QMap<qint64, QByteArray> sounding;
+    qint64 nextItem = 1;
+    qint64 appended = 0;  // bytes since the marker was last written anew
 };
 RunState g_run;
-constexpr int kRewriteAfterLines = 2000;
+constexpr qint64 kRewriteAfterBytes = 1024 * 1024;
 constexpr int kKeptAiredPlaylists = 200;
 
+// Written beside and renamed over the marker: a crash leaves the old marker or the new one, never
+// half of one. Not synced to the disk: that would hold the studio's thread for as long as a busy
+// disk takes, and a process that dies keeps what it wrote.
 void writeAnew() {
-    QSaveFile fresh(RunMarkerFile());
-    if (!fresh.open(QIODevice::WriteOnly))
+    const QString path = RunMarkerFile();
+    QFile fresh(path + QStringLiteral(".new"));
+    if (!fresh.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw std::runtime_error(fresh.errorString().toStdString());
     QByteArray text = "RUN " + Clock::now().toString(Qt::ISODate).toUtf8() + "\r\n";
     for (const qint64 id : g_run.airedPlaylists) text += "AIRED " + QByteArray::number(id) + "\r\n";
     for (const auto& [song, at] : g_run.picks)
         text += "PICK " + QByteArray::number(song) + ' ' + QByteArray::number(at, 'f', 8) + "\r\n";
-    fresh.write(text);
-    if (!fresh.commit()) throw std::runtime_error(fresh.errorString().toStdString());
+    for (const auto& [file, link] : g_run.spotPicks)
+        text += "SPOTPICK " + QByteArray::number(file) + ' ' + encoded(link) + "\r\n";
+    for (auto it = g_run.sounding.cbegin(); it != g_run.sounding.cend(); ++it)
+        text += "SOUNDED " + QByteArray::number(it.key()) + ' ' + it.value().toBase64() + "\r\n";
+    const bool written = fresh.write(text) == text.size();
+    fresh.close();
+    if (!written || fresh.error() != QFileDevice::NoError ||
+        std::rename(QFile::encodeName(fresh.fileName()).constData(),
+                    QFile::encodeName(path).constData()) != 0) {
+        const std::string why = fresh.errorString().toStdString();
+        fresh.remove();
+        throw std::runtime_error("the run marker could not be written anew: " + why);
+    }
     g_run.appended = 0;
 }
 
 void appendOrRewrite(const QString& line) {
-    if (++g_run.appended > kRewriteAfterLines)
+    g_run.appended += line.size() + 2;
+    if (g_run.appended > kRewriteAfterBytes)
         writeAnew();
     else
         appendLine(line);
+}
+
+bool markerKept() { return QFile::exists(RunMarkerFile()); }
+
+template <typename List, typename Pred>
+bool removeFirstWhere(List& list, Pred pred) {
+    for (qsizetype i = 0; i < list.size(); ++i)
+        if (pred(list[i])) {
+            list.removeAt(i);
+            return true;
+        }
+    return false;
+}
+
+// The break row of a link "insertion id|break|date"; 0 when it names none.
+qint64 breakRowOf(const QString& link) {
+    const QStringList fields = link.split(QLatin1Char('|'));
+    if (fields.size() < 2) return 0;
+    bool ok = false;
+    const double id = fields.first().toDouble(&ok);
+    return ok ? qint64(id) : 0;
+}
+
+void readPrevious(const QByteArray& text, PreviousRun& previous) {
+    QMap<qint64, QByteArray> sounded;
+    for (const QByteArray& line : text.split('\n')) {
+        const QList<QByteArray> f = line.trimmed().split(' ');
+        bool ok = false;
+        const qint64 id = f.size() >= 2 ? f[1].toLongLong(&ok) : 0;
+        if (!ok) continue;
+        const QByteArray& word = f[0];
+        if (word == "AIRED") {
+            previous.airedPlaylists.insert(id);
+        } else if (word == "PICK" && f.size() >= 3) {
+            previous.unairedPicks.append({id, f[2].toDouble()});
+        } else if (word == "SONGAIRED") {
+            removeFirstWhere(previous.unairedPicks, [id](auto& p) { return p.first == id; });
+        } else if (word == "SPOTPICK" && f.size() >= 3) {
+            previous.unairedSpots.append({id, decoded(f[2])});
+        } else if (word == "SPOTAIRED" && f.size() >= 3) {
+            const QString link = decoded(f[2]);
+            removeFirstWhere(previous.unairedSpots,
+                             [&](auto& p) { return p.first == id && p.second == link; });
+            if (const qint64 row = breakRowOf(link)) previous.soundedBreaks.insert(row);
+        } else if (word == "SOUNDED" && f.size() >= 3) {
+            sounded.insert(id, QByteArray::fromBase64(f[2]));
+        } else if (word == "LOGGED") {
+            sounded.remove(id);
+        }
+    }
+    previous.unloggedItems = sounded.values();
 }
 
 }  // namespace
@@ -70,35 +149,26 @@ PreviousRun BeginRunMarker() {
         QFile old(RunMarkerFile());
         if (old.exists()) {
             previous.unclean = true;
-            if (old.open(QIODevice::ReadOnly)) {
-                for (const QByteArray& line : old.readAll().split('\n')) {
-                    const QList<QByteArray> f = line.trimmed().split(' ');
-                    bool ok = false;
-                    const qint64 id = f.size() >= 2 ? f[1].toLongLong(&ok) : 0;
-                    if (!ok) continue;
-                    if (f[0] == "AIRED") {
-                        previous.airedPlaylists.insert(id);
-                    } else if (f[0] == "PICK" && f.size() >= 3) {
-                        previous.unairedPicks.append({id, f[2].toDouble()});
-                    } else if (f[0] == "SONGAIRED") {
-                        for (qsizetype i = 0; i < previous.unairedPicks.size(); ++i)
-                            if (previous.unairedPicks[i].first == id) {
-                                previous.unairedPicks.removeAt(i);
-                                break;
-                            }
-                    }
-                }
-            }
+            if (old.open(QIODevice::ReadOnly)) readPrevious(old.readAll(), previous);
         }
     });
     g_run = RunState();
+    // What the previous runs put on air, and what of theirs is still to log or to air, stays
+    // known until it is done: a second crash does not forget it.
+    for (const qint64 id : std::as_const(previous.airedPlaylists)) g_run.airedPlaylists << id;
+    std::sort(g_run.airedPlaylists.begin(), g_run.airedPlaylists.end());
+    while (g_run.airedPlaylists.size() > kKeptAiredPlaylists) g_run.airedPlaylists.removeFirst();
+    g_run.spotPicks = previous.unairedSpots;
+    for (const QByteArray& record : std::as_const(previous.unloggedItems))
+        g_run.sounding.insert(g_run.nextItem++, record);
     guarded(kHere, [] { writeAnew(); });
     return previous;
 }
 
 void NoteTimedPlaylistAired(qint64 dateTimeId) {
     skipOnError(kHere, [&] {
-        if (!QFile::exists(RunMarkerFile())) return;  // no run began here (a test, a preview)
+        if (!markerKept()) return;  // no run began here (a test, a preview)
+        if (g_run.airedPlaylists.contains(dateTimeId)) return;
         g_run.airedPlaylists.append(dateTimeId);
         while (g_run.airedPlaylists.size() > kKeptAiredPlaylists)
             g_run.airedPlaylists.removeFirst();
@@ -108,7 +178,7 @@ void NoteTimedPlaylistAired(qint64 dateTimeId) {
 
 void NoteSongPicked(qint64 song, OleDate airTime) {
     skipOnError(kHere, [&] {
-        if (!QFile::exists(RunMarkerFile())) return;
+        if (!markerKept()) return;
         g_run.picks.append({song, airTime.value()});
         appendOrRewrite(QStringLiteral("PICK %1 %2").arg(song).arg(airTime.value(), 0, 'f', 8));
     });
@@ -116,14 +186,51 @@ void NoteSongPicked(qint64 song, OleDate airTime) {
 
 void NoteSongAired(qint64 song) {
     skipOnError(kHere, [&] {
-        if (!QFile::exists(RunMarkerFile())) return;
-        for (qsizetype i = 0; i < g_run.picks.size(); ++i)
-            if (g_run.picks[i].first == song) {
-                g_run.picks.removeAt(i);
-                // Only a picked song is counted off; one played by hand needs no line.
-                appendOrRewrite(QStringLiteral("SONGAIRED %1").arg(song));
-                return;
-            }
+        if (!markerKept()) return;
+        // Only a picked song is counted off; one played by hand needs no line.
+        if (removeFirstWhere(g_run.picks, [song](auto& p) { return p.first == song; }))
+            appendOrRewrite(QStringLiteral("SONGAIRED %1").arg(song));
+    });
+}
+
+void NoteSpotPicked(qint64 file, const QString& link) {
+    skipOnError(kHere, [&] {
+        if (!markerKept()) return;
+        g_run.spotPicks.append({file, link});
+        appendOrRewrite(QStringLiteral("SPOTPICK %1 ").arg(file) +
+                        QString::fromLatin1(encoded(link)));
+    });
+}
+
+void NoteSpotAired(qint64 file, const QString& link) {
+    skipOnError(kHere, [&] {
+        if (!markerKept()) return;
+        removeFirstWhere(g_run.spotPicks,
+                         [&](auto& p) { return p.first == file && p.second == link; });
+        // Written even for a spot not picked here: its break has sounded.
+        appendOrRewrite(QStringLiteral("SPOTAIRED %1 ").arg(file) +
+                        QString::fromLatin1(encoded(link)));
+    });
+}
+
+qint64 NoteItemSounded(const QByteArray& record) {
+    qint64 item = 0;
+    skipOnError(kHere, [&] {
+        if (!markerKept()) return;
+        const qint64 n = g_run.nextItem++;
+        g_run.sounding.insert(n, record);
+        appendOrRewrite(QStringLiteral("SOUNDED %1 ").arg(n) +
+                        QString::fromLatin1(record.toBase64()));
+        item = n;
+    });
+    return item;
+}
+
+void NoteItemLogged(qint64 item) {
+    if (item <= 0) return;
+    skipOnError(kHere, [&] {
+        if (!markerKept() || !g_run.sounding.remove(item)) return;
+        appendOrRewrite(QStringLiteral("LOGGED %1").arg(item));
     });
 }
 
@@ -148,8 +255,16 @@ qint32 RestartCatchUpMinutes() {
 
 void PrepareRestartCatchUp(const PreviousRun& previous) {
     g_unairedPicks.clear();
+    g_unloggedItems.clear();
+    g_unairedSpots.clear();
     if (!previous.unclean) return;
     g_unairedPicks = previous.unairedPicks;
+    // The items still sounding in the marker (carried from the previous run with new numbers)
+    // and the spots waiting: this run writes and airs them.
+    for (auto it = g_run.sounding.cbegin(); it != g_run.sounding.cend(); ++it)
+        g_unloggedItems.append({it.key(), it.value()});
+    g_unairedSpots = previous.unairedSpots;
+    MarkSoundedBreaks(previous);
     const qint32 minutes = RestartCatchUpMinutes();
     const OleDate now = Clock::nowOle();
     const OleDate from = now.addSeconds(-60.0 * minutes);
@@ -196,5 +311,30 @@ OleDate TakeRestartCatchUp() {
 void SetRestartCatchUp(OleDate from) { g_catchUpFrom = from; }
 
 QList<std::pair<qint64, double>> TakeUnairedPicks() { return std::exchange(g_unairedPicks, {}); }
+
+QList<std::pair<qint64, QByteArray>> TakeUnloggedItems() {
+    return std::exchange(g_unloggedItems, {});
+}
+
+QList<std::pair<qint64, QString>> TakeUnairedSpots() {
+    // Put into the running order again, they are noted again.
+    for (const auto& [file, link] : std::as_const(g_unairedSpots))
+        removeFirstWhere(g_run.spotPicks,
+                         [&](auto& p) { return p.first == file && p.second == link; });
+    if (!g_unairedSpots.isEmpty() && markerKept()) guarded(kHere, [] { writeAnew(); });
+    return std::exchange(g_unairedSpots, {});
+}
+
+void MarkSoundedBreaks(const PreviousRun& previous) {
+    for (const qint64 row : previous.soundedBreaks) {
+        guarded(kHere, [row] {
+            db::Query q(MainConnection());
+            if (!q.prepare(QStringLiteral("UPDATE Com_BreakInsertionInfo SET fldComBroadcasted "
+                                          "= -1 WHERE AUID = :id")) ||
+                !q.exec({{QStringLiteral(":id"), row}}))
+                throw std::runtime_error(q.error().toStdString());
+        });
+    }
+}
 
 }  // namespace brivon

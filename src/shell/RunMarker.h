@@ -9,9 +9,16 @@
 // and the first rebuild of the coming events looks back as far (breaks and timed playlists), so
 // that what was due while the studio was down, or was inserted and never heard, plays once. The
 // songs the crashed run picked and never aired are released.
-// Breaks that aired keep their insertion rows (kept at every start) and are never listed again.
+// Breaks that aired keep their insertion rows (kept at every start) and are never listed again;
+// the spots of such a break that were in the running order and never sounded go back on air.
+//
+// The as-played record: each item that starts to sound is written to the marker at once (the
+// engine's record of it, an opaque text here) and counted off when all its logs are written, so
+// that the start after a crash writes the logs of an item that sounded and was never logged.
+// What went on air is carried from run to run, so that a second crash does not forget it.
 // UI thread only.
 
+#include <QByteArray>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -28,6 +35,12 @@ struct PreviousRun {
     QSet<qint64> airedPlaylists;  // Playlists_DateTimes rows whose items it put on air
     // Songs it picked into the running order and never put on air, with their planned times.
     QList<std::pair<qint64, double>> unairedPicks;
+    // Items that sounded and whose logs were not all written: the engine's records of them.
+    QList<QByteArray> unloggedItems;
+    // Spots put into the running order for a break and never heard: file row and break link.
+    QList<std::pair<qint64, QString>> unairedSpots;
+    // The breaks (their Com_BreakInsertionInfo rows) of which a spot sounded.
+    QSet<qint64> soundedBreaks;
 };
 
 // Reads what the previous run left and begins this run's marker.
@@ -37,6 +50,14 @@ void NoteTimedPlaylistAired(qint64 dateTimeId);
 // A song was picked into the running order for `airTime`, and a song went on air.
 void NoteSongPicked(qint64 song, OleDate airTime);
 void NoteSongAired(qint64 song);
+// A spot was put into the running order for the break `link` ("insertion id|break|date"), and
+// a spot of a break started to sound.
+void NoteSpotPicked(qint64 file, const QString& link);
+void NoteSpotAired(qint64 file, const QString& link);
+// An item started to sound: its record is in the marker when this returns; the number counts it
+// off once its logs are written (0 when no run marker is kept: a test, a preview).
+qint64 NoteItemSounded(const QByteArray& record);
+void NoteItemLogged(qint64 item);
 // The clean end: the marker goes.
 void EndRunMarker();
 
@@ -50,6 +71,14 @@ OleDate TakeRestartCatchUp();
 // After an unclean end: the songs the previous run picked and never aired, once; their rest is
 // given back to them.
 QList<std::pair<qint64, double>> TakeUnairedPicks();
+// After an unclean end: the records of the items that sounded and were not all logged, and the
+// spots of breaks that never sounded, once each.
+// Each record comes with its number, which NoteItemLogged counts off once it is written.
+QList<std::pair<qint64, QByteArray>> TakeUnloggedItems();
+QList<std::pair<qint64, QString>> TakeUnairedSpots();
+// The breaks of which a spot sounded are marked broadcast, so that no start lists them again
+// (their other spots come back through TakeUnairedSpots).
+void MarkSoundedBreaks(const PreviousRun& previous);
 void SetRestartCatchUp(OleDate from);
 
 }  // namespace brivon

@@ -278,10 +278,12 @@ void Main() {
     });
 
     // 19. Station connection.
-    guarded(kMain, [&s] {
+    guarded(kMain, [&s, &previousRun] {
         if (GenProperties.AutoConnect == 0) {
             ConnectRemote(0);
             if (ProgramEnded()) return;
+            // A break that had begun to sound keeps its row: its other spots come back alone.
+            MarkSoundedBreaks(previousRun);
             forgetComingEvents();
             return;
         }

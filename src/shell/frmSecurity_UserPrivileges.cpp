@@ -5,11 +5,14 @@
 #include <stdexcept>
 
 #include "core/ErrorReporter.h"
+#include "core/General.h"
 #include "core/LanguageAndColors.h"
+#include "core/Properties.h"
 #include "core/Windows.h"
 #include "data/Connections.h"
 #include "platform/VbRuntime.h"
 #include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
 #include "platform/ui/CommonControls.h"
 #include "shell/SecurityModule.h"
 
@@ -168,27 +171,55 @@ QString frmSecurity_UserPrivileges::CodeStringOfBoxes() const {
     return codes;
 }
 
-void frmSecurity_UserPrivileges::SaveUser() {
+bool frmSecurity_UserPrivileges::SaveUser() {
+    bool refused = false;
     reported(kSaveError, [&] {
         const double minutes = vb::Val(txtLoginTimeOut->text());
         const qint64 stored =
             std::isfinite(minutes)
                 ? static_cast<qint64>(std::clamp(minutes, -2147483648.0, 2147483647.0))
                 : 0;
+        const bool administrator = chkPrivAdministrator->isChecked();
         QString error;
-        const int changed = db::updateRows(
-            MainConnection(), QStringLiteral("tblSecurityUsers"),
-            {{QStringLiteral("fldAdministrator"), chkPrivAdministrator->isChecked()},
-             {QStringLiteral("fldCodeString"), CodeStringOfBoxes()},
-             {QStringLiteral("fldMaxSessionTime"), stored}},
-            QStringLiteral("AUID = :key"), {{QStringLiteral(":key"), m_userKey}}, &error);
+        db::Transaction transaction(MainConnection());
+        if (!transaction.isActive()) throw std::runtime_error(transaction.error().toStdString());
+        // While passwords are asked for, the last administrator's flag stays: without it no one
+        // could open the users window again.
+        if (!administrator && LocalProperties.SecurityEnabled != 0) {
+            const qint64 others = db::count(
+                MainConnection(),
+                QStringLiteral("SELECT COUNT(*) FROM tblSecurityUsers WHERE fldAdministrator <> 0 "
+                               "AND AUID <> :key"),
+                {{QStringLiteral(":key"), m_userKey}}, &error);
+            if (others < 0) throw std::runtime_error(error.toStdString());
+            const std::optional<QVariant> was = db::scalar(
+                MainConnection(),
+                QStringLiteral("SELECT fldAdministrator FROM tblSecurityUsers WHERE AUID = :key"),
+                {{QStringLiteral(":key"), m_userKey}}, &error);
+            if (!was) throw std::runtime_error(error.toStdString());
+            if (others == 0 && db::fromJetBool(*was)) {
+                transaction.rollback();
+                refused = true;
+                Message(LangText(QStringLiteral("msgLastAdministratorFlag")));
+                return;
+            }
+        }
+        const int changed = db::updateRows(MainConnection(), QStringLiteral("tblSecurityUsers"),
+                                           {{QStringLiteral("fldAdministrator"), administrator},
+                                            {QStringLiteral("fldCodeString"), CodeStringOfBoxes()},
+                                            {QStringLiteral("fldMaxSessionTime"), stored}},
+                                           QStringLiteral("AUID = :key"),
+                                           {{QStringLiteral(":key"), m_userKey}}, &error);
         if (changed < 0) throw std::runtime_error(error.toStdString());
         if (changed == 0) throw std::runtime_error("The user does not exist anymore");
+        if (!transaction.commit()) throw std::runtime_error(transaction.error().toStdString());
     });
+    return !refused;
 }
 
 void frmSecurity_UserPrivileges::cmdOK_Click() {
-    SaveUser();
+    // A refused administrator flag keeps the editor open, as the user left it.
+    if (!SaveUser()) return;
     accept();
     UnloadWindow(this);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // One user's rights: the administrator flag, the eighteen privilege codes as check boxes and the
 // log-in time-out in minutes. EditUser loads the account; OK writes it back and unloads the
-// window; the close box discards the edit. Shown modally by the users window.
+// window, except when it would take the flag from the last administrator while passwords are
+// asked for; the close box discards the edit. Shown modally by the users window.
 
 #include <QCheckBox>
 #include <QDialog>
@@ -43,7 +44,9 @@ public:
     QPushButton* cmdOK;
 
 private:
-    void SaveUser();
+    // False when the edit was refused (the last administrator's flag while passwords are asked
+    // for): nothing is written. A failure is reported and counts as done.
+    bool SaveUser();
     double m_userKey = 0;
 };
 

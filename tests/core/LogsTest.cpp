@@ -75,7 +75,7 @@ TEST_F(LogsTest, CheckMakesTheTreeAndTheVoiceTrackFolder) {
     const QString logs = m_folder.path() + "/Logs/";
     ASSERT_TRUE(QDir(logs).removeRecursively());
     CheckProperLogDir();
-    EXPECT_EQ(GenProperties.LogsPath, logs);
+    EXPECT_EQ(GenProperties.LogsPath, "Logs/");
     expectTree(logs);
     EXPECT_EQ(LogFolderNames().size(), 10);
     EXPECT_TRUE(QFileInfo(m_folder.path() + "/Sweepers").isDir());
@@ -98,9 +98,62 @@ TEST_F(LogsTest, FolderWithoutParentFallsBackToTheProgramLogs) {
     QTemporaryDir other;
     GenProperties.LogsPath = other.path() + "/missing/parent/Logs/";
     CheckProperLogDir();
-    EXPECT_EQ(GenProperties.LogsPath, m_folder.path() + "/Logs/");
-    EXPECT_EQ(savedLogsPath(), m_folder.path() + "/Logs/");
+    EXPECT_EQ(GenProperties.LogsPath, "Logs/");
+    EXPECT_EQ(savedLogsPath(), "Logs/");
     EXPECT_FALSE(QFileInfo::exists(other.path() + "/missing"));
+}
+
+// A logs folder inside the station's folder is stored relative to it, so a copy of the folder
+// made after the first run (a second studio, a restored backup) writes its own logs; a folder
+// the user chose elsewhere stays as chosen.
+TEST_F(LogsTest, LogsInsideTheStationFolderFollowACopyOfIt) {
+    struct Case {
+        const char* what;
+        QString logs;  // relative to the station's folder when it does not start with "/"
+        QString stored;
+    };
+    QTemporaryDir elsewhere;
+    const Case cases[] = {
+        {"the default", m_folder.path() + "/Logs/", "Logs/"},
+        {"a folder of its own inside", m_folder.path() + "/Databases/Station Logs",
+         "Databases/Station Logs/"},
+        {"a folder elsewhere", elsewhere.path() + "/", elsewhere.path() + "/"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        App::setPath(m_folder.path());
+        GenProperties.LogsPath = c.logs;  // as the properties window stores it
+        ASSERT_TRUE(SaveProperties());
+        CheckProperLogDir();
+        EXPECT_EQ(GenProperties.LogsPath, c.stored);
+        EXPECT_EQ(savedLogsPath(), c.stored);
+
+        // The copy starts from the stored properties.
+        QTemporaryDir copy;
+        ASSERT_TRUE(QDir().mkpath(copy.path() + "/Databases"));
+        ASSERT_TRUE(QFile::copy(
+            GeneralPropertiesFile(),
+            copy.path() + "/Databases/" + QFileInfo(GeneralPropertiesFile()).fileName()));
+        App::setPath(copy.path());
+        GenProperties = {};
+        {
+            QFile f(GeneralPropertiesFile());
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << f.fileName().toStdString();
+            ASSERT_TRUE(readRecord(f.readAll(), GenProperties).complete());
+        }
+        CheckProperLogDir();
+        ReportError("copy's error\r\nin LogsTest ");
+        const QString own = c.stored.startsWith('/') ? c.stored : copy.path() + '/' + c.stored;
+        EXPECT_TRUE(fileText(ErrorsFile(QDate(2007, 12, 25))).contains("copy's error"));
+        EXPECT_TRUE(ErrorsFile(QDate(2007, 12, 25)).startsWith(own))
+            << ErrorsFile(QDate(2007, 12, 25)).toStdString();
+        if (!c.stored.startsWith('/')) {
+            EXPECT_FALSE(fileText(m_folder.path() + '/' + c.stored + "Users & Security/" +
+                                  QFileInfo(ErrorsFile(QDate(2007, 12, 25))).fileName())
+                             .contains("copy's error"));
+        }
+        App::setPath(m_folder.path());
+    }
 }
 
 TEST_F(LogsTest, MissingFinalSeparatorIsAddedAndSaved) {

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <stdexcept>
 
 #include "core/AppInfo.h"
 #include "core/CRegistry.h"
@@ -54,6 +55,26 @@ TEST(Stations, ConnectionTestNeedsTheMainDatabaseAndRemovesALeftoverTestFolder) 
     CurrentStationPath() = station.path();
     EXPECT_TRUE(ConnectionOK(true, "ignored", "/nowhere"));
     CurrentStationPath().clear();
+    setMessageBoxPresenter({});
+}
+
+// A failure raised inside the check answers False, never True.
+TEST(Stations, ConnectionTestThatFailsOnTheWayAnswersFalse) {
+    test::TempProgramFolder station(false);
+    {
+        QFile db(station.file("Databases/BNTN2DB-V1.MDB"));
+        ASSERT_TRUE(db.open(QIODevice::WriteOnly));
+        // A file where the test folder goes: the folder cannot be made.
+        QFile blocker(station.file("Databases/TESTFOLDER"));
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    }
+    int shown = 0;
+    setMessageBoxPresenter([&shown](const MessageBoxRequest&) -> int {
+        ++shown;
+        throw std::runtime_error("the message could not be shown");
+    });
+    EXPECT_FALSE(ConnectionOK(false, "STUDIO", station.path()));
+    EXPECT_EQ(shown, 1);
     setMessageBoxPresenter({});
 }
 

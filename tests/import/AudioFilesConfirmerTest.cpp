@@ -281,7 +281,7 @@ TEST_F(AudioFilesConfirmerTest, CancelStopsAtTheNextRowAndNoLaterAreaStarts) {
     });
 }
 
-TEST_F(AudioFilesConfirmerTest, AFailingAreaIsReportedAndTheSweepGoesOn) {
+TEST_F(AudioFilesConfirmerTest, AFailingAreaChangesNothingIsReportedAndTheSweepGoesOn) {
     const qint64 first = addSong({{"fldTitle", "A"}});
     const qint64 locked = addSong({{"fldTitle", "B"}});
     const qint64 after = addSong({{"fldTitle", "C"}});
@@ -297,13 +297,15 @@ TEST_F(AudioFilesConfirmerTest, AFailingAreaIsReportedAndTheSweepGoesOn) {
         EXPECT_EQ(w->List2->lines().mid(0, 4),
                   (QStringList{">> Songs <<", " A > ", " B > ", ">> Spots <<"}));
     });
-    EXPECT_EQ(rows("snDatabase", first), 0);
+    // The refused removal takes back the area's earlier one: the songs are as they were.
+    EXPECT_EQ(rows("snDatabase", first), 1);
     EXPECT_EQ(rows("snDatabase", locked), 1);
     EXPECT_EQ(rows("snDatabase", after), 1);  // the area's remaining rows were skipped
     EXPECT_EQ(rows("Elements_List", jingle), 0);
     const QStringList errors = takeErrors();
     ASSERT_EQ(errors.size(), 2) << errors.join(" | ").toStdString();
     EXPECT_TRUE(errors[0].contains("song is kept")) << errors[0].toStdString();
+    EXPECT_TRUE(errors[0].contains("nothing of this area was changed"));
     EXPECT_TRUE(errors[0].endsWith(" @ Song Integrity Sweeper"));
     EXPECT_TRUE(errors[1].endsWith(" @ Event Integrity Sweeper")) << errors[1].toStdString();
 }

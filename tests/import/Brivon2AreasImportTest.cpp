@@ -7,6 +7,7 @@
 
 #include "commercials/CommercialsTables.h"
 #include "core/Properties.h"
+#include "import/DamagedFiles.h"
 #include "import/ImportBrivon2.h"
 #include "import/ImportBrivon2Areas.h"
 #include "import/ImportDatabases.h"
@@ -649,6 +650,147 @@ TEST_F(Brivon2Areas, UnreadableSourcesEmptyNothing) {
             EXPECT_FALSE(frmImport_OldVersionProgress::loaded() &&
                          frmImport_OldVersionProgress::instance()->isVisible());
         }
+    }
+}
+
+// A damaged second-generation file whose list of tables is whole opens, but a table of it cannot
+// be read: with "Replace existing databases" the station's area stays exactly as it was, the
+// importer fails with the reason, and no imported row is stored.
+TEST_F(Brivon2Areas, DamagedTablesChangeNothingEvenWhenReplacing) {
+    addTaggedItems();
+    insert("Elements_List", {{"fldElementType", 6}, {"fldTitle", "The only sweeper"}});
+    insert("Com_List", {{"fldTitle", "Running campaign"}});
+    const qint64 playlist = insert("Playlists_Titles", {{"fldTitle", "The playlist"}});
+    insert("Playlists_DateTimes", {{"OrigAUID", playlist}, {"fldDateTime", 45000.5}});
+    const auto state = [&] {
+        QStringList all;
+        for (const char* table :
+             {"Elements_List", "Elements_Sweepers_Categories", "Com_List", "Com_Files",
+              "Com_AddCompanies", "Com_Categories", "Com_Priorities", "Com_Occupations",
+              "Com_BreakReference", "Com_ComTimes", "Playlists_Titles", "Playlists_Data",
+              "Playlists_DateTimes"})
+            all << QString::fromLatin1(table) + u'=' +
+                       texts(QStringLiteral("SELECT group_concat(AUID) FROM %1").arg(table))
+                           .join(u',');
+        return all;
+    };
+    const QStringList before = state();
+    struct Case {
+        const char* what;
+        const char* script;
+        const char* file;
+        int table;
+        Damage damage;
+        bool (*importer)(const QString&);
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"sweepers' rows", kSweepers, "Sweepers.mdb", 1, Damage::Rows, ImportBrivon2FollowUpsFrom,
+         "FolowUps"},
+        {"spots' definition", kCommercials, "COMMERCIALS.mdb", 4, Damage::Definition,
+         ImportBrivon2SpotsFrom, "ADDS"},
+        {"spots' rows", kCommercials, "COMMERCIALS.mdb", 4, Damage::Rows, ImportBrivon2SpotsFrom,
+         "ADDS"},
+        {"priorities' rows", kCommercials, "COMMERCIALS.mdb", 3, Damage::Rows,
+         ImportBrivon2SpotsFrom, "Protereotita"},
+        {"playlist times' rows", kPlaylists, "PLAYLISTS.mdb", 3, Damage::Rows,
+         ImportBrivon2PlaylistsFrom, "PlaylistTimes"},
+        {"playlist tracks' definition", kPlaylists, "PLAYLISTS.mdb", 2, Damage::Definition,
+         ImportBrivon2PlaylistsFrom, "Playlists"},
+    };
+    ReplaceDatabases = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeJet(c.script, QString::fromLatin1(c.file));
+        damageJet(sourcePath(QString::fromLatin1(c.file)), c.table, c.damage);
+        db::SourceDatabase check;
+        ASSERT_TRUE(check.open(sourcePath(QString::fromLatin1(c.file))))
+            << check.lastError().toStdString();
+        check.close();
+        EXPECT_FALSE(c.importer(sourcePath(QString::fromLatin1(c.file))));
+        EXPECT_EQ(state(), before);
+        EXPECT_FALSE(db().inTransaction());
+        const QStringList errors = takeErrors();
+        ASSERT_EQ(errors.size(), 1) << errors.join("|").toStdString();
+        EXPECT_TRUE(errors[0].contains(QLatin1String(c.reason))) << errors[0].toStdString();
+        EXPECT_FALSE(frmImport_OldVersionProgress::loaded() &&
+                     frmImport_OldVersionProgress::instance()->isVisible());
+    }
+}
+
+// The disk fills up half-way through an import that replaces the area: everything it did, the
+// emptying first, is taken back, and it says so.
+TEST_F(Brivon2Areas, AFullDiskHalfWayTakesTheWholeAreaBack) {
+    insert("Elements_List", {{"fldElementType", 6}, {"fldTitle", "The only sweeper"}});
+    const qint64 playlist = insert("Playlists_Titles", {{"fldTitle", "The playlist"}});
+    insert("Playlists_DateTimes", {{"OrigAUID", playlist}, {"fldDateTime", 45000.5}});
+    insert("Com_List", {{"fldTitle", "Running campaign"}});
+    // Old files larger than the pages the reset frees.
+    const QString padding(240, u'x');
+    QString sweepers = QString::fromUtf8(kSweepers), playlists = QString::fromUtf8(kPlaylists),
+            commercials = QString::fromUtf8(kCommercials);
+    for (int i = 0; i < 400; ++i) {
+        sweepers += QStringLiteral(
+                        "INSERT INTO FolowUps VALUES (%1, 'Sweeper %1', NULL, "
+                        "'C:\\sw\\%2.mp3', 1, 2, TRUE, NULL, NULL, NULL, 6);\n")
+                        .arg(100 + i)
+                        .arg(padding);
+        playlists += QStringLiteral(
+                         "INSERT INTO PlaylistNames VALUES (%1, 'List %1 %2', NULL, "
+                         "NULL, '01:00:00', FALSE);\n")
+                         .arg(100 + i)
+                         .arg(padding.left(30));
+        commercials += QStringLiteral("INSERT INTO Jobs VALUES (%1, 'Job %1 %2');\n")
+                           .arg(100 + i)
+                           .arg(padding.left(40));
+    }
+    const auto state = [&] {
+        return (texts("SELECT group_concat(fldTitle) FROM Elements_List WHERE fldElementType = 6") +
+                texts("SELECT group_concat(fldCategory) FROM Elements_Sweepers_Categories") +
+                texts("SELECT group_concat(fldTitle) FROM Playlists_Titles") +
+                texts("SELECT group_concat(OrigAUID) FROM Playlists_DateTimes") +
+                texts("SELECT group_concat(fldTitle) FROM Com_List") +
+                texts("SELECT group_concat(fldSpotCategory) FROM Com_Categories"))
+            .join(u'|');
+    };
+    const QString before = state();
+    struct Case {
+        const char* what;
+        QString script;
+        const char* file;
+        bool (*importer)(const QString&);
+        const char* area;
+    };
+    const Case cases[] = {
+        {"sweepers", sweepers, "Sweepers.mdb", ImportBrivon2FollowUpsFrom, "The sweepers"},
+        {"playlists", playlists, "PLAYLISTS.mdb", ImportBrivon2PlaylistsFrom,
+         "The stored playlists"},
+        {"commercials", commercials, "COMMERCIALS.mdb", ImportBrivon2SpotsFrom, "The commercials"},
+    };
+    ReplaceDatabases = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        JetWriter w;
+        QString error;
+        ASSERT_TRUE(w.runScript(c.script, &error)) << error.toStdString();
+        ASSERT_TRUE(w.write(sourcePath(QString::fromLatin1(c.file)), &error))
+            << error.toStdString();
+        const qint64 pages = scalar("PRAGMA page_count").toLongLong();
+        exec(QStringLiteral("PRAGMA max_page_count = %1").arg(pages));
+        EXPECT_FALSE(c.importer(sourcePath(QString::fromLatin1(c.file))));
+        exec("PRAGMA max_page_count = 1073741823");
+        EXPECT_EQ(state(), before);
+        EXPECT_FALSE(db().inTransaction());
+        const QStringList errors = takeErrors();
+        EXPECT_EQ(errors
+                      .filter(QStringLiteral("%1 were not imported, and nothing of them was "
+                                             "changed")
+                                  .arg(QLatin1String(c.area)))
+                      .size(),
+                  1)
+            << errors.join("|").toStdString();
+        EXPECT_TRUE(errors.join("|").contains("database or disk is full"))
+            << errors.join("|").toStdString();
     }
 }
 

@@ -11,6 +11,7 @@
 #include "core/ServerFile.h"
 #include "core/Stations.h"
 #include "import/AudioImportInstall.h"
+#include "import/DamagedFiles.h"
 #include "import/ImportBrivon2.h"
 #include "import/ImportDatabases.h"
 #include "import/ImportFixture.h"
@@ -782,6 +783,45 @@ TEST_F(WizardFlow, ClocksThatCannotBeEmptiedAbortBeforeAnyImport) {
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Clocks_Names")), m_clocks);
     EXPECT_FALSE(takeErrors().filter(QStringLiteral("in use")).isEmpty());
     expectBackAtThePanel();
+}
+
+// A damaged old database, with "Replace" ticked: refused before the day plans and clocks are
+// emptied, and the wizard says the import failed.
+TEST_F(WizardFlow, ADamagedSourceEmptiesNothingAndTellsFailure) {
+    struct Case {
+        const char* what;
+        const char* file;
+    };
+    const Case cases[] = {
+        {"second generation, a rows page of the songs overwritten", "Songs.mdb"},
+        {"previous version, a page of its main database overwritten", "BNTN2DB-V1.MDB"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString& f : QDir(m_source.path()).entryList(QDir::Files))
+            QFile::remove(sourcePath(f));
+        if (QLatin1String(c.file) == QLatin1String("Songs.mdb")) {
+            writeJet(songs(4), QStringLiteral("Songs.mdb"));
+            damageJet(sourcePath(QStringLiteral("Songs.mdb")), 1, Damage::Rows);
+        } else {
+            ASSERT_TRUE(QFile::copy(mainDatabasePath(m_folder.path()),
+                                    sourcePath(QStringLiteral("BNTN2DB-V1.MDB"))));
+            damageSqlitePage(sourcePath(QStringLiteral("BNTN2DB-V1.MDB")), 3);
+        }
+        m_boxes.clear();
+        auto* w = openOn(m_source.path());
+        whenShown<frmImportDatabaseWizard_Select>([](frmImportDatabaseWizard_Select* s) {
+            EXPECT_TRUE(s->chkReplaceDatabases->isChecked());
+            s->cmdOK->click();
+        });
+        w->cmdStartSearch->click();
+        ASSERT_EQ(m_boxes.size(), 1);
+        EXPECT_EQ(m_boxes[0].text, bracket(QStringLiteral("msgImportFailure")));
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM snDatabase")), m_songs);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Clocks_Names")), m_clocks);
+        EXPECT_EQ(takeErrors().filter(QStringLiteral("nothing was imported or changed")).size(), 1);
+        expectBackAtThePanel();
+    }
 }
 
 TEST_F(WizardFlow, CancellingTheSelectionEmptiesNothing) {

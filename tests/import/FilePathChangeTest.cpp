@@ -206,6 +206,36 @@ TEST_P(FilePathBatchTest, ARowThatFailsInsideABatchLeavesTheBatchsOtherRowsSaved
 INSTANTIATE_TEST_SUITE_P(EachEnding, FilePathBatchTest,
                          ::testing::Values("ABORT", "FAIL", "ROLLBACK"));
 
+// The disk fills up half-way through an area: every name of the area stays as it was, none is
+// listed or counted, and the failure says so.
+TEST_F(FilePathChangeTest, AFullDiskHalfWayLeavesTheWholeAreaAsItWas) {
+    ASSERT_TRUE(
+        db().exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE "
+                  "i < 3000) INSERT INTO snDatabase (fldFilename) "
+                  "SELECT printf('D:\\Audio\\s%05d.mp3', i) FROM n"));
+    const auto names = [&] {
+        return db::scalar(db(), "SELECT group_concat(fldFilename, '|') FROM snDatabase")
+            .value_or(QVariant())
+            .toString();
+    };
+    const QString before = names();
+    const qint64 pages = db::scalar(db(), "PRAGMA page_count")->toLongLong();
+    ASSERT_TRUE(db().exec(QString("PRAGMA max_page_count = %1").arg(pages)));
+    frmGen_ChangeFilePaths* w = frmGen_ChangeFilePaths::instance();
+    w->txtPathFrom->setText("D:\\Audio\\");
+    w->txtPathTo->setText("E:\\Music\\" + QString(200, 'x') + "\\");
+    EXPECT_EQ(w->MakeNewPath(1), 0);
+    ASSERT_TRUE(db().exec("PRAGMA max_page_count = 1073741823"));
+    EXPECT_EQ(names(), before);
+    EXPECT_EQ(results(w),
+              (QStringList{"<chkSongs>", "<msgDatabaseError>", "<msgTracksReplaced>: 0"}));
+    const QStringList errors = takeErrors();
+    ASSERT_EQ(errors.size(), 1) << errors.join(" | ").toStdString();
+    EXPECT_TRUE(errors[0].contains("database or disk is full")) << errors[0].toStdString();
+    EXPECT_TRUE(errors[0].contains("no file name of this area was changed"));
+    EXPECT_FALSE(db().inTransaction());
+}
+
 TEST_F(FilePathChangeTest, TheResultsKeepTheirNewestLinesBehindTheTitle) {
     // One more changed row than the list keeps, written in one statement; the names sort as
     // their numbers do, whichever order the rows are read in.

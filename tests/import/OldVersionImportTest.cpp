@@ -7,6 +7,7 @@
 
 #include "core/MessageBoxes.h"
 #include "core/Stations.h"
+#include "import/DamagedFiles.h"
 #include "import/ImportDatabases.h"
 #include "import/ImportFixture.h"
 #include "import/ProgressWatch.h"
@@ -519,6 +520,60 @@ TEST_F(OldVersionImport, AccountsComeInWithHashedPasswords) {
     EXPECT_EQ(stored[1], hashed);
     EXPECT_EQ(stored[2], QString());
     EXPECT_FALSE(debugLog().contains(QStringLiteral("Secret")));
+}
+
+// A source that cannot be read to its end, or a disk that fills up half-way, takes the whole
+// area back: the station's songs, artists and broadcast history are as they were, the run fails
+// and says why.
+TEST_F(OldVersionImport, ADamagedSourceOrAFullDiskLeavesTheAreaAsItWas) {
+    addSong({{"fldTitle", "The station's song"}});
+    insert(QStringLiteral("snArtists"), {{QStringLiteral("fldName"), QStringLiteral("Ours")}});
+    insert(QStringLiteral("snMusicBroadcasts"), {{QStringLiteral("SongID"), 1}});
+    const auto state = [&] {
+        return texts("SELECT group_concat(fldTitle) FROM snDatabase") +
+               texts("SELECT group_concat(fldName) FROM snArtists") +
+               texts("SELECT COUNT(*) FROM snMusicBroadcasts");
+    };
+    const QStringList before = state();
+    struct Case {
+        const char* what;
+        bool fullDisk;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"songs' rows page overwritten", false, "snDatabase: not copied"},
+        {"the disk full half-way through the songs", true, "database or disk is full"},
+    };
+    AreaSongs = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(sourcePath(QStringLiteral("BNTN1DB.MDB")));
+        QFile::remove(sourcePath(QStringLiteral("BNTN2DB-V1.MDB")));
+        if (c.fullDisk) {
+            writeSqlite(QStringLiteral("BNTN2DB-V1.MDB"), [](db::Connection& c) {
+                db::Transaction tx(c);
+                db::Query q(c, QStringLiteral("INSERT INTO snDatabase (fldTitle, fldComments) "
+                                              "VALUES (:t, :c)"));
+                for (int i = 1; i <= 3000; ++i)
+                    ASSERT_TRUE(q.exec({{QStringLiteral("t"), QStringLiteral("Old song %1").arg(i)},
+                                        {QStringLiteral("c"), QString(200, u'c')}}));
+                ASSERT_TRUE(tx.commit());
+            });
+            const qint64 pages = db::scalar(db(), "PRAGMA page_count")->toLongLong();
+            exec(QStringLiteral("PRAGMA max_page_count = %1").arg(pages));
+        } else {
+            writeJet(songsJet(), QStringLiteral("BNTN1DB.MDB"));
+            damageJet(sourcePath(QStringLiteral("BNTN1DB.MDB")), 2, Damage::Rows);
+        }
+        EXPECT_TRUE(ImportTN1Database(m_source.path()));
+        exec("PRAGMA max_page_count = 1073741823");
+        EXPECT_EQ(state(), before);
+        EXPECT_FALSE(db().inTransaction());
+        const QString errors = takeErrors().join(u'|');
+        EXPECT_TRUE(errors.contains(QLatin1String(c.reason))) << errors.toStdString();
+        EXPECT_TRUE(errors.contains(QStringLiteral("Nothing of this area was imported or changed")))
+            << errors.toStdString();
+    }
 }
 
 TEST_F(OldVersionImport, AFailingClearingStopsItsAreaAndTheRun) {

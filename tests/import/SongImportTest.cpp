@@ -291,6 +291,9 @@ TEST_F(SongImportTest, FilesThatCannotBeImportedAreListedWithTheirReason) {
     EXPECT_TRUE(view.corrupt[2].startsWith("UNKNOWN ERROR ")) << view.corrupt[2].toStdString();
     EXPECT_TRUE(view.corrupt[2].endsWith(" > " + ServerFile(corrupt)));
     EXPECT_EQ(view.corrupt[3], "DATABASE ERROR " + ServerFile(refused));
+    // The refused song leaves no artist of its own behind.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM snArtists WHERE fldName = 'Refused'"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM snArtists WHERE fldName = 'Good'"), 1);
     EXPECT_EQ(view.maximum, 5);
     EXPECT_EQ(view.caption, "<msgFinished> 5\\5");
     const QStringList errors = takeErrors();

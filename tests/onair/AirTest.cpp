@@ -14,6 +14,7 @@
 #include "onair/window/StudioPlayerWidget.h"
 #include "platform/Clock.h"
 #include "platform/sound/LengthScan.h"
+#include "shell/RunMarker.h"
 
 namespace brivon::test {
 namespace {
@@ -289,6 +290,97 @@ TEST_F(AirTest, AsPlayedLogLines) {
                     {{":a", breakRow}}),
               1);
     EXPECT_EQ(debugLines().filter("Music scheduling: Not Available In This Build").size(), 1);
+}
+
+// A crash as a spot begins to sound, before its logs are written: the start after it writes
+// that spot's Main and Spots lines and its Com_SpotLog row, with the moment it sounded, once
+// however often it starts; the break stays marked and its other spot goes back on air.
+TEST_F(AirTest, ACrashLosesNoLogOfWhatSoundedAndTheRestOfItsBreakAirsAgain) {
+    FixedClock clock(2026, 5, 4, 9, 0, 0);
+    BeginRunMarker();
+    engine->StudioMode = kLiveAssist;
+    QList<std::pair<qint32, double>> songLogs;
+    onAirServices().scheduling.LogSong = [&](SongId s, const QVariant&, OleDate at,
+                                             const QSqlRecord&) {
+        songLogs.append({s, at.value()});
+    };
+    const qint64 first = insert("Com_Files", {{"fldComTitle", "Acme"}});
+    const qint64 second = insert("Com_Files", {{"fldComTitle", "Borealis"}});
+    const qint64 breakRow = insert("Com_BreakInsertionInfo", {{"fldComBroadcasted", 0}});
+    const QString link = QString("%1|3|04/05/2026").arg(breakRow);
+    putTone(0, "song.wav", 2, 1, 440);
+    engine->Decks.set(RecordId, 0, 77);
+    putTone(1, "spot1.wav", 2, 1, 880, kCommercial);
+    putTone(2, "spot2.wav", 2, 1, 990, kCommercial);
+    for (int d : {1, 2}) {
+        engine->Decks.set(RecordId, d, d == 1 ? first : second);
+        engine->Decks.set(EventLink, d, link);
+        NoteSpotPicked(d == 1 ? first : second, link);
+    }
+    engine->Broadcast(false, "test");
+    ASSERT_EQ(songLogs.size(), 1);
+
+    // What a crash leaves as the first spot sounds: the marker and the logs as they are then.
+    const QString main = LoggingModuleStudio::LogFile("Main", Clock::today().date());
+    const QString spots = LoggingModuleStudio::LogFile("Spots", Clock::today().date());
+    auto read = [](const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    QByteArray markerAtCrash, mainAtCrash;
+    clock.advanceMs(2000);
+    const OleDate sounded = Clock::nowOle();
+    view.onUpdateDecks = [&] {
+        if (markerAtCrash.isEmpty() && engine->switching() &&
+            engine->OnAirSince.value() == sounded.value()) {
+            markerAtCrash = read(RunMarkerFile());
+            mainAtCrash = read(main);
+        }
+    };
+    engine->DecksUP();
+    engine->Broadcast(false, "test");
+    view.onUpdateDecks = nullptr;
+    ASSERT_FALSE(markerAtCrash.isEmpty());
+    auto write = [](const QString& path, const QByteArray& bytes) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    write(RunMarkerFile(), markerAtCrash);
+    write(main, mainAtCrash);
+    QFile::remove(spots);
+    exec("DELETE FROM Com_SpotLog");
+    exec("UPDATE Com_BreakInsertionInfo SET fldComBroadcasted = 0");
+    ASSERT_EQ(logFile("Main"), QStringList({"SONG Artist song.wav - Title song.wav ( Pop )"}));
+
+    const QStringList completed{"SONG Artist song.wav - Title song.wav ( Pop )",
+                                "SPOT Artist spot1.wav - Title spot1.wav ( Pop )"};
+    for (int restart = 1; restart <= 2; ++restart) {
+        clock.advanceMs(60000);
+        const PreviousRun previous = BeginRunMarker();
+        ASSERT_TRUE(previous.unclean);
+        PrepareRestartCatchUp(previous);
+        TakeRestartCatchUp();  // no rebuild here: the look-back is not left to the next test
+        TakeUnairedPicks();
+        resetEngine();
+        engine->completeLogsOfPreviousRun();
+        EXPECT_EQ(logFile("Main"), completed) << "restart " << restart;
+        EXPECT_TRUE(read(main).contains("09:00:02 SPOT ")) << "restart " << restart;
+        EXPECT_EQ(logFile("Spots"), QStringList({"Artist spot1.wav - Title spot1.wav ( Pop )"}));
+        EXPECT_EQ(count("SELECT COUNT(*) FROM Com_SpotLog WHERE fldSpotFileRef = :f AND "
+                        "fldActualPlayTime = :t",
+                        {{":f", first}, {":t", sounded.value()}}),
+                  1);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM Com_SpotLog"), 1);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM Com_BreakInsertionInfo WHERE fldComBroadcasted <> 0"),
+                  1);
+        EXPECT_EQ(songLogs.size(), 1);  // the song was logged whole before the crash
+        // Put back into the running order and noted again, it is still waiting after the
+        // second crash.
+        EXPECT_EQ(TakeUnairedSpots(), (QList<std::pair<qint64, QString>>{{second, link}}));
+        NoteSpotPicked(second, link);
+    }
+    EndRunMarker();
 }
 
 // The air never stops on a bad item: one problem row, the next deck on air at once.

@@ -468,4 +468,30 @@ TEST_F(ComingEventsTest, ARestartAfterACrashListsWhatDidNotAirOnce) {
 }
 
 }  // namespace
+// A timed playlist inserted before a crash and heard after the restart is known to have aired
+// at every later restart, however many come: the marker carries it from run to run.
+TEST_F(ComingEventsTest, ATimedPlaylistHeardIsNotInsertedAgainAtTheRestartsAfter) {
+    FixedClock clock(2026, 5, 4, 14, 18, 30);
+    const qint64 heard = timedPlaylist("Heard after a restart", at(14, 16), true);
+    {
+        QFile marker(RunMarkerFile());
+        ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+        marker.write(QString("RUN 2026-05-04T14:17:00\r\nAIRED %1\r\n").arg(heard).toUtf8());
+    }
+    for (int restart = 1; restart <= 3; ++restart) {
+        clock.advanceMs(20000);
+        const PreviousRun previous = BeginRunMarker();
+        ASSERT_TRUE(previous.unclean);
+        EXPECT_TRUE(previous.airedPlaylists.contains(heard)) << "restart " << restart;
+        PrepareRestartCatchUp(previous);
+        TakeRestartCatchUp();
+        EXPECT_EQ(count("SELECT COUNT(*) FROM Playlists_DateTimes WHERE AUID = :a AND "
+                        "fldIfInserted <> 0",
+                        {{":a", heard}}),
+                  1)
+            << "restart " << restart;
+    }
+    EndRunMarker();
+}
+
 }  // namespace brivon::test

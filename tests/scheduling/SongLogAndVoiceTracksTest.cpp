@@ -4,8 +4,10 @@
 #include <QDir>
 #include <QFile>
 
+#include "core/Properties.h"
 #include "core/VoiceTrackHelpers.h"
 #include "data/CustomSongLog.h"
+#include "data/DatabaseRetrieval.h"
 #include "data/KeptWrites.h"
 #include "platform/Clock.h"
 #include "scheduling/SchedulerFixture.h"
@@ -113,6 +115,44 @@ TEST_F(SongLogAndVoiceTracksTest, AsPlayedRowsWhileTheDatabaseIsHeldAreWrittenWh
     LogSong(600, QVariant(1));
     EXPECT_EQ(KeptWrites::keptCount(), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM snMusicBroadcasts WHERE SongID = 600"), 2);
+    takeErrors();
+}
+
+// Another process holds the database as a song goes on air: its custom log line is written at
+// once, from the row the studio loaded and at the moment it sounded; only its broadcast row waits.
+TEST_F(SongLogAndVoiceTracksTest, TheCustomLogLineNeedsNoReadWhileTheDatabaseIsHeld) {
+    KeptWrites::forget();
+    exec(
+        "INSERT INTO snDatabase (AUID, fldTitle, fldARTISTNAME, fldLastBroadcast) VALUES (700, "
+        "'Held Title', 'Held Artist', 5)");
+    Recordset row = GetSongRecord(700);
+    ASSERT_FALSE(row.eof());
+    const QSqlRecord loaded = row.record();
+    const quint8 wasOn = GenProperties.LogSpecialSongs;
+    GenProperties.LogSpecialSongs = 1;
+    QDir().mkpath(LogsFolder() + "Custom");
+    FixedClock clock(2026, 12, 17, 14, 17, 0);
+    const OleDate sounded = Clock::nowOle();
+    clock.advanceMs(4000);  // the logs are written a moment after the song began
+    db::Connection other("backupTool");
+    ASSERT_TRUE(other.open(MainConnection().path()));
+    ASSERT_TRUE(other.exec("BEGIN EXCLUSIVE")) << other.lastError().toStdString();
+
+    LogSong(700, QVariant(1), sounded, loaded);
+    QFile custom(LoggingModuleStudio::CustomSongLogFile("Custom", sounded));
+    ASSERT_TRUE(custom.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = custom.readAll().split('\n');
+    ASSERT_EQ(lines.size(), 2);  // one line and its end
+    EXPECT_TRUE(lines[0].startsWith("20261217141700")) << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].contains("Held Title")) << lines[0].toStdString();
+    EXPECT_EQ(KeptWrites::keptCount(), 1);
+    ASSERT_TRUE(other.exec("COMMIT"));
+    EXPECT_EQ(KeptWrites::writeKept(), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM snMusicBroadcasts WHERE SongID = 700 AND "
+                    "fldDateTime = :t",
+                    {{"t", sounded}}),
+              1);
+    GenProperties.LogSpecialSongs = wasOn;
     takeErrors();
 }
 

@@ -379,7 +379,8 @@ TEST_F(PropertiesWindow, LogFoldersAndSongLogFormats) {
     }
     w->txtLogsPath->setText(logs + "/");
     w->cmdOK_Click();
-    EXPECT_EQ(GenProperties.LogsPath, logs + "/");
+    // Inside the station's folder: kept relative to it, so a copy of the folder logs into itself.
+    EXPECT_EQ(GenProperties.LogsPath, "Station Logs/");
     EXPECT_TRUE(QFileInfo(logs + "/Errors & Debug").isDir());  // the log folder tree on OK
     flushUnloads();
 

@@ -338,6 +338,56 @@ TEST_F(UsersWindow, EditPrivilegesOpensTheEditorForTheCurrentAccount) {
     EXPECT_EQ(LocalProperties.SecurityEnabled, 1);
 }
 
+// The privileges editor keeps the last administrator's flag while passwords are asked for: OK
+// says so and keeps the editor open with nothing written; with security off, or with a second
+// administrator, the flag goes.
+TEST_F(UsersWindow, TheLastAdministratorKeepsTheFlagWhileSecurityIsOn) {
+    struct Case {
+        const char* what;
+        bool security;
+        bool secondAdministrator;
+        bool keeps;
+    };
+    const Case cases[] = {
+        {"last administrator, security on", true, false, true},
+        {"last administrator, security off", false, false, false},
+        {"one of two administrators, security on", true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        db::deleteRows(MainConnection(), "tblSecurityUsers", "1 = 1");
+        const qint64 chief = addUser("chief", "pw", true);
+        if (c.secondAdministrator) addUser("deputy", "pw", true);
+        LocalProperties.SecurityEnabled = c.security ? 1 : 0;
+        boxes.clear();
+        frmSecurity_UserPrivileges* e = frmSecurity_UserPrivileges::instance();
+        e->EditUser(double(chief));
+        e->show();
+        ASSERT_TRUE(e->chkPrivAdministrator->isChecked());
+        e->chkPrivAdministrator->setChecked(false);
+        e->txtLoginTimeOut->setText("15");
+        e->cmdOK->click();
+        QApplication::processEvents();
+        const auto stored = [&](const char* column) {
+            return db::scalar(MainConnection(),
+                              QStringLiteral("SELECT %1 FROM tblSecurityUsers WHERE AUID = :k")
+                                  .arg(QLatin1String(column)),
+                              {{":k", chief}})
+                .value_or(QVariant());
+        };
+        EXPECT_EQ(db::fromJetBool(stored("fldAdministrator")), c.keeps);
+        EXPECT_EQ(stored("fldMaxSessionTime").toInt() == 15, !c.keeps);
+        EXPECT_EQ(boxes, c.keeps ? QStringList{pack("msgLastAdministratorFlag")} : QStringList{});
+        EXPECT_EQ(frmSecurity_UserPrivileges::loaded() &&
+                      frmSecurity_UserPrivileges::instance()->isVisible(),
+                  c.keeps);
+        if (frmSecurity_UserPrivileges::loaded()) frmSecurity_UserPrivileges::instance()->close();
+        QApplication::processEvents();
+    }
+    LocalProperties.SecurityEnabled = 0;
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('|').toStdString();
+}
+
 TEST_F(UsersWindow, ControlPanelOpensItAndItsOkLeadsBack) {
     addUser("chief", "pw", true);
     frmGen_ControlPanel* panel = frmGen_ControlPanel::instance();

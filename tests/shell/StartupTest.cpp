@@ -213,7 +213,7 @@ TEST_F(StartupTest, LogFolderOnAMissingDiskFallsBackBeforeTheFirstLogLine) {
     EXPECT_FALSE(QFileInfo::exists(unplugged)) << "a log tree was made on the missing disk";
     for (QDirIterator it(unplugged, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
         ADD_FAILURE() << it.next().toStdString() << "\n" << fileText(it.filePath()).toStdString();
-    EXPECT_EQ(GenProperties.LogsPath, folder.path() + "/Logs/");
+    EXPECT_EQ(GenProperties.LogsPath, "Logs/");
     EXPECT_TRUE(
         fileText(folder.path() + "/Logs/Main/" +
                  QFileInfo(LoggingModuleStudio::LogFile("Main", Clock::now().date())).fileName())

@@ -12,4 +12,11 @@ namespace brivon::test {
 bool LayOutDemoStation(const QString& mainDatabase, const QString& demoFolder,
                        const QString& makeDemo, const QString& rowsTool, QString* error);
 
+// A break of two spots every 15 minutes in the station of `database` from yesterday to `days` + 2
+// days on: the shipped breaks (every half hour) and one between each two, two campaigns of one
+// 12-second file each ("Acme Bakery.wav", "Borealis Tyres.wav" in `audioFolder`, the demo's
+// audio folder, named as the demo's other items are), a tone of their own. False with the reason in
+// *error.
+bool AddSpotBreaks(const QString& database, const QString& audioFolder, int days, QString* error);
+
 }  // namespace brivon::test

@@ -147,8 +147,11 @@ int removeOldBackups(const QString& folder, const QString& station, int maxDays,
     for (const QString& name : backupFolders(folder, station)) {
         const QDateTime made = backupStamp(name, station);
         if (made.date().daysTo(now.date()) <= limit) continue;
-        QDir backup(QDir(folder).filePath(name));
-        if (backup.removeRecursively()) ++removed;
+        // Renamed out of the backups' names first: a removal that stops half-way never leaves
+        // a partial folder that looks like a whole backup.
+        const QString doomed = QDir(folder).filePath(QStringLiteral(".removing ") + name);
+        if (!QDir(folder).rename(name, QFileInfo(doomed).fileName())) continue;
+        if (QDir(doomed).removeRecursively()) ++removed;
     }
     return removed;
 }

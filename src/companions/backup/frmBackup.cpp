@@ -250,6 +250,9 @@ void frmBackup::MakeBackup(const QString& source, const QString& destination) {
         QDir().mkdir(folder);  // it may exist already, or its parent be missing
         if (!QDir().mkdir(dated)) return;  // also when it exists: never mix two backups
         ok = BackupFiles::copyFolderFiles(source, dated, &error);
+        // A copy that failed (a full disk) is no backup: its folder goes, or every failed run
+        // would leave one more that looks like a backup.
+        if (!ok) QDir(dated).removeRecursively();
     });
     if (!ok) {
         showFailure(destination);

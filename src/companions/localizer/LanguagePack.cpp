@@ -2,11 +2,13 @@
 
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -128,6 +130,19 @@ DefragResult CompactPack(const QString& path) {
         options.readOnly = true;
         options.busyTimeoutMs = 2000;
         if (!source.open(path, options)) return fail(SQLITE_CANTOPEN, source.lastError());
+        // A damaged pack is not compacted: its copy could leave out what cannot be read.
+        {
+            db::Query check(source, QStringLiteral("PRAGMA quick_check"));
+            QStringList problems;
+            if (check.exec())
+                while (check.next()) problems.append(check.value(0).toString());
+            if (!check.ok()) problems.append(check.error());
+            if (problems != QStringList{QStringLiteral("ok")}) {
+                source.close();
+                return fail(SQLITE_CORRUPT, QStringLiteral("The file %1 is damaged: %2")
+                                                .arg(path, problems.join(QLatin1Char(' '))));
+            }
+        }
         if (!source.vacuumInto(work)) {
             const int code = sqlite3_extended_errcode(source.handle()) & 0xFF;
             const QString reason = source.lastError();
@@ -141,6 +156,16 @@ DefragResult CompactPack(const QString& path) {
     // The copy keeps who may read and write the pack (a station's shared folder), less a
     // read-only mark.
     QFile::setPermissions(work, QFile::permissions(path) | QFileDevice::WriteOwner);
+    // The copy is on the disk before it takes the pack's name, so a power cut leaves one whole.
+    {
+        QFile copy(work);
+        if (!copy.open(QIODevice::ReadWrite) || ::fsync(copy.handle()) != 0) {
+            const int err = errno;
+            return fail(err == 0 ? EIO : err, QStringLiteral("The compacted copy %1 cannot be "
+                                                             "written to the disk")
+                                                  .arg(work));
+        }
+    }
     // rename() replaces the pack in one step: readers see either the old pack or the new one.
     if (std::rename(QFile::encodeName(work).constData(), QFile::encodeName(path).constData()) !=
         0) {

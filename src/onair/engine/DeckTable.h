@@ -37,6 +37,8 @@ enum DeckColumn : int {
     InfoLine = 20,
     SweeperTimePos = 21,
     EventLink = 22,
+    // A song's snDatabase row as its load read it (a QVariantMap), for its as-played record.
+    LoadedRow = 23,
 };
 inline constexpr int kDeckColumns = 26;
 // The longest artist, title, category or info text a deck keeps (more than any list, label or

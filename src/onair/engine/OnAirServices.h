@@ -9,13 +9,14 @@
 // Signatures follow the services as the scheduling and commercials modules define them, so that
 // either side can fill them in.
 
+#include <QSqlRecord>
 #include <QString>
 #include <QVariant>
 #include <cstdint>
 #include <functional>
 
-#include "platform/OleDate.h"
 #include "core/RecordIds.h"
+#include "platform/OleDate.h"
 #include "shell/StartupServices.h"
 
 namespace brivon::onair {
@@ -31,8 +32,10 @@ struct SchedulingServices {
     // Blocks the song's artist and linked songs from the planned air time on (diduzudovo False:
     // the normal availability columns).
     std::function<void(SongId song, OleDate airTime, bool diduzudovo)> scUpdateNextAvailable;
-    // The song's broadcast records: history, last broadcast, custom song logs, export.
-    std::function<void(SongId song, const QVariant& noRds)> LogSong;
+    // The song's broadcast records: history, last broadcast, custom song logs, export; at the
+    // moment it sounded, from its row as the studio loaded it (empty: read now).
+    std::function<void(SongId song, const QVariant& noRds, OleDate at, const QSqlRecord& loaded)>
+        LogSong;
     // Stamps the element's broadcast time and clears its selected flag.
     std::function<void(ElementId element)> UpdateElementBroadcast;
     // The day-plan block at a moment (its name through blockName).

@@ -3,7 +3,6 @@
 #include <QTime>
 #include <cmath>
 
-#include "onair/engine/StudioPlayerPort.h"
 #include "core/CRegistry.h"
 #include "core/ErrorReporter.h"
 #include "core/LanguageAndColors.h"
@@ -12,7 +11,9 @@
 #include "core/ServerFile.h"
 #include "core/StringManipulation.h"
 #include "data/DatabaseRetrieval.h"
+#include "onair/engine/AsPlayed.h"
 #include "onair/engine/StepGuard.h"
+#include "onair/engine/StudioPlayerPort.h"
 #include "platform/Clock.h"
 #include "platform/VbRuntime.h"
 
@@ -245,6 +246,8 @@ bool StudioEngine::PutToPlaylist(const QVariant& Deck, qint32 Kind, const QVaria
         });
         put(DeckColumn::RecordId, [&] { return field(rs, "AUID"); });
         put(Volume, [&] { return field(rs, "fldVolume"); });
+        // The as-played logs of a song are written from the row read here.
+        put(LoadedRow, [&] { return song ? loadedRowCell(rs.record()) : QVariant(); });
         // A text of absurd length is cut where the deck takes it; the cut is told with the rest.
         QStringList cuts;
         step([&] {
@@ -428,6 +431,7 @@ bool StudioEngine::loadPlainFile(int deck, const QString& fileName, bool askAuto
     put(CodeString, QString());
     put(RecordId, int16(0));
     put(Volume, GenProperties.DefaultVolume);
+    put(LoadedRow, QVariant());
     return true;
 }
 

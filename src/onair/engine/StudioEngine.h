@@ -52,8 +52,10 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include "onair/engine/AsPlayed.h"
 #include "onair/engine/DeckTable.h"
 #include "onair/engine/EnginePolicy.h"
 #include "onair/engine/OnAirServices.h"
@@ -242,6 +244,9 @@ public:
     bool sweeperSwitching() const { return m_sweeperSwitching; }  // SWBroadcast runs
     void UpdateLogs();
     void UpdateLogs_SWEEPERVT();
+    // After an unclean end: the logs of the items that sounded before it and were not all
+    // written, each from its record, nothing doubled. Once; the logs of this run come after.
+    void completeLogsOfPreviousRun();
     void SkipTrack();
     void REB_CloseLine(const QVariant& unused = QVariant());
     void cmdPreviewIntro();
@@ -418,6 +423,13 @@ private:
     void failedToPlay(const QString& mapped, const QString& playResult, bool endedAtOnce = false,
                       bool timedOut = false);
     void noteEndedEarly();
+    // The record of the item that started to sound on a row of `table`, kept in the run marker
+    // at once with what its airing tells the restart catch-up.
+    AsPlayedRecord soundedRecord(const DeckTable& table, int row);
+    // Every log of one item from its record; true when the now-on-air export wants it too.
+    bool writeAsPlayedLogs(const AsPlayedRecord& record, const char* errorText);
+    // The record of the item that went on air in the switch under way, for its logs.
+    std::optional<AsPlayedRecord> m_onAirRecord;
     void emptyOnAirDeckForStopNext();
     void stopNextBranch(double mixPoint);
     void setSkipButtons(bool enabled);

@@ -53,12 +53,6 @@ void yieldInSwitch(int maxMs = 0) {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
-// The log line of an item: artist - title ( category ).
-QString logLine(const DeckTable& t, int deck) {
-    return t.text(Artist, deck) + QStringLiteral(" - ") + t.text(Title, deck) +
-           QStringLiteral(" ( ") + t.text(Category, deck) + QStringLiteral(" )");
-}
-
 // The item on a player is at its end as the sequencer sees it: stopped, or within the mix's
 // accuracy of its length. The sequencer switches then, whatever the mix point says.
 bool atItsEnd(StudioPlayerPort* player, double pos, int state) {
@@ -723,6 +717,8 @@ StudioEngine::SwitchResult StudioEngine::broadcastOnce(bool QuickFade, const QSt
     }
 
     OnAirSince = Clock::nowOle();
+    // It sounds: its record is kept before anything else, so that a crash loses none of its logs.
+    m_onAirRecord = soundedRecord(Decks, 0);
     m_endedEarlyNoted = false;
     FadeStarted = false;
     step([&] { SWStopAllSweepers(false); });
@@ -857,25 +853,140 @@ void StudioEngine::noteEndedEarly() {
 
 // ------------------------------------------------------------------------------------- logs
 
+AsPlayedRecord StudioEngine::soundedRecord(const DeckTable& table, int row) {
+    AsPlayedRecord record = makeAsPlayedRecord(table, row, Clock::nowOle());
+    if (m_preview) return record;
+    skipOnError(kUpdateLogs, [&] {
+        record.item = NoteItemSounded(record.toBytes());
+        // What its airing settles for the restart catch-up, at once as well: a timed playlist
+        // heard, a picked song aired, a spot of its break sounded.
+        bool whole = false;
+        const qint64 link = record.eventLink.toString().toLongLong(&whole);
+        if (whole && timedPlaylistsAwaitingAir.remove(link)) NoteTimedPlaylistAired(link);
+        if (record.kind == kSong) NoteSongAired(qint64(record.recordId));
+        if (record.kind == kCommercial)
+            NoteSpotAired(qint64(record.recordId), record.eventLink.toString());
+    });
+    return record;
+}
+
+void StudioEngine::completeLogsOfPreviousRun() {
+    if (m_preview) return;
+    const QList<std::pair<qint64, QByteArray>> unlogged = TakeUnloggedItems();
+    if (unlogged.isEmpty()) return;
+    const LoggingModuleStudio::CompletingLogs completing;
+    for (const auto& [item, bytes] : unlogged) {
+        const std::optional<AsPlayedRecord> record = AsPlayedRecord::fromBytes(bytes);
+        if (record) {
+            SaveDEBUG(QStringLiteral("Restart catch-up: the logs of %1 (sounded %2) completed")
+                          .arg(record->logLine(),
+                               OleDate(record->sounded).toDateTime().toString(Qt::ISODate)));
+            writeAsPlayedLogs(*record, kUpdateLogs);
+        } else {
+            reportOnError(kUpdateLogs, [] {
+                throw std::runtime_error("the run marker holds an item record of another build");
+            });
+        }
+        NoteItemLogged(item);
+    }
+}
+
+bool StudioEngine::writeAsPlayedLogs(const AsPlayedRecord& r, const char* errorText) {
+    auto step = [errorText](auto&& body) { reportOnError(errorText, body); };
+    auto& services = onAirServices();
+    const OleDate sounded(r.sounded);
+    const QDateTime at = sounded.toDateTime();
+    if (r.origin == kForcedClock && !vb::isEmpty(r.eventLink) &&
+        vb::toNumber(r.eventLink).value_or(0) != 0) {
+        step([&] {
+            db::Query q(MainConnection(),
+                        QStringLiteral("DELETE FROM tblForceClocks_InsertionInfo WHERE fldFCDate "
+                                       "< :d"));
+            if (!q.exec({{QStringLiteral(":d"), Clock::today().addDays(-2)}}))
+                throw VbError(3146, QStringLiteral("DAO.Database"), q.error());
+        });
+        step([&] {
+            db::Query q(MainConnection(),
+                        QStringLiteral("UPDATE tblForceClocks_InsertionInfo SET fldFCBroadcasted "
+                                       "= -1 WHERE ID = :id"));
+            if (!q.exec({{QStringLiteral(":id"), qint64(vb::toNumber(r.eventLink).value_or(0))}}))
+                throw VbError(3146, QStringLiteral("DAO.Database"), q.error());
+        });
+    }
+
+    const QString line = r.logLine();
+    const qint32 record = vb::CLng(r.recordId).value_or(0);
+    auto logs = [&](const char* folder, const QString& folderText, const QString& mainText) {
+        step([&] { SaveLogToFolder(QString::fromUtf8(folder), folderText, at); });
+        step([&] { SaveMainLog(mainText, at); });
+    };
+    auto elementBroadcast = [&] {
+        step([&] {
+            if (services.scheduling.UpdateElementBroadcast)
+                services.scheduling.UpdateElementBroadcast(record);
+            else
+                noteAbsent(kMusicScheduling);
+        });
+    };
+    switch (r.kind) {
+        case kSong:
+            step([&] {
+                if (services.scheduling.LogSong)
+                    services.scheduling.LogSong(record, r.rdsText, sounded, r.songRecord());
+                else
+                    noteAbsent(kMusicScheduling);
+            });
+            logs("Music", line, QStringLiteral("SONG ") + line);
+            return false;
+        case kJingle:
+            elementBroadcast();
+            logs("Jingles", line, QStringLiteral("JING  ") + line);
+            return true;
+        case kCommercial:
+            step([&] {
+                LoggingModuleStudio::SaveLogSPOT(r.recordId, sounded, r.eventLink.toString());
+            });
+            logs("Spots", line, QStringLiteral("SPOT ") + line);
+            return true;
+        case kEvent:
+            elementBroadcast();
+            logs("Events", line, QStringLiteral("EVEN ") + line);
+            return true;
+        case kPlainFile:
+            step([&] { SaveMainLog(QStringLiteral("AUFI ") + r.file, at); });
+            return true;
+        case kSweeper:
+            elementBroadcast();
+            logs("Sweepers & VoiceTracks", QStringLiteral("TRSW ") + line,
+                 QStringLiteral("TRSW ") + line);
+            return false;
+        case kVoiceTrack:
+            elementBroadcast();
+            logs("Sweepers & VoiceTracks", QStringLiteral("TRVT ") + line,
+                 QStringLiteral("TRVT ") + line);
+            return false;
+        default:
+            return false;
+    }
+}
+
 void StudioEngine::UpdateLogs() {
     const sound::BusyScope busy(sound::BusyLane::Studio, "writing the as-played logs");
     auto step = [](auto&& body) { reportOnError(kUpdateLogs, body); };
     auto& services = onAirServices();
     if (m_preview) {
         // A preview keeps its own history and tells the station nothing.
+        m_onAirRecord.reset();
         step([&] {
             AddHistory(CleanDisplayText(Decks.cell(Artist, 0)) + QStringLiteral(" - ") +
                        CleanDisplayText(Decks.cell(Title, 0)));
         });
         return;
     }
-    step([&] {
-        // A timed playlist has been heard: a restart after a crash does not insert it again.
-        bool whole = false;
-        const qint64 link = Decks.text(EventLink, 0).toLongLong(&whole);
-        if (whole && timedPlaylistsAwaitingAir.remove(link)) NoteTimedPlaylistAired(link);
-        if (Decks.whole(Kind, 0) == kSong) NoteSongAired(qint64(Decks.number(RecordId, 0)));
-    });
+    completeLogsOfPreviousRun();
+    // The record the switch made when the item began to sound (made now when called alone).
+    const AsPlayedRecord r =
+        m_onAirRecord ? *std::exchange(m_onAirRecord, std::nullopt) : soundedRecord(Decks, 0);
     step([&] {
         if (services.rds.InitilizePlRDS)
             services.rds.InitilizePlRDS(Decks.text(RDSText, 0), Decks.whole(Kind, 0),
@@ -889,118 +1000,32 @@ void StudioEngine::UpdateLogs() {
                    CleanDisplayText(Decks.cell(Title, 0)));
     });
     yieldInSwitch();
-    const QVariant link = Decks.cell(EventLink, 0);
-    if (Decks.whole(Origin, 0) == kForcedClock && !vb::isEmpty(link) &&
-        vb::toNumber(link).value_or(0) != 0) {
-        step([&] {
-            db::Query q(MainConnection(),
-                        QStringLiteral("DELETE FROM tblForceClocks_InsertionInfo WHERE fldFCDate "
-                                       "< :d"));
-            if (!q.exec({{QStringLiteral(":d"), Clock::today().addDays(-2)}}))
-                throw VbError(3146, QStringLiteral("DAO.Database"), q.error());
-        });
-        step([&] {
-            db::Query q(MainConnection(),
-                        QStringLiteral("UPDATE tblForceClocks_InsertionInfo SET fldFCBroadcasted "
-                                       "= -1 WHERE ID = :id"));
-            if (!q.exec({{QStringLiteral(":id"), qint64(vb::toNumber(link).value_or(0))}}))
-                throw VbError(3146, QStringLiteral("DAO.Database"), q.error());
-        });
-    }
-
-    const qint32 kind = Decks.whole(Kind, 0);
-    const QString line = logLine(Decks, 0);
-    const qint32 record = vb::CLng(Decks.number(RecordId, 0)).value_or(0);
-    auto logs = [&](const char* folder, const QString& folderText, const QString& mainText) {
-        step([&] { SaveLogToFolder(QString::fromUtf8(folder), folderText); });
-        step([&] { SaveMainLog(mainText); });
-    };
-    auto elementBroadcast = [&] {
-        step([&] {
-            if (services.scheduling.UpdateElementBroadcast)
-                services.scheduling.UpdateElementBroadcast(record);
-            else
-                noteAbsent(kMusicScheduling);
-        });
-    };
-    bool exportNow = false;
-    switch (kind) {
-        case kSong:
-            step([&] {
-                if (services.scheduling.LogSong)
-                    services.scheduling.LogSong(record, Decks.cell(RDSText, 0));
-                else
-                    noteAbsent(kMusicScheduling);
-            });
-            logs("Music", line, QStringLiteral("SONG ") + line);
-            break;
-        case kJingle:
-            elementBroadcast();
-            logs("Jingles", line, QStringLiteral("JING  ") + line);
-            exportNow = true;
-            break;
-        case kCommercial:
-            step([&] {
-                LoggingModuleStudio::SaveLogSPOT(Decks.number(RecordId, 0), Clock::nowOle(),
-                                                 Decks.text(EventLink, 0));
-            });
-            logs("Spots", line, QStringLiteral("SPOT ") + line);
-            exportNow = true;
-            break;
-        case kEvent:
-            elementBroadcast();
-            logs("Events", line, QStringLiteral("EVEN ") + line);
-            exportNow = true;
-            break;
-        case kPlainFile:
-            step([&] { SaveMainLog(QStringLiteral("AUFI ") + Decks.text(File, 0)); });
-            exportNow = true;
-            break;
-        case kSweeper:
-            elementBroadcast();
-            logs("Sweepers & VoiceTracks", QStringLiteral("TRSW ") + line,
-                 QStringLiteral("TRSW ") + line);
-            break;
-        case kVoiceTrack:
-            elementBroadcast();
-            logs("Sweepers & VoiceTracks", QStringLiteral("TRVT ") + line,
-                 QStringLiteral("TRVT ") + line);
-            break;
-        default:
-            break;
-    }
-    if (exportNow) {
+    if (writeAsPlayedLogs(r, kUpdateLogs)) {
         step([&] {
             if (services.rebroadcast.UpdateCurrentPlay)
-                services.rebroadcast.UpdateCurrentPlay(
-                    Decks.text(Artist, 0), Decks.text(Title, 0), Decks.number(PlayLength, 0), kind,
-                    0, Decks.number(RecordId, 0), 0, QString(), QString());
+                services.rebroadcast.UpdateCurrentPlay(r.artist, r.title, r.playLength, r.kind, 0,
+                                                       r.recordId, 0, QString(), QString());
             else
                 noteAbsent(kRebroadcast);
         });
     }
+    NoteItemLogged(r.item);
 }
 
 void StudioEngine::UpdateLogs_SWEEPERVT() {
     auto step = [](auto&& body) { reportOnError(kUpdateLogsSweeper, body); };
+    completeLogsOfPreviousRun();
+    const qint32 kind = SweeperDecks.whole(Kind, 0);
+    const bool logged = !m_preview && (kind == kSweeper || kind == kVoiceTrack);
+    const AsPlayedRecord r = logged ? soundedRecord(SweeperDecks, 0) : AsPlayedRecord();
     step([&] {
         AddHistory(CleanDisplayText(SweeperDecks.cell(Artist, 0)) + QStringLiteral(" - ") +
                    CleanDisplayText(SweeperDecks.cell(Title, 0)));
     });
     yieldInSwitch();
-    const qint32 kind = SweeperDecks.whole(Kind, 0);
-    if (m_preview || (kind != kSweeper && kind != kVoiceTrack)) return;
-    const QString line = (kind == kSweeper ? QStringLiteral("TRSW ") : QStringLiteral("TRVT ")) +
-                         logLine(SweeperDecks, 0);
-    step([&] {
-        auto& f = onAirServices().scheduling.UpdateElementBroadcast;
-        if (f)
-            f(vb::CLng(SweeperDecks.number(RecordId, 0)).value_or(0));
-        else
-            noteAbsent(kMusicScheduling);
-    });
-    step([&] { SaveLogToFolder(QStringLiteral("Sweepers & VoiceTracks"), line); });
-    step([&] { SaveMainLog(line); });
+    if (!logged) return;
+    writeAsPlayedLogs(r, kUpdateLogsSweeper);
+    NoteItemLogged(r.item);
 }
 
 // ------------------------------------------------------------------------------------- skip

@@ -90,6 +90,11 @@ void StudioEvents::rebuild() {
             if (scheduling.ReleaseSong) scheduling.ReleaseSong(qint32(song), OleDate(airTime), 0);
         });
     }
+    // What sounded before an unclean end is logged before anything new; the spots of its break
+    // that never sounded go back into the running order.
+    m_engine.completeLogsOfPreviousRun();
+    if (!m_engine.preview())
+        skipOnError("frmStudio.CheckPendingEvent ", [&] { InsertUnairedSpots(); });
     StudioTimer& schedule = m_engine.timers.tmrSchedule;
     StudioTimer& sequencer = m_engine.timers.tmrSequenceMusic;
     const bool scheduleWasOn = schedule.isEnabled();

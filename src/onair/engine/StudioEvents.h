@@ -110,6 +110,9 @@ public:
     // The entries of a forced clock, chosen by the music scheduler, into decks Deck..; Count
     // receives the number of the clock's entries.
     void InsertForceClock(double TimeID, qint16 Deck, qint32& Count, double InsertionID);
+    // After an unclean end: the spots of a break that had begun to sound and that never sounded
+    // themselves go into the decks where events go, once.
+    void InsertUnairedSpots();
 
 private:
     void rebuild();

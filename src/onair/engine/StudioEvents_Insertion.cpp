@@ -11,6 +11,7 @@
 #include "core/LoggingModuleStudio.h"
 #include "core/Properties.h"
 #include "core/StringManipulation.h"
+#include "data/Connections.h"
 #include "onair/engine/EventSql.h"
 #include "onair/engine/OnAirServices.h"
 #include "onair/engine/StepGuard.h"
@@ -19,6 +20,8 @@
 #include "platform/Clock.h"
 #include "platform/DateFormat.h"
 #include "platform/VbRuntime.h"
+#include "platform/db/Query.h"
+#include "shell/RunMarker.h"
 
 namespace brivon::onair {
 
@@ -279,6 +282,46 @@ qint32 StudioEvents::InsertEventIfNeeded(OleDate EventTime, qint32 Deck) {
 
 // ------------------------------------------------------------------------ commercial break
 
+void StudioEvents::InsertUnairedSpots() {
+    StudioEngine& e = m_engine;
+    QList<std::pair<qint64, QString>> spots;
+    for (const auto& spot : TakeUnairedSpots()) {
+        // A break none of whose spots sounded has no broadcast mark: the catch-up lists it whole.
+        const qint64 row = qint64(vb::textToNumber(spot.second.section(u'|', 0, 0)).value_or(0));
+        db::Query q(MainConnection());
+        const bool sounded =
+            row > 0 &&
+            q.prepare(QStringLiteral("SELECT COUNT(*) FROM Com_BreakInsertionInfo WHERE AUID = :id "
+                                     "AND COALESCE(fldComBroadcasted, 0) <> 0")) &&
+            q.exec({{QStringLiteral(":id"), row}}) && q.next() && q.value(0).toLongLong() > 0;
+        if (sounded) spots << spot;
+    }
+    if (spots.isEmpty()) return;
+    const TimerStateGuard schedule(e.timers.tmrSchedule);
+    e.timers.tmrSchedule.setEnabled(false);
+    const qint16 first = e.GetFirstDeckToInsertEvents();
+    const int n = int(spots.size());
+    if (!e.MoveBoxesDown(first, qint16(n)))
+        throw VbError(9, QStringLiteral("frmStudio"), QStringLiteral("Subscript out of range"));
+    int d = first;
+    for (int k = 0; k < n; ++k) {
+        const auto& [file, link] = spots[k];
+        if (!e.PutToPlaylist(d, kCommercial, file, 0, QString(), false)) continue;
+        e.Decks.set(EventLink, d, link);
+        e.Decks.set(InfoLine, d,
+                    LangText(QStringLiteral("lblYouGotAdds")) +
+                        QStringLiteral(", Track %1/%2 after a restart").arg(k + 1).arg(n));
+        NoteSpotPicked(file, link);
+        SaveDEBUG(QStringLiteral("Restart catch-up: spot file %1 of break %2 did not air and is "
+                                 "inserted again")
+                      .arg(file)
+                      .arg(link));
+        ++d;
+    }
+    closeUpReserved(first, n);
+    redraw();
+}
+
 void StudioEvents::InsertSpotsList(const QVariant& BreakReference, OleDate PlayDate, qint16 Deck,
                                    double InsertionID) {
     StudioEngine& e = m_engine;
@@ -324,6 +367,7 @@ void StudioEvents::InsertSpotsList(const QVariant& BreakReference, OleDate PlayD
         e.Decks.set(InfoLine, d,
                     LangText(QStringLiteral("lblYouGotAdds")) + QStringLiteral(" @ ") + startText +
                         QStringLiteral(", Track %1/%2").arg(k).arg(n));
+        NoteSpotPicked(qint64(e.Decks.number(RecordId, d)), link);
         ++d;
     }
     closeUpReserved(first, n);

@@ -304,6 +304,32 @@ void SourceDatabase::close() {
 
 bool SourceDatabase::isOpen() const { return m_sqlite || m_jet; }
 
+bool SourceDatabase::check() {
+    m_error.clear();
+    if (m_sqlite) {
+        Query q(*m_sqlite, QStringLiteral("PRAGMA quick_check"));
+        if (!q.exec()) {
+            m_error = q.error();
+            return false;
+        }
+        QStringList problems;
+        while (q.next()) problems.append(q.value(0).toString());
+        if (!q.ok()) problems.append(q.error());
+        if (problems == QStringList{QStringLiteral("ok")}) return true;
+        m_error = QStringLiteral("%1 is damaged: %2").arg(m_path, problems.join(u' '));
+        return false;
+    }
+    if (!m_jet) {
+        m_error = QStringLiteral("The source database is not open");
+        return false;
+    }
+    for (const QString& table : m_jet->tables) {
+        auto rows = select(table);
+        if (!rows) return false;
+    }
+    return true;
+}
+
 QStringList SourceDatabase::tables() const {
     if (m_jet) return m_jet->tables;
     QStringList out;
@@ -397,7 +423,8 @@ std::unique_ptr<SourceRows> SourceDatabase::select(const QString& table, const F
         return nullptr;
     }
     MdbTableDef* t = mdb_read_table_by_name(m_jet->mdb, stored.toUtf8().data(), MDB_TABLE);
-    if (!t || !mdb_read_columns(t)) {
+    // A table has columns: a definition without any is a damaged page.
+    if (!t || !mdb_read_columns(t) || t->num_cols == 0) {
         if (t) mdb_free_tabledef(t);
         m_error = QStringLiteral("%1: the table's definition cannot be read").arg(stored);
         return nullptr;

@@ -68,6 +68,11 @@ public:
     QString path() const { return m_path; }
     QString lastError() const { return m_error; }
 
+    // Reads the whole file before an import changes anything: SQLite's own check of every page
+    // (quick_check), or every row of every table of a Jet file. False with lastError() naming
+    // the first damage.
+    bool check();
+
     QStringList tables() const;
     // The stored spelling of a table or column name; empty when there is none.
     QString tableName(const QString& name) const;

@@ -3,12 +3,15 @@
 // the settings window's OK and Cancel.
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QScopeGuard>
 #include <QTest>
+#include <csignal>
 
 #include "companions/backup/BackupFiles.h"
 #include "companions/backup/BackupPropertiesModule.h"
@@ -148,6 +151,42 @@ TEST_F(BackupWindow, TheSameFolderTwiceInOneSecondFailsBlinksAndClearsAtTheNextS
     w->tmrErrorBlinker_Timer();
     EXPECT_TRUE(w->lblBackupMainIntro->isVisible());
     EXPECT_NE(w->lblBackupMainIntro->text(), failure);
+}
+
+// A backup onto a disk that fills up half-way fails and leaves no dated folder behind, run after
+// run; the backup made before stays, and the next run with room makes a whole one.
+TEST_F(BackupWindow, AFullDiskLeavesNoDatedFolderBehind) {
+    FixedClock clock(2010, 10, 23, 21, 49, 12);
+    brivon::frmBackup* w = loadWindow();
+    auto& p = BackupProperties();
+    p.PrimaryFolder = backupsRoot("primary");
+    w->MakeBackupSequence();
+    ASSERT_FALSE(w->failed());
+    const QString station = brivon::LocalProperties.LocalStationName;
+    ASSERT_EQ(brivon::BackupFiles::backupFolders(backupsRoot("primary"), station).size(), 1);
+
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit wall{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &wall), 0);
+    const auto restore = qScopeGuard([&] { setrlimit(RLIMIT_FSIZE, &wall); });
+    rlimit full = wall;
+    full.rlim_cur = 4096;  // less than the main database
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        clock.advanceMs(1000);
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &full), 0);
+        w->MakeBackupSequence();
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &wall), 0);
+        EXPECT_TRUE(w->failed());
+        EXPECT_EQ(QDir(backupsRoot("primary"))
+                      .entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)
+                      .size(),
+                  1);
+    }
+    clock.advanceMs(1000);
+    w->MakeBackupSequence();
+    EXPECT_FALSE(w->failed());
+    EXPECT_EQ(brivon::BackupFiles::backupFolders(backupsRoot("primary"), station).size(), 2);
 }
 
 TEST_F(BackupWindow, AnUnreachablePrimaryShowsInvalidDriveAndTheSequenceGoesOn) {

@@ -1,11 +1,14 @@
 // Packs on their files: what opening a pack cleans, how a pack is brought into line with the
 // English master, and how a pack is compacted without ever being put at risk.
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSet>
+#include <csignal>
 
 #include "companions/localizer/LanguagePack.h"
 #include "companions/localizer/LocalizerFixture.h"
@@ -318,6 +321,27 @@ TEST_F(LocalizerCompaction, AFailureLeavesThePackAsItWasAndNoWorkFile) {
          [&](const QString& path) { QDir().mkpath(WorkFileOf(path) + QStringLiteral("/inside")); },
          [&](const QString& path) { QDir(WorkFileOf(path)).removeRecursively(); }, true},
     };
+    // A pack whose table pages a disk overwrote, and a disk that fills up while the copy is
+    // written.
+    cases.append({"a damaged pack",
+                  [&](const QString& path) {
+                      QFile f(path);
+                      ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+                      ASSERT_TRUE(f.seek(4096));
+                      ASSERT_EQ(f.write(QByteArray(4096, char(0x5A))), 4096);
+                  },
+                  [&](const QString&) {}, false});
+    rlimit wall{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &wall), 0);
+    const auto restore = qScopeGuard([&] { setrlimit(RLIMIT_FSIZE, &wall); });
+    std::signal(SIGXFSZ, SIG_IGN);
+    cases.append({"a full disk",
+                  [&](const QString&) {
+                      rlimit full = wall;
+                      full.rlim_cur = 8192;
+                      ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &full), 0);
+                  },
+                  [&](const QString&) { ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &wall), 0); }, false});
     if (::geteuid() != 0) {
         // The superuser writes into read-only folders: the case means nothing there.
         cases.append(
@@ -333,8 +357,8 @@ TEST_F(LocalizerCompaction, AFailureLeavesThePackAsItWasAndNoWorkFile) {
     }
     for (const Case& k : cases) {
         const QString path = bloatedPack();
-        const QByteArray before = bytesOf(path);
         k.arrange(path);
+        const QByteArray before = bytesOf(path);
         const DefragResult result = CompactPack(path);
         EXPECT_FALSE(result.ok()) << k.name;
         EXPECT_NE(result.number, kDefragNothingToDo) << k.name;
