@@ -73,6 +73,8 @@ bnStudioPlayer::bnStudioPlayer(QWidget* parent) : QWidget(parent) {
         auto* l = new QLabel(this);
         l->setObjectName(name);
         setTextColor(l, Qt::white);
+        // White on the player's own dark face, whatever the host window's skin says.
+        l->setProperty("Tag", QStringLiteral("NOCOLOR"));
         return l;
     };
     lblTime = label("lblTime");
@@ -584,16 +586,20 @@ void bnStudioPlayer::Slider1_MouseUp() {
 
 void bnStudioPlayer::lblTime_Click() {
     const int inside = ui::twipsToPixels(100);
+    // Widths are set, not fixed: a fixed width outlived the next layout and ran the file's
+    // name over the Autoplay box when the player narrowed.
     if (lblTime->text().isEmpty()) {
-        lblTime->setFixedWidth(1);
+        lblTime->resize(1, lblTime->height());
         lblFileDisplay->move(ui::twipsToPixels(1530), lblFileDisplay->y());
-        lblFileDisplay->setFixedWidth(std::max(1, chkAutoplay->x() - inside - lblFileDisplay->x()));
+        lblFileDisplay->resize(std::max(1, chkAutoplay->x() - inside - lblFileDisplay->x()),
+                               lblFileDisplay->height());
     } else if (lblTime->width() > m_timeWidth) {
         m_timeWidth = lblTime->width();
         lblFileDisplay->move(lblTime->x() + m_timeWidth + ui::twipsToPixels(1600),
                              lblFileDisplay->y());
-        lblFileDisplay->setFixedWidth(
-            std::max(1, chkAutoplay->x() - ui::twipsToPixels(50) - lblFileDisplay->x()));
+        lblFileDisplay->resize(
+            std::max(1, chkAutoplay->x() - ui::twipsToPixels(50) - lblFileDisplay->x()),
+            lblFileDisplay->height());
     }
 }
 

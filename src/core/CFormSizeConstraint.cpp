@@ -2,9 +2,11 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <algorithm>
 
 #include "core/ErrorReporter.h"
 #include "core/VbError.h"
+#include "core/WindowGeometry.h"
 
 namespace brivon {
 
@@ -84,8 +86,12 @@ void CFormSizeConstraint::setMinWidth(qint32 value) {
 void CFormSizeConstraint::apply() {
     QWidget* w = m_window;
     if (!w) return;
-    if (m_minWidth > 0 && w->minimumWidth() != m_minWidth) w->setMinimumWidth(m_minWidth);
-    if (m_minHeight > 0 && w->minimumHeight() != m_minHeight) w->setMinimumHeight(m_minHeight);
+    // A minimum the screen had no room for when the window showed gives way to the screen.
+    const QSize room = screenRoomOf(w);
+    const int minWidth = std::min(m_minWidth, room.width());
+    const int minHeight = std::min(m_minHeight, room.height());
+    if (m_minWidth > 0 && w->minimumWidth() != minWidth) w->setMinimumWidth(minWidth);
+    if (m_minHeight > 0 && w->minimumHeight() != minHeight) w->setMinimumHeight(minHeight);
     if (m_maxWidth > 0 && w->maximumWidth() != m_maxWidth) w->setMaximumWidth(m_maxWidth);
     if (m_maxHeight > 0 && w->maximumHeight() != m_maxHeight) w->setMaximumHeight(m_maxHeight);
 }

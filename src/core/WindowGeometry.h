@@ -52,10 +52,15 @@ void placeControls(QWidget* window, std::span<const ControlPlace> places,
                    CAnchors* anchors = nullptr);
 
 // Moves a window that would show partly off its screen inside the screen's available area
-// (shrinking it, within its minimum size, where it is larger): windows placed at a design's
+// (shrinking it where it is larger, a design minimum too): windows placed at a design's
 // coordinates, made for another screen, never open with their buttons out of reach.
 void keepOnScreen(QWidget* window);
-// Does so for every window of the program as it shows (an application-wide watch; once).
+// The largest client area the window's screen left it when it last showed, its frame taken off
+// (kept by keepOnScreen; unbounded before): the size limits of CFormSizeConstraint give way to it.
+QSize screenRoomOf(const QWidget* window);
+// Does so for every window of the program as it shows (an application-wide watch; once), and
+// centres a window that asks for no place of its own when it first shows, so that it opens
+// where it stood the last time rather than wherever a window manager puts it.
 void InstallWindowPlacementGuard();
 
 }  // namespace brivon

@@ -51,6 +51,11 @@ QVariant PlaylistPreviewModel::data(const QModelIndex& index, int role) const {
 QVariant PlaylistPreviewModel::headerData(int section, Qt::Orientation orientation,
                                           int role) const {
     if (role != Qt::DisplayRole || orientation != Qt::Horizontal) return {};
+    // The shown columns carry captions; the rest keep their field names.
+    if (section == ColPriority) return QStringLiteral("#");
+    if (section == ColContent)
+        return LangText(QStringLiteral("Artist")) + QStringLiteral(" - ") +
+               LangText(QStringLiteral("Title"));
     const QStringList names = fieldNames();
     return section >= 0 && section < names.size() ? QVariant(names.at(section)) : QVariant();
 }

@@ -179,6 +179,10 @@ frmGen_ChangeFilePaths::frmGen_ChangeFilePaths() {
     cmdOK = button("cmdOK", "OK");
     setFixedSize(ui::twipsToPixels(kW), ui::twipsToPixels(kH));
     placeControls(this, kPlaces);
+    // The shrunk frame would show the results list cut to its top line: the results show with
+    // the frame's full height, once a conversion starts.
+    lblResults->hide();
+    lstResults->hide();
 
     connect(cmdGetPathFrom, &QPushButton::clicked, this, [this] {
         skipOnError(kHere, [&] {
@@ -233,6 +237,8 @@ bool frmGen_ChangeFilePaths::startConversion() {
     lstResults->clear();
     setEnabled(false);
     frProcess->resize(frProcess->width(), ui::twipsToPixels(kProcessLarge));
+    lblResults->show();
+    lstResults->show();
     QCoreApplication::processEvents();
     for (const Area& a : kAreas)
         if ((this->*a.box)->isChecked()) MakeNewPath(a.kind);

@@ -73,6 +73,18 @@ ctlRebroadcaster::ctlRebroadcaster(QWidget* parent) : QWidget(parent) {
     picVumeter->setGeometry(4, 40, 192, 10);
     PB->setGeometry(0, 0, 192, 10);
     resize(200, 54);
+    // A panel of its own colours: on the studio's dark screen its texts drew in the screen's
+    // own colour and could not be seen.
+    QPalette panel = palette();
+    panel.setColor(QPalette::Window, QColor(0xE0, 0xE0, 0xE0));
+    panel.setColor(QPalette::WindowText, QColor(0, 0, 0));
+    setPalette(panel);
+    setAutoFillBackground(true);
+    for (QLabel* l : {lblPlayerStatus, lblStreaming, lblAudioPresent}) {
+        QPalette p = l->palette();
+        p.setColor(QPalette::WindowText, QColor(0, 0, 0));
+        l->setPalette(p);
+    }
     lblPlayerStatus->setText(text("offline"));
     lblAudioPresent->setText(text("lblAudioPresent"));
     lblStreaming->setText(text("lblStreaming"));

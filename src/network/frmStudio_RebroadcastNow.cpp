@@ -26,6 +26,7 @@ EnhancedButton* button(QWidget* parent, QVBoxLayout* layout, const char* name, c
     auto* b = new EnhancedButton(QString::fromLatin1(caption), parent);
     b->setObjectName(QString::fromLatin1(name));
     b->setKind(kind);
+    b->setShowsState(kind != EnhancedButton::Kind::Push);
     b->setMinimumSize(240, 44);
     layout->addWidget(b);
     return b;

@@ -486,4 +486,11 @@ bool IsDate(const QVariant& value) {
     return false;
 }
 
+QString listCellText(const QVariant& stored) {
+    bool ok = false;
+    const double value = stored.toDouble(&ok);
+    if (!ok || stored.isNull() || value <= 2.0) return QString();
+    return format(OleDate(value), QStringLiteral("dd/mm/yyyy hh:nn"));
+}
+
 }  // namespace brivon::DateFormat

@@ -51,6 +51,9 @@ std::optional<OleDate> parse(const QString& text);
 // CDate: dates as they are, numbers as day counts, texts through parse(), Empty as 0;
 // nullopt for Null and what cannot be read.
 std::optional<OleDate> toDate(const QVariant& value);
+// A stored date-time (a day number) as a list's cell shows it, "dd/mm/yyyy hh:nn"; empty for
+// no date (Null, 0, or the "no time" marker 2 and anything before it).
+QString listCellText(const QVariant& stored);
 // IsDate: a date-time held as such, or a text that parse() reads (numbers are not dates).
 bool IsDate(const QVariant& value);
 

@@ -1,5 +1,6 @@
 #include "rds/frmRDS_Localization.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 
 #include "core/ErrorReporter.h"
@@ -93,6 +94,14 @@ void frmRDS_Localization::cmdOK_Click() {
         if (rdsEngineLoaded()) rdsEngine().LoadReplacementLetters();
         close();
     });
+}
+
+// The close box saves nothing, but the settings window it was opened from comes back.
+void frmRDS_Localization::closeEvent(QCloseEvent* event) {
+    if (event->spontaneous())
+        skipOnError("frmRDS_Localization.closeEvent ",
+                    [] { frmRDS_Properties::instance()->show(); });
+    QWidget::closeEvent(event);
 }
 
 }  // namespace brivon::rds

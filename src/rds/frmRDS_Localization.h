@@ -23,6 +23,9 @@ public:
     ui::DataGrid* grdRDS;
     QPushButton* cmdOK;
     QLabel *lblTitle, *lblFromHelp, *lblToHelp, *lblExample;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
 };
 
 }  // namespace brivon::rds

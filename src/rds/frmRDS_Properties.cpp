@@ -390,4 +390,12 @@ void frmRDS_SongsText::cmdOK_Click() {
     });
 }
 
+// The close box saves nothing, but the settings window it was opened from comes back: hidden
+// for it, the settings window was otherwise lost with its unsaved choices.
+void frmRDS_SongsText::closeEvent(QCloseEvent* event) {
+    if (event->spontaneous())
+        skipOnError("frmRDS_SongsText.closeEvent ", [] { frmRDS_Properties::instance()->show(); });
+    QWidget::closeEvent(event);
+}
+
 }  // namespace brivon::rds

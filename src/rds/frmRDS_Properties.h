@@ -67,6 +67,9 @@ public:
     std::array<QLabel *, 4> lblText{};
     QLabel *lblRDSDriver;
     QPushButton *cmdOK;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
 };
 
 }  // namespace brivon::rds

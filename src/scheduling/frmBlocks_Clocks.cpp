@@ -356,10 +356,14 @@ void frmBlocks_Clocks::buildControls() {
         if (position < 1 || position > entryCount()) return;
         const EntryRow& e = ClockEntries[position];
         const QString marks = e[kMarks].toString();
-        const auto mark = [](std::optional<int> m) { return m ? QString::number(*m) : QString(); };
+        // An entry placed only by the entry before it shows its minute alone, not "1m > m".
+        const auto mark = [](std::optional<int> m) {
+            return m ? QString::number(*m) + QLatin1Char('m') : QString();
+        };
+        const QString from = mark(startMark(marks));
+        const QString to = mark(endMark(marks));
         v.set(1, e[kPosition]);
-        v.set(2, mark(startMark(marks)) + QStringLiteral("m > ") + mark(endMark(marks)) +
-                     QStringLiteral("m"));
+        v.set(2, to.isEmpty() ? from : from + QStringLiteral(" > ") + to);
         v.set(3, e[kCaption]);
         v.set(4, e[kKind]);
     });
@@ -485,8 +489,7 @@ void frmBlocks_Clocks::SetLang() {
         for (const char* key : keys) tab->setTabText(i++, LangText(QLatin1String(key)));
     };
     skipOnError(kSkip, [&] {
-        tabs(tabGeneral,
-             {"Songs", "cmdFindJingles", "cmdFindSpots", "lblBrowseSweepers", "chkEvents"});
+        tabs(tabGeneral, {"Songs", "cmdFindJingles", "lblSpots", "lblBrowseSweepers", "chkEvents"});
     });
     skipOnError(kSkip, [&] { tabs(tabSongs, {"Category", "SpecificSong", "SpecificArtist"}); });
     skipOnError(kSkip, [&] { tabs(tabSweeper, {"lblBrowseSweepers", "lblVoiceTracks"}); });
@@ -704,6 +707,14 @@ SongFilter panelFilter(const frmBlocks_Clocks& w) {
     return f;
 }
 }  // namespace
+
+void frmBlocks_Clocks::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    // The library may have changed while the editor stood behind another window (an import):
+    // the songs count is read again whenever the user comes back to it.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        skipOnError(kSkip, [&] { PreviewSongs(); });
+}
 
 void frmBlocks_Clocks::PreviewSongs() {
     guarded("in frmBlocks_Clocks.PreviewSongs ", [&] {

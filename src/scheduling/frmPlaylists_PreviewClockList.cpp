@@ -72,6 +72,8 @@ void frmPlaylists_PreviewClockList::LoadClock(double clockId) {
         QString error;
         if (!grdClockAnalysis->bind(MainConnection().database(), query, &error))
             throw VbError(3001, error);
+        grdClockAnalysis->setColumnCaption(1, LangText(QStringLiteral("lblPosition")));
+        grdClockAnalysis->setColumnCaption(2, LangText(QStringLiteral("msgDescription")));
         grdClockAnalysis->setColumnWidth(1, ui::twipsToPixels(1000));
         grdClockAnalysis->setColumnWidth(2, grdClockAnalysis->width() - ui::twipsToPixels(1000) - 24);
     });

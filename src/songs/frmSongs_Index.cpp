@@ -27,6 +27,7 @@
 #include "elements/GridGroupStrip.h"
 #include "elements/frmGen_AddProperty.h"
 #include "platform/Clock.h"
+#include "platform/DateFormat.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "platform/ui/Conversions.h"
@@ -295,6 +296,8 @@ void frmSongs_Index::buildControls() {
             styled(8, QStringLiteral("TIMINGS"));
             styled(7, QStringLiteral("TIMINGS"));
         });
+        // The entry date as a date, not the stored day number.
+        skipOnError(kSkip, [&] { row.setCellText(10, DateFormat::listCellText(row.value(10))); });
     });
     grCat1->setRowFormat([this](ui::GridRowFormat& row) {
         const QString name = QStringLiteral("CL-") + QString::number(row.value(1).toLongLong());

@@ -3,8 +3,10 @@
 // every window the navigation shell can open (whatever has an opener joins by itself), the
 // on-air screen and the windows its buttons open, and every modal dialog that shows on the way.
 // For each it checks that every text shows whole in its own font, that the window and its
-// OK/Cancel lie on the screen, that no text is light on a light background, and that a link
-// still is one after translation. One line per defect; the case fails on any.
+// OK/Cancel lie on the screen, that no text is light on a light background, that a link still
+// is one after translation, that no control covers another's text, that a label's text draws,
+// that no column header is a field name and no cell a stored date number, and that a window
+// opens where it stood the last time. One line per defect; the case fails on any.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -23,15 +25,18 @@
 #include <QLabel>
 #include <QPointer>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSet>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
 #include <QTabBar>
+#include <QTableView>
 #include <QTextDocument>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeView>
 #include <cmath>
 
 #include "apps/studio/StudioProgram.h"
@@ -45,11 +50,13 @@
 #include "data/Connections.h"
 #include "onair/window/frmStudio.h"
 #include "platform/settings/SettingsStore.h"
+#include "platform/ui/DataGrid.h"
 #include "platform/ui/EnhancedButton.h"
 #include "shell/ShellJumps.h"
 #include "shell/Startup.h"
 #include "shell/StartupServices.h"
 #include "shell/frmGen_ControlPanel.h"
+#include "support/DemoStation.h"
 #include "support/TestEnvironment.h"
 #include "support/TopWindows.h"
 
@@ -154,15 +161,136 @@ public:
                                        .arg(frame.height())
                                        .arg(screen.width())
                                        .arg(screen.height()));
+        // A window shown again stands where it stood (a window manager places a window that
+        // asks for no place of its own anywhere it likes).
+        if (const auto last = m_lastPlace.constFind(top->objectName());
+            last != m_lastPlace.constEnd() && *last != frame.topLeft())
+            add(top->objectName(), QString("opens at %1,%2, stood at %3,%4 the last time")
+                                       .arg(frame.x())
+                                       .arg(frame.y())
+                                       .arg(last->x())
+                                       .arg(last->y()));
+        m_lastPlace.insert(top->objectName(), frame.topLeft());
         const QList<QWidget*> controls = top->findChildren<QWidget*>();
+        QList<QWidget*> shown;
         for (QWidget* c : controls) {
             if (!c->isVisibleTo(top) || c->window() != top) continue;
             if (c->objectName().startsWith(QLatin1String("qt_"))) continue;
+            shown << c;
             checkControl(top, c, screen);
         }
+        checkCovers(top, shown);
     }
 
 private:
+    QHash<QString, QPoint> m_lastPlace;
+
+    // The rectangle a control's own text takes, in the window's coordinates; empty for a
+    // control without a text of its own.
+    QRect textArea(const QWidget* c) const {
+        QString text;
+        Qt::Alignment align = Qt::AlignCenter;
+        QRect room = c->rect();
+        if (auto* l = qobject_cast<const QLabel*>(c)) {
+            if (!l->pixmap().isNull() || l->textFormat() == Qt::RichText ||
+                Qt::mightBeRichText(l->text()))
+                return {};
+            text = plain(l->text());
+            align = QStyle::visualAlignment(l->layoutDirection(), l->alignment());
+            room = l->contentsRect().adjusted(l->margin(), l->margin(), -l->margin(), -l->margin());
+            if (l->wordWrap()) return {};
+        } else if (auto* b = qobject_cast<const QAbstractButton*>(c)) {
+            if (qobject_cast<const QCheckBox*>(b) || qobject_cast<const QRadioButton*>(b))
+                align = Qt::AlignLeft | Qt::AlignVCenter;
+            text = plain(b->text());
+        } else {
+            return {};
+        }
+        if (text.trimmed().isEmpty()) return {};
+        const QFontMetrics fm(c->font());
+        const QSize size(qMin(widestLine(fm, text), room.width()),
+                         qMin(lineCount(text) * fm.height(), room.height()));
+        const QRect inside = QStyle::alignedRect(c->layoutDirection(), align, size, room);
+        return QRect(c->mapTo(m_top, inside.topLeft()), inside.size());
+    }
+
+    // Whether `over` is painted after `under`: of the two branches below their nearest common
+    // ancestor, the one later in its parent's stacking order. `branch` gets the branch that
+    // holds `under`.
+    static bool paintedOver(const QWidget* over, const QWidget* under,
+                            const QWidget** branch = nullptr) {
+        QList<const QWidget*> chain;
+        for (const QWidget* w = under; w; w = w->parentWidget()) chain.prepend(w);
+        const QWidget* a = over;
+        const QWidget* prev = nullptr;
+        while (a && !chain.contains(a)) {
+            prev = a;
+            a = a->parentWidget();
+        }
+        if (!a || !prev) return false;  // the one holds the other
+        const int depth = int(chain.indexOf(a));
+        if (depth + 1 >= chain.size()) return false;
+        const QWidget* underBranch = chain[depth + 1];
+        if (branch) *branch = underBranch;
+        const QObjectList& order = a->children();
+        return order.indexOf(const_cast<QWidget*>(prev)) >
+               order.indexOf(const_cast<QWidget*>(underBranch));
+    }
+
+    // A control painted over another's text hides it, wholly or in part.
+    void checkCovers(QWidget* top, const QList<QWidget*>& shown) {
+        const auto rectOf = [top](const QWidget* w) {
+            return QRect(w->mapTo(top, QPoint(0, 0)), w->size());
+        };
+        // What can hide another control: whatever paints, not a bare container (its controls
+        // are looked at one by one) nor a widget's own parts (scroll bars, viewports).
+        QList<QWidget*> painters;
+        for (QWidget* o : shown) {
+            if (o->objectName().isEmpty() && !qobject_cast<QLabel*>(o) &&
+                !qobject_cast<QAbstractButton*>(o) && !qobject_cast<QAbstractItemView*>(o))
+                continue;
+            const QByteArray kind = o->metaObject()->className();
+            const bool bare = kind == "QWidget" || kind == "QFrame" || kind == "QGroupBox" ||
+                              kind == "QStackedWidget" || kind == "QScrollArea";
+            if (bare && !o->autoFillBackground()) continue;
+            if (auto* l = qobject_cast<QLabel*>(o);
+                l && l->text().isEmpty() && l->pixmap().isNull() && !l->autoFillBackground())
+                continue;
+            painters << o;
+        }
+        // A control stacked away whole behind another, or in a page that is (a wizard's steps,
+        // a window's tabs), is hidden on purpose; only a part hidden shows a defect.
+        QSet<const QWidget*> stackedAway;
+        for (QWidget* c : shown)
+            for (QWidget* o : painters) {
+                if (c == o || c->isAncestorOf(o) || o->isAncestorOf(c)) continue;
+                const QWidget* branch = nullptr;
+                if (!paintedOver(o, c, &branch)) continue;
+                const QRect area = rectOf(o);
+                if (area.contains(rectOf(c)) || area.contains(rectOf(branch))) {
+                    stackedAway.insert(c);
+                    break;
+                }
+            }
+        for (QWidget* c : shown) {
+            if (stackedAway.contains(c)) continue;
+            // A title's drop shadow lies under the title by design.
+            if (c->objectName() == QLatin1String("lblShadow")) continue;
+            const QRect text = textArea(c);
+            if (text.width() <= 2 || text.height() <= 2) continue;
+            for (QWidget* o : painters) {
+                if (c == o || stackedAway.contains(o) || c->isAncestorOf(o) || o->isAncestorOf(c))
+                    continue;
+                const QRect hidden = rectOf(o).intersected(text);
+                if (hidden.width() < 3 || hidden.height() < 3) continue;
+                if (!paintedOver(o, c)) continue;
+                add(where(top, c), QString("its text is covered by %1 (%2x%3 px)")
+                                       .arg(where(top, o))
+                                       .arg(hidden.width())
+                                       .arg(hidden.height()));
+            }
+        }
+    }
     QImage m_shot;
     QWidget* m_top = nullptr;
     QColor backgroundOf(const QWidget* c) const {
@@ -204,7 +332,8 @@ private:
                 return;
             }
             // The enhanced button draws its caption 4 px in from each side.
-            int needed = widestLine(fm, text) + (qobject_cast<ui::EnhancedButton*>(b) ? 8 : 4);
+            auto* drawn = qobject_cast<ui::EnhancedButton*>(b);
+            int needed = widestLine(fm, text) + (drawn ? 8 + drawn->stateMarkWidth() : 4);
             if (qobject_cast<QCheckBox*>(b) || qobject_cast<QRadioButton*>(b)) {
                 needed += b->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, b) +
                           b->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, b);
@@ -264,7 +393,41 @@ private:
                 if (h->isSectionHidden(s) || h->sectionSize(s) <= 4) continue;
                 const QString text = h->model()->headerData(s, Qt::Horizontal).toString();
                 if (text.isEmpty()) continue;
+                if (looksLikeFieldName(text))
+                    add(where(top, h), QString("column header \"%1\" is a field name").arg(text));
                 checkWidth(top, h, text, hf.horizontalAdvance(text) + 8, h->sectionSize(s));
+            }
+            return;
+        }
+        if (auto* v = qobject_cast<QAbstractItemView*>(c)) checkCells(top, v);
+    }
+
+    // "fldSpotTitle", "fldCaption", "snCat1": a database column's name, not a caption.
+    static bool looksLikeFieldName(const QString& text) {
+        static const QRegularExpression field(QStringLiteral("^[a-z]{2,}[A-Z][A-Za-z0-9_]*$"));
+        return field.match(text).hasMatch();
+    }
+
+    // A cell that shows a stored date-time's day number ("46375.56") instead of the date; the
+    // first rows of each shown column are enough to tell.
+    void checkCells(QWidget* top, QAbstractItemView* v) {
+        const QAbstractItemModel* m = v->model();
+        if (!m) return;
+        static const QRegularExpression dayNumber(QStringLiteral("^[3-7][0-9]{4}\\.[0-9]+$"));
+        auto* table = qobject_cast<QTableView*>(v);
+        auto* tree = qobject_cast<QTreeView*>(v);
+        const int rows = qMin(m->rowCount(v->rootIndex()), 30);
+        for (int col = 0; col < m->columnCount(v->rootIndex()); ++col) {
+            if ((table && table->isColumnHidden(col)) || (tree && tree->isColumnHidden(col)))
+                continue;
+            for (int row = 0; row < rows; ++row) {
+                const QString text =
+                    m->data(m->index(row, col, v->rootIndex()), Qt::DisplayRole).toString();
+                if (!dayNumber.match(text).hasMatch()) continue;
+                add(where(top, v), QString("column %1 shows the stored date number \"%2\"")
+                                       .arg(col + 1)
+                                       .arg(text));
+                break;
             }
         }
     }
@@ -302,6 +465,28 @@ private:
             checkWidth(top, l, shown, widestLine(fm, shown) - 1, room.width() - 2 * l->margin());
         }
         checkContrast(top, l, l->palette().color(l->foregroundRole()), shown);
+        checkDrawn(top, l);
+    }
+
+    // A label's text leaves at least a few pixels apart from the colour behind it: one that
+    // draws nothing (painted over by its own control, or in its background's colour) is
+    // checked in the window's picture, as the user sees it.
+    void checkDrawn(QWidget* top, QLabel* l) {
+        if (!l->isEnabled() || plain(l->text()).trimmed().isEmpty()) return;
+        const QRect area = textArea(l).intersected(m_shot.rect());
+        if (area.width() < 3 || area.height() < 3) return;
+        const QColor back = backgroundIn(m_shot, area);
+        int inked = 0;
+        for (int y = area.top(); y <= area.bottom() && inked < 3; ++y)
+            for (int x = area.left(); x <= area.right() && inked < 3; ++x) {
+                const QColor p = QColor::fromRgb(m_shot.pixel(x, y));
+                if (qAbs(p.red() - back.red()) + qAbs(p.green() - back.green()) +
+                        qAbs(p.blue() - back.blue()) >
+                    60)
+                    ++inked;
+            }
+        if (inked < 3)
+            add(where(top, l), QString("\"%1\" draws no pixel of its text").arg(plain(l->text())));
     }
 
     // A disabled control's grey is the platform's own sign of it.
@@ -344,7 +529,15 @@ QList<QPointer<QWidget>> visibleTops() {
 
 // The windows the studio's own buttons open.
 const char* const kStudioOpeners[] = {"cmdPlaylists", "cmdPackets",        "cmdProblems",
-                                      "cmdRDS",       "cmdInstantJingles", "cmdBrowser"};
+                                      "cmdRDS",       "cmdInstantJingles", "cmdBrowser",
+                                      "cmdAutoPilot", "cmdLiveAssist"};
+// Windows reached through a button of another window.
+const std::pair<const char*, const char*> kInnerOpeners[] = {
+    {"frmPlaylistIndex", "cmdEdit"},
+    {"frmPlaylistIndex", "lblSeePlaylistSchedules"},
+    {"frmBlocks", "cmdEditClock"},
+    {"frmBlocks", "cmdNewClock"},
+};
 // The pages of the control panel.
 const char* const kControlPanelPages[] = {"imgGeneral", "imgDatabases", "imgScheduling",
                                           "imgUtilities", "imgOptions"};
@@ -354,6 +547,13 @@ const char* const kControlPanelPages[] = {"imgGeneral", "imgDatabases", "imgSche
 TEST(WindowSweep, EveryWindowShowsWholeOnTheScreenUnderTheShippedPack) {
     test::TempProgramFolder folder;
     ASSERT_TRUE(QFileInfo(folder.file("Language Packs/English.bnl")).isFile());
+    // The demo station's rows, so that lists show what a station holds (dates, categories,
+    // clocks, playlists); its properties records go, the windows open on the defaults.
+    QString demoError;
+    ASSERT_TRUE(test::LayOutDemoStation(mainDatabasePath(folder.path()), folder.path(),
+                                        QStringLiteral(BRIVON_MAKE_DEMO),
+                                        QStringLiteral(BRIVON_DEMO_ROWS), &demoError))
+        << demoError.toStdString();
     for (const QString& f : QDir(folder.file("Databases")).entryList({"*.dat"}, QDir::Files))
         QFile::remove(folder.file("Databases/" + f));
     test::TestEnvironment::clearSettings();
@@ -431,6 +631,24 @@ TEST(WindowSweep, EveryWindowShowsWholeOnTheScreenUnderTheShippedPack) {
     for (const QString& window : windows) {
         if (window == QLatin1String("frmStudio")) continue;
         sweepAfter(window, [&] { ShellJumps::open(window); });
+    }
+
+    // Windows that open from a button of another: the window first, then its button.
+    for (const auto& [window, button] : kInnerOpeners) {
+        sweepAfter(QString("%1.%2").arg(QLatin1String(window), QLatin1String(button)), [&] {
+            ShellJumps::open(QLatin1String(window));
+            settle();
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (top->isVisible() && top->objectName() == QLatin1String(window))
+                    if (auto* b = top->findChild<QAbstractButton*>(QLatin1String(button))) {
+                        // The button works on a list's chosen row: the first one.
+                        for (ui::DataGrid* g : top->findChildren<ui::DataGrid*>())
+                            if (g->isVisible() && g->rowCount() > 0 && g->currentPosition() == 0)
+                                g->setCurrentPosition(1);
+                        b->click();
+                        settle();
+                    }
+        });
     }
 
     ShellJumps::open(QStringLiteral("frmStudio"));

@@ -1,4 +1,5 @@
 #include <QElapsedTimer>
+#include <QTest>
 
 #include "PlayerTestSupport.h"
 #include "audio/bnStudioPlayer.h"
@@ -193,6 +194,18 @@ TEST_F(StudioPlayerTest, PreloadOpensAtPlayAndReportsMissingAndBrokenFiles) {
     EXPECT_EQ(fresh.loadedFileField(), "File not found");
     EXPECT_EQ(fresh.Play(), "");
     LanguageDictionary::instance().clear();
+}
+
+// A click on the time label moves the file's name; the next narrowing of the player still
+// keeps the name left of the Autoplay box.
+TEST_F(StudioPlayerTest, FileNameStaysLeftOfAutoplayAfterTheTimeLabelIsClicked) {
+    player.initSound(-1, 1, "Preview");
+    player.resize(600, 60);
+    player.lblTime->clear();
+    QTest::mousePress(player.lblTime, Qt::LeftButton);
+    player.resize(300, 60);
+    ASSERT_TRUE(player.chkAutoplay->isVisibleTo(&player));
+    EXPECT_LE(player.lblFileDisplay->geometry().right(), player.chkAutoplay->x());
 }
 
 TEST_F(StudioPlayerTest, VolumeRules) {

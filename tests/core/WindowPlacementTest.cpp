@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "core/CFormSizeConstraint.h"
 #include "core/WindowGeometry.h"
 
 using namespace brivon;
@@ -43,6 +44,39 @@ TEST(WindowPlacement, AWindowShowsInsideTheScreen) {
         if (area.contains(c.placed)) {
             EXPECT_EQ(w.geometry(), c.placed) << c.what;
         }
+    }
+    // A card whose size limiter asks more height than the screen has (the spot card's 760 px on
+    // a 768 px screen under a title bar): the screen wins, and stays won after a relayout.
+    {
+        QWidget card;
+        card.setObjectName("frmCard");
+        auto* layout = new QVBoxLayout(&card);
+        layout->addStretch(1);
+        auto* ok = new QPushButton("OK", &card);
+        layout->addWidget(ok);
+        CFormSizeConstraint limits;
+        limits.Init(&card);
+        limits.setMinWidth(area.width() / 2);
+        limits.setMinHeight(area.height() + 40);
+        card.move(area.topLeft() + QPoint(0, 20));
+        card.show();
+        card.updateGeometry();
+        QCoreApplication::sendPostedEvents();
+        EXPECT_TRUE(area.contains(card.frameGeometry()));
+        EXPECT_TRUE(area.contains(QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size())));
+        EXPECT_EQ(card.minimumWidth(), area.width() / 2) << "a limit that fits holds";
+    }
+    // A window that asks for no place opens centred, and where it stood when shown again.
+    {
+        QWidget panel;
+        panel.setObjectName("frmPanel");
+        panel.resize(300, 200);
+        panel.show();
+        EXPECT_LE((panel.frameGeometry().center() - area.center()).manhattanLength(), 2);
+        const QPoint first = panel.pos();
+        panel.hide();
+        panel.show();
+        EXPECT_EQ(panel.pos(), first);
     }
     // A maximised window is the window system's to place.
     QWidget big;

@@ -76,7 +76,9 @@ TEST_F(PlaylistTools, PreviewLinesInStoredOrder) {
     PreviewPlaylistToGrid(1, &grid);
     ASSERT_TRUE(grid.model());
     EXPECT_EQ(grid.model()->rowCount(), 6);
-    EXPECT_EQ(grid.model()->headerData(2, Qt::Horizontal).toString(), "CONTENT");
+    // Captions, not the field names ("PRIORITY" read "RIORI" in its narrow column).
+    EXPECT_EQ(grid.model()->headerData(0, Qt::Horizontal).toString(), "#");
+    EXPECT_NE(grid.model()->headerData(2, Qt::Horizontal).toString(), "CONTENT");
     EXPECT_FALSE(grid.isColumnHidden(0));
     EXPECT_TRUE(grid.isColumnHidden(1));
     EXPECT_FALSE(grid.isColumnHidden(2));

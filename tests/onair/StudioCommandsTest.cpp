@@ -536,6 +536,30 @@ TEST_F(StudioCommandsTest, RebroadcastCancelledChangesNothingAndNoSourceKeepsThe
     EXPECT_FALSE(w.cmdRebroadcast->isHidden());
 }
 
+// A station that rebroadcasts has the button from the start, not only after the sources window.
+TEST_F(StudioCommandsTest, RebroadcastButtonShowsFromTheStartWithASourceEnabled) {
+    GenProperties.Card1Enabled = GenProperties.Card2Enabled = GenProperties.Card3Enabled = 0;
+    GenProperties.StreamEnabled = 0;
+    EXPECT_TRUE(open().cmdRebroadcast->isHidden());
+    GenProperties.Card2Enabled = 1;
+    EXPECT_FALSE(open().cmdRebroadcast->isHidden());
+    GenProperties.Card2Enabled = 0;
+    GenProperties.StreamEnabled = 1;
+    EXPECT_FALSE(open().cmdRebroadcast->isHidden());
+}
+
+// The played list keeps its newest line in view however long it grows.
+TEST_F(StudioCommandsTest, PlayedListFollowsItsNewestLine) {
+    frmStudio& w = open();
+    for (int i = 0; i < 60; ++i) engine->AddHistory(QString("line %1").arg(i));
+    QCoreApplication::processEvents();
+    const QModelIndex newest = engine->lstHistory.index(engine->lstHistory.rowCount() - 1);
+    const QRect shown = w.lstHistory->visualRect(newest);
+    EXPECT_TRUE(w.lstHistory->viewport()->rect().contains(shown))
+        << shown.y() << " in " << w.lstHistory->viewport()->height();
+    EXPECT_EQ(w.lstHistory->currentIndex(), newest);
+}
+
 // The relay's panel shows in the studio in place of the now-and-next frame; the mode buttons stay.
 TEST_F(StudioCommandsTest, TheRebroadcasterPanelShowsInTheStudio) {
     struct PanelRelay : QWidget, RelayDouble {

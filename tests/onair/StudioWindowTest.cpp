@@ -158,6 +158,30 @@ TEST_F(StudioWindowTest, ResizeKeepsTheLayoutAndExpandRebuildsOnlyTheHotInstants
     EXPECT_EQ(w.cmdExpandStudio->caption(), "<");
 }
 
+// The track finder neither lies under CONTROL PANEL and ">" on a wide screen nor leaves its
+// corner "_" behind when the on-air area comes back.
+TEST_F(StudioWindowTest, FinderKeepsClearOfTheCornerButtonsAndTakesItsMinimiseAway) {
+    for (const QSize size : {QSize(1024, 768), QSize(1280, 1024)}) {
+        SCOPED_TRACE(size.width());
+        frmStudio& w = open(size.width(), size.height());
+        w.runCommand("cmdChange");
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(w.FindFrame->isVisible());
+        if (w.cmdControlPanel->isVisible()) {
+            EXPECT_LE(w.FindFrame->geometry().bottom(), w.cmdControlPanel->geometry().top());
+            EXPECT_FALSE(w.FindFrame->geometry().intersects(w.cmdExpandStudio->geometry()));
+        }
+        w.ShowFrame(w.frMain);
+        QCoreApplication::processEvents();
+        int corners = 0;
+        for (QWidget* b :
+             {static_cast<QWidget*>(w.cmdMinimize0), static_cast<QWidget*>(w.cmdMinimize1)})
+            corners += b->isVisible() ? 1 : 0;
+        EXPECT_EQ(corners, 1) << "one minimise button on the on-air area";
+        window.reset();
+    }
+}
+
 TEST_F(StudioWindowTest, ModeWindowsCancelAndConfirm) {
     frmStudio& w = open();
     int started = 0;

@@ -11,17 +11,18 @@
 #include <QTest>
 #include <QTimer>
 
+#include "audio/bnStudioPlayer.h"
 #include "core/CRegistry.h"
 #include "core/MessageBoxes.h"
 #include "core/Properties.h"
 #include "core/StringManipulation.h"
 #include "data/DatabaseRetrieval.h"
+#include "elements/GridGroupStrip.h"
 #include "import/ImportFixture.h"
 #include "onair/panels/ctlFileBrowser.h"
 #include "platform/Clock.h"
+#include "platform/DateFormat.h"
 #include "platform/OleDate.h"
-#include "audio/bnStudioPlayer.h"
-#include "elements/GridGroupStrip.h"
 #include "platform/ui/Conversions.h"
 #include "platform/ui/DataGrid.h"
 #include "playlists/browser/bnPlaylistEditor.h"
@@ -430,11 +431,22 @@ TEST_F(DatabaseBrowserTest, SongRowFormat) {
         const int r = g->findRow(1, 11);
         EXPECT_EQ(g->text(r, 5), QStringLiteral("Rock(Dance)80s"));
         EXPECT_EQ(g->text(g->findRow(1, 10), 5), QStringLiteral("Pop(Dance)80s"));
+        // Dates read as dates, not as the stored day numbers; no broadcast is an empty cell.
+        EXPECT_EQ(g->text(r, 8), DateFormat::format(OleDate(now - 20), "dd/mm/yyyy hh:nn"));
+        EXPECT_EQ(g->text(r, 9), "02/03/2026 10:00");
+        EXPECT_EQ(g->text(g->findRow(1, 13), 9), QString());
         EXPECT_EQ(g->text(r, 15), QStringLiteral("0000"));
         EXPECT_EQ(g->text(g->findRow(1, 10), 15), QStringLiteral("1974"));
         EXPECT_EQ(g->text(r, 4), StringManipulation::SecondsToText(185));
         delete b;
     }
+    // A song without its lower levels shows its first category alone, not "Pop()".
+    exec("UPDATE snDatabase SET fldCat2 = 0, fldCat3 = 0 WHERE AUID = 10");
+    exec("UPDATE snDatabase SET fldCat2 = 0 WHERE AUID = 11");
+    bnPlaylistEditor* b = browser(true);
+    EXPECT_EQ(b->grdSongs->text(b->grdSongs->findRow(1, 10), 5), QStringLiteral("Pop"));
+    EXPECT_EQ(b->grdSongs->text(b->grdSongs->findRow(1, 11), 5), QStringLiteral("Rock 80s"));
+    delete b;
 }
 
 TEST_F(DatabaseBrowserTest, ViewsKeepTheirSearchAndCountAndFillingRunsNoQuery) {

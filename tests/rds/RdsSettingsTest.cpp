@@ -1,5 +1,6 @@
 // The RDS settings windows offscreen: a fresh record's values, the model rule, what OK keeps, the
 // song-text window's limits and trimming, and settings that cannot be shown.
+#include <QCloseEvent>
 #include <QTest>
 
 #include "platform/ui/DataGrid.h"
@@ -133,6 +134,28 @@ TEST_F(RdsSettingsTest, TheSongTextWindowLimitsAndTrimsItsTexts) {
     EXPECT_EQ(engine->SongTexts[3], "With:");
     EXPECT_EQ(engine->SongTexts[4], "[Song");
     EXPECT_TRUE(frmRDS_Properties::loaded() && frmRDS_Properties::instance()->isVisible());
+    EXPECT_TRUE(takeErrors().isEmpty());
+}
+
+// The settings window hides for its sub-windows; a sub-window's close box saves nothing but
+// brings the settings window back, as OK does, instead of leaving the user with neither.
+TEST_F(RdsSettingsTest, ASubWindowsCloseBoxBringsTheSettingsBack) {
+    const QString before = GenProperties.RDSTitleOpen;
+    for (int which = 0; which < 2; ++which) {
+        SCOPED_TRACE(which);
+        frmRDS_Properties* settings = frmRDS_Properties::instance();
+        settings->show();
+        QWidget* sub =
+            which == 0 ? static_cast<QWidget*>(new frmRDS_SongsText) : new rds::frmRDS_Localization;
+        sub->show();
+        settings->hide();
+        if (which == 0) static_cast<frmRDS_SongsText*>(sub)->txtRDSartist[2]->setText("<");
+        QCloseEvent close;  // as the window manager's close box sends it
+        QCoreApplication::sendEvent(sub->windowHandle(), &close);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(frmRDS_Properties::loaded() && frmRDS_Properties::instance()->isVisible());
+        EXPECT_EQ(GenProperties.RDSTitleOpen, before);
+    }
     EXPECT_TRUE(takeErrors().isEmpty());
 }
 

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QSpontaneKeyEvent>
+#include <QTest>
 #include <QTimer>
 #include <functional>
 
@@ -465,6 +466,24 @@ TEST_F(ClockEditorTest, RangeChecksOfYearsPrioritiesAndTempo) {
     EXPECT_EQ(w->lblAverageTime->text(), "211sec (4min)");
     EXPECT_EQ(w->AverageSongSeconds, 211);
     EXPECT_EQ(w->cboDating->itemText(1), "2026") << "no Unspecified entry";
+}
+
+// Songs imported while the editor stood behind another window are counted when it comes back.
+TEST_F(ClockEditorTest, SongsCountIsReadAgainWhenTheEditorIsActivatedAgain) {
+    frmBlocks_Clocks* w = editor();
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    EXPECT_EQ(w->lblSongsFound->text(), "41 <Songs>");
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    for (int i = 0; i < 9; ++i) addSong({{"fldArtistCode", anna}, {"fldTitle", "New"}});
+    EXPECT_EQ(w->lblSongsFound->text(), "41 <Songs>");
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    EXPECT_EQ(w->lblSongsFound->text(), "50 <Songs>");
 }
 
 TEST_F(ClockEditorTest, SaveWritesTheClockWholeOrNotAtAll) {

@@ -2,13 +2,13 @@
 // played through the "No sound" device: the decks refill from its clock, the songs keep their
 // rests and each aired song has its broadcast row, with no silence between the items.
 
-#include <cmath>
-
 #include <QFileInfo>
+#include <cmath>
 
 #include "core/ServerFile.h"
 #include "onair/OnAirFixture.h"
 #include "platform/Clock.h"
+#include "platform/settings/SettingsStore.h"
 #include "scheduling/Scheduler.h"
 #include "scheduling/SchedulingInstall.h"
 #include "support/DemoStation.h"
@@ -58,9 +58,15 @@ protected:
         const QString logs = GenProperties.LogsPath;
         ASSERT_TRUE(readRecord(general.readAll(), GenProperties).complete());
         GenProperties.LogsPath = logs;
+        // What the layout timed, before the times are taken away below.
+        timed = count("SELECT COUNT(*) FROM Playlists_DateTimes");
+        const auto last = db::scalar(db(), "SELECT MAX(fldDateTime) FROM Playlists_DateTimes");
+        lastTimed = last ? last->toDouble() : 0;
         // The stored playlists' times belong to the event scheduler; this case is the clock's.
         exec("DELETE FROM Playlists_DateTimes");
     }
+    qint64 timed = 0;
+    double lastTimed = 0;
 
     QString songCategory(double song) {
         const auto v = db::scalar(db(), "SELECT fldCat1a FROM snDatabase WHERE AUID = :id",
@@ -90,6 +96,31 @@ TEST_F(DemoStationTest, TheLaidOutStationNamesNoFolderOfItsOwnOrOfTheBuild) {
     }
     EXPECT_EQ(ServerFile(LocalProperties.VoiceTracksFolder, m_folder.path(), QString()),
               m_folder.path() + "/Sweepers/");
+}
+
+// A newcomer's first start: no question before the air, no device the computer may lack, a
+// clock whose entries say what they play, and timed playlists that leave tomorrow to the
+// scheduler.
+TEST_F(DemoStationTest, TheDemoStartsOnItsLanguageOpensNoEncoderAndLeavesTomorrowFree) {
+    EXPECT_EQ(ProgramSettings::getSetting("Brivon Tessaron One", "Language", "Show Select Language",
+                                          "TRUE"),
+              "FALSE");
+    EXPECT_EQ(GenProperties.RDSAutoStart, 0);
+    EXPECT_EQ(timed, 24);
+    EXPECT_LE(lastTimed, OleDate::fromDateTime(QDateTime::currentDateTime()).value() + 2.1 / 24);
+    db::Query q(db(), "SELECT fldFilterString, fldCaption FROM Clocks_Schedule");
+    ASSERT_TRUE(q.exec());
+    int entries = 0;
+    while (q.next()) {
+        ++entries;
+        const QString rule = q.value(0).toString();
+        const QString caption = q.value(1).toString();
+        EXPECT_FALSE(caption.trimmed().isEmpty()) << rule.toStdString();
+        if (rule.startsWith("TR!C1=")) {
+            EXPECT_EQ(caption, "Song:  " + categoryName(rule.mid(6).toLongLong()));
+        }
+    }
+    EXPECT_EQ(entries, 10);
 }
 
 TEST_F(DemoStationTest, AnHourInAutomationRefillsFromTheClockAndKeepsTheRests) {

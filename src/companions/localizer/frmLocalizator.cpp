@@ -584,8 +584,10 @@ void frmLocalizator::closeEvent(QCloseEvent* event) {
     }
     // Only the close box asks; "Exit" and the end of the session do not.
     if (!m_exitAsked && !m_sessionEnding && !QApplication::closingDown()) {
-        const int answer = ShowMessageBox(QStringLiteral("Do you really want to exit localizer ?"),
-                                          kBoxTitle, MsgIcon::Question, MsgButtons::YesNo);
+        // Above the editor when the editor stays on top, or the question waits unseen beneath it.
+        const int answer =
+            ShowMessageBox(QStringLiteral("Do you really want to exit localizer ?"), kBoxTitle,
+                           MsgIcon::Question, MsgButtons::YesNo, chkOnTop->isChecked());
         if (answer != kMsgYes) {
             event->ignore();
             return;

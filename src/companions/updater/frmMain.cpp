@@ -353,6 +353,7 @@ frmMain::~frmMain() = default;
 
 void frmMain::Form_Load() {
     static constexpr char kProc[] = "Form_Load";
+    static constexpr int kTrayIconLine = 15;
     const std::pair<int, std::function<void()>> steps[] = {
         {1,
          [] {
@@ -404,7 +405,7 @@ void frmMain::Form_Load() {
          [this] {
              if (chkStartIFUAuto->isChecked()) cmdStartAutoUpdate_Click();
          }},
-        {15,
+        {kTrayIconLine,
          [this] {
              oSysTrayIcon = std::make_unique<CSysTrayIcon>(g_trayShellFactory ? g_trayShellFactory()
                                                                               : nullptr);
@@ -417,7 +418,22 @@ void frmMain::Form_Load() {
          }},
     };
     for (const auto& [line, body] : steps) {
-        boxOnError(kProc, line, body);
+        if (line == kTrayIconLine) {
+            // A desktop without a notification area is no fault of the updater: the start goes
+            // on without a box, and the reason is kept once in the errors file and the window's
+            // own log.
+            runStep(kProc, body, [](const QString& description, QAnyStringView) {
+                const QString text = description + QStringLiteral("\r\nin brivonupdater.frmMain.") +
+                                     QLatin1String(kProc) + QStringLiteral(" at line ") +
+                                     QString::number(kTrayIconLine);
+                LoggingModule::SaveLogERROR(text);
+                skipOnError(kProc, [&] {
+                    AddLogLine(QStringLiteral("-No notification area: ") + description);
+                });
+            });
+        } else {
+            boxOnError(kProc, line, body);
+        }
         if (ProgramEnded()) return;
     }
 }

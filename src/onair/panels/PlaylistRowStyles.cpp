@@ -24,7 +24,8 @@ Look lookOf(const QString& style) {
     if (style == QLatin1String("SWEEPVOICE")) return {{}, QColor(0xFF, 0xFF, 0xDF)};
     if (style == QLatin1String("VIRTUALEVENT")) return {Qt::white, QColor(0x80, 0, 0), true};
     if (style == QLatin1String("NOTFOUND")) return {QColor(0xFF, 0, 0), {}, true};
-    if (style == QLatin1String("TIME")) return {QColor(0xFF, 0xFF, 0), {}};
+    // The yellow number stands on a dark cell: on the list's white it could not be read.
+    if (style == QLatin1String("TIME")) return {QColor(0xFF, 0xFF, 0), QColor(0x40, 0x40, 0x40)};
     return {};
 }
 

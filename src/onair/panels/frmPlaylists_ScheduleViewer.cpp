@@ -71,6 +71,8 @@ frmPlaylists_ScheduleViewer::frmPlaylists_ScheduleViewer(QWidget* parent) : QDia
     MonthView1 = new QCalendarWidget(this);
     MonthView1->setObjectName(QStringLiteral("MonthView1"));
     MonthView1->setGridVisible(true);
+    // The week numbers took the room the day names need ("M..." for "Mon").
+    MonthView1->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     CC1 = new QTableWidget(this);
     CC1->setObjectName(QStringLiteral("CC1"));
     CC1->setColumnCount(3);

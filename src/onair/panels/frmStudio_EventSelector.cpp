@@ -169,6 +169,10 @@ void frmStudio_EventSelector::PreviewSelectedSpots() {
         for (int c = 1; c <= names.size(); ++c)
             grdSpotPrev->setColumnVisible(
                 c, c == BreakSpots::fldSpotTitle + 1 || c == BreakSpots::fldFileAlias + 1);
+        grdSpotPrev->setColumnCaption(BreakSpots::fldSpotTitle + 1,
+                                      LangText(QStringLiteral("Title")));
+        grdSpotPrev->setColumnCaption(BreakSpots::fldFileAlias + 1,
+                                      LangText(QStringLiteral("Alias")));
     });
     guarded(kPreview, [&] {
         lblSpotsPacket->setText(

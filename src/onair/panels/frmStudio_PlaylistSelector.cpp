@@ -74,6 +74,7 @@ frmStudio_PlaylistSelector::frmStudio_PlaylistSelector(StudioEngine& engine, Stu
     applyPlaylistRowStyles(grdPlaylist);
     chkRandomOrder = makeButton(this, "chkRandomOrder", "Random Order");
     chkRandomOrder->setKind(ui::EnhancedButton::Kind::Toggle);
+    chkRandomOrder->setShowsState(true);
     cmdAdd = makeButton(this, "cmdAdd", "Insert");
     cmdReplace = makeButton(this, "cmdReplace", "Replace");
     cmdCancel = makeButton(this, "cmdCancel", "Cancel");

@@ -87,6 +87,8 @@ int whole(double v) { return static_cast<int>(std::nearbyint(v)); }
 
 // A control's rectangle in twips and back.
 int L(const QWidget* w) { return w->x() * kTwipsPerPixel; }
+// Where the layout stood the shared corner button in the centre area (none at 1024 wide).
+constexpr const char* kCentrePlace = "CentrePlace";
 int T(const QWidget* w) { return w->y() * kTwipsPerPixel; }
 int W(const QWidget* w) { return w->width() * kTwipsPerPixel; }
 int H(const QWidget* w) { return w->height() * kTwipsPerPixel; }
@@ -209,6 +211,7 @@ EnhancedButton* choiceButton(QDialog* dialog, QVBoxLayout* layout, const char* n
     auto* b = new EnhancedButton(caption, dialog);
     b->setObjectName(QString::fromLatin1(name));
     b->setKind(kind);
+    b->setShowsState(kind == EnhancedButton::Kind::Toggle);
     b->setMinimumSize(240, 44);
     layout->addWidget(b);
     return b;
@@ -411,6 +414,13 @@ void frmStudio::buildControls() {
     lstHistory = new QListView(frMain);
     lstHistory->setObjectName(QStringLiteral("lstHistory"));
     lstHistory->setModel(&m_engine.lstHistory);
+    // The newest line is the one selected and in view, as the played list always shows it.
+    connect(&m_engine.lstHistory, &QAbstractItemModel::rowsInserted, lstHistory,
+            [this](const QModelIndex&, int, int last) {
+                const QModelIndex newest = m_engine.lstHistory.index(last);
+                lstHistory->setCurrentIndex(newest);
+                lstHistory->scrollTo(newest, QAbstractItemView::PositionAtBottom);
+            });
     cmdDoNotPlayAgain = button("cmdDoNotPlayAgain", QStringLiteral("Delete"), frMain);
     frNNPR = new QWidget(frMain);
     frNNPR->setObjectName(QStringLiteral("frNNPR"));
@@ -505,7 +515,7 @@ void frmStudio::Form_Load() {
         m_engine.PanelMode = 0;
         m_engine.StudioMode = kLiveAssist;
     });
-    step([&] { cmdRebroadcast->setVisible(false); });
+    step([&] { REB_BindLineMixer(); });
     step([&] {
         m_engine.ActivePlayer = 0;
         m_engine.SelectedDeckBox = 0;
@@ -636,6 +646,7 @@ void frmStudio::ResizeSystem(const QString& caller) {
             setW(cmdLogOff, W(frMain) - L(cmdLogOff) - 30);
             cmdMinimize0->hide();
             cmdMinimize1->hide();
+            cmdMinimize1->setProperty(kCentrePlace, QVariant());
         } else {
             ctlExtraStudio->hide();
             frStudioHost->setGeometry(ui::twipsToPixels(whole((winW - kW1024) / 2.0)), 0,
@@ -781,9 +792,11 @@ void frmStudio::ResizeSystem(const QString& caller) {
                 cmdMinMaxBrowser->hide();
                 // The centre area's corner button takes the place of the main area's own.
                 cmdMinimize1->setGeometry(cmdMinimize0->geometry().translated(frMain->pos()));
+                cmdMinimize1->setProperty(kCentrePlace, cmdMinimize1->geometry());
                 cmdMinimize1->show();
                 cmdMinimize1->raise();
             } else {
+                cmdMinimize1->setProperty(kCentrePlace, QVariant());
                 setL(cmdControlPanel, kW1024 - W(cmdControlPanel));
                 setW(cmdLogOff, W(frMain) - L(cmdLogOff) - 30 - W(cmdMinimize0));
                 cmdMinimize0->show();
@@ -872,6 +885,16 @@ void frmStudio::ShowFrame(QWidget* panel) {
         cmdExpandStudio->setVisible(wide && !enlarged);
     } else {
         setW(panel, kW1024 - L(panel));
+        // The finder's corner button goes back to the centre area's corner, where the layout
+        // put it, or away: left where the finder stood it was a second "_".
+        const QVariant centre = cmdMinimize1->property(kCentrePlace);
+        if (centre.isValid()) {
+            cmdMinimize1->setGeometry(centre.toRect());
+            cmdMinimize1->show();
+            cmdMinimize1->raise();
+        } else {
+            cmdMinimize1->hide();
+        }
         if (panel == frMain) {
             cmdControlPanel->show();
             cmdExpandStudio->setVisible(m_engine.WideScreen);
@@ -880,7 +903,12 @@ void frmStudio::ShowFrame(QWidget* panel) {
             cmdExpandStudio->setVisible(wide);
         }
     }
-    setH(panel, H(frStudioHost) - T(panel));
+    // A panel ends above CONTROL PANEL and ">" where they stand over its width, so that neither
+    // covers the other (the finder's Autoplay and EXIT, the web panel's OK).
+    const bool buttonsOver = panel != frMain && !cmdControlPanel->isHidden() &&
+                             L(cmdControlPanel) < L(panel) + W(panel) &&
+                             L(cmdControlPanel) + W(cmdControlPanel) > L(panel);
+    setH(panel, (buttonsOver ? T(cmdControlPanel) : H(frStudioHost)) - T(panel));
     panel->show();
     skipOnError(kQuiet, [&] { focusSkipButton(); });
 }

@@ -1,12 +1,12 @@
 #include "platform/ui/EnhancedButton.h"
 
-#include <cmath>
-
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionFocusRect>
+#include <algorithm>
+#include <cmath>
 
 namespace brivon::ui {
 
@@ -67,6 +67,15 @@ void EnhancedButton::setValue(int value) {
     emit valueChanged(m_value);
 }
 
+void EnhancedButton::setShowsState(bool shows) {
+    m_showsState = shows;
+    update();
+}
+
+int EnhancedButton::stateMarkWidth() const {
+    return m_showsState ? QFontMetrics(font()).height() + 6 : 0;
+}
+
 void EnhancedButton::onClicked() {
     if (m_kind == Kind::Toggle) setValue(m_value ? 0 : 1);
     if (m_kind == Kind::Option) setValue(1);
@@ -95,7 +104,7 @@ void EnhancedButton::mouseReleaseEvent(QMouseEvent* event) {
 QSize EnhancedButton::sizeHint() const {
     const QFontMetrics fm(font());
     const QSize textSize = fm.size(0, text());
-    int w = textSize.width() + 16;
+    int w = textSize.width() + 16 + stateMarkWidth();
     int h = text().isEmpty() ? 8 : textSize.height() + 10;
     if (!m_picture.isNull()) {
         w = std::max(w, m_picture.width() + 12);
@@ -174,6 +183,27 @@ void EnhancedButton::paintEvent(QPaintEvent*) {
             p.drawPixmap(at, QIcon(pic).pixmap(pic.size(), QIcon::Disabled));
         }
         content.setTop(top + pic.height() + 2);
+    }
+    if (m_showsState) {
+        const int side = QFontMetrics(font()).height();
+        const QRect mark(content.left() + 2, content.top() + (content.height() - side) / 2, side,
+                         side);
+        const QColor ink = isEnabled() ? QColor(0, 0, 0) : QColor(128, 128, 128);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(ink, 1));
+        p.setBrush(m_value == 1 ? QColor(0, 170, 0) : QColor(255, 255, 255));
+        p.drawRect(QRectF(mark).adjusted(0.5, 0.5, -0.5, -0.5));
+        if (m_value == 1) {
+            p.setPen(QPen(QColor(255, 255, 255), std::max(2.0, side / 7.0), Qt::SolidLine,
+                          Qt::RoundCap, Qt::RoundJoin));
+            const QPolygonF tick({QPointF(mark.left() + side * 0.22, mark.top() + side * 0.52),
+                                  QPointF(mark.left() + side * 0.42, mark.top() + side * 0.74),
+                                  QPointF(mark.left() + side * 0.80, mark.top() + side * 0.28)});
+            p.drawPolyline(tick);
+        }
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setBrush(Qt::NoBrush);
+        content.setLeft(mark.right() + 5);
     }
     if (!text().isEmpty()) {
         p.setPen(isEnabled() ? shownTextColor()

@@ -25,6 +25,12 @@ public:
 
     void setKind(Kind kind) { m_kind = kind; }
     Kind kind() const { return m_kind; }
+    // A switch whose state a presenter must read at a glance carries a check mark beside its
+    // caption (ticked when down): the sunken edge alone reads as either state.
+    void setShowsState(bool shows);
+    bool showsState() const { return m_showsState; }
+    // The width the check mark and its gap take from the caption's room; 0 without one.
+    int stateMarkWidth() const;
     void setOptionGroup(int group) { m_group = group; }
     int optionGroup() const { return m_group; }
 
@@ -71,6 +77,7 @@ private:
     int m_group = 0;
     int m_value = 0;
     bool m_hover = false;
+    bool m_showsState = false;
     QColor m_back;
     QColor m_backOver;
     QColor m_fore;

@@ -27,6 +27,7 @@
 #include "onair/panels/frmStudio_FolderPresets.h"
 #include "platform/Clock.h"
 #include "platform/DateDiff.h"
+#include "platform/DateFormat.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Conversions.h"
 #include "platform/ui/DataGrid.h"
@@ -248,6 +249,10 @@ void bnPlaylistEditor::build() {
     cmdAdd = makeButton(this, "cmdAdd", QStringLiteral("Add"), true);
     cmdInsert = makeButton(this, "cmdInsert", QStringLiteral("Insert"));
     cmdReplace = makeButton(this, "cmdReplace", QStringLiteral("Replace"));
+    // The entry modes show in their own colours and white text; a host's skin colours would
+    // paint them light under that white text.
+    for (QPushButton* mode : {cmdAdd, cmdInsert, cmdReplace})
+        mode->setProperty("Tag", QStringLiteral("NOCOLOR"));
     cmdDelete = makeButton(this, "cmdDelete", QStringLiteral("Delete"));
     cmdClearAll = makeButton(this, "cmdClearAll", QStringLiteral("Clear"));
 
@@ -294,6 +299,9 @@ void bnPlaylistEditor::build() {
     cmdSearch = makeButton(frSearchFields, "cmdSearch", QStringLiteral("SEARCH"));
     cmdSuperSearch = makeButton(frSearchFields, "cmdSuperSearch", QStringLiteral("SuperSearch"), true);
     lblRecordCount = label(frSearchFields, "lblRecordCount", QStringLiteral("0000 Records"));
+    // The count is the browser's own: a host's translation would put the design text back over
+    // it (Tag 1000 keeps a caption).
+    lblRecordCount->setProperty("Tag", 1000);
     cmdReset = makeButton(frSearchControls, "cmdReset", QStringLiteral("Reset"));
     cmdNewAdditions =
         makeButton(frSearchControls, "cmdNewAdditions", QStringLiteral("Show Only New Additions"), true);
@@ -685,6 +693,7 @@ void bnPlaylistEditor::runView(bool limitTo20) {
                     case kViewVoiceTracks: word = QStringLiteral("lblVoiceTracks"); break;
                     default: word = QStringLiteral("chkEvents"); break;
                 }
+                if (view == kViewSongs && grid->rowCount() == 1) word = QStringLiteral("Song");
                 setCountText(QString::number(grid->rowCount()) + QLatin1Char(' ') + LangText(word));
                 layOutGrid(view);
                 ViewLoaded[size_t(view == kViewVoiceTracks ? kViewSweepers : view)] = true;
@@ -840,9 +849,19 @@ void bnPlaylistEditor::formatSongRow(ui::GridRowFormat& row) {
         row.setCellText(kIntro, StringManipulation::SecondsToText(row.value(kIntro).toDouble()));
     });
     step([&] {
-        row.setCellText(songcol::kCat1, categoryText(cboCat1, row.value(songcol::kCat1)) + QLatin1Char('(') +
-                                   categoryText(cboCat2, row.value(songcol::kCat2)) + QLatin1Char(')') +
-                                   categoryText(cboCat3, row.value(songcol::kCat3)));
+        // The second level in brackets and the third after it; an empty level shows nothing,
+        // not a bare "()".
+        QString text = categoryText(cboCat1, row.value(songcol::kCat1));
+        const QString second = categoryText(cboCat2, row.value(songcol::kCat2));
+        const QString third = categoryText(cboCat3, row.value(songcol::kCat3));
+        if (!second.isEmpty()) text += QLatin1Char('(') + second + QLatin1Char(')');
+        if (!third.isEmpty())
+            text += (second.isEmpty() && !text.isEmpty() ? QStringLiteral(" ") : QString()) + third;
+        row.setCellText(songcol::kCat1, text);
+    });
+    step([&] {
+        row.setCellText(kEntryDate, DateFormat::listCellText(row.value(kEntryDate)));
+        row.setCellText(kLastBroadcast, DateFormat::listCellText(row.value(kLastBroadcast)));
     });
     step([&] {
         row.setCellText(kYear, QStringLiteral("%1").arg(qint64(dbaccess::leadingNumber(row.value(kYear))), 4, 10,

@@ -342,6 +342,9 @@ TEST_F(LocalizerEditor, ClosingAsksOnlyAtTheCloseBoxAndStoresThePackAndTheMode) 
     EXPECT_EQ(m_boxes[0].text, "Do you really want to exit localizer ?");
     EXPECT_EQ(m_boxes[0].buttons, MsgButtons::YesNo);
     EXPECT_EQ(m_boxes[0].icon, MsgIcon::Question);
+    // The editor stays on top (its switch starts ticked): the question must stand above it.
+    EXPECT_EQ(m_boxes[0].onTop, w->chkOnTop->isChecked());
+    EXPECT_TRUE(m_boxes[0].onTop);
     EXPECT_TRUE(w->isVisible());
     EXPECT_TRUE(State().pack.isOpen());
     EXPECT_EQ(GetLocalizerSetting(kSectionLoadSettings, "1", "unset"), "unset");

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QListWidget>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -16,7 +17,9 @@
 #include "companions/updater/frmMain.h"
 #include "core/AppInfo.h"
 #include "core/CRegistry.h"
+#include "core/ErrorReporter.h"
 #include "core/MessageBoxes.h"
+#include "platform/Clock.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/settings/UserSecret.h"
 #include "shell/Startup.h"
@@ -376,13 +379,22 @@ TEST_F(UpdaterWindow, MinimisingHidesIntoTheTrayAndALeftClickBringsItBack) {
     EXPECT_FALSE(w->isMinimized());
 }
 
-TEST_F(UpdaterWindow, WithoutANotificationAreaTheLoadSaysSoAndMinimisingKeepsTheWindow) {
+// A desktop without a notification area stops no start on a box: the reason is kept once in
+// the errors file and the window's log, at every start.
+TEST_F(UpdaterWindow, WithoutANotificationAreaTheLoadNotesItAndMinimisingKeepsTheWindow) {
     trayAvailable = false;
     frmMain* w = load();
-    ASSERT_EQ(boxes.size(), 1);
-    EXPECT_EQ(boxes[0].text,
-              "Could not show icon\r\nin brivonupdater.frmMain.Form_Load at line 15");
-    EXPECT_EQ(boxes[0].title, "Brivon Internet Updater");
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.value(0).text.toStdString();
+    QFile errors(brivon::ErrorsFile(brivon::Clock::now().date()));
+    ASSERT_TRUE(errors.open(QIODevice::ReadOnly));
+    const QString logged = QString::fromLocal8Bit(errors.readAll());
+    EXPECT_EQ(logged.count("Could not show icon\r\nin brivonupdater.frmMain.Form_Load at line 15"),
+              1)
+        << logged.toStdString();
+    int noted = 0;
+    for (int i = 0; i < w->List1->count(); ++i)
+        noted += w->List1->item(i)->text().contains("Could not show icon") ? 1 : 0;
+    EXPECT_EQ(noted, 1);
     EXPECT_TRUE(w->autoUpdateOn()) << "the load went on before the last step";
     w->show();
     w->showMinimized();

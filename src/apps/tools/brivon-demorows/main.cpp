@@ -2,9 +2,10 @@
 // categories, artists, songs on the generated files of "Demo Audio", jingles, sweepers and a
 // voice track, two stored playlists, a weekly day plan running one ten-position clock all day
 // (so automation refills the decks from it), and the general and local properties records
-// (start in automation, logs on, rests that suit the library). With --refresh it only times
-// the stored playlists every five minutes for the next 24 hours, replacing the times that were
-// not yet inserted.
+// (start in automation, logs on, rests that suit the library, no RDS encoder opened). With
+// --refresh it only times the stored playlists every five minutes for the next two hours,
+// replacing the times that were not yet inserted. Either way the user's language choice at
+// start-up is answered: the demo starts on its own pack.
 //
 //   brivon-demorows --program-folder <folder> [--refresh]
 //
@@ -28,6 +29,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
+#include "platform/settings/SettingsStore.h"
 
 namespace {
 
@@ -95,13 +97,24 @@ void writeDayPlan(db::Connection& c, qint64 pop, qint64 rock, qint64 dance, qint
     const auto song = [](qint64 category) { return QStringLiteral("TR!C1=%1").arg(category); };
     const QStringList rules = {song(pop),  song(rock), song(dance),  jingle, song(pop),
                                "SC=0!SS=-3", song(rock), song(dance), jingle, song(pop)};
+    // Each entry's caption as the clock editor describes its rule under the English pack, so
+    // that the editor and the clock preview say what each entry plays.
+    const QHash<qint64, QString> names = {{pop, "Pop"}, {rock, "Rock"}, {dance, "Dance"}};
+    const auto caption = [&](const QString& rule) -> QString {
+        if (rule.startsWith("JC")) return QStringLiteral("Jingle from category Station ID");
+        if (rule.startsWith("SC"))
+            return QStringLiteral("Random sweeper from all categories @End of song");
+        return QStringLiteral("Song:  ") + names.value(rule.mid(6).toLongLong());
+    };
     int position = 0;
     for (const QString& rule : rules) {
         const int type = rule.startsWith("JC") ? 1 : rule.startsWith("SC") ? 3 : 4;
-        insert(c, "Clocks_Schedule", {{"fldClockRefNumber", clock},
-                                      {"fldPosition", ++position},
-                                      {"fldEntryType", type},
-                                      {"fldFilterString", rule}});
+        insert(c, "Clocks_Schedule",
+               {{"fldClockRefNumber", clock},
+                {"fldPosition", ++position},
+                {"fldEntryType", type},
+                {"fldFilterString", rule},
+                {"fldCaption", caption(rule)}});
     }
     for (int day = 1; day <= 7; ++day)
         insert(c, "Blocks_Schedule", {{"position", day},
@@ -317,7 +330,8 @@ void writeLibrary(db::Connection& c, const QHash<QString, double>& lengths) {
     writeDayPlan(c, pop, rock, dance, idCategory);
 }
 
-// The stored playlists every five minutes for the next 24 hours, taking turns.
+// The stored playlists every five minutes for the next two hours, taking turns: further ahead
+// they would stand in the way of the playlists a scheduler makes for later days.
 void timePlaylists(db::Connection& c) {
     exec(c, "DELETE FROM Playlists_DateTimes WHERE fldIfInserted = 0");
     QList<QPair<qint64, bool>> lists;
@@ -330,7 +344,7 @@ void timePlaylists(db::Connection& c) {
     if (lists.isEmpty()) throw Failure{"the demo playlists are missing"};
     QDateTime t = QDateTime::currentDateTime();
     t.setTime(QTime(t.time().hour(), t.time().minute() / 5 * 5));
-    for (int i = 1; i <= 24 * 12; ++i) {
+    for (int i = 1; i <= 2 * 12; ++i) {
         const auto& [id, shuffled] = lists[i % lists.size()];
         insert(c, "Playlists_DateTimes",
                {{"OrigAUID", id},
@@ -361,6 +375,8 @@ void writeGeneralProperties(const QString& folder) {
     // empty logs folder is the program folder's "Logs" at the first start; the voice tracks are
     // named by the program folder's token.
     GenProperties.LogsPath = QString();
+    // No device a fresh computer may lack: the RDS encoder's serial line is not opened at start.
+    GenProperties.RDSAutoStart = 0;
     writeRecord(folder + QStringLiteral("/Databases/GeneralProperties.dat"),
                 recordBytes(GenProperties));
 
@@ -402,6 +418,11 @@ int main(int argc, char** argv) {
         }
         timePlaylists(connection);
         if (!transaction.commit()) throw Failure{transaction.error()};
+        // The demo's language is its records' pack: the studio starts without asking for one.
+        if (!ProgramSettings::saveSetting(
+                QStringLiteral("Brivon Tessaron One"), QStringLiteral("Language"),
+                QStringLiteral("Show Select Language"), QStringLiteral("FALSE")))
+            throw Failure{QStringLiteral("the language choice cannot be saved")};
     } catch (const Failure& f) {
         complain(f.text);
         return 1;
