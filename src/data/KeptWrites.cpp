@@ -4,6 +4,7 @@
 
 #include "core/DatabaseBusy.h"
 #include "core/ErrorReporter.h"
+#include "data/Connections.h"
 
 namespace brivon::KeptWrites {
 
@@ -17,8 +18,17 @@ struct Kept {
 QList<Kept> g_kept;
 bool g_busyToldThisEpisode = false;
 
+// A change of this program's own is open on the station's connection (an import writing an area
+// while events run): a row written now would join it and go with it if it is taken back, so the
+// row waits as it would for another process.
+bool insideOurOwnChange() {
+    const db::Connection& main = MainConnection();
+    return main.isOpen() && main.inTransaction();
+}
+
 // False when the database is still busy (the row stays first in line).
 bool tryOne(Kept& kept) {
+    if (insideOurOwnChange()) return false;
     QString error;
     if (kept.write(error)) return true;
     if (IsDatabaseBusy(error)) return false;
@@ -44,7 +54,7 @@ int writeKept() {
 bool writeOrKeep(const QString& what, const QString& location, Write write) {
     Kept row{what, location, std::move(write)};
     writeKept();
-    if (g_kept.isEmpty()) {
+    if (g_kept.isEmpty() && !insideOurOwnChange()) {
         QString error;
         if (row.write(error)) return true;
         if (!IsDatabaseBusy(error)) {
@@ -56,8 +66,8 @@ bool writeOrKeep(const QString& what, const QString& location, Write write) {
     if (!g_busyToldThisEpisode) {
         g_busyToldThisEpisode = true;
         LoggingModule::SaveLogERROR(
-            QStringLiteral("The database is held by another process; as-played rows are kept "
-                           "and written when it is free, the first: ") +
+            QStringLiteral("The database is held (by another process, or by an import under way); "
+                           "as-played rows are kept and written when it is free, the first: ") +
             what);
     }
     return false;

@@ -118,6 +118,31 @@ TEST_F(SongLogAndVoiceTracksTest, AsPlayedRowsWhileTheDatabaseIsHeldAreWrittenWh
     takeErrors();
 }
 
+// An import's change of an area is open on the studio's own connection (its events run) as a song
+// goes on air: the row waits for it instead of joining it, so a change taken back takes no
+// as-played row with it.
+TEST_F(SongLogAndVoiceTracksTest, AsPlayedRowsDuringAnImportsChangeOutliveItsTakingBack) {
+    KeptWrites::forget();
+    exec("INSERT INTO snDatabase (AUID, fldTitle, fldLastBroadcast) VALUES (601, 'During', 5)");
+    FixedClock clock(2026, 12, 17, 15, 0, 0);
+    const OleDate aired = Clock::nowOle();
+    {
+        db::Transaction import(MainConnection());
+        ASSERT_TRUE(import.isActive());
+        exec("DELETE FROM snArtists");
+        LogSong(601, QVariant(1));
+        EXPECT_EQ(KeptWrites::keptCount(), 1);
+        EXPECT_EQ(KeptWrites::writeKept(), 0);
+        import.rollback();
+    }
+    EXPECT_EQ(KeptWrites::writeKept(), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM snMusicBroadcasts WHERE SongID = 601 AND fldDateTime = :t",
+                    {{"t", aired}}),
+              1);
+    EXPECT_EQ(songColumn("fldLastBroadcast", 601).toDouble(), aired.value());
+    takeErrors();
+}
+
 // Another process holds the database as a song goes on air: its custom log line is written at
 // once, from the row the studio loaded and at the moment it sounded; only its broadcast row waits.
 TEST_F(SongLogAndVoiceTracksTest, TheCustomLogLineNeedsNoReadWhileTheDatabaseIsHeld) {
