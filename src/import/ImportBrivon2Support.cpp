@@ -83,39 +83,9 @@ bool OldFile::open(const QString& path, const QStringList& tables) {
     return true;
 }
 
-namespace {
-
-// A table's rows as they were read whole.
-class ReadRows final : public db::SourceRows {
-public:
-    explicit ReadRows(db::SourceRows& from) {
-        m_columns = from.columns();
-        while (from.next()) {
-            QVariantList row;
-            row.reserve(m_columns.size());
-            for (int i = 0; i < m_columns.size(); ++i) row.append(from.value(i));
-            m_rows.append(std::move(row));
-        }
-        m_error = from.error();
-    }
-    bool next() override { return ++m_at < m_rows.size(); }
-    qint64 size() const override { return m_rows.size(); }
-    QVariant value(int index) const override {
-        if (m_at < 0 || m_at >= m_rows.size() || index < 0 || index >= m_rows[m_at].size())
-            return {};
-        return m_rows[m_at][index];
-    }
-
-private:
-    QList<QVariantList> m_rows;
-    qsizetype m_at = -1;
-};
-
-}  // namespace
-
 std::unique_ptr<db::SourceRows> readWhole(std::unique_ptr<db::SourceRows> rows) {
     if (!rows || rows->size() >= 0) return rows;
-    return std::make_unique<ReadRows>(*rows);
+    return db::readWhole(*rows);
 }
 
 std::unique_ptr<db::SourceRows> OldFile::rows(const QString& table, const QStringList& orderBy) {

@@ -71,8 +71,10 @@ quint32 le32(const unsigned char* p) {
 // The rows of a Jet table, read whole (an importer's table is small beside memory).
 class MemoryRows final : public SourceRows {
 public:
-    MemoryRows(QStringList columns, QList<QVariantList> rows) : m_rows(std::move(rows)) {
+    MemoryRows(QStringList columns, QList<QVariantList> rows, QString error = {})
+        : m_rows(std::move(rows)) {
         m_columns = std::move(columns);
+        m_error = std::move(error);
     }
     bool next() override { return ++m_at < m_rows.size(); }
     qint64 size() const override { return m_rows.size(); }
@@ -86,6 +88,22 @@ private:
     QList<QVariantList> m_rows;
     qsizetype m_at = -1;
 };
+
+}  // namespace
+
+std::unique_ptr<SourceRows> readWhole(SourceRows& from) {
+    QList<QVariantList> rows;
+    const qsizetype width = from.columns().size();
+    while (from.next()) {
+        QVariantList row;
+        row.reserve(width);
+        for (int i = 0; i < width; ++i) row.append(from.value(i));
+        rows.append(std::move(row));
+    }
+    return std::make_unique<MemoryRows>(from.columns(), std::move(rows), from.error());
+}
+
+namespace {
 
 class SqliteRows final : public SourceRows {
 public:

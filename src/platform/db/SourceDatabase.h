@@ -40,6 +40,10 @@ protected:
     QString m_error;
 };
 
+// Reads every row of `from` now and hands them back to be read again from memory, with its
+// columns and its error (an importer knows its source whole before it changes anything).
+std::unique_ptr<SourceRows> readWhole(SourceRows& from);
+
 class SourceDatabase {
 public:
     struct Options {
