@@ -164,7 +164,8 @@ static const ctlInstantJingles::Command* commands(std::size_t* count) {
         {"cmdSTOP", "STOP", nullptr, &C::cmdSTOP_Click},
         {"cmdAutoGain", "GAIN", nullptr, &C::cmdAutoGain_Click},
         {"cmdCrossMix", "XMIX", nullptr, &C::cmdCrossMix_Click},
-        {"cmdChangeBanks", "Select Palette", nullptr, &C::cmdChangeBanks_Click},
+        // Shares the bottom row with seven others: the short caption fits an eighth of the palette.
+        {"cmdChangeBanks", "Palettes", nullptr, &C::cmdChangeBanks_Click},
         {"cmdShowOptions", "Options", kPaletteRight, &C::cmdShowOptions_Click},
         {"cmdExitInstants", "EXIT", nullptr, &C::cmdExitInstants_Click},
     };

@@ -48,6 +48,8 @@
 #include "core/Stations.h"
 #include "core/StepLine.h"
 #include "data/Connections.h"
+#include "onair/engine/StudioEngine.h"
+#include "platform/db/Query.h"
 #include "onair/window/frmStudio.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/ui/DataGrid.h"
@@ -177,9 +179,11 @@ public:
             if (!c->isVisibleTo(top) || c->window() != top) continue;
             if (c->objectName().startsWith(QLatin1String("qt_"))) continue;
             shown << c;
-            checkControl(top, c, screen);
         }
-        checkCovers(top, shown);
+        const QList<QWidget*> painters = paintersOf(shown);
+        m_stackedAway = stackedAway(shown, painters);
+        for (QWidget* c : shown) checkControl(top, c, screen);
+        checkCovers(top, shown, painters);
     }
 
 private:
@@ -237,13 +241,9 @@ private:
                order.indexOf(const_cast<QWidget*>(underBranch));
     }
 
-    // A control painted over another's text hides it, wholly or in part.
-    void checkCovers(QWidget* top, const QList<QWidget*>& shown) {
-        const auto rectOf = [top](const QWidget* w) {
-            return QRect(w->mapTo(top, QPoint(0, 0)), w->size());
-        };
-        // What can hide another control: whatever paints, not a bare container (its controls
-        // are looked at one by one) nor a widget's own parts (scroll bars, viewports).
+    // What can hide another control: whatever paints, not a bare container (its controls are
+    // looked at one by one) nor a widget's own parts (scroll bars, viewports).
+    static QList<QWidget*> paintersOf(const QList<QWidget*>& shown) {
         QList<QWidget*> painters;
         for (QWidget* o : shown) {
             if (o->objectName().isEmpty() && !qobject_cast<QLabel*>(o) &&
@@ -252,26 +252,44 @@ private:
             const QByteArray kind = o->metaObject()->className();
             const bool bare = kind == "QWidget" || kind == "QFrame" || kind == "QGroupBox" ||
                               kind == "QStackedWidget" || kind == "QScrollArea";
-            if (bare && !o->autoFillBackground()) continue;
+            // A background of its own: filled from the palette, or drawn from a style sheet.
+            const bool filled = o->autoFillBackground() ||
+                                (!o->styleSheet().isEmpty() &&
+                                 o->testAttribute(Qt::WA_StyledBackground));
+            if (bare && !filled) continue;
             if (auto* l = qobject_cast<QLabel*>(o);
                 l && l->text().isEmpty() && l->pixmap().isNull() && !l->autoFillBackground())
                 continue;
             painters << o;
         }
-        // A control stacked away whole behind another, or in a page that is (a wizard's steps,
-        // a window's tabs), is hidden on purpose; only a part hidden shows a defect.
-        QSet<const QWidget*> stackedAway;
+        return painters;
+    }
+
+    // A control stacked away whole behind another, or in a page that is (a wizard's steps, a
+    // window's tabs, a panel shown over the main area), is hidden on purpose; only a part
+    // hidden shows a defect.
+    QSet<const QWidget*> stackedAway(const QList<QWidget*>& shown,
+                                     const QList<QWidget*>& painters) const {
+        QSet<const QWidget*> away;
         for (QWidget* c : shown)
             for (QWidget* o : painters) {
                 if (c == o || c->isAncestorOf(o) || o->isAncestorOf(c)) continue;
                 const QWidget* branch = nullptr;
                 if (!paintedOver(o, c, &branch)) continue;
-                const QRect area = rectOf(o);
-                if (area.contains(rectOf(c)) || area.contains(rectOf(branch))) {
-                    stackedAway.insert(c);
+                const QRect area = rectIn(o);
+                if (area.contains(rectIn(c)) || area.contains(rectIn(branch))) {
+                    away.insert(c);
                     break;
                 }
             }
+        return away;
+    }
+    QRect rectIn(const QWidget* w) const { return QRect(w->mapTo(m_top, QPoint(0, 0)), w->size()); }
+
+    // A control painted over another's text hides it, wholly or in part.
+    void checkCovers(QWidget* top, const QList<QWidget*>& shown, const QList<QWidget*>& painters) {
+        const auto rectOf = [this](const QWidget* w) { return rectIn(w); };
+        const QSet<const QWidget*>& stackedAway = m_stackedAway;
         for (QWidget* c : shown) {
             if (stackedAway.contains(c)) continue;
             // A title's drop shadow lies under the title by design.
@@ -293,6 +311,7 @@ private:
     }
     QImage m_shot;
     QWidget* m_top = nullptr;
+    QSet<const QWidget*> m_stackedAway;
     QColor backgroundOf(const QWidget* c) const {
         return backgroundIn(m_shot, QRect(c->mapTo(m_top, QPoint(0, 0)), c->size()));
     }
@@ -473,6 +492,7 @@ private:
     // checked in the window's picture, as the user sees it.
     void checkDrawn(QWidget* top, QLabel* l) {
         if (!l->isEnabled() || plain(l->text()).trimmed().isEmpty()) return;
+        if (m_stackedAway.contains(l)) return;
         const QRect area = textArea(l).intersected(m_shot.rect());
         if (area.width() < 3 || area.height() < 3) return;
         const QColor back = backgroundIn(m_shot, area);
@@ -688,6 +708,54 @@ TEST(WindowSweep, EveryWindowShowsWholeOnTheScreenUnderTheShippedPack) {
                                                                  .arg(dir)
                                                                  .arg(screenSize.width())
                                                                  .arg(screenSize.height()));
+    // The finder gives the centre back; then the monitor panel and the song analysis beside a
+    // song's deck row, each row in turn (the panels follow the row), and the studio's palette.
+    studio->bnPlaylistEditor_Exit();
+    settle();
+    {
+        // Three of the demo's songs after what the running order holds.
+        db::Query songs(MainConnection(),
+                        QStringLiteral("SELECT AUID FROM snDatabase ORDER BY AUID LIMIT 3"));
+        ASSERT_TRUE(songs.exec()) << songs.error().toStdString();
+        onair::StudioEngine& engine = studio->engine();
+        while (songs.next()) {
+            int end = 1;
+            while (end < engine.Decks.rows() - 1 && !engine.Decks.isEmpty(end)) ++end;
+            onair::StudioEngine::DeckItem song;
+            song.kind = onair::kSong;
+            song.recordId = songs.value(0);
+            song.askAutoCue = false;
+            engine.insertAt(end, song);
+        }
+        studio->UpdateDecks(false);
+        settle();
+    }
+    QList<ui::EnhancedButton*> songRows;
+    for (auto* b : studio->frStudioHost->findChildren<ui::EnhancedButton*>("cmdHotPlay")) {
+        const int deck = b->caption().toInt();
+        if (b->isVisible() && deck > 0 &&
+            studio->engine().Decks.whole(onair::Kind, deck) == onair::kSong)
+            songRows << b;
+    }
+    EXPECT_FALSE(songRows.isEmpty()) << "the demo's running order holds songs";
+    for (const char* tab : {"cmdMonitor", "cmdInfo"}) {
+        studio->runCommand(tab);
+        settle();
+        for (ui::EnhancedButton* row : songRows) {
+            studio->pic_Click(row->property("DeckBox").toInt());
+            settle();
+            sweep.check(studio);
+        }
+    }
+    studio->cmdExitPlaylist_Click();
+    studio->cmdMonitorOut_Click();
+    settle();
+    studio->runCommand("cmdInstantJingles");
+    settle();
+    sweep.check(studio);
+    if (auto* exitPalette = studio->findChild<QAbstractButton*>("cmdExitInstants"))
+        exitPalette->click();
+    settle();
     for (const char* button : kStudioOpeners)
         sweepAfter(QString("frmStudio.") + button, [&] { studio->runCommand(button); });
     modals.stop();

@@ -93,7 +93,7 @@ TEST_F(PaletteLookTest, TheStudiosCentrePanelAt660PixelsWide) {
     EXPECT_EQ(p->cmdBanks[7]->geometry().right(), 659);
     EXPECT_EQ(p->cmdBankUp->geometry().bottom(), 519);
     EXPECT_EQ(p->cmdExitInstants->geometry().right() / 10, 659 / 10);
-    EXPECT_EQ(p->cmdChangeBanks->caption(), "Select Palette");
+    EXPECT_EQ(p->cmdChangeBanks->caption(), "Palettes");
     EXPECT_EQ(p->cmdShowOptions->caption(), "Options");
     EXPECT_EQ(p->cmdExitInstants->caption(), "EXIT");
     EXPECT_EQ(p->lblPalletteTitle->text(), "1");

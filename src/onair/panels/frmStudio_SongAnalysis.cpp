@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include "core/CAnchors.h"
+
 #include "core/ErrorReporter.h"
 #include "core/LanguageAndColors.h"
 #include "core/WindowGeometry.h"
@@ -14,36 +16,41 @@ namespace {
 
 constexpr const char* kQuiet = "frmStudio.ShowAnalysisOf ";
 
-// Inside frSongAnalysis: captions on the left, values beside them, the text box below.
+// Inside frSongAnalysis, at its design size: captions on the left, values beside them, the text
+// box below; the values and the text box take the room the panel is given, the close box (the
+// studio's cmdExitPlaylist) keeps its corner.
+constexpr int kDesignWidth = 6600;
+constexpr int kDesignHeight = 5820;
 constexpr ControlPlace kAnalysisPlaces[] = {
-    {"lblSongAnalysis", {120, 60, 6000, 300}},
+    {"lblSongAnalysis", {120, 60, 5880, 300}, kAnchorSize},
+    {"cmdExitPlaylist", {6120, 60, 420, 300}, kAnchorFar},
     {"lblName", {120, 420, 1800, 255}},
-    {"lblInfoName", {1980, 420, 4500, 255}},
+    {"lblInfoName", {1980, 420, 4500, 255}, kAnchorSize},
     {"lblTitle", {120, 705, 1800, 255}},
-    {"lblInfoTitle", {1980, 705, 4500, 255}},
+    {"lblInfoTitle", {1980, 705, 4500, 255}, kAnchorSize},
     {"lblAlbum", {120, 990, 1800, 255}},
-    {"lblInfoAlbum", {1980, 990, 4500, 255}},
+    {"lblInfoAlbum", {1980, 990, 4500, 255}, kAnchorSize},
     {"lblComposer", {120, 1275, 1800, 255}},
-    {"lblInfoComposer", {1980, 1275, 4500, 255}},
+    {"lblInfoComposer", {1980, 1275, 4500, 255}, kAnchorSize},
     {"lblSongWriter", {120, 1560, 1800, 255}},
-    {"lblInfoSongwriter", {1980, 1560, 4500, 255}},
+    {"lblInfoSongwriter", {1980, 1560, 4500, 255}, kAnchorSize},
     {"lblCategory", {120, 1845, 1800, 255}},
-    {"lblInfoCategory", {1980, 1845, 4500, 255}},
+    {"lblInfoCategory", {1980, 1845, 4500, 255}, kAnchorSize},
     {"lblAlt1", {120, 2130, 1800, 255}},
-    {"lblInfoAltCat1", {1980, 2130, 4500, 255}},
+    {"lblInfoAltCat1", {1980, 2130, 4500, 255}, kAnchorSize},
     {"lblAlt2", {120, 2415, 1800, 255}},
-    {"lblInfoAltCat2", {1980, 2415, 4500, 255}},
+    {"lblInfoAltCat2", {1980, 2415, 4500, 255}, kAnchorSize},
     {"lblSubCategory", {120, 2700, 1800, 255}},
-    {"lblInfoCategory2", {1980, 2700, 4500, 255}},
+    {"lblInfoCategory2", {1980, 2700, 4500, 255}, kAnchorSize},
     {"lblCategory3", {120, 2985, 1800, 255}},
-    {"lblInfoCategory3", {1980, 2985, 4500, 255}},
+    {"lblInfoCategory3", {1980, 2985, 4500, 255}, kAnchorSize},
     {"lblYear", {120, 3270, 1800, 255}},
-    {"lblInfoYear", {1980, 3270, 4500, 255}},
+    {"lblInfoYear", {1980, 3270, 4500, 255}, kAnchorSize},
     {"lblPriority", {120, 3555, 1800, 255}},
-    {"lblInfoPriority", {1980, 3555, 4500, 255}},
+    {"lblInfoPriority", {1980, 3555, 4500, 255}, kAnchorSize},
     {"lblVocalPresence", {120, 3840, 1800, 255}},
-    {"lblInfoVocalPresence", {1980, 3840, 4500, 255}},
-    {"txtSongInformation", {120, 4200, 6360, 1500}},
+    {"lblInfoVocalPresence", {1980, 3840, 4500, 255}, kAnchorSize},
+    {"txtSongInformation", {120, 4200, 6360, 1500}, kAnchorSize, kAnchorSize},
 };
 
 QString textOf(const QVariant& v) { return vb::toText(v).value_or(QString()); }
@@ -141,7 +148,8 @@ frmStudio_SongAnalysis::frmStudio_SongAnalysis(QWidget* panel) : frSongAnalysis(
     txtSongInformation->setReadOnly(true);
     txtSongInformation->setStyleSheet(
         QStringLiteral("background-color: #101810; color: white; border: 1px solid #3c6c3c;"));
-    placeControls(panel, kAnalysisPlaces);
+    resizeToTwips(panel, kDesignWidth, kDesignHeight);
+    placeControls(panel, kAnalysisPlaces, &m_anchors);
 }
 
 void frmStudio_SongAnalysis::fill(SongId songId) {

@@ -9,6 +9,7 @@
 #include <QVariant>
 #include <array>
 
+#include "core/CAnchors.h"
 #include "core/RecordIds.h"
 
 class QWidget;
@@ -41,6 +42,9 @@ public:
     QLabel *lblInfoCategory, *lblInfoAltCat1, *lblInfoAltCat2, *lblInfoCategory2, *lblInfoCategory3;
     QLabel *lblInfoYear, *lblInfoPriority, *lblInfoVocalPresence;
     QPlainTextEdit* txtSongInformation;
+
+private:
+    CAnchors m_anchors;
 };
 
 }  // namespace brivon::onair

@@ -535,7 +535,7 @@ void frmStudio::Form_Load() {
     step([&] { cmdChange_Click(); });
     step([&] {
         setT(frSongAnalysis, H(frMainOnAir));
-        setL(frSongAnalysis, L(m_rows[0].frDecksContainer) + W(m_rows[0].frDecksContainer));
+        setL(frSongAnalysis, besideRowsRoom().left());
     });
     applyModeButtons();
 }
@@ -918,18 +918,35 @@ void frmStudio::HideFrame(QWidget* panel) {
     pumpEvents();
 }
 
+// The room of the panels that float beside the deck rows (the monitor panel, the song analysis):
+// right of the information tabs, below the top bar, down to the hot-instant column, to the main
+// area's right edge. Of the main area's controls each lies wholly inside it or wholly outside.
+QRect frmStudio::besideRowsRoom() const {
+    const int left = L(frMain) + L(cmdChange) + W(cmdChange);
+    const int top = std::max(H(frMainOnAir), T(frMain));
+    const int bottom = T(frMain) + std::min(T(PBar), T(m_hotInstants[0]) - H(PBar));
+    return {left, top, L(frMain) + W(frMain) - left, std::max(0, bottom - top)};
+}
+
+// Level with the selected row's centre, 50 lower, within the room.
+void frmStudio::placeBesideRow(QWidget* panel) {
+    const QRect room = besideRowsRoom();
+    setL(panel, room.left());
+    setW(panel, room.width());
+    setH(panel, room.height());
+    QWidget* row0 = m_rows[0].frDecksContainer;
+    const int box = std::clamp<int>(m_engine.SelectedDeckBox, 0, int(m_rows.size()) - 1);
+    const int centred = H(row0) / 2 + T(m_rows[box].frDecksContainer) - H(panel) / 2 + 50;
+    setT(panel, std::max(room.top(), std::min(centred, room.bottom() + 1 - H(panel))));
+}
+
 void frmStudio::UpdateSongInfoPositionInScreen() {
     skipOnError(kQuiet, [&] {
         if (m_engine.PanelMode != 3 || m_engine.SelectedDeckBox == -1) {
             frSongAnalysis->hide();
             return;
         }
-        QWidget* row0 = m_rows[0].frDecksContainer;
-        const int box = std::clamp<int>(m_engine.SelectedDeckBox, 0, int(m_rows.size()) - 1);
-        setL(frSongAnalysis, L(row0) + W(row0));
-        setT(frSongAnalysis,
-             std::max(H(frMainOnAir), H(row0) / 2 + T(m_rows[box].frDecksContainer) -
-                                          H(frSongAnalysis) / 2 + 50));
+        placeBesideRow(frSongAnalysis);
         frSongAnalysis->show();
     });
 }
@@ -944,12 +961,7 @@ void frmStudio::UpdateMonitorPositionInScreen() {
             }
             return;
         }
-        QWidget* row0 = m_rows[0].frDecksContainer;
-        const int box = std::clamp<int>(m_engine.SelectedDeckBox, 0, int(m_rows.size()) - 1);
-        setL(MMP, L(row0) + W(row0));
-        // Beside the selected row, never over the top bar nor below the window.
-        const int centred = H(row0) / 2 + T(m_rows[box].frDecksContainer) - H(MMP) / 2 + 50;
-        setT(MMP, std::max(H(frMainOnAir), std::min(centred, H(frStudioHost) - H(MMP))));
+        placeBesideRow(MMP);
         MMP->show();
     });
 }

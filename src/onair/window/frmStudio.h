@@ -139,6 +139,8 @@ public:
     void ShowFrame(QWidget* panel);
     void HideFrame(QWidget* panel);
     void UpdateSongInfoPositionInScreen();
+    // Where the monitor panel and the song analysis float (twips, in the studio's host).
+    QRect besideRowsRoom() const;
     void HOT_RefreshHotInstants();
     QString ShownFrameName() const { return m_shownFrameName; }
     void HOT_LoadPalletteData();
@@ -336,6 +338,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Sizes a floating panel to the room beside the rows and levels it with the selected row.
+    void placeBesideRow(QWidget* panel);
     void Form_Load();
     void Form_Activate();
     void Form_Unload();

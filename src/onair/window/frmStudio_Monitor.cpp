@@ -44,7 +44,8 @@ constexpr qint32 kInactiveTabOver = 49152;
 // inside their own panels: the database browser on the find panel holds controls of the same
 // names (its player's cmdPlay, its cmdExitPlaylist), which a search of the whole window finds.
 constexpr ControlPlace kMonitorPanel[] = {
-    {"MMP", {5460, 1980, 7200, 3000}},
+    // Right of the information tabs; sized to the room beside the rows when shown.
+    {"MMP", {6720, 1980, 7200, 3000}},
     {"imgOnAirClick", {7560, 300, 900, 300}},
 };
 // Inside the monitor panel MMP (the intro row of the display timers sits at top 1000).
@@ -63,10 +64,6 @@ constexpr ControlPlace kMonitorPlaces[] = {
     {"cmdFadeOutMonitor", {3800, 1500, 2050, 420}},
     {"cmdMonitorOut", {6600, 2500, 540, 420}},
 };
-constexpr ControlPlace kSongAnalysisPlaces[] = {
-    {"cmdExitPlaylist", {6120, 60, 420, 300}},
-};
-
 QString cueText(double seconds) { return vb::Format(QVariant(seconds), QStringLiteral("000.00")); }
 
 }  // namespace
@@ -100,10 +97,8 @@ void frmStudio::buildMonitorControls() {
     imgOnAirClick->setCursor(Qt::PointingHandCursor);
     imgOnAirClick->installEventFilter(this);
     m_analysis = std::make_unique<frmStudio_SongAnalysis>(frSongAnalysis);
-    resizeToTwips(frSongAnalysis, 6600, 5820);
     placeControls(this, kMonitorPanel);
     placeControls(MMP, kMonitorPlaces);
-    placeControls(frSongAnalysis, kSongAnalysisPlaces);
 
 }
 
