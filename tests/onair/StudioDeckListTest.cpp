@@ -158,6 +158,16 @@ TEST_F(StudioDeckListTest, FullRunningOrderAndDirectFileRights) {
     CurrentUser().CodeString = "|STD_ACCESSDIRECTFILES|";
     w.bnPlaylistEditor_EnterClicked(0, kPlainFile, 0);
     EXPECT_TRUE(engine->Decks.isEmpty(2));
+
+    // A file that cannot be loaded is told to the presenter, with its name.
+    CurrentUser().CodeString = "|STD_CANCHANGETRACKS|STD_ACCESSDIRECTFILES|";
+    onAirServices().cueScanner.GetFileCues = [](const QString&, float&, float&, float&, qint16&,
+                                                qint16) -> qint16 { return 1; };
+    boxes.clear();
+    w.browserChoice.fileName = "/nowhere/gone.wav";
+    w.bnPlaylistEditor_EnterClicked(0, kPlainFile, 0);
+    EXPECT_TRUE(engine->Decks.isEmpty(2));
+    EXPECT_EQ(boxes, QStringList{LangText("msgItemNotLoaded") + "\r\n/nowhere/gone.wav"});
 }
 
 // A timed playlist that replaces the running order, or an item put in before the selected one,

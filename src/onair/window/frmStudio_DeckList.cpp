@@ -403,10 +403,26 @@ void frmStudio::bnPlaylistEditor_EnterClicked(qint32 mode, qint32 kind, const QV
     });
     // A load that failed has closed its deck up again: no note, nothing moves after it. During
     // a switch the item waits for its end and the selection stays.
+    // The presenter asked for the item: a load that failed is told, with what it was (the engine
+    // has put it on the problem list too).
     auto load = [&](int deck, bool replace) {
         StudioEngine::Edit done = StudioEngine::Edit::Refused;
         entry.replace = replace;
         step([&] { done = m_engine.insertAt(deck, entry); });
+        if (done == StudioEngine::Edit::Refused)
+            step([&] {
+                const QString what =
+                    kind == kPlainFile
+                        ? entry.fileName
+                        : QStringLiteral("%1 %2, %3 %4")
+                              .arg(LangText(QStringLiteral("msgItemKind")))
+                              .arg(kind)
+                              .arg(LangText(QStringLiteral("msgRecordID")),
+                                   vb::toText(item).value_or(QString()));
+                ShowMessageBox(LangText(QStringLiteral("msgItemNotLoaded")) +
+                                   QStringLiteral("\r\n") + what,
+                               App::title(), MsgIcon::Exclamation);
+            });
         return done;
     };
     auto put = [&](int deck) { return load(deck, true) == StudioEngine::Edit::Done; };
