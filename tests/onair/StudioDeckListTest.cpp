@@ -450,6 +450,9 @@ TEST_F(StudioDeckListTest, MonitorCueEditing) {
 TEST_F(StudioDeckListTest, AnalysisTexts) {
     frmStudio& w = open();
     const qint64 artist = insert("snArtists", {{"fldName", "Blue Band"}});
+    const qint64 told = insert("snArtists", {{"fldName", "Red Band"},
+                                             {"fldHistory", "Formed in 1980."},
+                                             {"fldComments", "Tours in spring."}});
     const qint64 full = addSong({{"fldARTISTNAME", "Blue Band"},
                                  {"fldTitle", "Sky"},
                                  {"fldCat1a", popId},
@@ -502,7 +505,13 @@ TEST_F(StudioDeckListTest, AnalysisTexts) {
     EXPECT_EQ(a.lblInfoYear->text(), "0005");
     EXPECT_EQ(a.lblInfoTitle->text(), "Old");
     EXPECT_EQ(a.txtSongInformation->toPlainText(), "\n" + LangText("Artist") + " : \n");
-    // A song whose artist row is gone: the labels change, the text box keeps its text.
+    // The text box tells the analysed song's artist; a song whose artist row is gone shows no
+    // other song's artist.
+    const qint64 red = addSong({{"fldTitle", "Red"}, {"fldComments", "A live take."},
+                                {"fldArtistCode", told}});
+    w.ShowAnalysisOf(double(red));
+    EXPECT_EQ(a.txtSongInformation->toPlainText(),
+              "A live take.\n" + LangText("Artist") + " : Formed in 1980.\nTours in spring.");
     const qint64 orphan = addSong({{"fldTitle", "Orphan"}, {"fldArtistCode", 99999}});
     w.ShowAnalysisOf(double(orphan));
     EXPECT_EQ(a.lblInfoTitle->text(), "Orphan");

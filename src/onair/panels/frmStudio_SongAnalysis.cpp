@@ -173,10 +173,14 @@ void frmStudio_SongAnalysis::fill(SongId songId) {
     skipOnError(kQuiet, [&] {
         lblInfoVocalPresence->setText(GetVocalPresentName(col("fldVocalPresent")));
     });
+    // The artist's part is this song's artist's or empty: a song whose artist row is gone shows
+    // no other song's artist.
     const qint32 artistId = qint32(vb::toNumber(col("fldArtistCode")).value_or(0));
     const Recordset artist = GetArtistRecord(artistId);
-    if (!artist.isOpen() || artist.eof()) return;
-    auto artistCol = [&](const char* name) { return textOf(column(artist, name)); };
+    const bool hasArtist = artist.isOpen() && !artist.eof();
+    auto artistCol = [&](const char* name) {
+        return hasArtist ? textOf(column(artist, name)) : QString();
+    };
     txtSongInformation->setPlainText(textOf(col("fldComments")) + QStringLiteral("\r\n") +
                                      LangText(QStringLiteral("Artist")) + QStringLiteral(" : ") +
                                      artistCol("fldHistory") + QStringLiteral("\r\n") +

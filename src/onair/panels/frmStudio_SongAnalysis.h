@@ -28,7 +28,7 @@ public:
     explicit frmStudio_SongAnalysis(QWidget* panel);
 
     // Fills the panel from the song's row and its artist's row. A missing song row leaves all
-    // as it was; a missing artist row leaves the text box as it was.
+    // as it was; a missing artist row leaves the artist's part of the text box empty.
     void fill(SongId songId);
     // The summary line of a song, or the empty text when its row is missing.
     static QString summaryOf(SongId songId);
