@@ -445,6 +445,9 @@ TEST_F(StudioDeckListTest, MonitorCueEditing) {
     EXPECT_NE(mm1->PlayState(), 2);
     EXPECT_TRUE(mm1->filename().isEmpty() || mm1->filename() == "0");
     EXPECT_TRUE(w.frSongAnalysis->isVisible());  // deck 1 holds a song
+    // A panel that takes the main area's place takes the analysis away with it.
+    w.cmdInstantJingles_Click();
+    EXPECT_FALSE(w.frSongAnalysis->isVisible());
 }
 
 TEST_F(StudioDeckListTest, AnalysisTexts) {

@@ -855,6 +855,9 @@ void frmStudio::HOT_RefreshHotInstants() {
 
 void frmStudio::ShowFrame(QWidget* panel) {
     m_shownFrameName = panel->objectName();
+    // The song analysis floats over the main area: a panel that takes the area's place (the
+    // palette, the finder, the web panel) takes it away.
+    if (panel != frMain && panel != frSongAnalysis && panel != MMP) frSongAnalysis->hide();
     panel->move(ui::twipsToPixels(5460), ui::twipsToPixels(1980));
     const bool wide = width() * kTwipsPerPixel >= kExtraPanelMinWidth;
     if (panel == FindFrame) {
