@@ -94,8 +94,8 @@ protected:
     // switch does not wait for the clock's next second.
     void resetEngine() {
         engine.reset();
-        engine = std::make_unique<onair::StudioEngine>();
-        engine->setView(&view);
+        engine = std::make_unique<onair::StudioEngine>(
+            onair::EngineContext{.services = &onair::onAirServices(), .view = &view});
         engine->InitPlayers();
         engine->secondWaitLimitMs = 0;
         engine->timers.tmrSweepers.handler = nullptr;

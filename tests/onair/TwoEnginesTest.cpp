@@ -20,9 +20,8 @@ protected:
         MixerStream2 = sound::Engine::createMixer(sound::kRate, 2, sound::kMixerNonStop);
         ASSERT_NE(MixerStream2, 0u);
         ASSERT_TRUE(sound::Engine::play(MixerStream2));
-        preview = std::make_unique<StudioEngine>();
-        preview->setView(&previewView);
-        preview->setPreview(true);
+        preview = std::make_unique<StudioEngine>(
+            EngineContext{.view = &previewView, .preview = true});
         preview->InitPlayers(2);
         preview->secondWaitLimitMs = 0;
         preview->timers.tmrSweepers.handler = nullptr;

@@ -11,7 +11,6 @@
 #include "core/Properties.h"
 #include "data/Connections.h"
 #include "onair/engine/EventSql.h"
-#include "onair/engine/OnAirInstall.h"
 #include "onair/engine/OnAirServices.h"
 #include "onair/engine/StudioEngine.h"
 #include "onair/engine/StudioEvents.h"
@@ -235,7 +234,7 @@ void NetworkSync::REB_FillForNetSync() {
 bool NetworkSync::REB_FillDeckWithJingle(int deck, double& Remaining) {
     bool none = true;
     guarded(kFillJingle, [&] {
-        auto& select = onAirServices().scheduling.scSelectAutoJingle;
+        auto& select = m_engine.services().scheduling.scSelectAutoJingle;
         if (!select) {
             noteAbsent(kMusicScheduling);
             return;
@@ -257,7 +256,7 @@ bool NetworkSync::REB_FillDeckWithJingle(int deck, double& Remaining) {
 bool NetworkSync::REB_FillDeckWithSong(int deck, double& Remaining) {
     bool none = true;
     guarded(kFillSong, [&] {
-        auto& select = onAirServices().scheduling.scSelectAutoSong;
+        auto& select = m_engine.services().scheduling.scSelectAutoSong;
         if (!select) {
             noteAbsent(kMusicScheduling);
             return;
@@ -310,11 +309,6 @@ void NetworkSync::CCPTimer_Tick(qint64 remainingMs) {
     else
         return;
     changed();
-}
-
-NetworkSync& networkSync() {
-    static NetworkSync sync(studioEngine(), studioEvents());
-    return sync;
 }
 
 }  // namespace brivon::onair

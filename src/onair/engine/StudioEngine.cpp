@@ -81,10 +81,21 @@ const QString kDatingNotDefined = QStringLiteral("DATING NOT DEFINED YET");
 
 }  // namespace
 
-StudioEngine::StudioEngine(QObject* parent) : StudioEngine(studioPlayers(), parent) {}
+StudioEngine::StudioEngine(EngineContext context, QObject* parent)
+    : StudioEngine(std::move(context), studioPlayers(), parent) {}
 
-StudioEngine::StudioEngine(StudioPlayerKind players, QObject* parent)
-    : QObject(parent), m_playerKind(std::move(players)) {
+StudioEngine::StudioEngine(EngineContext context, StudioPlayerKind players, QObject* parent)
+    : QObject(parent),
+      m_services(context.services),
+      m_policy(context.policy),
+      m_preview(context.preview),
+      m_logsFolder(std::move(context.logsFolder)),
+      m_playerKind(std::move(players)),
+      m_view(context.view) {
+    if (!m_services) {
+        m_ownServices = std::make_unique<OnAirServices>();
+        m_services = m_ownServices.get();
+    }
     auto make = [this] {
         std::unique_ptr<StudioPlayerPort> p;
         if (m_playerKind.make) p = m_playerKind.make();
@@ -130,6 +141,15 @@ void StudioEngine::InitPlayers(qint16 outputGroup) {
 }
 
 void StudioEngine::setView(StudioView* view) { m_view = view; }
+
+QString StudioEngine::logFile(const QString& folder, const QDate& day) const {
+    return LoggingModuleStudio::LogFile(m_logsFolder, folder, day);
+}
+
+void StudioEngine::saveAsPlayedLog(const QString& folder, const QString& text,
+                                   const QDateTime& at) {
+    LoggingModuleStudio::SaveLogToFolder(m_logsFolder, folder, text, at);
+}
 
 double StudioEngine::acc() { return GenProperties.MixAccuracy / 1000.0; }
 
@@ -269,7 +289,7 @@ bool StudioEngine::PutToPlaylist(const QVariant& Deck, qint32 Kind, const QVaria
 
         if (song && !Decks.isEmpty(deck)) {
             step([&] {
-                auto& update = onAirServices().scheduling.scUpdateNextAvailable;
+                auto& update = services().scheduling.scUpdateNextAvailable;
                 if (!update) {
                     noteAbsent(kMusicScheduling);
                     return;
@@ -389,7 +409,7 @@ bool StudioEngine::loadPlainFile(int deck, const QString& fileName, bool askAuto
         }
     }
 
-    auto& scanner = onAirServices().cueScanner;
+    auto& scanner = services().cueScanner;
     float start = 0, mix = 0, length = 0;
     qint16 code = 0;
     if (detect ? !scanner.GetFileCues : !scanner.GetFileTime) {
@@ -583,7 +603,7 @@ void StudioEngine::SetProperTime(const QVariant& BreakStart, const QVariant& unu
                                  bool StartImmediately) {
     auto step = [](auto&& body) { return reportOnError(kSetProperTime, body); };
     step([&] {
-        auto& remove = onAirServices().events.RemoveJingleAfterCommercials;
+        auto& remove = services().events.RemoveJingleAfterCommercials;
         if (remove)
             remove();
         else
@@ -642,7 +662,7 @@ void StudioEngine::SetProperTime(const QVariant& BreakStart, const QVariant& unu
 }
 
 void StudioEngine::updateProgressBarValues() {
-    auto& update = onAirServices().events.UpdateProgressBarValues;
+    auto& update = services().events.UpdateProgressBarValues;
     if (update)
         update();
     else

@@ -8,7 +8,9 @@
 //
 // Thread rules
 // - Everything here runs on the UI thread (timers and handlers); the deck tables have no lock.
-//   Each engine owns its tables, timers and players: two engines run side by side.
+//   Each engine owns its tables, timers and players: two engines run side by side, and what
+//   one does (a log line, an export, an RDS text, a refill) reaches only its own services and
+//   logs.
 // - Deck moves are atomic: no procedure that moves or clears decks lets events run in the
 //   middle; callers redraw when they have finished.
 // - The switch (Broadcast, and SWBroadcast for the sweepers) still yields: while the view
@@ -57,6 +59,7 @@
 
 #include "onair/engine/AsPlayed.h"
 #include "onair/engine/DeckTable.h"
+#include "onair/engine/EngineContext.h"
 #include "onair/engine/EnginePolicy.h"
 #include "onair/engine/OnAirServices.h"
 #include "onair/engine/StudioPlayerPort.h"
@@ -82,8 +85,8 @@ class StudioEngine : public QObject {
     Q_OBJECT
 public:
     // The players are of the program's kind (setStudioPlayers), or of the kind given.
-    explicit StudioEngine(QObject* parent = nullptr);
-    explicit StudioEngine(StudioPlayerKind players, QObject* parent = nullptr);
+    explicit StudioEngine(EngineContext context, QObject* parent = nullptr);
+    StudioEngine(EngineContext context, StudioPlayerKind players, QObject* parent = nullptr);
     ~StudioEngine() override;
 
     // ---- Tables and shared state -----------------------------------------------------------
@@ -124,14 +127,12 @@ public:
     // Binds the studio players to an output group of the main sound card (3, the air; 2, the
     // preview); a refusal is reported and the next player is bound.
     void InitPlayers(qint16 outputGroup = 3);
-    // An engine that previews (a playlist editor's, the preview studio's) plays its decks on its
-    // own players as the air would, but tells the station nothing: no as-played logs, no RDS,
-    // no now-on-air export, no scheduler logs, no refill from the schedule, no relay control.
-    void setPreview(bool preview) { m_preview = preview; }
+    // A previewing engine tells the station nothing (EngineContext::preview).
     bool preview() const { return m_preview; }
-    // The rules where a previewing engine's owner plays otherwise than the air (EnginePolicy.h);
-    // none: the air's. The policy outlives the engine's use of it.
-    void setPolicy(EnginePolicy* policy) { m_policy = policy; }
+    // The subsystems this engine was given.
+    OnAirServices& services() const { return *m_services; }
+    // The day's file of one of its as-played log folders ("Main", "Music" ...).
+    QString logFile(const QString& folder, const QDate& day) const;
 
     // ---- Lists as models --------------------------------------------------------------------
     QStringListModel lstHistory;
@@ -139,6 +140,7 @@ public:
     QStringListModel lstDebug;
     int historySelection() const { return m_historySelection; }
 
+    // The window registers itself once it exists, and leaves (nullptr) before it goes.
     void setView(StudioView* view);
     StudioView& view() { return m_view ? *m_view : m_noView; }
 
@@ -435,8 +437,13 @@ private:
     void setSkipButtons(bool enabled);
     void progressBarChanged() { view().progressBarChanged(); }
     bool m_switching = false;
-    bool m_preview = false;
+    // What its owner handed it.
+    OnAirServices* m_services = nullptr;
+    std::unique_ptr<OnAirServices> m_ownServices;  // when it was handed none
     EnginePolicy* m_policy = nullptr;
+    bool m_preview = false;
+    QString m_logsFolder;
+    void saveAsPlayedLog(const QString& folder, const QString& text, const QDateTime& at);
     bool m_skipButtonsEnabled = true;
     bool m_refillAbsentNoted = false;
     // A refill that stopped because another process held the database: the schedule tick

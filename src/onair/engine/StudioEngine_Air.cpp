@@ -60,8 +60,7 @@ bool atItsEnd(StudioPlayerPort* player, double pos, int state) {
     return duration - StudioEngine::acc() <= pos || state == 0;
 }
 
-void tellNothingPlays(qint32 rdsKind, qint32 exportState) {
-    auto& s = onAirServices();
+void tellNothingPlays(OnAirServices& s, qint32 rdsKind, qint32 exportState) {
     if (s.rds.InitilizePlRDS)
         s.rds.InitilizePlRDS(QString(), rdsKind, 0, QString(), QString());
     else
@@ -90,8 +89,8 @@ QString failureWords(const QString& mapped, const QString& reported, const QStri
     return reported.isEmpty() ? QStringLiteral("it did not load") : reported;
 }
 
-qint32 rebroadcastActive() {
-    auto& f = onAirServices().rebroadcast.REB_RebroadcastActive;
+qint32 rebroadcastActive(const OnAirServices& services) {
+    auto& f = services.rebroadcast.REB_RebroadcastActive;
     return f ? f() : 0;
 }
 
@@ -491,7 +490,7 @@ void StudioEngine::stopNextBranch(double mixPoint) {
 void StudioEngine::emptyOnAirDeckForStopNext() {
     Decks.clear(0);
     view().UpdateDecks(true);
-    if (!m_preview) tellNothingPlays(2, 0);
+    if (!m_preview) tellNothingPlays(services(), 2, 0);
     ProgressBar1.value = 0;
     ProgressBar1.IntroValue = 0;
     ProgressBar1.max = 100;
@@ -546,7 +545,7 @@ StudioEngine::SwitchResult StudioEngine::broadcastOnce(bool QuickFade, const QSt
                             .arg(QString::fromUtf8(e.what()), playResult));
         }
     };
-    auto& services = onAirServices();
+    OnAirServices& services = this->services();
 
     timers.tmrSequenceMusic.setEnabled(false);
     if (lstDebugEnabled)
@@ -563,7 +562,7 @@ StudioEngine::SwitchResult StudioEngine::broadcastOnce(bool QuickFade, const QSt
 
     const bool relayMode = StudioMode == kRebroadcastMode || StudioMode == kAutoRebroadcastMode;
     step([&] {
-        if (!m_preview && rebroadcastActive() == 0 && relayMode && Decks.isEmpty(0)) {
+        if (!m_preview && rebroadcastActive(services) == 0 && relayMode && Decks.isEmpty(0)) {
             if (services.rebroadcast.StartRebroadcast)
                 services.rebroadcast.StartRebroadcast(StudioProperties.AutoRebroadcastEntry(),
                                                       StudioProperties.RebroadcastSourceIndex);
@@ -574,7 +573,7 @@ StudioEngine::SwitchResult StudioEngine::broadcastOnce(bool QuickFade, const QSt
     if (Decks.isEmpty(0)) {
         step([&] {
             OnAirSince = OleDate();
-            if (!m_preview) tellNothingPlays(4, relayMode ? 6 : 0);
+            if (!m_preview) tellNothingPlays(services, 4, relayMode ? 6 : 0);
         });
     }
     if (MotherStationState && !m_preview) {
@@ -743,7 +742,7 @@ StudioEngine::SwitchResult StudioEngine::broadcastOnce(bool QuickFade, const QSt
     showDecks(false);
     step([&] { SWPrepaireSweepers(); });
     step([&] {
-        if (rebroadcastActive() > 0 && !Decks.isEmpty(0)) REB_CloseLine(0);
+        if (rebroadcastActive(services) > 0 && !Decks.isEmpty(0)) REB_CloseLine(0);
     });
     // The clock's next second, at most one second, with the window's events running (a
     // preview may wait for more changes of the second).
@@ -893,7 +892,7 @@ void StudioEngine::completeLogsOfPreviousRun() {
 
 bool StudioEngine::writeAsPlayedLogs(const AsPlayedRecord& r, const char* errorText) {
     auto step = [errorText](auto&& body) { reportOnError(errorText, body); };
-    auto& services = onAirServices();
+    OnAirServices& services = this->services();
     const OleDate sounded(r.sounded);
     const QDateTime at = sounded.toDateTime();
     if (r.origin == kForcedClock && !vb::isEmpty(r.eventLink) &&
@@ -917,8 +916,8 @@ bool StudioEngine::writeAsPlayedLogs(const AsPlayedRecord& r, const char* errorT
     const QString line = r.logLine();
     const qint32 record = vb::CLng(r.recordId).value_or(0);
     auto logs = [&](const char* folder, const QString& folderText, const QString& mainText) {
-        step([&] { SaveLogToFolder(QString::fromUtf8(folder), folderText, at); });
-        step([&] { SaveMainLog(mainText, at); });
+        step([&] { saveAsPlayedLog(QString::fromUtf8(folder), folderText, at); });
+        step([&] { saveAsPlayedLog(QStringLiteral("Main"), mainText, at); });
     };
     auto elementBroadcast = [&] {
         step([&] {
@@ -953,7 +952,7 @@ bool StudioEngine::writeAsPlayedLogs(const AsPlayedRecord& r, const char* errorT
             logs("Events", line, QStringLiteral("EVEN ") + line);
             return true;
         case kPlainFile:
-            step([&] { SaveMainLog(QStringLiteral("AUFI ") + r.file, at); });
+            step([&] { saveAsPlayedLog(QStringLiteral("Main"), QStringLiteral("AUFI ") + r.file, at); });
             return true;
         case kSweeper:
             elementBroadcast();
@@ -973,7 +972,7 @@ bool StudioEngine::writeAsPlayedLogs(const AsPlayedRecord& r, const char* errorT
 void StudioEngine::UpdateLogs() {
     const sound::BusyScope busy(sound::BusyLane::Studio, "writing the as-played logs");
     auto step = [](auto&& body) { reportOnError(kUpdateLogs, body); };
-    auto& services = onAirServices();
+    OnAirServices& services = this->services();
     if (m_preview) {
         // A preview keeps its own history and tells the station nothing.
         m_onAirRecord.reset();
@@ -1076,7 +1075,7 @@ void StudioEngine::SkipTrack() {
 void StudioEngine::REB_CloseLine(const QVariant&) {
     if (m_preview) return;
     skipOnError("frmStudio.REB_CloseLine ", [&] {
-        auto& stop = onAirServices().rebroadcast.StopPlayback;
+        auto& stop = services().rebroadcast.StopPlayback;
         if (stop)
             stop(GenProperties.RebFadeSpeed);
         else

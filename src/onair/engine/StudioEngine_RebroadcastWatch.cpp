@@ -30,7 +30,7 @@ void yieldToEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 
 void StudioEngine::tmrRebroadcastFader_Timer() {
     auto step = [](auto&& body) { skipOnError(kWatch, body); };
-    auto& relay = onAirServices().rebroadcast;
+    auto& relay = services().rebroadcast;
     const bool relaying = StudioMode == kRebroadcastMode || StudioMode == kAutoRebroadcastMode;
     // Without a relay, or with none to start or watch, nothing here can change: the watch rests
     // until the sequencer sees a relay mode or a pending automatic rebroadcast.

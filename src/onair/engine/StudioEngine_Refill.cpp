@@ -142,7 +142,7 @@ qint16 StudioEngine::ClearDecksForManual(const QVariant& AfterPlaylist) {
     }
     const bool afterPlaylist = vb::toNumber(AfterPlaylist).value_or(0) != 0;
     const qint16 first = afterPlaylist ? GetFirstNONPlaylistDeck() : GetFirstDeckToInsertEvents();
-    auto& scheduling = onAirServices().scheduling;
+    auto& scheduling = services().scheduling;
     for (int d = last; d >= first; --d) {
         // A failed release or delete leaves its row as it was; the deck is emptied anyway.
         auto skip = [](auto&& body) { skipOnError("frmStudio.ClearDecksForManual ", body); };
@@ -191,8 +191,8 @@ void StudioEngine::EnableManualMode() {
     step([&] { LoggingModule::SaveLogERROR(QStringLiteral("User Initilized LIVE")); });
     StudioMode = kLiveAssist;
     step([&] {
-        if (onAirServices().rebroadcast.REB_RebroadcastActive &&
-            onAirServices().rebroadcast.REB_RebroadcastActive() > 0)
+        if (services().rebroadcast.REB_RebroadcastActive &&
+            services().rebroadcast.REB_RebroadcastActive() > 0)
             REB_CloseLine(0);
     });
     step([&] { ClearDecksForManual(true); });
@@ -204,14 +204,14 @@ void StudioEngine::EnableManualMode() {
     view().modeButtonsChanged();
     step([&] {
         if (!Decks.isEmpty(0)) return;
-        auto& f = onAirServices().rebroadcast.UpdateCurrentPlay;
+        auto& f = services().rebroadcast.UpdateCurrentPlay;
         if (f)
             f(QString(), QString(), 0, 0, 0, 0, 0, QString(), QString());
         else
             noteAbsent(kRebroadcast);
     });
     step([&] {
-        auto& e = onAirServices().events;
+        auto& e = services().events;
         if (e.CheckPendingEvent && e.RefreshEventWindow) {
             e.CheckPendingEvent();
             e.RefreshEventWindow();
@@ -220,7 +220,7 @@ void StudioEngine::EnableManualMode() {
         }
     });
     step([&] {
-        auto& r = onAirServices().rebroadcast;
+        auto& r = services().rebroadcast;
         if (r.DiscoennectAndCloseDown) r.DiscoennectAndCloseDown();
         view().showRebroadcaster(false);
     });
@@ -266,7 +266,7 @@ void StudioEngine::DetectForInternetStartup() {
 
 void StudioEngine::AUTO_FillDecks(const QString& caller) {
     const sound::BusyScope busy(sound::BusyLane::Studio, "refill");
-    auto& scheduling = onAirServices().scheduling;
+    auto& scheduling = services().scheduling;
     if (!scheduling.scSelectClockTrack || !scheduling.scGetBlockIDFor ||
         !scheduling.scGetClockIDFor) {
         // Without a music scheduler nothing is filled: said once per run, no failure counted.
@@ -289,7 +289,7 @@ void StudioEngine::AUTO_FillDecks(const QString& caller) {
     };
     onAirBase();
     if (StudioMode == kRebroadcastMode || StudioMode == kAutoRebroadcastMode) {
-        auto& r = onAirServices().rebroadcast;
+        auto& r = services().rebroadcast;
         if ((r.AudioPresent && r.AudioPresent() == 1) || (r.Initializing && r.Initializing())) {
             SaveDEBUG(
                 QStringLiteral("No need to update playlist. Audio is present, or "
@@ -471,7 +471,7 @@ void StudioEngine::AUTO_FillDecks(const QString& caller) {
 }
 
 qint32 StudioEngine::librarySong(OleDate airTime, qint32& kind, double& id, QString& notes) {
-    auto& select = onAirServices().scheduling.scSelectAutoSong;
+    auto& select = services().scheduling.scSelectAutoSong;
     if (!select) {
         noteAbsent(kMusicScheduling);
         return 0;

@@ -180,7 +180,7 @@ StudioEngine::Edit StudioEngine::moveDownNow(int deck) {
 }
 
 void StudioEngine::releaseDeck(int deck) {
-    SchedulingServices& s = onAirServices().scheduling;
+    SchedulingServices& s = services().scheduling;
     switch (Decks.whole(Kind, deck)) {
         case kSong:
             if (s.ReleaseSong)

@@ -290,7 +290,7 @@ void StudioEngine::SWStopAllSweepers(bool fade) {
         for (int i = 0; i <= 1; ++i) SweeperPlayer(i)->PleaseFadeOut(15);
         for (int k = 0; k <= 10 && (!m_policy || m_policy->releaseStoppedSweepers()); ++k) {
             if (vb::isEmpty(SweeperDecks.cell(RecordId, k))) continue;
-            auto& release = onAirServices().scheduling.scReleaseElement;
+            auto& release = services().scheduling.scReleaseElement;
             if (release)
                 release(float(SweeperDecks.number(RecordId, k)));
             else

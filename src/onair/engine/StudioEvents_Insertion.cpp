@@ -269,7 +269,7 @@ qint32 StudioEvents::InsertEventIfNeeded(OleDate EventTime, qint32 Deck) {
         });
         step([&] {
             e.view().showRebroadcaster(false);
-            auto& close = onAirServices().rebroadcast.DiscoennectAndCloseDown;
+            auto& close = m_engine.services().rebroadcast.DiscoennectAndCloseDown;
             if (close)
                 close();
             else
@@ -555,7 +555,7 @@ void StudioEvents::InsertPlaylist(const QVariant& PlaylistID, qint32 Random) {
 void StudioEvents::InsertForceClock(double TimeID, qint16 Deck, qint32& Count, double InsertionID) {
     StudioEngine& e = m_engine;
     auto step = [](auto&& body) { return guarded(kInsertForceClock, body); };
-    auto& choose = onAirServices().scheduling.scSelectClockTrack;
+    auto& choose = m_engine.services().scheduling.scSelectClockTrack;
 
     if (e.Decks.isEmpty(0) || e.OnAirSince.isEmpty()) {
         e.OnAirSince = Clock::nowOle();

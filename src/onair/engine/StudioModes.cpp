@@ -13,7 +13,6 @@
 #include "core/ServerFile.h"
 #include "data/Connections.h"
 #include "onair/engine/EventSql.h"
-#include "onair/engine/OnAirInstall.h"
 #include "onair/engine/OnAirServices.h"
 #include "onair/engine/NetworkSync.h"
 #include "onair/engine/Rebroadcaster.h"
@@ -41,24 +40,7 @@ constexpr qint32 kModeIdle = 0x669966;
 
 void yield() { QCoreApplication::processEvents(); }
 
-Rebroadcaster* g_rebroadcaster = nullptr;
-bool g_absenceReported = false;
-
 }  // namespace
-
-Rebroadcaster* rebroadcaster() { return g_rebroadcaster; }
-
-bool rebroadcasterPresent() {
-    if (g_rebroadcaster) return true;
-    if (!g_absenceReported) {
-        g_absenceReported = true;
-        SaveDEBUG(QStringLiteral("Rebroadcast: ") + kSubsystemAbsent);
-        AddProblem(QStringLiteral("Rebroadcast: ") + kSubsystemAbsent, QString(), 2);
-    }
-    return false;
-}
-
-void resetRebroadcasterAbsence() { g_absenceReported = false; }
 
 StudioModes::StudioModes(StudioEngine& engine, StudioEvents& events)
     : m_engine(engine), m_events(events) {}
@@ -70,7 +52,7 @@ void StudioModes::StartAutoNow() {
     auto step = [](auto&& body) { guarded(kStartAutoNow, body); };
     step([&] { e.StopNext = false; });
     step([&] {
-        auto& clear = onAirServices().scheduling.scRemoveSweeperWaits;
+        auto& clear = m_engine.services().scheduling.scRemoveSweeperWaits;
         if (clear)
             clear();
         else
@@ -170,7 +152,7 @@ void StudioModes::StartRebroadcast(double ScheduleEntry, qint16 SourceIndex) {
     });
     step([&] { e.timers.tmrRebroadcastFader.setEnabled(true); });
     step([&] {
-        auto& s = onAirServices();
+        auto& s = m_engine.services();
         if (s.rds.InitilizePlRDS)
             s.rds.InitilizePlRDS(QString(), 0, 0, QString(), QString());
         else
@@ -237,7 +219,7 @@ void StudioModes::StopEverything() {
     });
     step([&] { e.EnableManualMode(); });
     step([&] {
-        auto& release = onAirServices().scheduling.ReleaseSong;
+        auto& release = m_engine.services().scheduling.ReleaseSong;
         for (int d = 1; d <= kLastWalkDeck; ++d) {
             if (e.Decks.isEmpty(d)) break;
             if (e.Decks.whole(Kind, d) == kSong) {
@@ -271,8 +253,8 @@ void StudioModes::StopEverything() {
     });
     step([&] {
         if (GenProperties.RDSModel != 7) return;
-        if (onAirServices().rds.cmdOnLine_Click)
-            onAirServices().rds.cmdOnLine_Click();
+        if (m_engine.services().rds.cmdOnLine_Click)
+            m_engine.services().rds.cmdOnLine_Click();
         else
             noteAbsent(kRdsService);
     });
@@ -399,77 +381,26 @@ void StudioModes::SetCompressorOn(bool on) {
 
 // ----------------------------------------------------------------------------------- wiring
 
-// The relay's operations are offered to the engine only while a rebroadcaster exists, so that
-// nothing lists or starts a rebroadcast that would end in dead air.
-void wireRebroadcaster(bool present) {
-    RebroadcastServices& rb = onAirServices().rebroadcast;
-    if (!present) {
-        rb.StartRebroadcast = nullptr;
-        rb.StopPlayback = nullptr;
-        rb.AudioPresent = nullptr;
-        rb.Initializing = nullptr;
-        rb.DiscoennectAndCloseDown = nullptr;
-        return;
-    }
-    rb.StartRebroadcast = [](double entry, qint16 source) {
-        studioModes().StartRebroadcast(entry, source);
+void wireStudioModes(StudioModes& modes, NetworkSync& sync, OnAirServices& services) {
+    StudioEngine& e = modes.engine();
+    e.startPlayingIfNothingIsPlayingSeam = [&modes](const QString& caller) {
+        modes.StartPlayingIfNothingIsPlaying(caller);
     };
-    rb.StopPlayback = [](qint32 fadeMs) {
-        if (Rebroadcaster* r = rebroadcaster()) r->StopPlayback(fadeMs);
-    };
-    rb.AudioPresent = []() -> qint16 {
-        Rebroadcaster* r = rebroadcaster();
-        return r ? qint16(r->AudioPresent) : 0;
-    };
-    rb.Initializing = [] {
-        Rebroadcaster* r = rebroadcaster();
-        return r && r->Initializing;
-    };
-    rb.DiscoennectAndCloseDown = [] {
-        if (Rebroadcaster* r = rebroadcaster()) r->DiscoennectAndCloseDown();
-    };
-}
+    e.detectSweepersBeforeSpotsSeam = [&modes] { modes.SWDetectSweepersBeforeSpots(); };
+    e.startAutoRebroadcastSeam = [&modes] { modes.StartAutoRebroadcast(); };
+    e.setCompressorOnSeam = [&modes](bool on) { modes.SetCompressorOn(on); };
+    e.loadLogoSeam = [&modes] { modes.LoadLogo(); };
 
-void setRebroadcaster(Rebroadcaster* control) {
-    const bool changed = (g_rebroadcaster != nullptr) != (control != nullptr);
-    g_rebroadcaster = control;
-    if (changed) wireRebroadcaster(control != nullptr);
-}
+    EventSchedulerServices& ev = services.events;
+    ev.RemoveJingleAfterCommercials = [&modes] { modes.RemoveJingleAfterCommercials(); };
+    ev.UpdateProgressBarValues = [&modes] { modes.UpdateProgressBarValues(); };
+    ev.CheckForSpotNetSync = [&sync] { sync.CheckForSpotNetSync(); };
 
-StudioModes& studioModes() {
-    static StudioModes modes(studioEngine(), studioEvents());
-    return modes;
-}
-
-void InstallStudioModes() {
-    StudioEngine& e = studioEngine();
-    e.startPlayingIfNothingIsPlayingSeam = [](const QString& caller) {
-        studioModes().StartPlayingIfNothingIsPlaying(caller);
-    };
-    e.detectSweepersBeforeSpotsSeam = [] { studioModes().SWDetectSweepersBeforeSpots(); };
-    e.startAutoRebroadcastSeam = [] { studioModes().StartAutoRebroadcast(); };
-    e.setCompressorOnSeam = [](bool on) { studioModes().SetCompressorOn(on); };
-    e.loadLogoSeam = [] { studioModes().LoadLogo(); };
-
-    EventSchedulerServices& ev = onAirServices().events;
-    ev.RemoveJingleAfterCommercials = [] { studioModes().RemoveJingleAfterCommercials(); };
-    ev.UpdateProgressBarValues = [] { studioModes().UpdateProgressBarValues(); };
-    ev.CheckForSpotNetSync = [] { networkSync().CheckForSpotNetSync(); };
-
-    onAirServices().rebroadcast.REB_RebroadcastActive = [] {
-        return studioModes().REB_RebroadcastActive();
-    };
-    wireRebroadcaster(rebroadcaster() != nullptr);
-
-    StartupServices& s = startupServices();
-    s.startAutoNow = [] { studioModes().StartAutoNow(); };
-    s.startRebroadcast = [](double entry, int source) {
-        studioModes().StartRebroadcast(entry, qint16(source));
-    };
-    s.stopEverything = [] { studioModes().StopEverything(); };
-
-    navigationHooks().disableAllTimers = [] { studioModes().DisableAllTimers(); };
-    navigationHooks().enableAllTimers = [] { studioModes().EnableAllTimers(); };
+    // The relay is the air's: a preview neither sees nor closes it.
+    if (!e.preview())
+        services.rebroadcast.REB_RebroadcastActive = [&modes] {
+            return modes.REB_RebroadcastActive();
+        };
 }
 
 }  // namespace brivon::onair

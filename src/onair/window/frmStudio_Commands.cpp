@@ -29,6 +29,7 @@
 #include "instants/frmInstants_ButtonProperties.h"
 #include "onair/engine/OnAirServices.h"
 #include "onair/engine/StudioEngine.h"
+#include "onair/engine/OnAirInstall.h"
 #include "onair/engine/StudioEvents.h"
 #include "onair/window/frmStudio.h"
 #include "onair/panels/frmStudio_EventSelector.h"

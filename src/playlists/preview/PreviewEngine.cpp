@@ -65,7 +65,10 @@ void PreviewPolicy::sweeperStarted(const DeckTable& sweepers) {
 PreviewEngine::PreviewEngine(QObject* parent) : PreviewEngine(studioPlayers(), parent) {}
 
 PreviewEngine::PreviewEngine(StudioPlayerKind players, QObject* parent)
-    : QObject(parent), m_engine(std::make_unique<StudioEngine>(std::move(players))) {
+    : QObject(parent),
+      m_set(std::make_unique<EngineSet>(
+          EngineContext{.view = this, .policy = &m_policy, .preview = true}, std::move(players))),
+      m_engine(&m_set->engine) {
     setUp();
 }
 
@@ -75,14 +78,10 @@ PreviewEngine::~PreviewEngine() {
                            &m_engine->timers.tmrSweepers})
         t->handler = nullptr;
     m_engine->setView(nullptr);
-    m_engine->setPolicy(nullptr);
 }
 
 void PreviewEngine::setUp() {
     StudioEngine& e = *m_engine;
-    e.setPreview(true);
-    e.setPolicy(&m_policy);
-    e.setView(this);
     e.StudioMode = kLiveAssist;
     e.AutoSequence = false;
     e.InitPlayers(2);
