@@ -28,7 +28,7 @@ struct EngineContext {
     bool preview = false;
     // The station's logs folder its as-played text logs go to (LogsPath, ending in "/"); empty:
     // the program's.
-    QString logsFolder;
+    QString logsFolder{};
 };
 
 }  // namespace brivon::onair
