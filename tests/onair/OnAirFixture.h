@@ -179,9 +179,9 @@ protected:
     // Fills decks from..to with plain entries named by their deck.
     void fillDecks(int from, int to, qint32 origin = onair::kByHand) {
         for (int d = from; d <= to; ++d) {
-            engine->Decks.set(onair::File, d, QString("f%1.wav").arg(d));
-            engine->Decks.set(onair::Kind, d, qint32(onair::kSong));
-            engine->Decks.set(onair::Origin, d, origin);
+            engine->Decks().set(onair::File, d, QString("f%1.wav").arg(d));
+            engine->Decks().set(onair::Kind, d, qint32(onair::kSong));
+            engine->Decks().set(onair::Origin, d, origin);
         }
     }
 

@@ -41,21 +41,21 @@ protected:
         for (int d = 0; d < 3; ++d) {
             const QString name = QString("%1%2").arg(prefix).arg(d + 1);
             const QString file = tone(name + ".wav", 3, frequency + 50 * d);
-            e.Decks.clear(d);
-            e.Decks.set(File, d, file);
-            e.Decks.set(Kind, d, kind);
-            e.Decks.set(Artist, d, "Artist " + name);
-            e.Decks.set(Title, d, "Title " + name);
-            e.Decks.set(Category, d, "Pop");
-            e.Decks.set(StartPos, d, 0.0);
-            e.Decks.set(MixPos, d, 1.5);
-            e.Decks.set(PlayLength, d, 1.5);
-            e.Decks.set(FadePos, d, 0);
-            e.Decks.set(FadeDur, d, 0);
-            e.Decks.set(PlayToEnd, d, qint16(0));
-            e.Decks.set(Volume, d, 100);
-            e.Decks.set(Origin, d, kByHand);
-            e.Decks.set(RecordId, d, 0);
+            e.Decks().clear(d);
+            e.Decks().set(File, d, file);
+            e.Decks().set(Kind, d, kind);
+            e.Decks().set(Artist, d, "Artist " + name);
+            e.Decks().set(Title, d, "Title " + name);
+            e.Decks().set(Category, d, "Pop");
+            e.Decks().set(StartPos, d, 0.0);
+            e.Decks().set(MixPos, d, 1.5);
+            e.Decks().set(PlayLength, d, 1.5);
+            e.Decks().set(FadePos, d, 0);
+            e.Decks().set(FadeDur, d, 0);
+            e.Decks().set(PlayToEnd, d, qint16(0));
+            e.Decks().set(Volume, d, 100);
+            e.Decks().set(Origin, d, kByHand);
+            e.Decks().set(RecordId, d, 0);
             files << file;
         }
         e.StudioMode = kAutomation;
@@ -114,8 +114,8 @@ TEST_F(TwoEnginesTest, EachItemAirsOnItsOwnEngineOnly) {
     EXPECT_EQ(pre->filename(), previewFiles[2]);
     EXPECT_EQ(air->PlayState(), 2);
     EXPECT_EQ(pre->PlayState(), 2);
-    EXPECT_EQ(engine->Decks.text(File, 0), airFiles[2]);
-    EXPECT_EQ(preview->Decks.text(File, 0), previewFiles[2]);
+    EXPECT_EQ(engine->Decks().text(File, 0), airFiles[2]);
+    EXPECT_EQ(preview->Decks().text(File, 0), previewFiles[2]);
     for (int p = 1; p <= 3; ++p) {
         EXPECT_EQ(engine->StudioPlayer(p)->outputGroup(), MixerStream1) << p;
         EXPECT_EQ(preview->StudioPlayer(p)->outputGroup(), MixerStream2) << p;
@@ -157,13 +157,13 @@ TEST_F(TwoEnginesTest, OnlyTheAirTellsTheNowOnAirExport) {
     // Stop-next empties each on-air deck at its item's end: the air reports nothing on air,
     // the preview nothing at all.
     engine->StopNext = preview->StopNext = true;
-    for (double t = 0; t < 4 && (!engine->Decks.isEmpty(0) || !preview->Decks.isEmpty(0)); t += 0.02) {
+    for (double t = 0; t < 4 && (!engine->Decks().isEmpty(0) || !preview->Decks().isEmpty(0)); t += 0.02) {
         pump(0.02);
         engine->tmrSequenceMusic_Timer();
         preview->tmrSequenceMusic_Timer();
     }
-    EXPECT_TRUE(engine->Decks.isEmpty(0));
-    EXPECT_TRUE(preview->Decks.isEmpty(0));
+    EXPECT_TRUE(engine->Decks().isEmpty(0));
+    EXPECT_TRUE(preview->Decks().isEmpty(0));
     EXPECT_EQ(exported, QStringList({"Title a1|2|0", "|0|0"}));
 }
 
@@ -315,8 +315,8 @@ protected:
     // The station's running order: the title of each deck up to the first empty one.
     static QStringList decksOf(Station& s) {
         QStringList out;
-        for (int d = 0; d < 20 && !s.engine().Decks.isEmpty(d); ++d)
-            out << s.engine().Decks.text(Title, d);
+        for (int d = 0; d < 20 && !s.engine().Decks().isEmpty(d); ++d)
+            out << s.engine().Decks().text(Title, d);
         return out;
     }
 

@@ -183,10 +183,10 @@ TEST_F(PreviewEngineTest, ItsSwitchSetsItsOwnPositionBarNotTheAirs) {
         navigationHooks().enableAllTimers = nullptr;
     });
     StudioEngine& air = studioEngine();
-    air.Decks.set(File, 0, "air.wav");
-    air.Decks.set(StartPos, 0, 0.0);
-    air.Decks.set(IntroPos, 0, 4.0);
-    air.Decks.set(MixPos, 0, 10.0);
+    air.Decks().set(File, 0, "air.wav");
+    air.Decks().set(StartPos, 0, 0.0);
+    air.Decks().set(IntroPos, 0, 4.0);
+    air.Decks().set(MixPos, 0, 10.0);
     air.ProgressBar1 = {10, 5, 4, true};
 
     putRow(1, kSong, "One", 4, 0.5, 1, 3, 101);
@@ -198,7 +198,7 @@ TEST_F(PreviewEngineTest, ItsSwitchSetsItsOwnPositionBarNotTheAirs) {
     EXPECT_EQ(air.ProgressBar1.max, 10);
     EXPECT_EQ(air.ProgressBar1.value, 5);
     EXPECT_EQ(air.ProgressBar1.IntroValue, 4);
-    air.Decks.clear(0);
+    air.Decks().clear(0);
 }
 
 TEST_F(PreviewEngineTest, SkipStopAndCloseReleaseEverything) {

@@ -80,7 +80,7 @@ QString NetworkSync::BreakStartedMessage(const QString& breakTime, const QString
 }
 
 void NetworkSync::CheckForSpotNetSync() {
-    const DeckTable& d = m_engine.Decks;
+    const DeckTable& d = m_engine.Decks();
     guarded(kCheck, [&] {
         if (d.whole(Kind, 0) != kCommercial) {
             SpotBreakAnnounced = false;
@@ -109,7 +109,7 @@ double NetworkSync::GetCurrentSpotBreakDuration(bool skipOnAir) {
     double sum = 0;
     guarded(kDuration, [&] {
         yield();
-        const DeckTable& d = m_engine.Decks;
+        const DeckTable& d = m_engine.Decks();
         const double accuracy = StudioEngine::acc();
         for (int i = skipOnAir ? 1 : 0; i <= kLastWalkDeck; ++i) {
             if (d.whole(Kind, i) != kCommercial) break;
@@ -247,7 +247,7 @@ bool NetworkSync::REB_FillDeckWithJingle(int deck, double& Remaining) {
         const double id = select(Clock::nowOle(), rule, kind, description, found);
         if (id == 0) return;
         if (!m_engine.PutToPlaylist(deck, kJingle, id, 0, QString(), false)) return;
-        Remaining -= (m_engine.Decks.number(MixPos, deck) - m_engine.Decks.number(StartPos, deck)) * 1000;
+        Remaining -= (m_engine.Decks().number(MixPos, deck) - m_engine.Decks().number(StartPos, deck)) * 1000;
         none = false;
     });
     return none;
@@ -268,7 +268,7 @@ bool NetworkSync::REB_FillDeckWithSong(int deck, double& Remaining) {
         const double id = select(Clock::nowOle(), rule, kind, description, found, false);
         if (id == 0) return;
         if (!m_engine.PutToPlaylist(deck, kSong, id, 0, QString(), false)) return;
-        Remaining -= (m_engine.Decks.number(MixPos, deck) - m_engine.Decks.number(StartPos, deck)) * 1000;
+        Remaining -= (m_engine.Decks().number(MixPos, deck) - m_engine.Decks().number(StartPos, deck)) * 1000;
         none = false;
     });
     return none;
@@ -281,7 +281,7 @@ void NetworkSync::CCPTimer_Timer() {
         CCPTimer.start(e.NetSyncLengthMs, 100);
         NetSyncState = QStringLiteral("PLAY");
         yield();
-        if (!e.Decks.isEmpty(1)) {
+        if (!e.Decks().isEmpty(1)) {
             e.DecksUP();
             e.Broadcast(true, QStringLiteral("CCPTIMER NetSynchro"));
             e.AutoSequence = true;
@@ -291,8 +291,8 @@ void NetworkSync::CCPTimer_Timer() {
         lblSynchroCount = QStringLiteral("Waiting Synchro");
         picSynchroVisible = false;
         changed();
-        if (e.Decks.whole(Kind, 0) == kSong &&
-            vb::toText(e.Decks.cell(Kind, 1)).value_or(QString()).isEmpty()) {
+        if (e.Decks().whole(Kind, 0) == kSong &&
+            vb::toText(e.Decks().cell(Kind, 1)).value_or(QString()).isEmpty()) {
             e.DecksUP();
             e.Broadcast(true, QStringLiteral("CCPTIMER Must Force Song To End to resume rebroadcast synchro"));
             e.AutoSequence = false;

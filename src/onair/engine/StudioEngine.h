@@ -90,8 +90,12 @@ public:
     ~StudioEngine() override;
 
     // ---- Tables and shared state -----------------------------------------------------------
-    DeckTable Decks{kDeckRows};
-    DeckTable SweeperDecks{kSweeperRows};
+    // The running order (deck 0 on air) and the sweeper list. They belong to this engine: its
+    // owner's window, events, modes and net-sync reach them through it, never another engine's.
+    DeckTable& Decks() { return m_decks; }
+    const DeckTable& Decks() const { return m_decks; }
+    DeckTable& SweeperDecks() { return m_sweeperDecks; }
+    const DeckTable& SweeperDecks() const { return m_sweeperDecks; }
 
     qint16 StudioMode = kLiveAssist;
     qint16 ActivePlayer = 0;  // 1..3 plays deck 0; 0 before the first switch
@@ -412,6 +416,8 @@ public:
     QSet<qint64> timedPlaylistsAwaitingAir;
 
 private:
+    DeckTable m_decks{kDeckRows};
+    DeckTable m_sweeperDecks{kSweeperRows};
     void closeUpEmptied(int deck, qint32 kind, const QVariant& recordId, const QString& fileName);
     void mendRecordValues(int deck, qint32 kind, const QVariant& recordId, const QStringList& cuts);
     void mendCuesToLength(double duration);

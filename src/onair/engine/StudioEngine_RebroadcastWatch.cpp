@@ -78,7 +78,7 @@ void StudioEngine::tmrRebroadcastFader_Timer() {
         // The first refill of a silence episode, or a retry while deck 0 stays empty.
         const bool firstRefill = m_lastEmergencyRefillMs < 0;
         const bool retryDue = firstRefill || now - m_lastEmergencyRefillMs >= kRefillRetryMs;
-        if (Decks.isEmpty(0) && retryDue) {
+        if (Decks().isEmpty(0) && retryDue) {
             m_lastEmergencyRefillMs = now;
             // The watch does not run again while the refill lets window events run.
             const bool watchOn = timers.tmrRebroadcastFader.isEnabled();

@@ -23,7 +23,7 @@ void StudioEngine::tmrSchedule_Timer() {
         step([&] {
             StudioPlayerPort* player = StudioPlayer(ActivePlayer);
             const double remaining =
-                Decks.number(StartPos, 0) - (player ? player->CurrentPosition() : 0.0);
+                Decks().number(StartPos, 0) - (player ? player->CurrentPosition() : 0.0);
             OnAirSince = Clock::nowOle().addSeconds(remaining);
             CalculateBroadTimes();
         });

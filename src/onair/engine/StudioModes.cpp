@@ -148,7 +148,7 @@ void StudioModes::StartRebroadcast(double ScheduleEntry, qint16 SourceIndex) {
         e.view().showRebroadcaster(true);
     });
     step([&] {
-        if (e.Decks.isEmpty(0)) r.StartPlayback(GenProperties.RebFadeSpeed);
+        if (e.Decks().isEmpty(0)) r.StartPlayback(GenProperties.RebFadeSpeed);
     });
     step([&] { e.timers.tmrRebroadcastFader.setEnabled(true); });
     step([&] {
@@ -221,14 +221,14 @@ void StudioModes::StopEverything() {
     step([&] {
         auto& release = m_engine.services().scheduling.ReleaseSong;
         for (int d = 1; d <= kLastWalkDeck; ++d) {
-            if (e.Decks.isEmpty(d)) break;
-            if (e.Decks.whole(Kind, d) == kSong) {
+            if (e.Decks().isEmpty(d)) break;
+            if (e.Decks().whole(Kind, d) == kSong) {
                 if (release)
-                    release(e.Decks.whole(RecordId, d), e.Decks.date(AirTime, d), 0);
+                    release(e.Decks().whole(RecordId, d), e.Decks().date(AirTime, d), 0);
                 else
                     noteAbsent(kMusicScheduling);
             }
-            e.Decks.clear(d);
+            e.Decks().clear(d);
         }
     });
     step([&] { e.SkipTrack(); });
@@ -270,7 +270,7 @@ qint32 StudioModes::REB_RebroadcastActive() const {
 
 void StudioModes::StartPlayingIfNothingIsPlaying(const QString& caller) {
     StudioEngine& e = m_engine;
-    if (e.StudioMode != kAutomation || !e.Decks.isEmpty(0)) return;
+    if (e.StudioMode != kAutomation || !e.Decks().isEmpty(0)) return;
     auto step = [](auto&& body) { guarded(kStartPlaying, body); };
     step([&] { SaveDEBUG(QStringLiteral("StartPlayingIfNothingIsPlaying Activated ") + caller); });
     step([&] { e.DecksUP(); });
@@ -282,16 +282,16 @@ void StudioModes::UpdateProgressBarValues() {
     StudioEngine& e = m_engine;
     auto& bar = e.ProgressBar1;
     skipOnError(kQuiet, [&] {
-        const double mix = e.Decks.number(MixPos, 0);
+        const double mix = e.Decks().number(MixPos, 0);
         if (mix != 0) {
             bar.IntroValue = 0;
             bar.value = 0;
             e.view().progressBarChanged();
             yield();
             // Read without the locale: a decimal comma would otherwise drop the fraction.
-            const double start = e.Decks.number(StartPos, 0);
-            bar.max = e.Decks.number(MixPos, 0) - start;
-            bar.IntroValue = e.Decks.number(IntroPos, 0) - start;
+            const double start = e.Decks().number(StartPos, 0);
+            bar.max = e.Decks().number(MixPos, 0) - start;
+            bar.IntroValue = e.Decks().number(IntroPos, 0) - start;
         } else {
             bar.max = 100;
             bar.IntroValue = 0;
@@ -316,10 +316,10 @@ void StudioModes::RemoveJingleAfterCommercials() {
                                                      QStringLiteral("RemoveJingleIfAny"),
                                                      QStringLiteral("1")))
                 .value_or(1);
-        const bool before = e.Decks.whole(Kind, d - 1) == kCommercial;
+        const bool before = e.Decks().whole(Kind, d - 1) == kCommercial;
         if (setting == 0 && before) return;
-        if ((before || e.Decks.whole(Origin, d - 1) == kForcedClock) &&
-            e.Decks.whole(Kind, d) == kJingle)
+        if ((before || e.Decks().whole(Origin, d - 1) == kForcedClock) &&
+            e.Decks().whole(Kind, d) == kJingle)
             e.DeleteDeck(d);
     });
 }
@@ -329,7 +329,7 @@ void StudioModes::SWDetectSweepersBeforeSpots() {
     skipOnError(kQuiet, [&] {
         int count = 0;
         for (int i = 0; i <= 10; ++i) {
-            if (e.SweeperDecks.text(EventLink, i) == QLatin1String("TRANSITION")) {
+            if (e.SweeperDecks().text(EventLink, i) == QLatin1String("TRANSITION")) {
                 e.SWDeleteSweeper(i);
                 ++count;
             }

@@ -605,10 +605,10 @@ QStringList frmStudio::grdSweepers_UnboundReadData(int row) const {
     QStringList values{QString(), QString()};
     skipOnError(kQuiet, [&] {
         if (row < 0 || row >= kSweeperRows) return;
-        values[0] = m_engine.SweeperDecks.text(Title, row);
-        const double at = m_engine.SweeperDecks.number(SweeperTimePos, row);
+        values[0] = m_engine.SweeperDecks().text(Title, row);
+        const double at = m_engine.SweeperDecks().number(SweeperTimePos, row);
         if (at > 0)
-            values[1] = StringManipulation::SecondsToCueText(at - m_engine.Decks.number(StartPos, 0));
+            values[1] = StringManipulation::SecondsToCueText(at - m_engine.Decks().number(StartPos, 0));
     });
     return values;
 }

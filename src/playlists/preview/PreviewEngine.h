@@ -69,8 +69,8 @@ public:
     ~PreviewEngine() override;
 
     onair::StudioEngine& engine() { return m_set->engine; }
-    onair::DeckTable& Decks() { return m_engine->Decks; }
-    onair::DeckTable& SweeperDecks() { return m_engine->SweeperDecks; }
+    onair::DeckTable& Decks() { return m_engine->Decks(); }
+    onair::DeckTable& SweeperDecks() { return m_engine->SweeperDecks(); }
     onair::StudioPlayerPort* StudioPlayer(int index) const { return m_engine->StudioPlayer(index); }
     onair::StudioPlayerPort* SweeperPlayer(int index) const {
         return m_engine->SweeperPlayer(index);
