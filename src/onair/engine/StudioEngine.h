@@ -4,7 +4,14 @@
 // StudioPlayerPort), and the procedures that load, move, time and log the decks. It is no widget
 // and shows nothing itself: the studio window shows its state through StudioView (and answers
 // its questions there) and its lists through the models below. Subsystems built apart are
-// reached through OnAirServices. An engine may preview instead of airing (setPreview).
+// reached through OnAirServices. An engine may preview instead of airing.
+//
+// What it reaches: only what its owner handed it when it made it (EngineContext): its
+// services, its view, its policy and its station's logs folder. It never calls the program's
+// accessors (studioEngine(), onAirServices() ...), which name the air's objects for the rest of
+// the program. The coming events, the modes and the net-sync run over one engine; the engine
+// reaches them only through its seams below and its services' event members, which their owner
+// wires to its own (EngineSet.h; the air's in OnAirInstall.cpp).
 //
 // Thread rules
 // - Everything here runs on the UI thread (timers and handlers); the deck tables have no lock.
