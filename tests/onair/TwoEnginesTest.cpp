@@ -310,7 +310,6 @@ protected:
         }
         ASSERT_EQ(players.size(), 3) << s.name.toStdString();
     }
-    // What a station should have been reached by once two items went on air.
 
     // The station's running order: the title of each deck up to the first empty one.
     static QStringList decksOf(Station& s) {
