@@ -37,6 +37,7 @@
 
 #include "apps/studio/StudioProgram.h"
 #include "core/AppInfo.h"
+#include "core/EnvironmentChecks.h"
 #include "core/MessageBoxes.h"
 #include "core/ProgramEnd.h"
 #include "core/Properties.h"
@@ -182,7 +183,7 @@ bool setTitle(double songId, const QString& title, qsizetype repeat = 0) {
 
 QString titleOf(double songId) {
     db::Query q(MainConnection(), QStringLiteral("SELECT fldTitle FROM snDatabase WHERE AUID = :id"));
-    q.bindValue(QStringLiteral(":id"), songId);
+    q.bind(QStringLiteral(":id"), songId);
     return q.exec() && q.next() ? q.value(0).toString() : QString();
 }
 
@@ -206,6 +207,9 @@ int main(int argc, char** argv) {
     parser.addOption({"title-mib", "The title's length in millions (2^20) of characters (10).",
                       "mib", "10"});
     parser.addOption({"keep", "Keep the program folder and print where it is."});
+    parser.addOption({"abandon",
+                      "End the process at the last reading without closing the studio, so "
+                      "that a heap profiler's list of what was never freed is what it held."});
     parser.process(app);
     const int restS = std::max(1, parser.value("rest").toInt());
     const int rounds = std::max(0, parser.value("rounds").toInt());
@@ -279,6 +283,7 @@ int main(int argc, char** argv) {
         for (const QString& d : std::as_const(dialogs))
             std::printf("    dialog closed: %s\n", qPrintable(d));
         std::fflush(stdout);
+        if (parser.isSet("abandon")) _exit(status);
         TerminateProgram(true, false);
     };
 
@@ -308,7 +313,7 @@ int main(int argc, char** argv) {
         item.recordId = song;
         item.askAutoCue = false;
         // An edit asked during a switch waits for it: the item is on deck 1 once it ran.
-        waitFor([&e] { return !e.switching(); }, 30000, [&, n, song, title](bool) {
+        waitFor([&e] { return !e.switching(); }, 30000, [&, n, song, title, item](bool) {
             const bool loaded = e.insertAt(1, item) != StudioEngine::Edit::Refused;
             waitFor([&e, song] { return onDeck(e, 1, song) && !e.switching(); }, 30000,
                     [&, n, song, title, loaded](bool onOne) {
