@@ -280,6 +280,14 @@ int main(int argc, char** argv) {
                         afterS, airedHeld.mean(), laterHeld.mean(), airedHeld.worst(),
                         laterHeld.worst());
         }
+        // What of the heap is free but kept from the system: the same reading once malloc has
+        // given back every free page it can.
+        const Reading kept = readProcess();
+        malloc_trim(0);
+        const Reading trimmed = readProcess();
+        std::printf("    at the end                          %7.1f MiB; after malloc_trim(0) %7.1f "
+                    "MiB (heap held %.1f -> %.1f, in use %.1f)\n",
+                    kept.rss, trimmed.rss, kept.heapHeld, trimmed.heapHeld, trimmed.heapInUse);
         for (const QString& d : std::as_const(dialogs))
             std::printf("    dialog closed: %s\n", qPrintable(d));
         std::fflush(stdout);
