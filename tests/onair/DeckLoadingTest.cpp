@@ -1,6 +1,7 @@
 // Loading items into decks: the column table per kind, plain files through the cue scanner, bad
 // records and decks, and the closing up of a deck the load left empty.
 #include "OnAirFixture.h"
+#include "onair/engine/AsPlayed.h"
 
 namespace brivon::test {
 namespace {
@@ -129,19 +130,43 @@ TEST_F(DeckLoadingTest, DeckZeroFillsDeckOneAndNullCuesStayNull) {
 }
 
 // A title of absurd length in the database (ten megabytes) is cut where the deck takes it, so
-// that the running order, the history and the logs never draw or write all of it.
+// that the running order, the history and the logs never draw or write all of it. The song's row
+// the logs are written from is cut alike (its file's path apart), so every log says what the deck
+// shows; one problem row names each cut.
 TEST_F(DeckLoadingTest, AbsurdlyLongTextsAreCutWhenTheDeckTakesThem) {
     withScheduler();
     const QString huge(10 * 1024 * 1024, QChar(u'T'));
+    const QString longPath = "/" + QString(1500, QChar(u'p')) + "/a.mp3";
     const qint64 song = addSong({{"fldARTISTNAME", QString(5000, QChar(u'A'))},
                                  {"fldTitle", huge},
-                                 {"fldFilename", "a.mp3"},
+                                 {"fldComments", QString(3000, QChar(u'C'))},
+                                 {"fldAlbum", "Album"},
+                                 {"fldFilename", longPath},
                                  {"fldMixPos", 50},
                                  {"fldCat1a", popId}});
     EXPECT_TRUE(engine->PutToPlaylist(1, kSong, song, 0, QString(), false));
     EXPECT_EQ(engine->Decks().text(Title, 1), huge.left(kMaxShownText));
     EXPECT_EQ(engine->Decks().text(Artist, 1).size(), kMaxShownText);
-    EXPECT_EQ(engine->Decks().text(File, 1), "a.mp3");
+    EXPECT_EQ(engine->Decks().text(File, 1), longPath);
+
+    const AsPlayedRecord aired = makeAsPlayedRecord(engine->Decks(), 1, OleDate(46000.5));
+    ASSERT_FALSE(aired.song.isEmpty());
+    EXPECT_EQ(aired.song.value("fldTitle").toString().size(), kMaxShownText);
+    EXPECT_EQ(aired.song.value("fldARTISTNAME").toString().size(), kMaxShownText);
+    EXPECT_EQ(aired.song.value("fldComments").toString().size(), kMaxShownText);
+    EXPECT_EQ(aired.song.value("fldAlbum").toString(), "Album");
+    EXPECT_EQ(aired.song.value("fldFilename").toString(), longPath);
+    EXPECT_TRUE(aired.songRecord().value("fldTitle").toString() == aired.title);
+    // What the run marker keeps of the item until its logs are written.
+    EXPECT_LT(aired.toBytes().size(), 64 * 1024);
+
+    const QStringList rows = problemTitles().filter("Values out of range");
+    ASSERT_EQ(rows.size(), 1) << problemTitles().join('\n').toStdString();
+    for (const char* says : {"artist of 5000 characters: cut to 1000",
+                             "title of 10485760 characters: cut to 1000",
+                             "comments of 3000 characters: cut to 1000"})
+        EXPECT_TRUE(rows.first().contains(says)) << says << ": " << rows.first().toStdString();
+    EXPECT_FALSE(rows.first().contains("album")) << rows.first().toStdString();
     // Texts within the bound, and other columns, are kept as they are.
     engine->Decks().set(Title, 2, "Short");
     engine->Decks().set(File, 2, QString(2000, QChar(u'f')));

@@ -266,10 +266,10 @@ bool StudioEngine::PutToPlaylist(const QVariant& Deck, qint32 Kind, const QVaria
         });
         put(DeckColumn::RecordId, [&] { return field(rs, "AUID"); });
         put(Volume, [&] { return field(rs, "fldVolume"); });
-        // The as-played logs of a song are written from the row read here.
-        put(LoadedRow, [&] { return song ? loadedRowCell(rs.record()) : QVariant(); });
         // A text of absurd length is cut where the deck takes it; the cut is told with the rest.
         QStringList cuts;
+        // The as-played logs of a song are written from the row read here.
+        put(LoadedRow, [&] { return song ? loadedRowCell(rs.record(), &cuts) : QVariant(); });
         step([&] {
             const std::pair<const char*, const char*> shown[] = {
                 {"artist", song   ? "fldARTISTNAME"
