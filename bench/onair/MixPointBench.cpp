@@ -120,7 +120,7 @@ Figures run(const QString& folder, const QString& suffix, int transitions, bool 
     MixerStream2 = MixerStream3 = MixerStream1;
 
     InstallStudioPlayers();
-    auto engine = std::make_unique<StudioEngine>();
+    auto engine = std::make_unique<StudioEngine>(EngineContext{});
     engine->InitPlayers();
     if (!preArmed) engine->preArm = {};
     engine->StudioMode = kAutomation;
