@@ -720,7 +720,7 @@ TEST(WindowSweep, EveryWindowShowsWholeOnTheScreenUnderTheShippedPack) {
         onair::StudioEngine& engine = studio->engine();
         while (songs.next()) {
             int end = 1;
-            while (end < engine.Decks.rows() - 1 && !engine.Decks.isEmpty(end)) ++end;
+            while (end < engine.Decks().rows() - 1 && !engine.Decks().isEmpty(end)) ++end;
             onair::StudioEngine::DeckItem song;
             song.kind = onair::kSong;
             song.recordId = songs.value(0);
@@ -734,7 +734,7 @@ TEST(WindowSweep, EveryWindowShowsWholeOnTheScreenUnderTheShippedPack) {
     for (auto* b : studio->frStudioHost->findChildren<ui::EnhancedButton*>("cmdHotPlay")) {
         const int deck = b->caption().toInt();
         if (b->isVisible() && deck > 0 &&
-            studio->engine().Decks.whole(onair::Kind, deck) == onair::kSong)
+            studio->engine().Decks().whole(onair::Kind, deck) == onair::kSong)
             songRows << b;
     }
     EXPECT_FALSE(songRows.isEmpty()) << "the demo's running order holds songs";
