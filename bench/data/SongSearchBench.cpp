@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -236,9 +237,24 @@ ui::GridQuery songsIndexSearch(const QString& text, bool indexed, bool choose) {
     const QString bind = QStringLiteral(":i");
     if (!phrase.isEmpty()) {
         query.binds.insert(bind, phrase);
+        std::optional<QString> others;
+        if (songsSearchCountsAlone(text))
+            others = QStringLiteral("{fldTitle fldAlbum} : ") + phrase;
         const SongsCandidates how =
-            choose ? songsSearchCandidates(*g_db, phrase, kSearchWhere, query.binds)
+            choose ? songsSearchCandidates(*g_db, phrase, kSearchWhere, query.binds, others)
                    : SongsCandidates::Lookup;
+        if (how == SongsCandidates::Artists) {
+            query.binds.insert(QStringLiteral(":searchOthers"), *others);
+            query.binds.insert(QStringLiteral(":title"), query.binds.value(QStringLiteral(":t")));
+            query.binds.insert(QStringLiteral(":artist"), query.binds.value(QStringLiteral(":t")));
+            query.binds.insert(QStringLiteral(":album"), query.binds.value(QStringLiteral(":t")));
+            query.sql = songsSearchByArtists(select, text, QStringLiteral("fldEnabled <> 0"),
+                                             QStringLiteral(":searchOthers"), query.binds) +
+                        QStringLiteral(" ORDER BY fldARTISTNAME, fldTITLE");
+            query.countSql = songsSearchEnabledKeys(bind);
+            query.keyField = QStringLiteral("AUID");
+            return query;
+        }
         query.sql =
             select + songsSearchCandidatesTest(how, bind) + QStringLiteral(" AND ") + conditions;
         if (how == SongsCandidates::Walk) {
@@ -265,7 +281,7 @@ void searchAsTheGridDoes(benchmark::State& state, const QString& text, bool inde
     useStation(state);
     double worst = 0;
     qint64 rows = 0;
-    bool walked = false;
+    bool walked = false, byArtists = false;
     QString error;
     std::vector<Ran> ran;
     bool traced = false;
@@ -280,6 +296,7 @@ void searchAsTheGridDoes(benchmark::State& state, const QString& text, bool inde
             rows = grid.rowCount();
             benchmark::DoNotOptimize(grid.value(0, 0));
             walked = query.sql.contains(QLatin1String("+AUID IN"));
+            byArtists = query.sql.contains(QLatin1String("snDatabase_SearchArtists"));
         }
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
         worst = std::max(worst, took.count());
@@ -311,6 +328,7 @@ void searchAsTheGridDoes(benchmark::State& state, const QString& text, bool inde
                          static_cast<long long>(ran[i].rows), ran[i].sql.c_str());
     state.counters["rows"] = static_cast<double>(rows);
     state.counters["walked"] = walked ? 1 : 0;
+    state.counters["by_artists"] = byArtists ? 1 : 0;
     state.counters["worst_ms"] = worst * 1000;
     state.counters["sqlite_ms"] = sqliteSum / rounds * 1000;
     state.counters["sqlite_worst_ms"] = sqliteWorst * 1000;
@@ -409,9 +427,10 @@ void searchChoice(benchmark::State& state, const QString& text) {
     useStation(state);
     const QVariantMap binds{
         {QStringLiteral(":t"), QStringLiteral("%") + text + QStringLiteral("%")}};
+    const QString phrase = songsSearchPhrase(text);
+    const std::optional<QString> others = QStringLiteral("{fldTitle fldAlbum} : ") + phrase;
     for (auto _ : state)
-        benchmark::DoNotOptimize(
-            songsSearchCandidates(*g_db, songsSearchPhrase(text), kSearchWhere, binds));
+        benchmark::DoNotOptimize(songsSearchCandidates(*g_db, phrase, kSearchWhere, binds, others));
 }
 void BM_SongsIndexSearchChoice(benchmark::State& state) {
     searchChoice(state, QStringLiteral("love"));

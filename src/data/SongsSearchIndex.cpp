@@ -19,6 +19,14 @@ bool hasSongsSearchIndex(db::Connection& connection) {
     return q.exec() && q.next() && q.value(0).toInt() == 3;
 }
 
+bool hasSongsArtistNames(db::Connection& connection) {
+    if (!connection.isOpen()) return false;
+    db::Query q(connection,
+                QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' "
+                               "AND name = 'snDatabase_SearchArtists'"));
+    return q.exec() && q.next() && q.value(0).toInt() == 1;
+}
+
 bool mendSongsSearch(db::Connection& connection, int* mended, QString* error) {
     if (mended) *mended = 0;
     const auto failed = [&](const QString& why) {
@@ -26,9 +34,14 @@ bool mendSongsSearch(db::Connection& connection, int* mended, QString* error) {
         return false;
     };
     if (!hasSongsSearchIndex(connection)) return failed(QStringLiteral("No songs search index"));
+    const bool names = hasSongsArtistNames(connection);
     {
-        db::Query any(connection,
-                      QStringLiteral("SELECT EXISTS (SELECT 1 FROM snDatabase_SearchStale)"));
+        db::Query any(
+            connection,
+            names ? QStringLiteral("SELECT EXISTS (SELECT 1 FROM snDatabase_SearchStale) OR EXISTS "
+                                   "(SELECT 1 FROM snDatabase_SearchArtists WHERE fldFolded IS "
+                                   "NULL)")
+                  : QStringLiteral("SELECT EXISTS (SELECT 1 FROM snDatabase_SearchStale)"));
         if (!any.exec() || !any.next()) return failed(any.error());
         if (any.value(0).toLongLong() == 0) return true;
     }
@@ -56,6 +69,13 @@ bool mendSongsSearch(db::Connection& connection, int* mended, QString* error) {
     for (const char* sql : kMend) {
         db::Query step(connection, QLatin1String(sql));
         if (!step.exec()) return failed(step.error());
+    }
+    // Names another tool's songs brought, which it could not fold.
+    if (names) {
+        db::Query fold(connection,
+                       QStringLiteral("UPDATE snDatabase_SearchArtists SET fldFolded = "
+                                      "textfold(fldARTISTNAME) WHERE fldFolded IS NULL"));
+        if (!fold.exec()) return failed(fold.error());
     }
     if (!transaction.commit()) return failed(transaction.error());
     if (mended) *mended = static_cast<int>(std::min<qint64>(listed, INT_MAX));
@@ -119,6 +139,11 @@ int& songsSearchWalkFrom() {
     return from;
 }
 
+int& songsSearchArtistsFrom() {
+    static int from = 2000;
+    return from;
+}
+
 namespace {
 
 // About kSpread songs spread over the table stand for the list in the choice.
@@ -133,20 +158,33 @@ constexpr int kSpread = 256;
 // name searched, the songs side by side). Songs spread over the table (by key, which has nothing
 // to do with the list's order), tested as the search tests them, tell both.
 SongsCandidates songsSearchCandidates(db::Connection& connection, const QString& phrase,
-                                      const QString& matches, const QVariantMap& binds) {
+                                      const QString& matches, const QVariantMap& binds,
+                                      const std::optional<QString>& others) {
     if (phrase.isEmpty() || matches.isEmpty() || !connection.isOpen())
         return SongsCandidates::Lookup;
+    const bool byArtists = others.has_value() && hasSongsArtistNames(connection);
+    const int artistsFrom = songsSearchArtistsFrom();
+    if (byArtists && artistsFrom <= 0) return SongsCandidates::Artists;
     const int from = songsSearchWalkFrom();
     if (from <= 0) return SongsCandidates::Walk;
-    {
-        // Fewer songs than that in the index: no sample needed (counted no further).
+    // Fewer songs than `most` for the index query (counted no further).
+    const auto fewer = [&](const QString& query, int most, bool* failed) {
         db::Query few(connection, QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM "
                                                  "snDatabase_Search WHERE snDatabase_Search "
                                                  "MATCH :phrase LIMIT :most)"));
-        if (!few.exec({{QStringLiteral(":phrase"), phrase}, {QStringLiteral(":most"), from}}) ||
-            !few.next() || few.value(0).toLongLong() < from)
-            return SongsCandidates::Lookup;
-    }
+        *failed = !few.exec({{QStringLiteral(":phrase"), query}, {QStringLiteral(":most"), most}}) ||
+                  !few.next();
+        return *failed || few.value(0).toLongLong() < most;
+    };
+    bool failed = false;
+    // Few songs in the index: read by key, no sample needed.
+    if (fewer(phrase, std::min(from, byArtists ? artistsFrom : from), &failed))
+        return SongsCandidates::Lookup;
+    // Many, nearly all by their artists' names: those names' songs come in the list's order.
+    if (byArtists && (others->isEmpty() || fewer(*others, artistsFrom, &failed)))
+        return failed ? SongsCandidates::Lookup : SongsCandidates::Artists;
+    if (byArtists && artistsFrom < from && fewer(phrase, from, &failed))
+        return SongsCandidates::Lookup;
     db::Query last(connection, QStringLiteral("SELECT max(AUID) FROM snDatabase"));
     if (!last.exec() || !last.next()) return SongsCandidates::Lookup;
     const qint64 step = std::max<qint64>(1, last.value(0).toLongLong() / kSpread);
@@ -181,6 +219,30 @@ QString songsSearchCandidatesTest(SongsCandidates how, const QString& bindName) 
                " IN (SELECT rowid FROM snDatabase_Search WHERE snDatabase_Search "
                "MATCH ") +
            bindName + QLatin1Char(')');
+}
+
+QString songsSearchByArtists(const QString& select, const QString& text,
+                             const QString& conditions, const QString& othersBind,
+                             QVariantMap& binds) {
+    // The names are compared with the songs' field as the list's index compares them; LIKE
+    // still decides, and the songs of the second part are those LIKE does not find by their
+    // artist's name, so that no song comes twice.
+    binds.insert(QStringLiteral(":artistFold"), db::foldedText(text));
+    QString sql = select +
+                  QStringLiteral(
+                      "fldARTISTNAME IN (SELECT fldARTISTNAME FROM snDatabase_SearchArtists WHERE "
+                      "instr(fldFolded, :artistFold) > 0) AND fldArtistName LIKE :artist AND ") +
+                  conditions + QStringLiteral(" AND ") + kSongsListCondition;
+    if (!othersBind.isEmpty())
+        sql += QStringLiteral(" UNION ALL ") + select +
+               QStringLiteral(
+                   "AUID IN (SELECT rowid FROM snDatabase_Search WHERE snDatabase_Search MATCH ") +
+               othersBind +
+               QStringLiteral(
+                   ") AND (fldTitle LIKE :title OR fldAlbum LIKE :album) AND (fldArtistName LIKE "
+                   ":artist) IS NOT 1 AND ") +
+               conditions;
+    return sql;
 }
 
 QString songsSearchFoundJoin(const QString& bindName) {

@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <QVariantMap>
+#include <optional>
 
 namespace brivon {
 namespace db {
@@ -22,6 +23,10 @@ bool hasSongsSearchIndex(db::Connection& connection);
 // `mended` gets how many were listed. False, with nothing changed, on a failure (a busy database)
 // or without the index.
 bool mendSongsSearch(db::Connection& connection, int* mended = nullptr, QString* error = nullptr);
+
+// True when the database also lists the songs' artist names (snDatabase_SearchArtists), so that
+// a search of an artist's name may read the songs of the names that hold it.
+bool hasSongsArtistNames(db::Connection& connection);
 
 // True when the index is there and holds every song as it stands (listed songs mended first): a
 // search may read it. False: the search reads the songs with LIKE alone.
@@ -45,19 +50,41 @@ QString songsSearchPhrase(const QString& text);
 // sorted (`Lookup`). Many and spread over the list: the list's own index is walked in its order
 // and each song tested against them, so that the first page stops as soon as it is full, while
 // the count reads the index alone (songsSearchEnabledKeys), or the songs by key (`Walk`).
-enum class SongsCandidates { Lookup, Walk };
+// Few of them hold the text other than in their artist's name (an artist's name searched): the
+// names that hold it are read from the list of names and their songs along the list's own
+// index, in its order, so that the first page stops as soon as it is full, and merged with those
+// few others, read by key and sorted (`Artists`, songsSearchByArtists); counted as Walk counts.
+enum class SongsCandidates { Lookup, Walk, Artists };
 
 // The fewest songs for which walking is weighed (0: every search walks, as tests of small tables
 // set it).
 int& songsSearchWalkFrom();
 
+// The fewest songs for which reading them by their artists' names is weighed (0: every search
+// that may read so does, as tests of small tables set it).
+int& songsSearchArtistsFrom();
+
 // Chooses for a search of the songs list by the index query `phrase` (songsSearchPhrase) whose
 // songs pass `matches` (its text test, its values in `binds`, ":name" -> value): Lookup where the
-// index gives fewer than songsSearchWalkFrom() songs; else, from a sample of the list tested
-// with `matches`, Walk where the walk to the first page reads few of the list's songs for each
-// song found. Lookup when a statement fails.
+// index gives fewer than songsSearchWalkFrom() songs; else Artists where `others` is given (the
+// index query of the search's fields other than the artist's name, empty when it searches the
+// name alone; given only where the index finds exactly what LIKE finds), the database lists the
+// names and the index gives fewer than that many songs for `others`; else, from a sample of the
+// list tested with `matches`, Walk where the walk to the first page reads few of the list's
+// songs for each song found. Lookup when a statement fails.
 SongsCandidates songsSearchCandidates(db::Connection& connection, const QString& phrase,
-                                      const QString& matches, const QVariantMap& binds);
+                                      const QString& matches, const QVariantMap& binds,
+                                      const std::optional<QString>& others = std::nullopt);
+
+// The body of an Artists search of `text` (its LIKE pattern bound as :title, :artist and
+// :album), each of whose songs is `select` (up to its WHERE) and passes `conditions` too: the
+// songs of the names that hold the text, along the list's index, and, where `othersBind` is
+// given (the index query of the other fields bound by that name), the songs that hold it in
+// another field alone, read by key. One statement whose two parts the database merges in the
+// list's order; its values (the folded text) go into `binds`.
+QString songsSearchByArtists(const QString& select, const QString& text,
+                             const QString& conditions, const QString& othersBind,
+                             QVariantMap& binds);
 
 // The condition that keeps a search's songs to the index's songs for `phrase` bound as
 // `bindName`: for Walk a test of each song (written before the other conditions, so that the

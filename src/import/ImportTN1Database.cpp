@@ -15,6 +15,7 @@
 #include "core/LanguageAndColors.h"
 #include "core/MessageBoxes.h"
 #include "data/Connections.h"
+#include "data/SongsSearchIndex.h"
 #include "import/ImportDatabases.h"
 #include "import/frmImport_OldVersionProgress.h"
 #include "platform/StoredPath.h"
@@ -22,6 +23,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/db/SourceDatabase.h"
+#include "platform/db/TextCompare.h"
 #include "platform/db/Transaction.h"
 #include "shell/PasswordStore.h"
 
@@ -341,9 +343,20 @@ qint16 copyTable(const QString& tableText, const QString& caption, const ValueFi
     // than inserting into each of them row by row: they are dropped and made again from their
     // stored definitions inside the copy's transaction, so a failure gives them back as well.
     QStringList indexes;
+    // Songs copied so are folded for the search all at once after their rows, not each as it
+    // comes: the connection's own fold is set aside for the copy (inside its transaction, so
+    // that a copy taken back gives it back too), the songs stay listed and are folded, one
+    // statement for each of the search's copies, before the copy commits.
+    bool foldAfter = false;
     if (total >= kIndexesAfterFrom &&
         db::count(main, QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM %1 LIMIT 1)")
                             .arg(db::quoteIdentifier(t.table))) == 0) {
+        foldAfter = t.table.compare(QLatin1String("snDatabase"), Qt::CaseInsensitive) == 0 &&
+                    hasSongsSearchIndex(main) &&
+                    db::count(main, QStringLiteral("SELECT COUNT(*) FROM temp.sqlite_master "
+                                                   "WHERE name = 'snDatabase_SearchFold'")) ==
+                        1 &&
+                    main.exec(QStringLiteral("DROP TRIGGER temp.snDatabase_SearchFold"));
         db::Query q(main, QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = "
                                          "'index' AND tbl_name = :t AND sql IS NOT NULL"));
         QStringList names;
@@ -363,11 +376,19 @@ qint16 copyTable(const QString& tableText, const QString& caption, const ValueFi
         QString fault = writer.fault();
         for (const QString& sql : indexes)
             if (fault.isEmpty() && !main.exec(sql)) fault = main.lastError();
+        QString why;
+        if (fault.isEmpty() && foldAfter && !mendSongsSearch(main, nullptr, &why)) fault = why;
         if (fault.isEmpty() && !rows->error().isEmpty())
             fault = QStringLiteral("the source cannot be read to its end: ") + rows->error();
         if (fault.isEmpty() && !transaction.commit()) fault = transaction.error();
+        if (!fault.isEmpty()) transaction.rollback();
+        // Taken back, the copy gave the fold back already. Without it the songs this
+        // connection writes stay listed, to be folded before the next search.
+        if (foldAfter && !db::installFoldedCopies(main.handle(), &why))
+            ReportError(QStringLiteral("The songs search cannot fold songs as they are written: "
+                                       "%1\r\n%2")
+                            .arg(why, location));
         if (!fault.isEmpty()) {
-            transaction.rollback();
             ReportError(QStringLiteral("%1: not copied, the table is as it was: %2\r\n%3")
                             .arg(t.table, fault, location));
             return kCopyFailed;

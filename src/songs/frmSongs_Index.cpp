@@ -544,9 +544,26 @@ frmSongs_Index::SongsQuery frmSongs_Index::BuildQuery() const {
         QStringLiteral("SELECT %1 FROM AllSongs WHERE ").arg(columns.join(QStringLiteral(", ")));
     const QString searchIndex = QStringLiteral(":searchIndex");
     if (!indexQuery.isEmpty()) {
+        // All fields or the artist's name, where the index finds exactly what LIKE finds: the
+        // songs may be read by their artists' names.
+        std::optional<QString> others;
+        const bool allFields = searchColumn == nullptr;
+        if (songsList && songsSearchCountsAlone(text) &&
+            (allFields || qstrcmp(searchColumn, "fldARTISTNAME") == 0))
+            others = allFields ? QStringLiteral("{fldTitle fldAlbum} : ") + phrase : QString();
         const SongsCandidates how =
-            songsList ? songsSearchCandidates(MainConnection(), indexQuery, where.first(), q.binds)
+            songsList ? songsSearchCandidates(MainConnection(), indexQuery, where.first(), q.binds,
+                                              others)
                       : SongsCandidates::Lookup;
+        if (how == SongsCandidates::Artists) {
+            q.countSql = songsSearchEnabledKeys(searchIndex);
+            const QString othersBind = allFields ? QStringLiteral(":searchOthers") : QString();
+            if (allFields) q.binds.insert(othersBind, *others);
+            q.sql = songsSearchByArtists(select, text, where.mid(1).join(QStringLiteral(" AND ")),
+                                         othersBind, q.binds) +
+                    QStringLiteral(" ORDER BY fldARTISTNAME, fldTITLE");
+            return q;
+        }
         if (how == SongsCandidates::Walk) {
             // Counted from the search index alone where it finds what LIKE finds.
             q.countSql = songsSearchCountsAlone(text)

@@ -41,14 +41,14 @@ protected:
 TEST_F(ShippedDatabases, MainDatabaseHasTheTablesViewsAndDefaultRows) {
     db::Connection& db = MainConnection();
     EXPECT_EQ(db::fileKind(db.path()), db::FileKind::SQLite);
-    // 49 tables and the songs search index (its table and its four own tables, the songs' tails
-    // and the list of songs to fold again).
+    // 49 tables and the songs search index (its table and its four own tables, the songs' tails,
+    // the songs' artist names and the list of songs to fold again).
     EXPECT_EQ(count("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name <> "
                     "'sqlite_sequence'"),
-              56);
+              57);
     EXPECT_EQ(count("SELECT COUNT(*) FROM sqlite_master WHERE name LIKE 'snDatabase!_Search%' "
                     "ESCAPE '!' AND type = 'table'"),
-              7);
+              8);
     EXPECT_EQ(count("SELECT COUNT(*) FROM sqlite_master WHERE type = 'view'"), 7);
     for (const char* table : {"Rebroadcast_ScheduleV2", "snDatabase", "snArtists", "tblErrors",
                               "Com_List", "Playlists_Data", "Clocks_Schedule", "Global_Messages"}) {

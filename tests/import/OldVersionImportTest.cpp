@@ -341,6 +341,15 @@ TEST_F(OldVersionImport, RefusedRowsInTheMiddleOfABatchLeaveTheOthersCopied) {
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM snDatabase_Search s LEFT JOIN "
                                    "snDatabase d ON d.AUID = s.rowid WHERE d.AUID IS NULL")),
               0);
+    // Folded for the search as they stand, none left listed.
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM snDatabase_Search WHERE "
+                                   "snDatabase_Search MATCH 'fldTitle : \"τραγούδι 1\"'")),
+              count(QStringLiteral(
+                  "SELECT COUNT(*) FROM snDatabase WHERE fldTitle LIKE '%τραγούδι 1%'")));
+    EXPECT_GT(count(QStringLiteral(
+                  "SELECT COUNT(*) FROM snDatabase WHERE fldTitle LIKE '%τραγούδι 1%'")),
+              1000);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM snDatabase_SearchStale")), 0);
     const QStringList errors = takeErrors();
     ASSERT_EQ(errors.size(), 1);
     EXPECT_TRUE(errors[0].startsWith(QStringLiteral("snDatabase: 3 of 10050 rows not copied: ")))

@@ -248,6 +248,25 @@ TEST_F(SongsIndexTest, SearchIndexAndPlainScanGiveTheSameRowsInTheSameOrder) {
     songsSearchWalkFrom() = walkFrom;
     EXPECT_EQ(walked, withIndex);
 
+    // Where the songs are read by their artists' names (here wherever the search allows it: all
+    // fields or the name, the whole list, a text the index finds as LIKE does): the names' songs
+    // along the list's index merged with the songs that hold the text elsewhere alone.
+    const int artistsFrom = songsSearchArtistsFrom();
+    songsSearchArtistsFrom() = 0;
+    index()->cmdReset_Click();
+    index()->txtBaseText->setText("café");
+    index()->cboSearchFields->setCurrentIndex(0);
+    const auto byArtists = index()->BuildQuery();
+    EXPECT_TRUE(byArtists.sql.contains("FROM snDatabase_SearchArtists"));
+    EXPECT_TRUE(byArtists.sql.contains("UNION ALL"));
+    EXPECT_TRUE(byArtists.countSql.contains("SELECT rowid AS searchKey FROM snDatabase_Search"));
+    index()->cboSearchFields->setCurrentIndex(2);  // the title alone: by key
+    EXPECT_FALSE(index()->BuildQuery().sql.contains("snDatabase_SearchArtists"));
+    index()->cboSearchFields->setCurrentIndex(0);
+    const QStringList readByArtists = searchAll();
+    songsSearchArtistsFrom() = artistsFrom;
+    EXPECT_EQ(readByArtists, withIndex);
+
     for (const char* drop :
          {"DROP TRIGGER snDatabase_Search_Insert", "DROP TRIGGER snDatabase_Search_Update",
           "DROP TRIGGER snDatabase_Search_Delete", "DROP TABLE snDatabase_Search"})
@@ -301,6 +320,15 @@ TEST_F(SongsIndexTest, SongsChangedByTheStockToolAreFoundAtOnce) {
                            "DELETE FROM snDatabase WHERE fldTitle = 'Zebra';\n")
                 .arg(waterloo));
     EXPECT_EQ(stale(), 2);
+    // The new song's artist's name, which the tool listed but could not fold, read from the list
+    // of names (where the search reads the songs by their artists' names).
+    const int artistsFrom = songsSearchArtistsFrom();
+    songsSearchArtistsFrom() = 0;
+    EXPECT_EQ(search("zoë", 1), QStringList{"Night Train"});
+    EXPECT_EQ(stale(), 0);
+    EXPECT_EQ(search("ZOË", 0), QStringList{"Night Train"});
+    EXPECT_EQ(search("water", 0), QStringList{"ΞΈΝΗ ΠΌΛΗ"});  // its album
+    songsSearchArtistsFrom() = artistsFrom;
     // Three characters and more (the search index), two (its count), all fields or one.
     EXPECT_EQ(search("ξένη", 2), QStringList{"ΞΈΝΗ ΠΌΛΗ"});
     EXPECT_EQ(stale(), 0);

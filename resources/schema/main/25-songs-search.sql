@@ -28,6 +28,20 @@ CREATE INDEX idx_snDatabase_SearchTails_Title ON snDatabase_SearchTails (fldTitl
 CREATE INDEX idx_snDatabase_SearchTails_Artist ON snDatabase_SearchTails (fldARTISTNAME);
 CREATE INDEX idx_snDatabase_SearchTails_Album ON snDatabase_SearchTails (fldAlbum);
 
+-- Every artist name the songs hold, as stored (one row per name, compared as stored) and folded
+-- as the search index folds it: a search of an artist's name finds the few names that hold the
+-- text here and reads their songs along the list's own index, in the list's order. The triggers
+-- below add a name as a song takes it, so that the list is whole whatever tool wrote the song;
+-- the program folds a new name at once (as the song is listed next), or before the next search
+-- (fldFolded NULL: not folded yet). A name no song holds any more costs a search nothing.
+CREATE TABLE snDatabase_SearchArtists (
+    AUID INTEGER PRIMARY KEY,
+    fldARTISTNAME TEXT NOT NULL UNIQUE,
+    fldFolded TEXT
+);
+CREATE INDEX idx_snDatabase_SearchArtists_Unfolded ON snDatabase_SearchArtists (AUID)
+    WHERE fldFolded IS NULL;
+
 -- The songs whose search index rows and tails are to be written again (a key no longer in
 -- snDatabase: to be taken out).
 CREATE TABLE snDatabase_SearchStale (
@@ -36,6 +50,9 @@ CREATE TABLE snDatabase_SearchStale (
 
 CREATE TRIGGER snDatabase_Search_Insert AFTER INSERT ON snDatabase
 BEGIN
+    INSERT INTO snDatabase_SearchArtists (fldARTISTNAME)
+    SELECT NEW.fldARTISTNAME WHERE NEW.fldARTISTNAME IS NOT NULL AND NOT EXISTS
+        (SELECT 1 FROM snDatabase_SearchArtists WHERE fldARTISTNAME = NEW.fldARTISTNAME);
     INSERT INTO snDatabase_SearchStale (AUID)
     SELECT NEW.AUID WHERE NOT EXISTS (SELECT 1 FROM snDatabase_SearchStale WHERE AUID = NEW.AUID);
 END;
@@ -43,6 +60,9 @@ END;
 CREATE TRIGGER snDatabase_Search_Update AFTER UPDATE OF AUID, fldTitle, fldARTISTNAME, fldAlbum
     ON snDatabase
 BEGIN
+    INSERT INTO snDatabase_SearchArtists (fldARTISTNAME)
+    SELECT NEW.fldARTISTNAME WHERE NEW.fldARTISTNAME IS NOT NULL AND NOT EXISTS
+        (SELECT 1 FROM snDatabase_SearchArtists WHERE fldARTISTNAME = NEW.fldARTISTNAME);
     INSERT INTO snDatabase_SearchStale (AUID)
     SELECT OLD.AUID WHERE OLD.AUID IS NOT NEW.AUID
         AND NOT EXISTS (SELECT 1 FROM snDatabase_SearchStale WHERE AUID = OLD.AUID);

@@ -652,14 +652,29 @@ bool installFoldedCopies(sqlite3* handle, QString* error) {
     const bool all = rc == SQLITE_OK && sqlite3_step(statement) == SQLITE_ROW &&
                      sqlite3_column_int(statement, 0) == 4;
     sqlite3_finalize(statement);
+    // The artist names the stored triggers add as songs take them (before they list the song),
+    // folded as they come.
+    bool names = false;
+    if (rc == SQLITE_OK && all) {
+        rc = sqlite3_prepare_v2(handle,
+                                "SELECT count(*) FROM main.sqlite_master WHERE type = 'table' AND "
+                                "name = 'snDatabase_SearchArtists'",
+                                -1, &statement, nullptr);
+        names = rc == SQLITE_OK && sqlite3_step(statement) == SQLITE_ROW &&
+                sqlite3_column_int(statement, 0) == 1;
+        sqlite3_finalize(statement);
+    }
     if (rc == SQLITE_OK && all) {
         // A TEMP trigger lives in this connection alone, so it may call the fold; the stored
         // triggers list a changed song, this writes it at once and takes it off the list. (An
         // unqualified name of a TEMP trigger's body is looked up in temp, then main.)
-        rc = sqlite3_exec(
-            handle,
-            "CREATE TEMP TRIGGER IF NOT EXISTS snDatabase_SearchFold AFTER INSERT ON "
-            "main.snDatabase_SearchStale BEGIN "
+        const std::string sql =
+            std::string(
+                "CREATE TEMP TRIGGER IF NOT EXISTS snDatabase_SearchFold AFTER INSERT ON "
+                "main.snDatabase_SearchStale BEGIN ") +
+            (names ? "UPDATE snDatabase_SearchArtists SET fldFolded = textfold(fldARTISTNAME) "
+                     "WHERE fldFolded IS NULL; "
+                   : "") +
             "DELETE FROM snDatabase_Search WHERE rowid = NEW.AUID; "
             "DELETE FROM snDatabase_SearchTails WHERE AUID = NEW.AUID; "
             "INSERT INTO snDatabase_Search (rowid, fldTitle, fldARTISTNAME, fldAlbum) "
@@ -669,8 +684,8 @@ bool installFoldedCopies(sqlite3* handle, QString* error) {
             "SELECT AUID, textfoldtail(fldTitle), textfoldtail(fldARTISTNAME), "
             "textfoldtail(fldAlbum) FROM snDatabase WHERE AUID = NEW.AUID; "
             "DELETE FROM snDatabase_SearchStale WHERE AUID = NEW.AUID; "
-            "END",
-            nullptr, nullptr, nullptr);
+            "END";
+        rc = sqlite3_exec(handle, sql.c_str(), nullptr, nullptr, nullptr);
     }
     if (rc != SQLITE_OK && error) *error = QString::fromUtf8(sqlite3_errmsg(handle));
     return rc == SQLITE_OK;

@@ -39,8 +39,8 @@ bool likeMatch(QStringView pattern, QStringView text, char32_t escape = 0);
 bool installTextFunctions(sqlite3* handle, QString* error);
 
 // Where the database holds the songs search index, makes this connection write a song's folded
-// copies (the index's row and its tails) at once whenever the database's own triggers list the
-// song as changed; no stored object may call the fold, which stock SQLite tools lack. Needs the
+// copies (the index's row and its tails, and the fold of a new artist name) at once whenever the
+// database's own triggers list the song or the name; no stored object may call the fold, which stock SQLite tools lack. Needs the
 // functions above; nothing to do for another database. False with the reason in *error.
 bool installFoldedCopies(sqlite3* handle, QString* error);
 

@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <QHash>
+#include <QSet>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -761,9 +763,24 @@ bool SqlGridSource::pageNeedsSort() {
     q.bindValue(QStringLiteral(":grid_limit"), kPageRows);
     q.bindValue(QStringLiteral(":grid_offset"), 0);
     if (!q.exec()) return false;
+    // A part of a compound the database merges in order sorts its own rows alone, and a page
+    // stops as soon as it is full.
+    QHash<int, int> parentOf;
+    QSet<int> merges;
+    QList<int> sorts;
     while (q.next()) {
-        if (q.value(3).toString().startsWith(QLatin1String("USE TEMP B-TREE FOR ORDER BY")))
-            return true;
+        const int id = q.value(0).toInt();
+        parentOf.insert(id, q.value(1).toInt());
+        const QString detail = q.value(3).toString();
+        if (detail.startsWith(QLatin1String("MERGE ("))) merges.insert(id);
+        if (detail.startsWith(QLatin1String("USE TEMP B-TREE FOR ORDER BY"))) sorts << id;
+    }
+    for (const int sort : sorts) {
+        bool merged = false;
+        for (int at = parentOf.value(sort), steps = 0; at > 0 && steps < parentOf.size();
+             at = parentOf.value(at), ++steps)
+            if (merges.contains(at)) merged = true;
+        if (!merged) return true;
     }
     return false;
 }
