@@ -1,6 +1,7 @@
 // Loading items into decks: the column table per kind, plain files through the cue scanner, bad
 // records and decks, and the closing up of a deck the load left empty.
 #include "OnAirFixture.h"
+#include "core/ServerFile.h"
 #include "onair/engine/AsPlayed.h"
 
 namespace brivon::test {
@@ -260,6 +261,12 @@ TEST_F(DeckLoadingTest, PlainFilesThroughTheCueScanner) {
     EXPECT_FALSE(engine->PutToPlaylist(2, kPlainFile, 0, 0, "/music/missing.mp3", false));
     EXPECT_EQ(engine->Decks().text(File, 2), "/music/b.wav");
     EXPECT_EQ(engine->GetFirstEmptyDeck(), 4);
+    // A name as the databases store it (a bare demo name) is scanned where it lies here; the
+    // deck keeps it as stored.
+    EXPECT_TRUE(engine->PutToPlaylist(4, kPlainFile, 0, 0, "Demo Song.wav", false));
+    ASSERT_NE(ServerFile("Demo Song.wav"), "Demo Song.wav");
+    EXPECT_EQ(scanned.last(), "time " + ServerFile("Demo Song.wav"));
+    EXPECT_EQ(engine->Decks().text(File, 4), "Demo Song.wav");
     EXPECT_EQ(problemTitles().filter("missing.mp3").size(), 1);
 }
 

@@ -410,6 +410,9 @@ bool StudioEngine::loadPlainFile(int deck, const QString& fileName, bool askAuto
     }
 
     auto& scanner = services().cueScanner;
+    // The deck keeps the name as stored (a bare demo name, a Windows path); the scanner opens
+    // the file it names on this computer.
+    const QString onDisk = ServerFile(fileName);
     float start = 0, mix = 0, length = 0;
     qint16 code = 0;
     if (detect ? !scanner.GetFileCues : !scanner.GetFileTime) {
@@ -420,12 +423,12 @@ bool StudioEngine::loadPlainFile(int deck, const QString& fileName, bool askAuto
     }
     if (detect) {
         qint16 bpm = 0;
-        code = scanner.GetFileCues(fileName, start, mix, length, bpm, 1);
+        code = scanner.GetFileCues(onDisk, start, mix, length, bpm, 1);
         if (code == 2 && view().askPresenter(LangText(QStringLiteral("msgCueFailed")),
                                              MsgIcon::Exclamation, MsgButtons::YesNo) == kMsgYes)
             code = 0;
     } else {
-        code = scanner.GetFileTime(fileName, start, mix, length);
+        code = scanner.GetFileTime(onDisk, start, mix, length);
     }
     if (code != 0) return false;
 
