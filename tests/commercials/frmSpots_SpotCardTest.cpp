@@ -19,6 +19,7 @@
 #include "shell/frmGen_InputSmall.h"
 #include "shell/frmGen_SelectDate.h"
 #include "support/GeneratedAudio.h"
+#include "support/TopWindows.h"
 
 namespace brivon::test {
 
@@ -79,7 +80,7 @@ protected:
                             d->reject();
                             return;
                         }
-                        d->selectFile(path);
+                        chooseInFileDialog(d, path);
                         QMetaObject::invokeMethod(d, "accept");
                     });
     }

@@ -418,7 +418,7 @@ TEST_F(PlaylistImportTest, TheErrorListIsAppendedAndTheTypeRemembered) {
     ASSERT_TRUE(w->SaveErrorList(file));
     test::whenShown<QFileDialog>([file](QFileDialog* d) {
         EXPECT_EQ(d->selectedFiles().value(0).section('/', -1), "BrivonImportErrors.txt");
-        d->selectFile(file);
+        test::chooseInFileDialog(d, file);
         QMetaObject::invokeMethod(d, "accept", Qt::QueuedConnection);
     });
     QTest::mouseClick(w->Save, Qt::LeftButton);
@@ -478,7 +478,7 @@ TEST_F(PlaylistImportTest, TheStartDialogFillsTheStartOnlyWhenConfirmed) {
     QStringList filters;
     test::whenShown<QFileDialog>([&](QFileDialog* d) {
         filters = d->nameFilters();
-        d->selectFile(bpl);
+        test::chooseInFileDialog(d, bpl);
         QMetaObject::invokeMethod(d, "accept", Qt::QueuedConnection);
     });
     QTest::mouseClick(w->cmdFindFile, Qt::LeftButton);

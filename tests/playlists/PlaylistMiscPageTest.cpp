@@ -38,7 +38,7 @@ protected:
     // Answers the next file dialog with `path`.
     static void answerFileDialog(const QString& path) {
         test::whenShown<QFileDialog>([path](QFileDialog* d) {
-            d->selectFile(path);
+            test::chooseInFileDialog(d, path);
             QMetaObject::invokeMethod(d, "accept", Qt::QueuedConnection);
         });
     }
@@ -53,7 +53,7 @@ TEST_F(PlaylistMiscPageTest, TextExportWritesTheChosenFileAndRemembersItsFolder)
     QString proposed;
     test::whenShown<QFileDialog>([&](QFileDialog* d) {
         proposed = d->selectedFiles().value(0);
-        d->selectFile(out.filePath("show.bpl"));
+        test::chooseInFileDialog(d, out.filePath("show.bpl"));
         QMetaObject::invokeMethod(d, "accept", Qt::QueuedConnection);
     });
     QTest::mouseClick(e->cmdTextExport, Qt::LeftButton);

@@ -16,6 +16,7 @@
 #include "settings/SettingsInstall.h"
 #include "settings/frmGen_Properties_AddStation.h"
 #include "shell/frmGen_ControlPanel.h"
+#include "support/TopWindows.h"
 
 namespace brivon::test {
 
@@ -585,7 +586,7 @@ TEST_F(PropertiesPickers, LogoPicturesAndPreviews) {
                 d->reject();
                 return;
             }
-            d->selectFile(file);
+            chooseInFileDialog(d, file);
             QMetaObject::invokeMethod(d, "accept");
         });
     };

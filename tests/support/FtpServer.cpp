@@ -7,7 +7,7 @@ namespace brivon::test {
 
 FtpServer::FtpServer(const QString& certificate, const QString& key)
     : m_certificate(certificate), m_key(key) {
-    for (const char* user : {kUser, kSlowUser, kNoRenameUser})
+    for (const char* user : {kUser, kSlowUser, kNoRenameUser, kShortUser, kLateUser})
         QDir().mkpath(home(QLatin1String(user)));
     QDir().mkpath(home(QLatin1String(kUser)) + QStringLiteral("/live"));
     start();

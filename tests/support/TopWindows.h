@@ -4,7 +4,11 @@
 // owns, a dialog its owner made), so a plain loop over QApplication::topLevelWidgets() deletes
 // freed windows; these helpers guard every window first.
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -29,6 +33,21 @@ void whenShown(std::function<void(W*)> act) {
         }
     });
     poll->start();
+}
+
+// Chooses `path` in a file dialog drawn with Qt's own widgets, as typing it into the dialog's
+// file-name box does. QFileDialog::selectFile alone leaves that box as it is while the box has
+// the keyboard focus, which it takes when the dialog is activated, in the dialog's own event
+// loop: a poll that came before the activation chose `path`, one that came after (a loaded
+// machine) accepted the name the dialog proposed.
+inline void chooseInFileDialog(QFileDialog* dialog, const QString& path) {
+    dialog->selectFile(path);  // the folder shown
+    auto* box = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (!box) {
+        ADD_FAILURE() << "the file dialog has no file-name box";
+        return;
+    }
+    box->setText(path);
 }
 
 // The program's own windows are named "frm…".

@@ -1,6 +1,9 @@
 #include "platform/ftp/FtpClient.h"
 
 #include <curl/curl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <QEventLoop>
 #include <QFile>
@@ -9,8 +12,12 @@
 #include <QRegularExpression>
 #include <QStringList>
 #include <QUrl>
+#include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <mutex>
 #include <set>
 
 namespace brivon {
@@ -61,6 +68,9 @@ struct FtpClient::Session {
     QByteArray lastReply;
     bool renameReady = false;  // the server answered a rename's first half (350)
     std::atomic<bool>* abort = nullptr;
+    int closeWaitMs = 30000;  // how long a closing socket waits for the server's side to close
+    std::mutex socketsLock;
+    std::set<curl_socket_t> sockets;  // the session's open sockets
 
     ~Session() {
         if (handle) curl_easy_cleanup(handle);
@@ -76,6 +86,57 @@ struct FtpClient::Session {
     }
     static int onProgress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
         return static_cast<Session*>(self)->abort->load() ? 1 : 0;
+    }
+    static curl_socket_t onOpenSocket(void* self, curlsocktype, curl_sockaddr* address) {
+        auto* s = static_cast<Session*>(self);
+        const curl_socket_t fd =
+            ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
+        if (fd != CURL_SOCKET_BAD) {
+            const std::lock_guard<std::mutex> hold(s->socketsLock);
+            s->sockets.insert(fd);
+        }
+        return fd;
+    }
+    // An abort: every open socket is shut, so that a step waiting on the server (libcurl looks
+    // at the abort only once a second while it waits for an answer) ends at once. Any thread.
+    void shutSockets() {
+        const std::lock_guard<std::mutex> hold(socketsLock);
+        for (const curl_socket_t fd : sockets) ::shutdown(fd, SHUT_RDWR);
+    }
+    // Every socket of the session ends here. A socket closed while bytes from the server wait
+    // unread in it, or arrive after it, is reset rather than closed, and a reset throws away
+    // what the system still holds to send: the tail of an upload. A TLS 1.3 server may send such
+    // bytes at any time (a busy one sends its session ticket on a data connection once the whole
+    // file is out), and a server that takes the reset for the end of the upload stores a cut file
+    // and answers 226. So the sending side is shut first, the end of the stream after its last
+    // byte, and whatever the server still sends is read and dropped until it closes its side.
+    static int onCloseSocket(void* self, curl_socket_t fd) {
+        auto* s = static_cast<Session*>(self);
+        if (::shutdown(fd, SHUT_WR) == 0 && !s->abort->load()) {
+            using clock = std::chrono::steady_clock;
+            const auto deadline = clock::now() + std::chrono::milliseconds(s->closeWaitMs);
+            char sink[4096];
+            for (;;) {
+                const auto left =
+                    std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock::now())
+                        .count();
+                if (left <= 0 || s->abort->load()) break;
+                pollfd p{fd, POLLIN, 0};
+                // In short slices, so that an abort ends the wait at once.
+                const int ready = ::poll(&p, 1, static_cast<int>(std::min<long long>(left, 100)));
+                if (ready < 0 && errno != EINTR) break;
+                if (ready <= 0) continue;
+                const ssize_t got = ::recv(fd, sink, sizeof sink, 0);
+                if (got > 0) continue;
+                if (got < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))
+                    continue;
+                break;  // the server closed its side, or the connection is gone
+            }
+        }
+        // Out of the list before the number is free again.
+        const std::lock_guard<std::mutex> hold(s->socketsLock);
+        s->sockets.erase(fd);
+        return ::close(fd);
     }
 
     QByteArray baseUrl() const {
@@ -105,6 +166,7 @@ struct FtpClient::Session {
     void prepare(const QByteArray& address, const Timeouts& t) {
         curl_easy_reset(handle);
         errors[0] = '\0';
+        closeWaitMs = t.responseSeconds * 1000;
         curl_easy_setopt(handle, CURLOPT_URL, address.constData());
         curl_easy_setopt(handle, CURLOPT_USERNAME, user.constData());
         curl_easy_setopt(handle, CURLOPT_PASSWORD, password.constData());
@@ -121,6 +183,10 @@ struct FtpClient::Session {
         curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, &Session::onReply);
         curl_easy_setopt(handle, CURLOPT_HEADERDATA, this);
         curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "ftp");
+        curl_easy_setopt(handle, CURLOPT_OPENSOCKETFUNCTION, &Session::onOpenSocket);
+        curl_easy_setopt(handle, CURLOPT_OPENSOCKETDATA, this);
+        curl_easy_setopt(handle, CURLOPT_CLOSESOCKETFUNCTION, &Session::onCloseSocket);
+        curl_easy_setopt(handle, CURLOPT_CLOSESOCKETDATA, this);
         if (this->address.tls) {
             curl_easy_setopt(handle, CURLOPT_USE_SSL, CURLUSESSL_ALL);
             curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
@@ -186,6 +252,8 @@ FtpClient::FtpClient() { liveClients().insert(this); }
 
 FtpClient::~FtpClient() {
     abort();
+    // Closed while the abort still holds: its sockets close at once, without waiting on the server.
+    m_session.reset();
     liveClients().erase(this);
 }
 
@@ -193,6 +261,7 @@ void FtpClient::fail(const QString& text) { m_lastError = text; }
 
 void FtpClient::abort() {
     m_abort = true;
+    if (m_busy && m_session) m_session->shutSockets();
     if (m_worker.joinable()) m_worker.join();
 }
 
@@ -336,40 +405,60 @@ bool FtpClient::UploadFTPFileWithControl(const QString& sLocalFilename,
     const QString partName = finalName + QLatin1String(kPartialSuffix);
     const bool ok =
         runOnWorker([s, t, file, size, folderPart, finalName, partName, bBinary](QString& error) {
-            const QByteArray rnfr = "RNFR " + partName.toUtf8();
-            const QByteArray rnto = "RNTO " + finalName.toUtf8();
-            curl_slist* rename = curl_slist_append(nullptr, rnfr.constData());
-            rename = curl_slist_append(rename, rnto.constData());
-            s->prepare(s->url(s->directory, folderPart + partName), t);
+            const QByteArray partUrl = s->url(s->directory, folderPart + partName);
+            s->prepare(partUrl, t);
             curl_easy_setopt(s->handle, CURLOPT_UPLOAD, 1L);
             curl_easy_setopt(s->handle, CURLOPT_READDATA, file);
             curl_easy_setopt(s->handle, CURLOPT_INFILESIZE_LARGE, size);
             curl_easy_setopt(s->handle, CURLOPT_TRANSFERTEXT, bBinary ? 0L : 1L);
-            curl_easy_setopt(s->handle, CURLOPT_POSTQUOTE, rename);
-            CURLcode code = CURLE_OK;
-            bool done = s->perform(error, &code);
-            curl_slist_free_all(rename);
+            bool done = s->perform(error);
+            if (done && bBinary) {
+                // A server may answer that a transfer is complete when it lost its end (it took
+                // a broken connection for the end of the file): the copy it holds must be as long
+                // as the file before it takes the real name. A server that tells no size (no
+                // SIZE command) is taken at its word.
+                s->prepare(partUrl, t);
+                curl_easy_setopt(s->handle, CURLOPT_NOBODY, 1L);
+                curl_easy_setopt(s->handle, CURLOPT_TRANSFERTEXT, 0L);
+                done = s->perform(error);
+                curl_off_t stored = -1;
+                if (done) curl_easy_getinfo(s->handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &stored);
+                if (done && stored >= 0 && stored != size) {
+                    error = QStringLiteral("The server holds %1 of the %2 bytes sent")
+                                .arg(stored)
+                                .arg(size);
+                    done = false;
+                }
+            }
             // Commands in the upload's folder, without a transfer; a "*" command may fail.
             const QString folder = folderPart.isEmpty() ? s->directory
                                    : s->directory.isEmpty()
                                        ? folderPart
                                        : s->directory + QLatin1Char('/') + folderPart;
-            auto commands = [&](const QList<QByteArray>& lines, QString& why) {
+            auto commands = [&](const QList<QByteArray>& lines, QString& why,
+                                CURLcode* code = nullptr) {
                 curl_slist* list = nullptr;
                 for (const QByteArray& line : lines)
                     list = curl_slist_append(list, line.constData());
                 s->prepare(s->url(folder), t);
                 curl_easy_setopt(s->handle, CURLOPT_NOBODY, 1L);
                 curl_easy_setopt(s->handle, CURLOPT_QUOTE, list);
-                const bool ran = s->perform(why);
+                const bool ran = s->perform(why, code);
                 curl_slist_free_all(list);
                 return ran;
             };
-            if (!done && code == CURLE_QUOTE_ERROR && s->renameReady) {
-                // The whole file is there and the server renames, but some only onto a name that
-                // is free. (A server that renames nothing keeps the file of the real name.)
-                QString second;
-                done = commands({"*DELE " + finalName.toUtf8(), rnfr, rnto}, second);
+            const QByteArray rnfr = "RNFR " + partName.toUtf8();
+            const QByteArray rnto = "RNTO " + finalName.toUtf8();
+            if (done) {
+                CURLcode code = CURLE_OK;
+                done = commands({rnfr, rnto}, error, &code);
+                if (!done && code == CURLE_QUOTE_ERROR && s->renameReady) {
+                    // The whole file is there and the server renames, but some only onto a name
+                    // that is free. (A server that renames nothing keeps the file of the real
+                    // name.)
+                    QString second;
+                    done = commands({"*DELE " + finalName.toUtf8(), rnfr, rnto}, second);
+                }
             }
             if (!done) {
                 QString ignored;

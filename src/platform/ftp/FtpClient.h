@@ -7,7 +7,8 @@
 // Threads: every network step runs on a worker thread of its own while the calling (UI) thread
 // waits in a local event loop, so its timers tick and its clicks are handled meanwhile. A call
 // made while another waits answers false ("busy"). abortAll() (the program's end) stops every
-// running step through libcurl's progress callback and joins its thread before it returns.
+// running step through libcurl's progress callback and by shutting its sockets, and joins its
+// thread before it returns.
 //
 // Addresses: "host", "host:port", "ftp://host[:port]" (plain FTP, the servers' protocol) or
 // "ftps://host[:port]" (explicit TLS, certificate and host name checked). User name and password
@@ -49,9 +50,10 @@ public:
     bool OpenFTPConnection(const QString& sServerName, const QString& sUserName,
                            const QString& sPassword);
     bool SetCurrentDirectory(const QString& sDirName);
-    // The file is stored as sRemoteFileName + kPartialSuffix and renamed when complete; a failed
-    // upload deletes that partial copy when the server still answers, and leaves the file of the
-    // real name as it was.
+    // The file is stored as sRemoteFileName + kPartialSuffix and renamed when complete: a binary
+    // upload only once the server's SIZE of that copy (where it answers SIZE) is the file's. A
+    // failed upload deletes the partial copy when the server still answers, and leaves the file
+    // of the real name as it was.
     bool UploadFTPFileWithControl(const QString& sLocalFilename, const QString& sRemoteFileName,
                                   bool bBinary);
     static constexpr const char* kPartialSuffix = ".part";

@@ -210,6 +210,19 @@ TEST_F(UpdaterUpload, FailuresAreLoggedRetriedOrEndedAsTheyShould) {
           "---Uploading file NowOnAir.xml", "---Upload error: File not found"},
          4,
          true},
+        {"a server that stores less than it was sent",
+         [&] {
+             setServer(0, FtpServer::kShortUser, FtpServer::kPassword, QString());
+             w->cboFileUpload[0]->setCurrentIndex(0);
+             exportFile("NowOnAir.xml", QByteArray(100000, 'x'));
+         },
+         good,
+         {"-Opening Internet Connection", site + good, "---Connection made",
+          "---Uploading file NowOnAir.xml",
+          QStringLiteral("---Upload error: The server holds %1 of the 100000 bytes sent")
+              .arg(FtpServer::kShortKeeps)},
+         4,
+         true},
     };
     // The retries wait 3, 6 and 12 s, here at ten times the speed.
     brivon::Clock::setTimeScale(10);
@@ -238,6 +251,8 @@ TEST_F(UpdaterUpload, FailuresAreLoggedRetriedOrEndedAsTheyShould) {
         EXPECT_TRUE(boxes.isEmpty());
         EXPECT_TRUE(w->cmdUpdateServer->isEnabled());
     }
+    // Nothing of the short uploads is left on that server, under either name.
+    EXPECT_EQ(QDir(server.home(FtpServer::kShortUser)).entryList(QDir::Files), QStringList());
 }
 
 TEST_F(UpdaterUpload, ACopyThatCannotBeMadeCancelsThatServerOnlyAndTheNextOneGoesOn) {

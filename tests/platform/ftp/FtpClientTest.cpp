@@ -1,6 +1,7 @@
 // The FTP client against Debian's pyftpdlib on 127.0.0.1: addresses, log-in, folders, binary
 // uploads compared byte for byte, the failures' texts, and a throttled transfer during which the
-// caller's timers tick and which an abort ends at once; a server lost mid-upload.
+// caller's timers tick and which an abort ends at once; a server lost mid-upload, one that
+// refuses the rename and one that stores less than it was sent.
 
 #include <gtest/gtest.h>
 
@@ -212,6 +213,36 @@ TEST_F(FtpClientOnLocalServer, ARenameRefusedFailsAndDeletesThePartialCopy) {
     client.CloseInternetConnection();
     EXPECT_EQ(readFile(home + QStringLiteral("/NowOnAir.xml")), "<last good/>");
     EXPECT_EQ(QDir(home).entryList(QDir::Files), QStringList{QStringLiteral("NowOnAir.xml")});
+}
+
+// A server that loses the tail of a file and still answers that the transfer is complete: the
+// size it holds is short, so the upload is a failure that says so, the partial copy is deleted
+// and the file of the real name stays as it was. A file within what it keeps goes as usual.
+TEST_F(FtpClientOnLocalServer, AServerThatStoresLessThanWasSentFailsTheUpload) {
+    const QString home = server.home(FtpServer::kShortUser);
+    const QString live = home + QStringLiteral("/NowOnAir.xml");
+    {
+        QFile f(live);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<last good/>");
+    }
+    ASSERT_TRUE(
+        client.OpenFTPConnection(server.address(), FtpServer::kShortUser, FtpServer::kPassword));
+    const QString big = writeFile(QStringLiteral("big.upl"), binaryBytes(200000));
+    EXPECT_FALSE(client.UploadFTPFileWithControl(big, QStringLiteral("NowOnAir.xml"), true));
+    const QString error = client.GetlastErrorDescription();
+    EXPECT_TRUE(error.contains(QString::number(FtpServer::kShortKeeps)) &&
+                error.contains(QLatin1String("200000")))
+        << error.toStdString();
+    EXPECT_EQ(readFile(live), "<last good/>");
+    EXPECT_EQ(QDir(home).entryList(QDir::Files), QStringList{QStringLiteral("NowOnAir.xml")});
+
+    const QByteArray within = binaryBytes(1000);
+    const QString small = writeFile(QStringLiteral("small.upl"), within);
+    EXPECT_TRUE(client.UploadFTPFileWithControl(small, QStringLiteral("NowOnAir.xml"), true))
+        << client.GetlastErrorDescription().toStdString();
+    client.CloseInternetConnection();
+    EXPECT_EQ(readFile(live), within);
 }
 
 }  // namespace

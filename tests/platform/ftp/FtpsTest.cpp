@@ -1,10 +1,12 @@
 // The FTP client's explicit TLS ("ftps://") against Debian's pyftpdlib speaking TLS only on
 // 127.0.0.1, with certificates the test makes with openssl: an upload checked against the test's
-// authority arrives whole; a certificate of an authority the client does not trust, a certificate
-// for another name, and a plain server where TLS is asked are refused, each with its reason.
+// authority arrives whole, also from a server that sends its session ticket only once the whole
+// file is sent; a certificate of an authority the client does not trust, a certificate for
+// another name, and a plain server where TLS is asked are refused, each with its reason.
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -31,6 +33,11 @@ protected:
     void TearDown() override { FtpClient::setCertificateAuthorities(QString()); }
     QString secure(const QString& host, int port) const {
         return QStringLiteral("ftps://%1:%2").arg(host).arg(port);
+    }
+    static QByteArray patternBytes(int size) {
+        QByteArray bytes(size, '\0');
+        for (int i = 0; i < bytes.size(); ++i) bytes[i] = char((i * 131 + i / 7) & 0xFF);
+        return bytes;
     }
     static QByteArray readFile(const QString& path) {
         QFile f(path);
@@ -64,6 +71,34 @@ TEST_F(FtpsOnLocalServer, AnUploadCheckedAgainstTheTestsAuthorityArrivesWhole) {
     const QString arrived = server->home(FtpServer::kUser) + QStringLiteral("/live/NowOnAir.xml");
     EXPECT_TRUE(QTest::qWaitFor([&] { return readFile(arrived) == bytes; }, 10000))
         << readFile(arrived).size() << " of " << bytes.size() << " bytes arrived";
+}
+
+// TLS 1.3 lets a server send its session ticket after the handshake; a busy one sends it on the
+// data connection once the client has sent the whole file, to a client about to close it. Such
+// a client must not throw away what is still on its way to the server: the file arrives whole,
+// every time, and only under its real name.
+TEST_F(FtpsOnLocalServer, AnUploadArrivesWholeWhenTheSessionTicketComesAfterTheFile) {
+    FtpClient::setCertificateAuthorities(certificates.authority());
+    ASSERT_TRUE(client.OpenFTPConnection(secure("127.0.0.1", server->port()), FtpServer::kLateUser,
+                                         FtpServer::kPassword))
+        << client.GetlastErrorDescription().toStdString();
+    const QString home = server->home(FtpServer::kLateUser);
+    for (int size : {200000, 600000}) {
+        SCOPED_TRACE(size);
+        const QByteArray bytes = patternBytes(size);
+        const QString local = scratch.path() + QStringLiteral("/NowOnAir.xml.upl");
+        QFile f(local);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+        f.close();
+        ASSERT_TRUE(client.UploadFTPFileWithControl(local, QStringLiteral("NowOnAir.xml"), true))
+            << client.GetlastErrorDescription().toStdString();
+        const QByteArray arrived = readFile(home + QStringLiteral("/NowOnAir.xml"));
+        EXPECT_EQ(arrived.size(), bytes.size());
+        EXPECT_TRUE(arrived == bytes);
+        EXPECT_EQ(QDir(home).entryList(QDir::Files), QStringList{QStringLiteral("NowOnAir.xml")});
+    }
+    client.CloseInternetConnection();
 }
 
 TEST_F(FtpsOnLocalServer, UntrustedMisnamedAndPlainServersAreRefusedWithTheirReason) {
