@@ -120,25 +120,25 @@ Figures run(const QString& folder, const QString& suffix, int transitions, bool 
     MixerStream2 = MixerStream3 = MixerStream1;
 
     InstallStudioPlayers();
-    auto engine = std::make_unique<StudioEngine>();
+    auto engine = std::make_unique<StudioEngine>(EngineContext{});
     engine->InitPlayers();
     if (!preArmed) engine->preArm = {};
     engine->StudioMode = kAutomation;
     engine->AutoSequence = true;
     for (int d = 0; d <= transitions; ++d) {
-        engine->Decks.set(File, d, QStringLiteral("%1/t%2.%3").arg(folder).arg(d).arg(suffix));
-        engine->Decks.set(Kind, d, qint32(kSong));
-        engine->Decks.set(Artist, d, QStringLiteral("Bench"));
-        engine->Decks.set(Title, d, QStringLiteral("Tone %1").arg(d));
-        engine->Decks.set(StartPos, d, 0.0);
-        engine->Decks.set(MixPos, d, kMix);
-        engine->Decks.set(PlayLength, d, kMix);
-        engine->Decks.set(FadePos, d, 0.0);
-        engine->Decks.set(FadeDur, d, 0.0);
-        engine->Decks.set(PlayToEnd, d, qint16(0));
-        engine->Decks.set(Volume, d, qint32(100));
-        engine->Decks.set(Origin, d, qint32(kByHand));
-        engine->Decks.set(RecordId, d, qint32(0));
+        engine->Decks().set(File, d, QStringLiteral("%1/t%2.%3").arg(folder).arg(d).arg(suffix));
+        engine->Decks().set(Kind, d, qint32(kSong));
+        engine->Decks().set(Artist, d, QStringLiteral("Bench"));
+        engine->Decks().set(Title, d, QStringLiteral("Tone %1").arg(d));
+        engine->Decks().set(StartPos, d, 0.0);
+        engine->Decks().set(MixPos, d, kMix);
+        engine->Decks().set(PlayLength, d, kMix);
+        engine->Decks().set(FadePos, d, 0.0);
+        engine->Decks().set(FadeDur, d, 0.0);
+        engine->Decks().set(PlayToEnd, d, qint16(0));
+        engine->Decks().set(Volume, d, qint32(100));
+        engine->Decks().set(Origin, d, qint32(kByHand));
+        engine->Decks().set(RecordId, d, qint32(0));
     }
     // Only the sequencer runs, at the studio's interval.
     engine->timers.tmrSequenceMusic.setInterval(10);

@@ -274,11 +274,11 @@ private:
             longestGapAt = Clock::now();
         }
         m_lastSample = wall;
-        const DeckTable& decks = m_engine.Decks;
+        const DeckTable& decks = m_engine.Decks();
         const double since = m_engine.OnAirSince.value();
         // Every file is loaded into a deck before a player plays it: its kind is known by then.
         for (int d = 0; d <= 3; ++d) noteKind(decks, d);
-        for (int d = 0; d <= 2; ++d) noteKind(m_engine.SweeperDecks, d);
+        for (int d = 0; d <= 2; ++d) noteKind(m_engine.SweeperDecks(), d);
         for (int i = 0; i < 2; ++i) {
             StudioPlayerPort* p = m_engine.SweeperPlayer(i);
             if (p && p->channel() && !sourceNames.contains(p->channel()))
@@ -1264,7 +1264,7 @@ int main(int argc, char** argv) {
                         for (int i = 1; i <= 3; ++i)
                             if (e.StudioPlayer(i)->PlayState() == 2) ++playing;
                         std::printf("    on air: %s (%d studio players playing)\n",
-                                    playing > 0 && !e.Decks.isEmpty(0) ? "yes" : "NO", playing);
+                                    playing > 0 && !e.Decks().isEmpty(0) ? "yes" : "NO", playing);
                         std::fflush(stdout);
                         terminated = true;
                         TerminateProgram(true, false);

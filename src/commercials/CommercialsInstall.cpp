@@ -12,6 +12,7 @@
 #include "commercials/rpt_Spots_Specific.h"
 #include "core/Windows.h"
 #include "onair/panels/StudioCommandServices.h"
+#include "onair/engine/OnAirInstall.h"
 #include "onair/engine/StudioEvents.h"
 #include "shell/ShellJumps.h"
 #include "shell/StartupServices.h"

@@ -70,10 +70,11 @@ bool alreadyInFile(const QString& path, const QString& entry) {
 
 // One report per log file that cannot be written, until a write to it succeeds again.
 void appendLog(const QString& folder, const QString& text, const char* location,
-               QDateTime now = LogMoment()) {
+               QDateTime now = LogMoment(), const QString& logsFolder = QString()) {
     now.setTime(QTime(now.time().hour(), now.time().minute(), now.time().second()));
-    LoggingModuleStudio::AppendKeptLogEntry(LoggingModuleStudio::LogFile(folder, now.date()),
-                                            LogTimeText(now, "hh:nn:ss") + " " + text, location);
+    LoggingModuleStudio::AppendKeptLogEntry(
+        LoggingModuleStudio::LogFile(logsFolder, folder, now.date()),
+        LogTimeText(now, "hh:nn:ss") + " " + text, location);
 }
 
 }  // namespace
@@ -196,9 +197,11 @@ void keepProblem(const KeptProblem& problem) {
 
 namespace LoggingModuleStudio {
 
-QString LogFile(const QString& folder, const QDate& day) {
-    return LogsFolder() + folder + "/" + DateFormat::format(OleDate::fromDate(day), "YY-MM-DD") +
-           ".txt";
+QString LogFile(const QString& folder, const QDate& day) { return LogFile(QString(), folder, day); }
+
+QString LogFile(const QString& logsFolder, const QString& folder, const QDate& day) {
+    return (logsFolder.isEmpty() ? LogsFolder() : logsFolder) + folder + "/" +
+           DateFormat::format(OleDate::fromDate(day), "YY-MM-DD") + ".txt";
 }
 
 void SaveLogToFolder(const QString& folder, const QString& text) {
@@ -214,6 +217,14 @@ void SaveLogToFolder(const QString& folder, const QString& text, const QDateTime
     guarded("in Brivon01_Studio.General.SaveMainLog ", [&] {
         if (GenProperties.KeepBroadcastLog == 0) return;
         appendLog(folder, text, "in Brivon01_Studio.General.SaveMainLog ", at);
+    });
+}
+
+void SaveLogToFolder(const QString& logsFolder, const QString& folder, const QString& text,
+                     const QDateTime& at) {
+    guarded("in Brivon01_Studio.General.SaveMainLog ", [&] {
+        if (GenProperties.KeepBroadcastLog == 0) return;
+        appendLog(folder, text, "in Brivon01_Studio.General.SaveMainLog ", at, logsFolder);
     });
 }
 

@@ -30,6 +30,9 @@ void SaveLogToFolder(const QString& folder, const QString& text);
 // they are written: a line kept for a full disk or written after a crash keeps its time.
 void SaveMainLog(const QString& text, const QDateTime& at);
 void SaveLogToFolder(const QString& folder, const QString& text, const QDateTime& at);
+// The same under a station's own logs folder (ending in "/"; empty: the program's LogsPath).
+void SaveLogToFolder(const QString& logsFolder, const QString& folder, const QString& text,
+                     const QDateTime& at);
 // While one lives (UI thread), an as-played entry already in its file is not written again: the
 // logs of an item that sounded before a crash are completed without doubling what got there.
 class CompletingLogs {
@@ -45,6 +48,7 @@ void SaveLogERROR(const QString& text);
 
 // The day's file of a log folder.
 QString LogFile(const QString& folder, const QDate& day);
+QString LogFile(const QString& logsFolder, const QString& folder, const QDate& day);
 // One entry of an as-played log file, whole or not at all. An entry that finds no room (a full
 // disk) is kept, with those after it, and written in order when the file takes a line again;
 // each episode is reported once (`location` names the caller) with one problem row. A file that

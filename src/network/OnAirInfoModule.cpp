@@ -472,7 +472,7 @@ void reset() {
 
 void InstallOnAirInfo() {
     onair::onAirServices().rebroadcast.UpdateCurrentPlay = UpdateCurrentPlay;
-    setComingDecks([]() -> const onair::DeckTable* { return &onair::studioEngine().Decks; });
+    setComingDecks([]() -> const onair::DeckTable* { return &onair::studioEngine().Decks(); });
 }
 
 }  // namespace brivon::OnAirInfoModule

@@ -92,7 +92,7 @@ void InstallSchedulingIntoOnAir(std::function<onair::StudioEngine&()> engine) {
             onair::noteAbsent(onair::kRebroadcast);
             return;
         }
-        const onair::DeckTable& decks = engine().Decks;
+        const onair::DeckTable& decks = engine().Decks();
         exportPlay(decks.text(onair::Artist, 0), decks.text(onair::Title, 0),
                    decks.number(onair::PlayLength, 0), onair::kSong, 7, song, artistCode,
                    diduzudovoCode, QString());

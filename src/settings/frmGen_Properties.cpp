@@ -18,6 +18,7 @@
 #include "core/Windows.h"
 #include "core/frmWait_Alone.h"
 #include "onair/engine/StudioEngine.h"
+#include "onair/engine/OnAirInstall.h"
 #include "onair/engine/StudioModes.h"
 #include "onair/panels/frmGen_Properties_FunctionKeys.h"
 #include "onair/window/frmStudio.h"

@@ -120,13 +120,13 @@ void appendLine(const QString& path, const QString& line) {
     QObject::connect(&watch, &QTimer::timeout, [&] {
         StudioEngine& e = studioEngine();
         for (int d = 0; d <= 3; ++d)
-            if (!e.Decks.isEmpty(d))
-                kindOfFile.insert(QFileInfo(e.Decks.text(File, d)).fileName(),
-                                  e.Decks.whole(Kind, d));
+            if (!e.Decks().isEmpty(d))
+                kindOfFile.insert(QFileInfo(e.Decks().text(File, d)).fileName(),
+                                  e.Decks().whole(Kind, d));
         for (int d = 0; d <= 2; ++d)
-            if (!e.SweeperDecks.text(File, d).isEmpty())
-                kindOfFile.insert(QFileInfo(e.SweeperDecks.text(File, d)).fileName(),
-                                  e.SweeperDecks.whole(Kind, d));
+            if (!e.SweeperDecks().text(File, d).isEmpty())
+                kindOfFile.insert(QFileInfo(e.SweeperDecks().text(File, d)).fileName(),
+                                  e.SweeperDecks().whole(Kind, d));
         StudioPlayerPort* players[5] = {e.StudioPlayer(1), e.StudioPlayer(2), e.StudioPlayer(3),
                                         e.SweeperPlayer(0), e.SweeperPlayer(1)};
         for (int i = 0; i < 5; ++i) {
@@ -146,7 +146,7 @@ void appendLine(const QString& path, const QString& line) {
         // so that each break's count stays what the crash made of it.
         if (edits && e.switching() && !wasSwitching) {
             const auto isSong = [&](int d) {
-                return !e.Decks.isEmpty(d) && e.Decks.whole(Kind, d) == kSong;
+                return !e.Decks().isEmpty(d) && e.Decks().whole(Kind, d) == kSong;
             };
             const int n = switches++;
             StudioEngine::Edit done = StudioEngine::Edit::Refused;

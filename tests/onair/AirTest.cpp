@@ -36,21 +36,21 @@ protected:
                  qint32 kind = kSong, double fadePos = 0, const QVariant& fadeDur = 0,
                  AudioFormat format = AudioFormat::Wav) {
         const QString file = tone(name, seconds, frequency, format);
-        engine->Decks.clear(deck);
-        engine->Decks.set(File, deck, file);
-        engine->Decks.set(Kind, deck, kind);
-        engine->Decks.set(Artist, deck, "Artist " + name);
-        engine->Decks.set(Title, deck, "Title " + name);
-        engine->Decks.set(Category, deck, "Pop");
-        engine->Decks.set(StartPos, deck, 0.0);
-        engine->Decks.set(MixPos, deck, mix);
-        engine->Decks.set(PlayLength, deck, mix);
-        engine->Decks.set(FadePos, deck, fadePos);
-        engine->Decks.set(FadeDur, deck, fadeDur);
-        engine->Decks.set(PlayToEnd, deck, qint16(0));
-        engine->Decks.set(Volume, deck, 100);
-        engine->Decks.set(Origin, deck, 1);
-        engine->Decks.set(RecordId, deck, 0);
+        engine->Decks().clear(deck);
+        engine->Decks().set(File, deck, file);
+        engine->Decks().set(Kind, deck, kind);
+        engine->Decks().set(Artist, deck, "Artist " + name);
+        engine->Decks().set(Title, deck, "Title " + name);
+        engine->Decks().set(Category, deck, "Pop");
+        engine->Decks().set(StartPos, deck, 0.0);
+        engine->Decks().set(MixPos, deck, mix);
+        engine->Decks().set(PlayLength, deck, mix);
+        engine->Decks().set(FadePos, deck, fadePos);
+        engine->Decks().set(FadeDur, deck, fadeDur);
+        engine->Decks().set(PlayToEnd, deck, qint16(0));
+        engine->Decks().set(Volume, deck, 100);
+        engine->Decks().set(Origin, deck, 1);
+        engine->Decks().set(RecordId, deck, 0);
     }
 
     // Pumps the output in 20 ms steps with a sequencer tick after each, until `until` holds
@@ -172,7 +172,7 @@ TEST_F(AirTest, FadeModes) {
                 return true;
             }
             last = p->CurrentPosition();
-            EXPECT_EQ(engine->Decks.number(FadeDur, 0), c.fadeDurAfter);
+            EXPECT_EQ(engine->Decks().number(FadeDur, 0), c.fadeDurAfter);
             return false;
         });
         if (c.fadeAt < 0)
@@ -187,10 +187,10 @@ TEST_F(AirTest, PlayToEndTakesTheFilesOwnLength) {
     engine->StudioMode = kAutomation;
     engine->AutoSequence = true;
     putTone(0, "spot.wav", 4, 1.0, 440, kCommercial);
-    engine->Decks.set(PlayToEnd, 0, qint16(1));
+    engine->Decks().set(PlayToEnd, 0, qint16(1));
     putTone(1, "next.wav", 4, 3, 660);
     engine->Broadcast(false, "test");
-    EXPECT_NEAR(engine->Decks.number(MixPos, 0), 4 - 0.3 - 0.2, 0.01);
+    EXPECT_NEAR(engine->Decks().number(MixPos, 0), 4 - 0.3 - 0.2, 0.01);
     StudioPlayerPort* p = engine->StudioPlayer(1);
     double at = 0;
     run(6, [&] {
@@ -207,9 +207,9 @@ TEST_F(AirTest, StopNextEmptiesTheOnAirDeckAndLoopRepeatsIt) {
     putTone(1, "b.wav", 4, 2, 660);
     engine->Broadcast(false, "test");
     engine->StopNext = true;
-    run(3, [&] { return engine->Decks.isEmpty(0); });
-    EXPECT_TRUE(engine->Decks.isEmpty(0));
-    EXPECT_EQ(engine->Decks.text(Title, 1), "Title b.wav");
+    run(3, [&] { return engine->Decks().isEmpty(0); });
+    EXPECT_TRUE(engine->Decks().isEmpty(0));
+    EXPECT_EQ(engine->Decks().text(Title, 1), "Title b.wav");
     EXPECT_EQ(engine->ActivePlayer, 1);
     EXPECT_TRUE(engine->StudioPlayer(1)->fadingOut());
     EXPECT_TRUE(debugLines().contains("Cleared Upper Deck Due To StopNext Activation"));
@@ -224,18 +224,18 @@ TEST_F(AirTest, StopNextEmptiesTheOnAirDeckAndLoopRepeatsIt) {
     ASSERT_EQ(engine->ActivePlayer, 2);
     run(3, [&] { return engine->ActivePlayer == 3; });
     EXPECT_EQ(engine->ActivePlayer, 3);
-    EXPECT_EQ(engine->Decks.text(Title, 0), "Title b.wav");
+    EXPECT_EQ(engine->Decks().text(Title, 0), "Title b.wav");
 }
 
 TEST_F(AirTest, AsPlayedLogLines) {
     FixedClock clock(2026, 5, 4, 9, 0, 0);
     engine->StudioMode = kLiveAssist;
     putTone(0, "song.wav", 2, 1, 440);
-    engine->Decks.set(Artist, 0, "Alpha");
-    engine->Decks.set(Title, 0, "Beta");
-    engine->Decks.set(FadeDur, 0, -1);
+    engine->Decks().set(Artist, 0, "Alpha");
+    engine->Decks().set(Title, 0, "Beta");
+    engine->Decks().set(FadeDur, 0, -1);
     engine->Broadcast(true, "NS1 A TRUE FADE");
-    const QString songFile = engine->Decks.text(File, 0);
+    const QString songFile = engine->Decks().text(File, 0);
     EXPECT_TRUE(debugLines().contains("Broadcast Command: QuickFade True @ " + songFile +
                                       " # Under 2 From NS1 A TRUE FADE"));
     EXPECT_EQ(logFile("Music"), QStringList({"Alpha - Beta ( Pop )"}));
@@ -247,26 +247,26 @@ TEST_F(AirTest, AsPlayedLogLines) {
             const QVariant&, const QVariant&,
             const QVariant&) { exported << QString("%1|%2|%3").arg(a, t).arg(kind); };
     putTone(1, "jingle.wav", 2, 1, 660, kJingle);
-    engine->Decks.set(Category, 1, "JINGLE");
+    engine->Decks().set(Category, 1, "JINGLE");
     putTone(2, "plain.wav", 2, 1, 770, kPlainFile);
     const qint64 spotFile = insert("Com_Files", {{"fldComTitle", "Acme"}});
     const qint64 breakRow = insert("Com_BreakInsertionInfo", {{"fldComBroadcasted", 0}});
     putTone(3, "spot.wav", 2, 1, 880, kCommercial);
-    engine->Decks.set(RecordId, 3, spotFile);
-    engine->Decks.set(EventLink, 3, QString("%1|3|2026-05-04").arg(breakRow));
-    engine->Decks.set(Category, 3, "SPOT");
+    engine->Decks().set(RecordId, 3, spotFile);
+    engine->Decks().set(EventLink, 3, QString("%1|3|2026-05-04").arg(breakRow));
+    engine->Decks().set(Category, 3, "SPOT");
     for (int i = 0; i < 3; ++i) {
         engine->DecksUP();
         engine->Broadcast(false, "test");
     }
-    engine->SweeperDecks.set(File, 0, "sw.wav");
-    engine->SweeperDecks.set(Kind, 0, qint32(kSweeper));
-    engine->SweeperDecks.set(Artist, 0, "Voice");
-    engine->SweeperDecks.set(Title, 0, "Over");
-    engine->SweeperDecks.set(Category, 0, "SWEEPER");
+    engine->SweeperDecks().set(File, 0, "sw.wav");
+    engine->SweeperDecks().set(Kind, 0, qint32(kSweeper));
+    engine->SweeperDecks().set(Artist, 0, "Voice");
+    engine->SweeperDecks().set(Title, 0, "Over");
+    engine->SweeperDecks().set(Category, 0, "SWEEPER");
     engine->UpdateLogs_SWEEPERVT();
-    engine->SweeperDecks.set(Kind, 0, qint32(kVoiceTrack));
-    engine->SweeperDecks.set(Category, 0, "VOICETRACK");
+    engine->SweeperDecks().set(Kind, 0, qint32(kVoiceTrack));
+    engine->SweeperDecks().set(Category, 0, "VOICETRACK");
     engine->UpdateLogs_SWEEPERVT();
 
     const QString plain = m_folder.path() + "/plain.wav";
@@ -308,12 +308,12 @@ TEST_F(AirTest, ACrashLosesNoLogOfWhatSoundedAndTheRestOfItsBreakAirsAgain) {
     const qint64 breakRow = insert("Com_BreakInsertionInfo", {{"fldComBroadcasted", 0}});
     const QString link = QString("%1|3|04/05/2026").arg(breakRow);
     putTone(0, "song.wav", 2, 1, 440);
-    engine->Decks.set(RecordId, 0, 77);
+    engine->Decks().set(RecordId, 0, 77);
     putTone(1, "spot1.wav", 2, 1, 880, kCommercial);
     putTone(2, "spot2.wav", 2, 1, 990, kCommercial);
     for (int d : {1, 2}) {
-        engine->Decks.set(RecordId, d, d == 1 ? first : second);
-        engine->Decks.set(EventLink, d, link);
+        engine->Decks().set(RecordId, d, d == 1 ? first : second);
+        engine->Decks().set(EventLink, d, link);
         NoteSpotPicked(d == 1 ? first : second, link);
     }
     engine->Broadcast(false, "test");
@@ -405,7 +405,7 @@ TEST_F(AirTest, AnArmedItemThatSoundedBeforeItsSwitchSurvivesACrashAndOneThatDid
         putTone(0, "a.wav", 3, 2, 440);
         putTone(1, "b.wav", 3, 2, 660);
         putTone(2, "c.wav", 3, 2, 770);
-        engine->Decks.set(RecordId, 1, 42);
+        engine->Decks().set(RecordId, 1, 42);
         NoteSongPicked(42, Clock::nowOle().addSeconds(2));
         engine->Broadcast(false, "test");
         ASSERT_EQ(engine->armedPlayer(), 2);
@@ -458,7 +458,7 @@ TEST_F(AirTest, DeadAir) {
         {"missing file",
          [this] {
              putTone(1, "gone.wav", 3, 2, 500);
-             QFile::remove(engine->Decks.text(File, 1));
+             QFile::remove(engine->Decks().text(File, 1));
          },
          true},
         {"corrupt file",
@@ -469,21 +469,21 @@ TEST_F(AirTest, DeadAir) {
              f.write(QByteArray(4096, '\x5a'));
              f.close();
              putTone(1, "x.wav", 3, 2, 500);
-             engine->Decks.set(File, 1, path);
+             engine->Decks().set(File, 1, path);
          },
          true},
         {"broken row",
          [this] {
              putTone(1, "broken.wav", 3, 2, 500);
-             engine->Decks.set(StartPos, 1, "garbage");
-             engine->Decks.set(Volume, 1, vb::null());
-             engine->Decks.set(MixPos, 1, QVariant());
+             engine->Decks().set(StartPos, 1, "garbage");
+             engine->Decks().set(Volume, 1, vb::null());
+             engine->Decks().set(MixPos, 1, QVariant());
          },
          false},
         {"failed load",
          [this] {
              putTone(1, "empty.wav", 3, 2, 500);
-             QFile f(engine->Decks.text(File, 1));
+             QFile f(engine->Decks().text(File, 1));
              f.open(QIODevice::WriteOnly | QIODevice::Truncate);
              f.close();
          },
@@ -493,7 +493,7 @@ TEST_F(AirTest, DeadAir) {
              putTone(1, "x.wav", 3, 2, 500);
              const QString path = m_folder.path() + "/folder.wav";
              QDir().mkpath(path);
-             engine->Decks.set(File, 1, path);
+             engine->Decks().set(File, 1, path);
          },
          true, "a folder, not an audio file"},
         {"a pipe",
@@ -501,7 +501,7 @@ TEST_F(AirTest, DeadAir) {
              putTone(1, "x.wav", 3, 2, 500);
              const QString path = m_folder.path() + "/pipe.wav";
              ::mkfifo(QFile::encodeName(path).constData(), 0600);
-             engine->Decks.set(File, 1, path);
+             engine->Decks().set(File, 1, path);
          },
          true, "not a regular file (a pipe, socket or device)"},
     };
@@ -515,12 +515,12 @@ TEST_F(AirTest, DeadAir) {
         const qint64 song = addSongRow("Bad", "Item", "bad.wav", 0, 0, 2);
         putTone(0, "before.wav", 3, 2, 440);
         c.make();
-        engine->Decks.set(RecordId, 1, song);
+        engine->Decks().set(RecordId, 1, song);
         putTone(2, "after.wav", 3, 2, 880);
         air.clear();
         engine->Broadcast(false, "test");
-        run(4, [&] { return engine->Decks.text(Title, 0) == "Title after.wav"; });
-        EXPECT_EQ(engine->Decks.text(Title, 0), "Title after.wav");
+        run(4, [&] { return engine->Decks().text(Title, 0) == "Title after.wav"; });
+        EXPECT_EQ(engine->Decks().text(Title, 0), "Title after.wav");
         if (c.disabled) {
             EXPECT_EQ(count("SELECT COUNT(*) FROM tblErrors WHERE fldErrorPriority = 1"), 1);
             const QStringList rows = problemTitles();
@@ -545,10 +545,10 @@ TEST_F(AirTest, AllUnplayableEndsEmptyWithOneProblemEach) {
     engine->AutoSequence = true;
     for (int d = 0; d < 4; ++d) {
         putTone(d, QString("g%1.wav").arg(d), 1, 0.5, 400);
-        QFile::remove(engine->Decks.text(File, d));
+        QFile::remove(engine->Decks().text(File, d));
     }
     engine->Broadcast(false, "test");
-    EXPECT_TRUE(engine->Decks.isEmpty(0));
+    EXPECT_TRUE(engine->Decks().isEmpty(0));
     EXPECT_EQ(count("SELECT COUNT(*) FROM tblErrors"), 4);
 }
 
@@ -560,8 +560,8 @@ TEST_F(AirTest, Skip) {
     engine->Broadcast(false, "test");
     engine->StopNext = true;
     engine->SkipTrack();
-    EXPECT_TRUE(engine->Decks.isEmpty(0));
-    EXPECT_EQ(engine->Decks.text(Title, 1), "Title b.wav");
+    EXPECT_TRUE(engine->Decks().isEmpty(0));
+    EXPECT_EQ(engine->Decks().text(Title, 1), "Title b.wav");
     EXPECT_TRUE(engine->timers.tmrSequenceMusic.isEnabled());
 
     // Live assist: the next deck, then nothing and no refill.
@@ -570,9 +570,9 @@ TEST_F(AirTest, Skip) {
     engine->Broadcast(false, "test");
     putTone(1, "c.wav", 5, 4, 770);
     engine->SkipTrack();
-    EXPECT_EQ(engine->Decks.text(Title, 0), "Title c.wav");
+    EXPECT_EQ(engine->Decks().text(Title, 0), "Title c.wav");
     engine->SkipTrack();
-    EXPECT_TRUE(engine->Decks.isEmpty(0));
+    EXPECT_TRUE(engine->Decks().isEmpty(0));
     EXPECT_EQ(count("SELECT COUNT(*) FROM tblErrors"), 0);
 
     // Automation on the last item: the refill is asked for (no scheduler: said once).
@@ -580,7 +580,7 @@ TEST_F(AirTest, Skip) {
     putTone(0, "d.wav", 5, 4, 880);
     engine->Broadcast(false, "test");
     engine->SkipTrack();
-    EXPECT_TRUE(engine->Decks.isEmpty(0));
+    EXPECT_TRUE(engine->Decks().isEmpty(0));
     EXPECT_EQ(problemTitles(), QStringList({"Music scheduling / Not Available In This Build"}));
     EXPECT_TRUE(engine->AutoSequence);
     EXPECT_TRUE(engine->timers.tmrSequenceMusic.isEnabled());
@@ -604,7 +604,7 @@ TEST_F(AirTest, PreArmedStartIsNotSoughtBack) {
     engine->AutoSequence = true;
     putTone(0, "a.wav", 4, 2.5, 440);
     putTone(1, "b.wav", 4, 3, 660);
-    engine->Decks.set(StartPos, 1, 0.5);
+    engine->Decks().set(StartPos, 1, 0.5);
     engine->Broadcast(false, "test");
     ASSERT_EQ(engine->armedPlayer(), 2);
     EXPECT_EQ(armed.next, engine->StudioPlayer(2));
@@ -685,11 +685,11 @@ TEST_F(AirTest, TheArmFollowsDeckOneAndTheMixPoint) {
     EXPECT_TRUE(engine->StudioPlayer(2)->filename().endsWith("d.wav"));
     EXPECT_TRUE(engine->StudioPlayer(2)->isArmed());
 
-    engine->Decks.set(MixPos, 0, 2.3);  // the next item starts at 2.0 s now
+    engine->Decks().set(MixPos, 0, 2.3);  // the next item starts at 2.0 s now
     const double switchedAt = positionAtSwitchToPlayer2(5);
     ASSERT_EQ(engine->ActivePlayer, 2);
     EXPECT_NEAR(switchedAt, 2.0, 0.05);
-    EXPECT_EQ(engine->Decks.text(Title, 0), "Title d.wav");
+    EXPECT_EQ(engine->Decks().text(Title, 0), "Title d.wav");
     EXPECT_LT(engine->StudioPlayer(2)->CurrentPosition(), 0.1);
     EXPECT_LT(longestSilence(), 0.05);
 }
@@ -711,7 +711,7 @@ TEST_F(AirTest, AnArmCancelledByAPreloadIsMadeAgain) {
     const double switchedAt = positionAtSwitchToPlayer2(6);
     ASSERT_EQ(engine->ActivePlayer, 2);
     EXPECT_NEAR(switchedAt, 5 - StudioEngine::acc(), 0.05);
-    EXPECT_EQ(engine->Decks.text(Title, 0), "Title d.wav");
+    EXPECT_EQ(engine->Decks().text(Title, 0), "Title d.wav");
     EXPECT_LT(longestSilence(), 0.05);
 }
 
@@ -743,7 +743,7 @@ TEST_F(AirTest, AnItemEndingBeforeItsMixPointStartsTheArmedItemAtOnce) {
         view.onUpdateDecks = nullptr;
         ASSERT_EQ(engine->ActivePlayer, 2);
         EXPECT_EQ(stateInSwitch, 2);
-        EXPECT_EQ(engine->Decks.text(Title, 0), "Title b.wav");
+        EXPECT_EQ(engine->Decks().text(Title, 0), "Title b.wav");
         EXPECT_TRUE(engine->StudioPlayer(2)->filename().endsWith("b.wav"));
         EXPECT_LT(engine->StudioPlayer(2)->CurrentPosition(), 0.1);  // started once
         EXPECT_EQ(engine->armedPlayer(), 3);
@@ -764,9 +764,9 @@ TEST_F(AirTest, AFiredArmedStartStaysOnAirWhenEventsTakeItsDeck) {
 
     engine->tmrSequenceMusic_Timer();
     EXPECT_EQ(engine->ActivePlayer, 2);
-    EXPECT_EQ(engine->Decks.text(Title, 0), "Title b.wav");
-    EXPECT_EQ(engine->Decks.text(Title, 1), "Title jingle.wav");
-    EXPECT_EQ(engine->Decks.text(Title, 2), "Title c.wav");
+    EXPECT_EQ(engine->Decks().text(Title, 0), "Title b.wav");
+    EXPECT_EQ(engine->Decks().text(Title, 1), "Title jingle.wav");
+    EXPECT_EQ(engine->Decks().text(Title, 2), "Title c.wav");
     EXPECT_TRUE(b->filename().endsWith("b.wav"));
     EXPECT_GT(b->CurrentPosition(), 0.25);  // not started again
     EXPECT_EQ(engine->armedPlayer(), 3);
@@ -830,7 +830,7 @@ TEST_F(AirTest, AnArmedItemHeardWholeWhileTheStudioWasHeldUpIsLoggedOnceAndNotPl
         EXPECT_LT(switchWall.elapsed(), 500);
         engine->secondWaitLimitMs = 0;
         EXPECT_EQ(engine->ActivePlayer, 2);
-        EXPECT_EQ(engine->Decks.text(Title, 0), "Title b.wav");
+        EXPECT_EQ(engine->Decks().text(Title, 0), "Title b.wav");
         EXPECT_NE(b->PlayState(), 2);
         run(2, [&] {
             const bool playing = b->PlayState() == 2;
@@ -839,7 +839,7 @@ TEST_F(AirTest, AnArmedItemHeardWholeWhileTheStudioWasHeldUpIsLoggedOnceAndNotPl
             return engine->ActivePlayer == 3 && engine->StudioPlayer(3)->PlayState() == 2;
         });
         ASSERT_EQ(engine->ActivePlayer, 3);
-        EXPECT_EQ(engine->Decks.text(Title, 0), "Title c.wav");
+        EXPECT_EQ(engine->Decks().text(Title, 0), "Title c.wav");
         EXPECT_EQ(bSounded, 1);  // heard once, at its mix point
         EXPECT_EQ(logFile("Music"), QStringList({"Artist a.wav - Title a.wav ( Pop )",
                                                  "Artist b.wav - Title b.wav ( Pop )",
@@ -925,7 +925,7 @@ TEST_F(AirTest, AChoiceAfterTheArmFiredKeepsItsItemOnAirLoggedOnceAndOneBeforeCa
             engine->tmrSequenceMusic_Timer();
             watchB();
             EXPECT_EQ(engine->ActivePlayer, 2);
-            EXPECT_EQ(engine->Decks.text(Title, 0), "Title b.wav");
+            EXPECT_EQ(engine->Decks().text(Title, 0), "Title b.wav");
             EXPECT_EQ(bSounded, 1);
             EXPECT_EQ(logFile("Music"), QStringList({"Artist a.wav - Title a.wav ( Pop )",
                                                      "Artist b.wav - Title b.wav ( Pop )"}));
@@ -967,7 +967,7 @@ TEST_F(AirTest, AChoiceAfterTheArmFiredKeepsItsItemOnAirLoggedOnceAndOneBeforeCa
         EXPECT_FALSE(next->isArmed());
         EXPECT_TRUE(next->armStartedFile().isEmpty());
         EXPECT_EQ(engine->armedPlayer(), 0);
-        EXPECT_NE(engine->Decks.text(Title, 0), "Title b.wav");
+        EXPECT_NE(engine->Decks().text(Title, 0), "Title b.wav");
         EXPECT_TRUE(logFile("Music").filter("b.wav").isEmpty())
             << logFile("Music").join('\n').toStdString();
     }
@@ -1010,7 +1010,7 @@ TEST_F(AirTest, ASwitchInProgressRefusesASecond) {
     };
     engine->Broadcast(false, "test");
     EXPECT_EQ(engine->ActivePlayer, 1);
-    EXPECT_EQ(engine->Decks.text(Title, 0), "Title a.wav");
+    EXPECT_EQ(engine->Decks().text(Title, 0), "Title a.wav");
     EXPECT_TRUE(engine->lstDebug.stringList().filter("a switch is in progress").size() == 1);
 }
 
@@ -1037,12 +1037,12 @@ TEST_F(AirTest, AFileDamagedAfterItsPreloadHandsOverAtOnceAndSaysWhy) {
             engine->AutoSequence = automation;
             putTone(0, "a.wav", 3, 2, 440);
             putTone(1, "b.wav", 60, 50, 660);
-            engine->Decks.set(RecordId, 1, addSongRow("Damaged", "Song", "b.wav", 0, 0, 50));
+            engine->Decks().set(RecordId, 1, addSongRow("Damaged", "Song", "b.wav", 0, 0, 50));
             putTone(2, "c.wav", 6, 5, 770);
             engine->Broadcast(false, "test");
             run(0.5);
             {
-                QFile f(engine->Decks.text(File, 1));
+                QFile f(engine->Decks().text(File, 1));
                 ASSERT_TRUE(f.open(QIODevice::ReadWrite));
                 ASSERT_TRUE(f.resize(d.keep));
             }
@@ -1055,9 +1055,9 @@ TEST_F(AirTest, AFileDamagedAfterItsPreloadHandsOverAtOnceAndSaysWhy) {
             // Live assist moves on at the switch; in automation the sequencer does, at once. A
             // few milliseconds left may end before the engine tells of it: its row comes later.
             run(4, [&] {
-                const bool movedOn =
-                    engine->Decks.text(Title, 0) == "Title c.wav" ||
-                    (!automation && engine->StudioPlayer(engine->ActivePlayer)->PlayState() == 0);
+                const bool movedOn = engine->Decks().text(Title, 0) == "Title c.wav" ||
+                                     (!automation &&
+                                      engine->StudioPlayer(engine->ActivePlayer)->PlayState() == 0);
                 return movedOn && !problemTitles().filter("Failed to play Artist b.wav").isEmpty();
             });
             EXPECT_LT(wall.elapsed(), LoadTimeOut / 2);  // the load timeout was not waited out
@@ -1066,8 +1066,8 @@ TEST_F(AirTest, AFileDamagedAfterItsPreloadHandsOverAtOnceAndSaysWhy) {
             // An armed item was opened before the damage: whatever is left of it ends too soon.
             for (const QString& p : problems)
                 EXPECT_TRUE(p.contains(automation ? "truncated" : d.reason)) << p.toStdString();
-            if (automation || engine->Decks.text(Title, 0) == "Title c.wav") {
-                EXPECT_EQ(engine->Decks.text(Title, 0), "Title c.wav");
+            if (automation || engine->Decks().text(Title, 0) == "Title c.wav") {
+                EXPECT_EQ(engine->Decks().text(Title, 0), "Title c.wav");
                 run(0.5);
                 EXPECT_LT(longestSilence(), 1.0);
                 EXPECT_EQ(engine->StudioPlayer(engine->ActivePlayer)->PlayState(), 2);
@@ -1102,14 +1102,14 @@ TEST_F(AirTest, ShortAndTruncatedItemsHandOverWithinATick) {
             putTone(0, "a.wav", 2, 1.5, 440);
             putTone(1, QString("short%1.wav").arg(c.seconds), c.seconds, c.mix, 660);
             if (c.keep > 0) {
-                QFile f(engine->Decks.text(File, 1));
+                QFile f(engine->Decks().text(File, 1));
                 ASSERT_TRUE(f.open(QIODevice::ReadWrite));
                 ASSERT_TRUE(f.resize(c.keep));
             }
             putTone(2, "c.wav", 4, 3.5, 770);
             engine->Broadcast(false, "test");
-            run(8, [&] { return engine->Decks.text(Title, 0) == "Title c.wav"; });
-            ASSERT_EQ(engine->Decks.text(Title, 0), "Title c.wav");
+            run(8, [&] { return engine->Decks().text(Title, 0) == "Title c.wav"; });
+            ASSERT_EQ(engine->Decks().text(Title, 0), "Title c.wav");
             run(0.6);
             EXPECT_LT(longestSilence(), 0.5);
             EXPECT_EQ(engine->StudioPlayer(engine->ActivePlayer)->PlayState(), 2);
@@ -1145,14 +1145,14 @@ TEST_F(AirTest, AbsurdRowsAreMendedWithOneProblemRowPerRecord) {
              {{":v", c.volume}, {":id", song}});
         putTone(0, "a.wav", 2, 1.5, 440);
         ASSERT_TRUE(engine->PutToPlaylist(1, kSong, song, 0, QString(), false));
-        EXPECT_GE(engine->Decks.number(StartPos, 1), 0);
-        EXPECT_GE(engine->Decks.number(PlayLength, 1), 0);
-        EXPECT_GE(engine->Decks.number(Volume, 1), 0);
-        EXPECT_LE(engine->Decks.number(Volume, 1), 100);
+        EXPECT_GE(engine->Decks().number(StartPos, 1), 0);
+        EXPECT_GE(engine->Decks().number(PlayLength, 1), 0);
+        EXPECT_GE(engine->Decks().number(Volume, 1), 0);
+        EXPECT_LE(engine->Decks().number(Volume, 1), 100);
         putTone(2, "c.wav", 4, 3.5, 770);
         engine->Broadcast(false, "test");
-        run(8, [&] { return engine->Decks.text(Title, 0) == "Title c.wav"; });
-        ASSERT_EQ(engine->Decks.text(Title, 0), "Title c.wav");
+        run(8, [&] { return engine->Decks().text(Title, 0) == "Title c.wav"; });
+        ASSERT_EQ(engine->Decks().text(Title, 0), "Title c.wav");
         run(0.6);
         EXPECT_LT(longestSilence(), 0.5);
         const QStringList rows = problemTitles().filter("Values out of range");
@@ -1196,7 +1196,7 @@ TEST_F(AirTest, ShortItemsOnTheStudiosOwnTimersLeaveNoSilence) {
     putTone(3, "s3.wav", 0.3, 0.3, 600);
     putTone(4, "cut.wav", 6, 5, 500);
     {
-        QFile f(engine->Decks.text(File, 4));
+        QFile f(engine->Decks().text(File, 4));
         ASSERT_TRUE(f.open(QIODevice::ReadWrite));
         ASSERT_TRUE(f.resize(44 + 4 * 22050));  // half a second of the six
     }
@@ -1204,7 +1204,7 @@ TEST_F(AirTest, ShortItemsOnTheStudiosOwnTimersLeaveNoSilence) {
     putTone(6, "s5.mp3", 0.1, 0.1, 800, kSong, 0, 0, AudioFormat::Mp3);
     putTone(7, "cut.mp3", 6, 5, 900, kSong, 0, 0, AudioFormat::Mp3);
     {
-        QFile f(engine->Decks.text(File, 7));
+        QFile f(engine->Decks().text(File, 7));
         ASSERT_TRUE(f.open(QIODevice::ReadWrite));
         ASSERT_TRUE(f.resize(f.size() / 8));
     }
@@ -1213,7 +1213,7 @@ TEST_F(AirTest, ShortItemsOnTheStudiosOwnTimersLeaveNoSilence) {
     engine->timers.tmrSequenceMusic.setEnabled(true);
     engine->Broadcast(false, "test");
     ASSERT_TRUE(
-        QTest::qWaitFor([&] { return engine->Decks.text(Title, 0) == "Title c.wav"; }, 20000));
+        QTest::qWaitFor([&] { return engine->Decks().text(Title, 0) == "Title c.wav"; }, 20000));
     QTest::qWait(800);
     engine->timers.tmrSequenceMusic.setEnabled(false);
     std::vector<float> out;
@@ -1238,8 +1238,8 @@ TEST_F(AirTest, AMixPointPastTheFilesEndHandsOverAtItsEnd) {
     ASSERT_TRUE(engine->PutToPlaylist(1, kSong, song, 0, QString(), false));
     putTone(2, "c.wav", 4, 3.5, 770);
     engine->Broadcast(false, "test");
-    run(8, [&] { return engine->Decks.text(Title, 0) == "Title c.wav"; });
-    ASSERT_EQ(engine->Decks.text(Title, 0), "Title c.wav");
+    run(8, [&] { return engine->Decks().text(Title, 0) == "Title c.wav"; });
+    ASSERT_EQ(engine->Decks().text(Title, 0), "Title c.wav");
     run(0.6);
     EXPECT_LT(longestSilence(), 0.5);
     const QStringList rows = problemTitles().filter("Values out of range");
@@ -1249,8 +1249,8 @@ TEST_F(AirTest, AMixPointPastTheFilesEndHandsOverAtItsEnd) {
     // On again: no second row.
     ASSERT_TRUE(engine->PutToPlaylist(1, kSong, song, 0, QString(), false));
     putTone(2, "d.wav", 4, 3.5, 800);
-    run(8, [&] { return engine->Decks.text(Title, 0) == "Title d.wav"; });
-    ASSERT_EQ(engine->Decks.text(Title, 0), "Title d.wav");
+    run(8, [&] { return engine->Decks().text(Title, 0) == "Title d.wav"; });
+    ASSERT_EQ(engine->Decks().text(Title, 0), "Title d.wav");
     EXPECT_EQ(problemTitles().filter("Values out of range").size(), 1);
 }
 

@@ -1,6 +1,7 @@
 // Loading items into decks: the column table per kind, plain files through the cue scanner, bad
 // records and decks, and the closing up of a deck the load left empty.
 #include "OnAirFixture.h"
+#include "onair/engine/AsPlayed.h"
 
 namespace brivon::test {
 namespace {
@@ -92,22 +93,22 @@ TEST_F(DeckLoadingTest, ColumnsPerKind) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.deck);
         EXPECT_TRUE(engine->PutToPlaylist(c.deck, c.kind, c.id, -2, QString(), false));
-        EXPECT_EQ(engine->Decks.whole(Kind, c.deck), c.kind);
+        EXPECT_EQ(engine->Decks().whole(Kind, c.deck), c.kind);
         for (const auto& [column, value] : c.expected) {
             SCOPED_TRACE(column);
-            const QVariant got = engine->Decks.cell(column, c.deck);
+            const QVariant got = engine->Decks().cell(column, c.deck);
             if (value.metaType().id() == QMetaType::QString)
                 EXPECT_EQ(got.toString(), value.toString());
             else
-                EXPECT_NEAR(engine->Decks.number(column, c.deck, -999), value.toDouble(), 1e-4);
+                EXPECT_NEAR(engine->Decks().number(column, c.deck, -999), value.toDouble(), 1e-4);
         }
     }
     // Only sweepers and voice tracks carry a placement.
-    EXPECT_TRUE(vb::isEmpty(engine->Decks.cell(SweeperTimePos, 1)));
+    EXPECT_TRUE(vb::isEmpty(engine->Decks().cell(SweeperTimePos, 1)));
     // Songs are blocked from their planned start on, in the normal availability columns.
     ASSERT_EQ(nextAvailable.size(), 2u);
     EXPECT_EQ(nextAvailable[0].id, double(song));
-    EXPECT_EQ(nextAvailable[0].time, engine->Decks.date(AirTime, 1));
+    EXPECT_EQ(nextAvailable[0].time, engine->Decks().date(AirTime, 1));
     EXPECT_FALSE(nextAvailable[0].diduzudovo);
     EXPECT_TRUE(problemTitles().isEmpty());
 }
@@ -120,41 +121,65 @@ TEST_F(DeckLoadingTest, DeckZeroFillsDeckOneAndNullCuesStayNull) {
                                  {"fldMixPos", 50},
                                  {"fldCat1a", popId}});
     EXPECT_TRUE(engine->PutToPlaylist(0, kSong, song, 0, QString(), false));
-    EXPECT_TRUE(engine->Decks.isEmpty(0));
-    EXPECT_EQ(engine->Decks.text(File, 1), "a.mp3");
+    EXPECT_TRUE(engine->Decks().isEmpty(0));
+    EXPECT_EQ(engine->Decks().text(File, 1), "a.mp3");
     // A Null start cue is kept as read; the length treats it as 0.
-    EXPECT_TRUE(vb::isNull(engine->Decks.cell(StartPos, 1)));
-    EXPECT_EQ(engine->Decks.number(PlayLength, 1), 50);
-    EXPECT_EQ(engine->Decks.text(Category, 1), "Pop ");
+    EXPECT_TRUE(vb::isNull(engine->Decks().cell(StartPos, 1)));
+    EXPECT_EQ(engine->Decks().number(PlayLength, 1), 50);
+    EXPECT_EQ(engine->Decks().text(Category, 1), "Pop ");
 }
 
 // A title of absurd length in the database (ten megabytes) is cut where the deck takes it, so
-// that the running order, the history and the logs never draw or write all of it.
+// that the running order, the history and the logs never draw or write all of it. The song's row
+// the logs are written from is cut alike (its file's path apart), so every log says what the deck
+// shows; one problem row names each cut.
 TEST_F(DeckLoadingTest, AbsurdlyLongTextsAreCutWhenTheDeckTakesThem) {
     withScheduler();
     const QString huge(10 * 1024 * 1024, QChar(u'T'));
+    const QString longPath = "/" + QString(1500, QChar(u'p')) + "/a.mp3";
     const qint64 song = addSong({{"fldARTISTNAME", QString(5000, QChar(u'A'))},
                                  {"fldTitle", huge},
-                                 {"fldFilename", "a.mp3"},
+                                 {"fldComments", QString(3000, QChar(u'C'))},
+                                 {"fldAlbum", "Album"},
+                                 {"fldFilename", longPath},
                                  {"fldMixPos", 50},
                                  {"fldCat1a", popId}});
     EXPECT_TRUE(engine->PutToPlaylist(1, kSong, song, 0, QString(), false));
-    EXPECT_EQ(engine->Decks.text(Title, 1), huge.left(kMaxShownText));
-    EXPECT_EQ(engine->Decks.text(Artist, 1).size(), kMaxShownText);
-    EXPECT_EQ(engine->Decks.text(File, 1), "a.mp3");
+    EXPECT_EQ(engine->Decks().text(Title, 1), huge.left(kMaxShownText));
+    EXPECT_EQ(engine->Decks().text(Artist, 1).size(), kMaxShownText);
+    EXPECT_EQ(engine->Decks().text(File, 1), longPath);
+
+    const AsPlayedRecord aired = makeAsPlayedRecord(engine->Decks(), 1, OleDate(46000.5));
+    ASSERT_FALSE(aired.song.isEmpty());
+    EXPECT_EQ(aired.song.value("fldTitle").toString().size(), kMaxShownText);
+    EXPECT_EQ(aired.song.value("fldARTISTNAME").toString().size(), kMaxShownText);
+    EXPECT_EQ(aired.song.value("fldComments").toString().size(), kMaxShownText);
+    EXPECT_EQ(aired.song.value("fldAlbum").toString(), "Album");
+    EXPECT_EQ(aired.song.value("fldFilename").toString(), longPath);
+    EXPECT_TRUE(aired.songRecord().value("fldTitle").toString() == aired.title);
+    // What the run marker keeps of the item until its logs are written.
+    EXPECT_LT(aired.toBytes().size(), 64 * 1024);
+
+    const QStringList rows = problemTitles().filter("Values out of range");
+    ASSERT_EQ(rows.size(), 1) << problemTitles().join('\n').toStdString();
+    for (const char* says : {"artist of 5000 characters: cut to 1000",
+                             "title of 10485760 characters: cut to 1000",
+                             "comments of 3000 characters: cut to 1000"})
+        EXPECT_TRUE(rows.first().contains(says)) << says << ": " << rows.first().toStdString();
+    EXPECT_FALSE(rows.first().contains("album")) << rows.first().toStdString();
     // Texts within the bound, and other columns, are kept as they are.
-    engine->Decks.set(Title, 2, "Short");
-    engine->Decks.set(File, 2, QString(2000, QChar(u'f')));
-    EXPECT_EQ(engine->Decks.text(Title, 2), "Short");
-    EXPECT_EQ(engine->Decks.text(File, 2).size(), 2000);
+    engine->Decks().set(Title, 2, "Short");
+    engine->Decks().set(File, 2, QString(2000, QChar(u'f')));
+    EXPECT_EQ(engine->Decks().text(Title, 2), "Short");
+    EXPECT_EQ(engine->Decks().text(File, 2).size(), 2000);
 }
 
 TEST_F(DeckLoadingTest, UnknownKindLeavesTheDeckAsItWas) {
     fillDecks(1, 2);
     for (qint32 kind : {3, 5}) {
         EXPECT_FALSE(engine->PutToPlaylist(1, kind, 1, 0, QString(), false));
-        EXPECT_EQ(engine->Decks.text(File, 1), "f1.wav");
-        EXPECT_EQ(engine->Decks.whole(Kind, 1), kSong);
+        EXPECT_EQ(engine->Decks().text(File, 1), "f1.wav");
+        EXPECT_EQ(engine->Decks().whole(Kind, 1), kSong);
     }
     EXPECT_TRUE(debugLines().contains("ERROR:PUT TO PLAYLIST:Unknown item kind 3"));
     EXPECT_TRUE(problemTitles().isEmpty());
@@ -166,10 +191,10 @@ TEST_F(DeckLoadingTest, MissingRecordClosesTheDeckUpWithAProblemRow) {
     // The caller opened room at deck 2 and loads a song that has no row.
     ASSERT_TRUE(engine->MoveBoxesDown(2, 1));
     EXPECT_FALSE(engine->PutToPlaylist(2, kSong, 9999, 0, QString(), false));
-    EXPECT_EQ(engine->Decks.text(File, 1), "f1.wav");
-    EXPECT_EQ(engine->Decks.text(File, 2), "f2.wav");
-    EXPECT_EQ(engine->Decks.text(File, 3), "f3.wav");
-    EXPECT_TRUE(engine->Decks.isEmpty(4));
+    EXPECT_EQ(engine->Decks().text(File, 1), "f1.wav");
+    EXPECT_EQ(engine->Decks().text(File, 2), "f2.wav");
+    EXPECT_EQ(engine->Decks().text(File, 3), "f3.wav");
+    EXPECT_TRUE(engine->Decks().isEmpty(4));
     const QStringList problems = problemTitles();
     ASSERT_EQ(problems.size(), 1);
     EXPECT_TRUE(problems[0].contains("9999")) << problems[0].toStdString();
@@ -184,7 +209,7 @@ TEST_F(DeckLoadingTest, DecksOutsideTheTableAndOddIdentifiersAreRefusedQuietly) 
     EXPECT_EQ(debugLines().filter("ERROR:PUT TO PLAYLIST:Subscript out of range").size(), 3);
     // A record id that is no number finds no row.
     EXPECT_FALSE(engine->PutToPlaylist(1, kSong, "x", 0, QString(), false));
-    EXPECT_TRUE(engine->Decks.isEmpty(1));
+    EXPECT_TRUE(engine->Decks().isEmpty(1));
 }
 
 TEST_F(DeckLoadingTest, PlainFilesThroughTheCueScanner) {
@@ -208,19 +233,19 @@ TEST_F(DeckLoadingTest, PlainFilesThroughTheCueScanner) {
     };
     GenProperties.DefaultVolume = 85;
     EXPECT_TRUE(engine->PutToPlaylist(1, kPlainFile, 0, 0, "/music/Track.flac", false));
-    EXPECT_EQ(engine->Decks.text(Category, 1), "FLAC");
-    EXPECT_EQ(engine->Decks.text(Title, 1), "Track");
-    EXPECT_NEAR(engine->Decks.number(MixPos, 1), 29.7, 1e-6);
-    EXPECT_NEAR(engine->Decks.number(PlayLength, 1), 29.7, 1e-6);
-    EXPECT_EQ(engine->Decks.number(Volume, 1), 85);
-    EXPECT_EQ(engine->Decks.number(RecordId, 1), 0);
+    EXPECT_EQ(engine->Decks().text(Category, 1), "FLAC");
+    EXPECT_EQ(engine->Decks().text(Title, 1), "Track");
+    EXPECT_NEAR(engine->Decks().number(MixPos, 1), 29.7, 1e-6);
+    EXPECT_NEAR(engine->Decks().number(PlayLength, 1), 29.7, 1e-6);
+    EXPECT_EQ(engine->Decks().number(Volume, 1), 85);
+    EXPECT_EQ(engine->Decks().number(RecordId, 1), 0);
 
     // Asked by hand with "AutoCueNewTracks" 1: the presenter is asked, Yes detects.
     SettingsRegistry().SetValue(RegistryRootKey() + "\\General Properties", "AutoCueNewTracks",
                                 "1");
     EXPECT_TRUE(engine->PutToPlaylist(2, kPlainFile, 0, 0, "/music/b.wav", true));
-    EXPECT_EQ(engine->Decks.text(Category, 2), ".WAV");
-    EXPECT_NEAR(engine->Decks.number(StartPos, 2), 1.5, 1e-6);
+    EXPECT_EQ(engine->Decks().text(Category, 2), ".WAV");
+    EXPECT_NEAR(engine->Decks().number(StartPos, 2), 1.5, 1e-6);
     EXPECT_EQ(boxes.size(), 1);
     // Not by hand: no question, no detection.
     EXPECT_TRUE(engine->PutToPlaylist(3, kPlainFile, 0, 0, "/music/c.wav", false));
@@ -230,10 +255,10 @@ TEST_F(DeckLoadingTest, PlainFilesThroughTheCueScanner) {
 
     // A missing file leaves no hole.
     EXPECT_FALSE(engine->PutToPlaylist(2, kPlainFile, 0, 0, "/music/missing.mp3", false));
-    EXPECT_EQ(engine->Decks.text(File, 2), "/music/b.wav");
+    EXPECT_EQ(engine->Decks().text(File, 2), "/music/b.wav");
     ASSERT_TRUE(engine->MoveBoxesDown(2, 1));
     EXPECT_FALSE(engine->PutToPlaylist(2, kPlainFile, 0, 0, "/music/missing.mp3", false));
-    EXPECT_EQ(engine->Decks.text(File, 2), "/music/b.wav");
+    EXPECT_EQ(engine->Decks().text(File, 2), "/music/b.wav");
     EXPECT_EQ(engine->GetFirstEmptyDeck(), 4);
     EXPECT_EQ(problemTitles().filter("missing.mp3").size(), 1);
 }

@@ -12,7 +12,7 @@ class DeckMovesTest : public OnAirFixture {
 protected:
     QStringList files(int from, int to) {
         QStringList out;
-        for (int d = from; d <= to; ++d) out << engine->Decks.text(File, d);
+        for (int d = from; d <= to; ++d) out << engine->Decks().text(File, d);
         return out;
     }
 };
@@ -22,14 +22,14 @@ TEST_F(DeckMovesTest, DecksUpOnShortAndLongRunningOrders) {
         SCOPED_TRACE(items);
         resetEngine();
         fillDecks(0, items - 1);
-        engine->Decks.set(FadePos, 0, 2);
-        engine->Decks.set(FadeDur, 0, 4.5);
+        engine->Decks().set(FadePos, 0, 2);
+        engine->Decks().set(FadeDur, 0, 4.5);
         engine->DecksUP();
         EXPECT_EQ(engine->PrevFadePos, 2);
         EXPECT_EQ(engine->PrevFadeDur.toDouble(), 4.5);
-        EXPECT_EQ(engine->Decks.text(File, 0), "f1.wav");
-        EXPECT_EQ(engine->Decks.text(File, items - 2), QString("f%1.wav").arg(items - 1));
-        EXPECT_TRUE(engine->Decks.isEmpty(items - 1));
+        EXPECT_EQ(engine->Decks().text(File, 0), "f1.wav");
+        EXPECT_EQ(engine->Decks().text(File, items - 2), QString("f%1.wav").arg(items - 1));
+        EXPECT_TRUE(engine->Decks().isEmpty(items - 1));
         EXPECT_EQ(engine->GetFirstEmptyDeck(), items - 1);
     }
 }
@@ -61,20 +61,20 @@ TEST_F(DeckMovesTest, MoveBoxesDownOpensRoomAndRefusesAnOverflow) {
     resetEngine();
     fillDecks(0, 0);
     ASSERT_TRUE(engine->MoveBoxesDown(1, 3));
-    EXPECT_EQ(engine->Decks.text(File, 0), "f0.wav");
+    EXPECT_EQ(engine->Decks().text(File, 0), "f0.wav");
     EXPECT_EQ(engine->GetFirstEmptyDeck(), 1);
 
     // A move that would push items past deck 1000 moves nothing.
     fillDecks(1, 999);
     EXPECT_FALSE(engine->MoveBoxesDown(5, 2));
-    EXPECT_EQ(engine->Decks.text(File, 5), "f5.wav");
-    EXPECT_EQ(engine->Decks.text(File, 999), "f999.wav");
-    EXPECT_TRUE(engine->Decks.isEmpty(1000));
+    EXPECT_EQ(engine->Decks().text(File, 5), "f5.wav");
+    EXPECT_EQ(engine->Decks().text(File, 999), "f999.wav");
+    EXPECT_TRUE(engine->Decks().isEmpty(1000));
     EXPECT_EQ(problemTitles().size(), 1);
     // One free place is enough for one.
     EXPECT_TRUE(engine->MoveBoxesDown(5, 1));
-    EXPECT_EQ(engine->Decks.text(File, 1000), "f999.wav");
-    EXPECT_TRUE(engine->Decks.isEmpty(5));
+    EXPECT_EQ(engine->Decks().text(File, 1000), "f999.wav");
+    EXPECT_TRUE(engine->Decks().isEmpty(5));
 }
 
 TEST_F(DeckMovesTest, Finders) {
@@ -95,8 +95,8 @@ TEST_F(DeckMovesTest, Finders) {
     for (const Case& c : {Case{kJingle, kByHand, false}, Case{kSong, kAutoRefill, true},
                           Case{kSong, kForcedClock, false}, Case{kJingle, kForcedClock, true},
                           Case{3, kByHand, false}, Case{kCommercial, kByHand, true}}) {
-        engine->Decks.set(Kind, 2, c.kind);
-        engine->Decks.set(Origin, 2, c.origin);
+        engine->Decks().set(Kind, 2, c.kind);
+        engine->Decks().set(Origin, 2, c.origin);
         EXPECT_EQ(engine->CanBeOverWritten(2), c.overwritable) << c.kind << "/" << c.origin;
     }
     EXPECT_TRUE(engine->CanBeOverWritten(20));
@@ -118,14 +118,14 @@ TEST_F(DeckMovesTest, PlannedAirTimes) {
     // Nothing on air: counted from now, less the accuracy rounded away.
     engine->CalculateBroadTimes();
     EXPECT_EQ(engine->OnAirSince, now);
-    EXPECT_EQ(engine->Decks.date(AirTime, 1), now);
+    EXPECT_EQ(engine->Decks().date(AirTime, 1), now);
     EXPECT_EQ(view.totalTime, "n/a");
 
     auto put = [&](int deck, qint32 kind, double start, const QVariant& mix) {
-        engine->Decks.set(File, deck, QString("f%1").arg(deck));
-        engine->Decks.set(Kind, deck, kind);
-        engine->Decks.set(StartPos, deck, start);
-        engine->Decks.set(MixPos, deck, mix);
+        engine->Decks().set(File, deck, QString("f%1").arg(deck));
+        engine->Decks().set(Kind, deck, kind);
+        engine->Decks().set(StartPos, deck, start);
+        engine->Decks().set(MixPos, deck, mix);
     };
     put(0, kSong, 2, 182);
     put(1, kSweeper, 0, 8);
@@ -133,12 +133,12 @@ TEST_F(DeckMovesTest, PlannedAirTimes) {
     put(3, kJingle, 0, "no number");
     engine->OnAirSince = now;
     engine->CalculateBroadTimes();
-    const OleDate deck1 = engine->Decks.date(AirTime, 1);
+    const OleDate deck1 = engine->Decks().date(AirTime, 1);
     EXPECT_EQ(deck1, now.addSeconds(180));                           // 179.7 s, whole seconds
-    EXPECT_EQ(engine->Decks.date(AirTime, 2), deck1);                // a sweeper takes no time
-    EXPECT_EQ(engine->Decks.date(AirTime, 3), now.addSeconds(240));  // 179.7 + 60.3
-    EXPECT_EQ(engine->Decks.date(AirTime, 4), now.addSeconds(240));  // a cue that is no number
-    EXPECT_TRUE(vb::isEmpty(engine->Decks.cell(AirTime, 5)));
+    EXPECT_EQ(engine->Decks().date(AirTime, 2), deck1);                // a sweeper takes no time
+    EXPECT_EQ(engine->Decks().date(AirTime, 3), now.addSeconds(240));  // 179.7 + 60.3
+    EXPECT_EQ(engine->Decks().date(AirTime, 4), now.addSeconds(240));  // a cue that is no number
+    EXPECT_TRUE(vb::isEmpty(engine->Decks().cell(AirTime, 5)));
     EXPECT_EQ(view.totalTime, "04:00\"");
 }
 
@@ -172,14 +172,14 @@ TEST_F(DeckMovesTest, SetProperTime) {
                          .arg(c.slowFade)
                          .arg(c.played)
                          .toStdString());
-        engine->Decks.clear(0);
-        engine->Decks.set(File, 0, file);
-        engine->Decks.set(Kind, 0, qint32(kSong));
-        engine->Decks.set(StartPos, 0, 1.0);
-        engine->Decks.set(MixPos, 0, 39.0);
-        engine->Decks.set(PlayLength, 0, 38.0);
-        engine->Decks.set(FadePos, 0, 0);
-        engine->Decks.set(FadeDur, 0, 0);
+        engine->Decks().clear(0);
+        engine->Decks().set(File, 0, file);
+        engine->Decks().set(Kind, 0, qint32(kSong));
+        engine->Decks().set(StartPos, 0, 1.0);
+        engine->Decks().set(MixPos, 0, 39.0);
+        engine->Decks().set(PlayLength, 0, 38.0);
+        engine->Decks().set(FadePos, 0, 0);
+        engine->Decks().set(FadeDur, 0, 0);
         engine->ActivePlayer = 1;
         StudioPlayerPort* p = engine->StudioPlayer(1);
         p->setFilename(file);
@@ -187,33 +187,33 @@ TEST_F(DeckMovesTest, SetProperTime) {
         GenProperties.Diakopi = quint8(c.diakopi);
         GenProperties.StopSong = quint8(c.stopSong);
         GenProperties.SlowFade = quint8(c.slowFade);
-        engine->SweeperDecks.set(File, 0, "sweeper.wav");
-        engine->Decks.clear(1);
+        engine->SweeperDecks().set(File, 0, "sweeper.wav");
+        engine->Decks().clear(1);
         view.updates.clear();
         engine->SetProperTime(QVariant(), QVariant(), c.immediately);
         EXPECT_EQ(view.updates.first(), false);
         EXPECT_EQ(view.updates.last(), true);
-        const bool sweepersStopped = engine->SweeperDecks.isEmpty(0);
+        const bool sweepersStopped = engine->SweeperDecks().isEmpty(0);
         switch (c.outcome) {
             case Unchanged:
-                EXPECT_EQ(engine->Decks.number(MixPos, 0), 39);
+                EXPECT_EQ(engine->Decks().number(MixPos, 0), 39);
                 EXPECT_FALSE(sweepersStopped);
                 break;
             case Cut:
-                EXPECT_EQ(engine->Decks.number(MixPos, 0), c.mix);
-                EXPECT_EQ(engine->Decks.number(PlayLength, 0), c.length);
-                EXPECT_EQ(engine->Decks.number(FadePos, 0), c.fadePos);
-                EXPECT_EQ(engine->Decks.number(FadeDur, 0), c.fadeDur);
+                EXPECT_EQ(engine->Decks().number(MixPos, 0), c.mix);
+                EXPECT_EQ(engine->Decks().number(PlayLength, 0), c.length);
+                EXPECT_EQ(engine->Decks().number(FadePos, 0), c.fadePos);
+                EXPECT_EQ(engine->Decks().number(FadeDur, 0), c.fadeDur);
                 break;
             case FadeNow:
-                EXPECT_NEAR(engine->Decks.number(MixPos, 0), c.played + 4, 0.02);
-                EXPECT_EQ(engine->Decks.number(FadePos, 0), 3);
-                EXPECT_EQ(engine->Decks.number(FadeDur, 0), 4);
+                EXPECT_NEAR(engine->Decks().number(MixPos, 0), c.played + 4, 0.02);
+                EXPECT_EQ(engine->Decks().number(FadePos, 0), 3);
+                EXPECT_EQ(engine->Decks().number(FadeDur, 0), 4);
                 EXPECT_TRUE(sweepersStopped);
                 break;
             case SkipNow:
                 // Nothing follows in the running order: the song is off the air.
-                EXPECT_TRUE(engine->Decks.isEmpty(0));
+                EXPECT_TRUE(engine->Decks().isEmpty(0));
                 EXPECT_TRUE(sweepersStopped);
                 break;
         }
@@ -224,7 +224,7 @@ TEST_F(DeckMovesTest, SetProperTime) {
                   .size(),
               1);
     // Only songs are cut.
-    engine->Decks.set(Kind, 0, qint32(kJingle));
+    engine->Decks().set(Kind, 0, qint32(kJingle));
     view.updates.clear();
     engine->SetProperTime(QVariant(), QVariant(), true);
     EXPECT_EQ(view.updates, QList<bool>({false}));

@@ -40,11 +40,11 @@ protected:
     StudioPlayerPort* onAir(int player, double start, double intro, double mix, double at,
                           bool play = false, double seconds = 30) {
         const QString file = tone(QString("p%1.wav").arg(player), seconds, 300.0 * player);
-        engine->Decks.set(File, 0, file);
-        engine->Decks.set(Kind, 0, qint32(kSong));
-        engine->Decks.set(StartPos, 0, start);
-        engine->Decks.set(IntroPos, 0, intro);
-        engine->Decks.set(MixPos, 0, mix);
+        engine->Decks().set(File, 0, file);
+        engine->Decks().set(Kind, 0, qint32(kSong));
+        engine->Decks().set(StartPos, 0, start);
+        engine->Decks().set(IntroPos, 0, intro);
+        engine->Decks().set(MixPos, 0, mix);
         engine->ActivePlayer = qint16(player);
         StudioPlayerPort* p = engine->StudioPlayer(player);
         p->setFilename(file);
@@ -87,7 +87,7 @@ TEST_F(DisplayTimersTest, CountdownTexts) {
         EXPECT_DOUBLE_EQ(d.barValue, 4.0);
     }
     // Nothing on air: the labels empty.
-    engine->Decks.clear(0);
+    engine->Decks().clear(0);
     engine->Timer1_Timer();
     EXPECT_TRUE(engine->Countdown.timeLeft.isEmpty());
     EXPECT_TRUE(engine->Countdown.milli.isEmpty());
@@ -121,8 +121,8 @@ TEST_F(DisplayTimersTest, MonitorTimesAndModeIndicators) {
     engine->MM1()->setFilename(file);
     engine->MM1()->setCurrentPosition(10.5f);
     engine->SelectedDeck = 2;
-    engine->Decks.set(StartPos, 2, 2.0);
-    engine->Decks.set(MixPos, 2, 182.0);
+    engine->Decks().set(StartPos, 2, 2.0);
+    engine->Decks().set(MixPos, 2, 182.0);
     engine->Timer4_Timer();
     EXPECT_EQ(engine->MonitorTimes[0], "10.5 - " + SecondsToText(10.1));
     EXPECT_EQ(engine->MonitorTimes[1], "180.0 - " + SecondsToText(180));
@@ -244,23 +244,23 @@ TEST_F(DisplayTimersTest, IntroMarksMoveByTwentiethsAndStayOnTheItem) {
     const QString file = tone("intro.wav", 20, 600);
     engine->MM1()->setFilename(file);
     engine->SelectedDeck = 0;
-    engine->Decks.set(File, 0, file);
-    engine->Decks.set(IntroPos, 0, 12.30);
+    engine->Decks().set(File, 0, file);
+    engine->Decks().set(IntroPos, 0, 12.30);
     engine->smdMarkIntroBack_Click();
-    EXPECT_DOUBLE_EQ(engine->Decks.number(IntroPos, 0), 12.25);
+    EXPECT_DOUBLE_EQ(engine->Decks().number(IntroPos, 0), 12.25);
     EXPECT_EQ(engine->IntroCaption, "012.25");
     EXPECT_NEAR(engine->MM1()->CurrentPosition(), 12.25, 0.02);
     EXPECT_EQ(engine->MM1()->PlayState(), 2);
     for (int i = 0; i < 10; ++i) engine->smdMarkIntroFront_Click();
-    EXPECT_DOUBLE_EQ(engine->Decks.number(IntroPos, 0), 12.75);
+    EXPECT_DOUBLE_EQ(engine->Decks().number(IntroPos, 0), 12.75);
     EXPECT_EQ(display.captions, 11);
 
-    engine->Decks.set(IntroPos, 0, 0.02);
+    engine->Decks().set(IntroPos, 0, 0.02);
     engine->smdMarkIntroBack_Click();
-    EXPECT_DOUBLE_EQ(engine->Decks.number(IntroPos, 0), 0);
-    engine->Decks.set(IntroPos, 0, 19.98);
+    EXPECT_DOUBLE_EQ(engine->Decks().number(IntroPos, 0), 0);
+    engine->Decks().set(IntroPos, 0, 19.98);
     engine->smdMarkIntroFront_Click();
-    EXPECT_DOUBLE_EQ(engine->Decks.number(IntroPos, 0), engine->MM1()->Duration());
+    EXPECT_DOUBLE_EQ(engine->Decks().number(IntroPos, 0), engine->MM1()->Duration());
 }
 
 // A timer whose work can change nothing rests, keeping its state and interval, and the sequencer
@@ -287,8 +287,8 @@ TEST_F(DisplayTimersTest, TimersWithNothingToDoRestUntilTheSequencerSeesWork) {
 
     // Work for each: an item on air, a sweeper waiting, a relay mode, a sound.
     onAir(1, 0, 0, 20, 1.0, true);
-    engine->SweeperDecks.set(File, 1, tone("sw.wav", 2, 700));
-    engine->SweeperDecks.set(Kind, 1, qint32(kSweeper));
+    engine->SweeperDecks().set(File, 1, tone("sw.wav", 2, 700));
+    engine->SweeperDecks().set(Kind, 1, qint32(kSweeper));
     engine->StudioMode = kRebroadcastMode;
     ASSERT_TRUE(sound::Engine::pumpNoSound(2205));
     engine->tmrSequenceMusic_Timer();

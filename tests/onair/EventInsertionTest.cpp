@@ -107,7 +107,7 @@ protected:
     }
     QStringList deckTitles(int from, int to) {
         QStringList out;
-        for (int d = from; d <= to; ++d) out << engine->Decks.text(Title, d);
+        for (int d = from; d <= to; ++d) out << engine->Decks().text(Title, d);
         return out;
     }
     QStringList walkLines() {
@@ -167,10 +167,10 @@ TEST_F(EventInsertionTest, OneTickActsOnEveryDueEventInOrderAndTheBreakCutsTheRe
     EXPECT_EQ(engine->EndedRebroadcastID, 5);
     EXPECT_EQ(closed, 1);
     // The break cut the relay: its first spot is on air, the playlist follows its second.
-    EXPECT_EQ(engine->Decks.text(Title, 0), "Spot A");
+    EXPECT_EQ(engine->Decks().text(Title, 0), "Spot A");
     EXPECT_TRUE(engine->AutoSequence);
     EXPECT_EQ(deckTitles(1, 3), QStringList({"Spot B", "Song 1", "Song 2"}));
-    EXPECT_EQ(engine->Decks.whole(EventLink, 2), time);
+    EXPECT_EQ(engine->Decks().whole(EventLink, 2), time);
     EXPECT_EQ(assembled, (QList<QPair<qint32, bool>>{{17, false}}));
     EXPECT_EQ(count("SELECT fldInserted FROM Com_BreakInsertionInfo"), -1);
     EXPECT_EQ(count("SELECT fldIfInserted FROM Playlists_DateTimes"), -1);
@@ -211,7 +211,7 @@ TEST_F(EventInsertionTest, ABreakThatCutTheRelayIsNotCutAgainByAForcedClock) {
     event(NextEventKind::ForcedClock, at(12, 0), 6, QString::number(timeId));
     event(NextEventKind::CommercialBreak, at(12, 0), 5, "17", at(12, 0));
     EXPECT_EQ(events->InsertEventIfNeeded(at(12, 0), 0), 1);
-    EXPECT_EQ(engine->Decks.text(Title, 0), "Spot A");
+    EXPECT_EQ(engine->Decks().text(Title, 0), "Spot A");
     EXPECT_EQ(deckTitles(1, 2), QStringList({"Song 1", "Song 2"}));
     EXPECT_EQ(debugLines().filter("From InsertEventIfNeeded - Cut Rebroadcast for spots").size(),
               1);
@@ -236,7 +236,7 @@ TEST_F(EventInsertionTest, RebroadcastsLiveAssistAndResultCodes) {
     EXPECT_EQ(engine->lstComWait.item(0)->data(Qt::UserRole).toInt(), 17);
     EXPECT_EQ(engine->lstComWait.item(1)->text(), "04/05/2026 12:00:00|45|5");
     EXPECT_TRUE(events->NextEvents.isEmpty());
-    EXPECT_TRUE(engine->Decks.isEmpty(1));
+    EXPECT_TRUE(engine->Decks().isEmpty(1));
     EXPECT_EQ(started, 0);
 
     // A rebroadcast end two minutes past is dropped in automation...
@@ -289,24 +289,24 @@ TEST_F(EventInsertionTest, CommercialBreakLinksLabelsAndMarks) {
     engine->timers.tmrSchedule.setEnabled(true);
     events->InsertSpotsList(17, breakTime, 3, 1532);
     EXPECT_EQ(deckTitles(3, 7), QStringList({"S1", "S2", "S3", "S4", "S5"}));
-    EXPECT_EQ(engine->Decks.text(File, 8), "f3.wav");
-    EXPECT_EQ(engine->Decks.text(File, 9), "f4.wav");
-    EXPECT_EQ(engine->Decks.text(EventLink, 3), "1532|17|03/05/2011");
-    EXPECT_EQ(engine->Decks.text(InfoLine, 4), "<lblYouGotAdds> @ 10:30, Track 2/5");
-    EXPECT_EQ(engine->Decks.text(InfoLine, 7), "<lblYouGotAdds> @ 10:30, Track 5/5");
+    EXPECT_EQ(engine->Decks().text(File, 8), "f3.wav");
+    EXPECT_EQ(engine->Decks().text(File, 9), "f4.wav");
+    EXPECT_EQ(engine->Decks().text(EventLink, 3), "1532|17|03/05/2011");
+    EXPECT_EQ(engine->Decks().text(InfoLine, 4), "<lblYouGotAdds> @ 10:30, Track 2/5");
+    EXPECT_EQ(engine->Decks().text(InfoLine, 7), "<lblYouGotAdds> @ 10:30, Track 5/5");
     EXPECT_EQ(debugLines().filter("UPDATE SPOTS RECORDSET TO INSERTED 1").size(), 1);
     EXPECT_EQ(count("SELECT fldInserted FROM Com_BreakInsertionInfo WHERE AUID = 1532"), -1);
     EXPECT_TRUE(engine->timers.tmrSchedule.isEnabled());
 
     // A spot whose file row is gone: the break closes up, nothing is left between.
     fillDecks(1, 2);
-    for (int d = 3; d <= 12; ++d) engine->Decks.clear(d);
+    for (int d = 3; d <= 12; ++d) engine->Decks().clear(d);
     exec("DELETE FROM Com_Files WHERE fldAlias = 'S3'");
     events->InsertSpotsList(17, breakTime, 0, 0);
     EXPECT_EQ(deckTitles(1, 4), QStringList({"S1", "S2", "S4", "S5"}));
-    EXPECT_EQ(engine->Decks.text(File, 5), "f1.wav");
-    EXPECT_EQ(engine->Decks.text(InfoLine, 3), "<lblYouGotAdds> @ 10:30, Track 4/5");
-    EXPECT_EQ(engine->Decks.text(EventLink, 1), "0|17|03/05/2011");
+    EXPECT_EQ(engine->Decks().text(File, 5), "f1.wav");
+    EXPECT_EQ(engine->Decks().text(InfoLine, 3), "<lblYouGotAdds> @ 10:30, Track 4/5");
+    EXPECT_EQ(engine->Decks().text(EventLink, 1), "0|17|03/05/2011");
 
     // A break without commercials inserts nothing and is still marked.
     exec("UPDATE Com_BreakInsertionInfo SET fldInserted = 0");
@@ -354,13 +354,13 @@ TEST_F(EventInsertionTest, StoredPlaylistsInStoredAndShuffledOrder) {
     fillDecks(1, 12);
     events->InsertPlaylist(long25, 0, 0, false);
     EXPECT_EQ(deckTitles(1, 10), titles.mid(0, 10));
-    EXPECT_EQ(engine->Decks.text(File, 11), "f11.wav");  // overwritten, not pushed down
-    EXPECT_EQ(engine->Decks.text(InfoLine, 1), "Playlist: 'Long', Track 1");
-    EXPECT_EQ(engine->Decks.text(InfoLine, 10), "Playlist: 'Long', Track 10");
+    EXPECT_EQ(engine->Decks().text(File, 11), "f11.wav");  // overwritten, not pushed down
+    EXPECT_EQ(engine->Decks().text(InfoLine, 1), "Playlist: 'Long', Track 1");
+    EXPECT_EQ(engine->Decks().text(InfoLine, 10), "Playlist: 'Long', Track 10");
     // The playlist's own cues replace the song's.
-    EXPECT_EQ(engine->Decks.number(MixPos, 4), 7.5);
-    EXPECT_EQ(engine->Decks.number(StartPos, 4), 0.25);
-    EXPECT_EQ(engine->Decks.number(PlayLength, 4), 7.25);
+    EXPECT_EQ(engine->Decks().number(MixPos, 4), 7.5);
+    EXPECT_EQ(engine->Decks().number(StartPos, 4), 0.25);
+    EXPECT_EQ(engine->Decks().number(PlayLength, 4), 7.25);
     EXPECT_EQ(debugLines()
                   .filter("Playlist Just Inserted  = Long, Random Order: 0 "
                           "(0=Normal, 1=Random)")
@@ -368,13 +368,13 @@ TEST_F(EventInsertionTest, StoredPlaylistsInStoredAndShuffledOrder) {
               1);
 
     // The editor's form fills from the first deck the clearing after a playlist empties.
-    for (int d = 1; d <= 12; ++d) engine->Decks.clear(d);
+    for (int d = 1; d <= 12; ++d) engine->Decks().clear(d);
     fillDecks(1, 2);
     fillDecks(3, 5, kAutoRefill);
     events->InsertPlaylist(long25, 0);
-    EXPECT_EQ(engine->Decks.text(File, 2), "f2.wav");
+    EXPECT_EQ(engine->Decks().text(File, 2), "f2.wav");
     EXPECT_EQ(deckTitles(3, 12), titles.mid(0, 10));
-    EXPECT_TRUE(engine->Decks.isEmpty(13));
+    EXPECT_TRUE(engine->Decks().isEmpty(13));
 
     // Shuffled: the jingles keep places 1 and 4, the songs change places among 2, 3 and 5.
     const qint64 jingle1 = addElement(kJingle, "J1", "j1.wav", 0, 3);
@@ -386,17 +386,17 @@ TEST_F(EventInsertionTest, StoredPlaylistsInStoredAndShuffledOrder) {
                                             {kSong, songIds[2]}});
     QSet<QString> orders;
     for (int run = 0; run < 12; ++run) {
-        for (int d = 1; d <= 20; ++d) engine->Decks.clear(d);
+        for (int d = 1; d <= 20; ++d) engine->Decks().clear(d);
         fillDecks(1, 2);
         events->InsertPlaylist(mixed, 2, 1, true);
-        EXPECT_EQ(engine->Decks.text(File, 1), "f1.wav");
-        EXPECT_EQ(engine->Decks.text(Title, 2), "J1");
-        EXPECT_EQ(engine->Decks.text(Title, 5), "J2");
-        const QStringList songs = {engine->Decks.text(Title, 3), engine->Decks.text(Title, 4),
-                                   engine->Decks.text(Title, 6)};
+        EXPECT_EQ(engine->Decks().text(File, 1), "f1.wav");
+        EXPECT_EQ(engine->Decks().text(Title, 2), "J1");
+        EXPECT_EQ(engine->Decks().text(Title, 5), "J2");
+        const QStringList songs = {engine->Decks().text(Title, 3), engine->Decks().text(Title, 4),
+                                   engine->Decks().text(Title, 6)};
         EXPECT_EQ(QSet<QString>(songs.begin(), songs.end()),
                   QSet<QString>({"Song 1", "Song 2", "Song 3"}));
-        EXPECT_EQ(engine->Decks.text(File, 7), "f2.wav");  // pushed down
+        EXPECT_EQ(engine->Decks().text(File, 7), "f2.wav");  // pushed down
         orders << songs.join(",");
     }
     EXPECT_GT(orders.size(), 1);
@@ -407,9 +407,9 @@ TEST_F(EventInsertionTest, StoredPlaylistsInStoredAndShuffledOrder) {
 
     // A shuffled playlist without songs inserts nothing; a missing title says so.
     const qint64 jingles = playlist("Jingles", {{kJingle, jingle1}});
-    for (int d = 1; d <= 20; ++d) engine->Decks.clear(d);
+    for (int d = 1; d <= 20; ++d) engine->Decks().clear(d);
     events->InsertPlaylist(jingles, 1, 1, false);
-    EXPECT_TRUE(engine->Decks.isEmpty(1));
+    EXPECT_TRUE(engine->Decks().isEmpty(1));
     EXPECT_EQ(debugLines().filter("Playlist Just Inserted  = Jingles, Random Order: 1").size(), 1);
     takeErrors();
     events->InsertPlaylist(4711, 1, 0, false);
@@ -427,8 +427,8 @@ TEST_F(EventInsertionTest, StoredPlaylistsInStoredAndShuffledOrder) {
     event(NextEventKind::TimedPlaylist, at(12, 0), 7, QString::number(kept));
     EXPECT_EQ(events->InsertEventIfNeeded(at(12, 0), 0), 1);
     EXPECT_GE(takeErrors().size(), 1);
-    EXPECT_EQ(engine->Decks.text(Title, 1), "J1");
-    EXPECT_EQ(engine->Decks.whole(EventLink, 1), kept);
+    EXPECT_EQ(engine->Decks().text(Title, 1), "J1");
+    EXPECT_EQ(engine->Decks().whole(EventLink, 1), kept);
 }
 
 TEST_F(EventInsertionTest, ForcedClockFillsItsDecksWithoutAHole) {
@@ -465,15 +465,15 @@ TEST_F(EventInsertionTest, ForcedClockFillsItsDecksWithoutAHole) {
     events->InsertForceClock(double(timeId), 2, entries, double(insertion));
     EXPECT_EQ(entries, 6);
     EXPECT_EQ(positions, QList<int>({1, 2, 3, 4, 5, 6}));
-    EXPECT_EQ(engine->Decks.text(File, 1), "f1.wav");
+    EXPECT_EQ(engine->Decks().text(File, 1), "f1.wav");
     EXPECT_EQ(deckTitles(2, 6), QStringList({"Song 1", "Song 2", "Song 4", "Song 5", "Song 6"}));
-    EXPECT_EQ(engine->Decks.text(File, 7), "f2.wav");
-    EXPECT_EQ(engine->Decks.text(File, 8), "f3.wav");
-    EXPECT_TRUE(engine->Decks.isEmpty(9));
-    EXPECT_EQ(engine->Decks.text(InfoLine, 4),
+    EXPECT_EQ(engine->Decks().text(File, 7), "f2.wav");
+    EXPECT_EQ(engine->Decks().text(File, 8), "f3.wav");
+    EXPECT_TRUE(engine->Decks().isEmpty(9));
+    EXPECT_EQ(engine->Decks().text(InfoLine, 4),
               "ForceClock: Top Six, <msgBasedOnClock> 'Noon', Track 4,Pos 4");
-    EXPECT_EQ(engine->Decks.whole(Origin, 4), kForcedClock);
-    EXPECT_EQ(engine->Decks.whole(EventLink, 4), insertion);
+    EXPECT_EQ(engine->Decks().whole(Origin, 4), kForcedClock);
+    EXPECT_EQ(engine->Decks().whole(EventLink, 4), insertion);
     EXPECT_EQ(problemTitles(),
               QStringList({"Force-Clock Track Not Found / FORCECLOCK CLOCK POSITION 3 (Pos 3)"}));
     EXPECT_EQ(count("SELECT fldErrorPriority FROM tblErrors"), 2);
@@ -484,8 +484,8 @@ TEST_F(EventInsertionTest, ForcedClockFillsItsDecksWithoutAHole) {
     exec("UPDATE tblForceClocks_InsertionInfo SET fldFCInserted = 0");
     onAirServices().scheduling.scSelectClockTrack = nullptr;
     for (int i = 0; i < 2; ++i) events->InsertForceClock(double(timeId), 2, entries, insertion);
-    EXPECT_EQ(engine->Decks.text(Title, 2), "Song 1");
-    EXPECT_EQ(engine->Decks.text(File, 9), "");
+    EXPECT_EQ(engine->Decks().text(Title, 2), "Song 1");
+    EXPECT_EQ(engine->Decks().text(File, 9), "");
     EXPECT_EQ(problemTitles(), QStringList({"Music scheduling / Not Available In This Build"}));
     EXPECT_EQ(count("SELECT fldFCInserted FROM tblForceClocks_InsertionInfo"), 0);
 
@@ -519,12 +519,12 @@ TEST_F(EventInsertionTest, TheScheduleTickPutsTimedPlaylistsIntoTheDecks) {
     EXPECT_EQ(events->eventWindowLines()[0].text, "12:05:00->  Playlist (Demo Hour) 00:10:00");
     clock.set(at(12, 4, 59, 4).toDateTime().addMSecs(500));
     engine->tmrSchedule_Timer();
-    EXPECT_TRUE(engine->Decks.isEmpty(1));
+    EXPECT_TRUE(engine->Decks().isEmpty(1));
 
     clock.set(at(12, 5).toDateTime());
     engine->tmrSchedule_Timer();
     EXPECT_EQ(deckTitles(1, 2), QStringList({"Song 1", "Song 2"}));
-    EXPECT_EQ(engine->Decks.whole(EventLink, 1), at5);
+    EXPECT_EQ(engine->Decks().whole(EventLink, 1), at5);
     EXPECT_TRUE(engine->timers.tmrSchedule.isEnabled());
     // The next minute's rebuild keeps the inserted play time out.
     clock.set(at(12, 6).toDateTime());
@@ -536,7 +536,7 @@ TEST_F(EventInsertionTest, TheScheduleTickPutsTimedPlaylistsIntoTheDecks) {
     engine->tmrSchedule_Timer();
     const QStringList songs = deckTitles(1, 2);
     EXPECT_EQ(QSet<QString>(songs.begin(), songs.end()), QSet<QString>({"Song 3", "Song 4"}));
-    EXPECT_EQ(engine->Decks.whole(EventLink, 1), at10);
+    EXPECT_EQ(engine->Decks().whole(EventLink, 1), at10);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Playlists_DateTimes WHERE fldIfInserted = -1"), 2);
     EXPECT_TRUE(events->NextEvents.isEmpty());
 }

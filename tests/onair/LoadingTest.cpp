@@ -41,7 +41,7 @@ protected:
 TEST_F(LoadingTest, ReconnectionEmptiesTheDecksRebindsThePlayersAndShowsTheProgress) {
     frmGen_IntroScreen::instance()->hide();  // a reconnection: the start-up window is gone
     fillDecks(0, 5);
-    engine->SweeperDecks.set(File, 3, QString("s.wav"));
+    engine->SweeperDecks().set(File, 3, QString("s.wav"));
     // Players that lost their binding (a sound engine set up again) are bound anew.
     for (int i = 1; i <= 3; ++i) engine->StudioPlayer(i)->initSound(-1, 1, "stale");
     bool waitShownDuringLoad = false;
@@ -62,10 +62,10 @@ TEST_F(LoadingTest, ReconnectionEmptiesTheDecksRebindsThePlayersAndShowsTheProgr
     ASSERT_TRUE(frmGen_PleaseWait::loaded());
     EXPECT_FALSE(frmGen_PleaseWait::instance()->isVisible());
     EXPECT_EQ(frmGen_PleaseWait::instance()->ProgressBar->maximum(), 100);
-    for (int d = 0; d <= 5; ++d) EXPECT_TRUE(engine->Decks.isEmpty(d)) << d;
-    EXPECT_TRUE(engine->SweeperDecks.isEmpty(3));
-    EXPECT_EQ(engine->Decks.rows(), kDeckRows);
-    EXPECT_EQ(engine->SweeperDecks.rows(), kSweeperRows);
+    for (int d = 0; d <= 5; ++d) EXPECT_TRUE(engine->Decks().isEmpty(d)) << d;
+    EXPECT_TRUE(engine->SweeperDecks().isEmpty(3));
+    EXPECT_EQ(engine->Decks().rows(), kDeckRows);
+    EXPECT_EQ(engine->SweeperDecks().rows(), kSweeperRows);
     for (int i = 1; i <= 3; ++i) {
         EXPECT_EQ(engine->StudioPlayer(i)->playerName(), QString("Main studio player %1").arg(i));
         EXPECT_EQ(engine->StudioPlayer(i)->outputGroup(), MixerStream1);

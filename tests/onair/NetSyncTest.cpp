@@ -54,17 +54,17 @@ protected:
 
     // A commercial deck of the mother's break with the given mix point.
     void spotDeck(int deck, double mix, const QString& link) {
-        engine->Decks.clear(deck);
-        engine->Decks.set(File, deck, spotAudio());
-        engine->Decks.set(Kind, deck, qint32(kCommercial));
-        engine->Decks.set(Title, deck, QString("Spot %1").arg(deck));
-        engine->Decks.set(StartPos, deck, 0.0);
-        engine->Decks.set(MixPos, deck, mix);
-        engine->Decks.set(PlayLength, deck, mix);
-        engine->Decks.set(FadeDur, deck, 0);
-        engine->Decks.set(Volume, deck, 100);
-        engine->Decks.set(Origin, deck, qint32(kByHand));
-        engine->Decks.set(EventLink, deck, link);
+        engine->Decks().clear(deck);
+        engine->Decks().set(File, deck, spotAudio());
+        engine->Decks().set(Kind, deck, qint32(kCommercial));
+        engine->Decks().set(Title, deck, QString("Spot %1").arg(deck));
+        engine->Decks().set(StartPos, deck, 0.0);
+        engine->Decks().set(MixPos, deck, mix);
+        engine->Decks().set(PlayLength, deck, mix);
+        engine->Decks().set(FadeDur, deck, 0);
+        engine->Decks().set(Volume, deck, 100);
+        engine->Decks().set(Origin, deck, qint32(kByHand));
+        engine->Decks().set(EventLink, deck, link);
     }
     QString spotAudio() {
         if (m_spot.isEmpty()) m_spot = tone("spot.wav", 2);
@@ -127,9 +127,9 @@ protected:
     }
     QStringList deckTitles() {
         QStringList out;
-        for (int d = 0; !engine->Decks.isEmpty(d) || d == 0; ++d) {
-            if (d > 0 && engine->Decks.isEmpty(d)) break;
-            out << engine->Decks.text(Title, d);
+        for (int d = 0; !engine->Decks().isEmpty(d) || d == 0; ++d) {
+            if (d > 0 && engine->Decks().isEmpty(d)) break;
+            out << engine->Decks().text(Title, d);
         }
         return out;
     }
@@ -160,7 +160,7 @@ TEST_F(NetSyncTest, MotherAnnouncesEachRunOnceAndTheRelayPlaysItsOwnBreakInStep)
     EXPECT_EQ(received(ferrolink, 100), "");
     EXPECT_TRUE(debugLines().contains("SENDBROADCASTMSG:BreakStarted|14:30|15/12/2026|95.4"));
     MotherStationState = false;
-    for (int d = 0; d <= 5; ++d) engine->Decks.clear(d);
+    for (int d = 0; d <= 5; ++d) engine->Decks().clear(d);
 
     // ---- Relay: the same engine now relays the mother (automatic rebroadcast).
     RelayDouble relay;
@@ -211,7 +211,7 @@ TEST_F(NetSyncTest, MotherAnnouncesEachRunOnceAndTheRelayPlaysItsOwnBreakInStep)
     EXPECT_EQ(assembledFor[0].second.toDateTime().date(), QDate(2026, 12, 15));
     EXPECT_EQ(engine->NetSyncLengthMs, 95400);
     EXPECT_TRUE(sync->picSynchroVisible);
-    EXPECT_TRUE(engine->Decks.isEmpty(0)) << "the relay stays on air during the start delay";
+    EXPECT_TRUE(engine->Decks().isEmpty(0)) << "the relay stays on air during the start delay";
     sync->CCPTimer_Tick(2000);
     EXPECT_EQ(sync->lblSynchroCount, "Start At 2.0 sec");
     EXPECT_EQ(deckTitles(), QStringList({"", "Own A", "Own B", "Fill Song", "Fill Jingle",
@@ -222,14 +222,14 @@ TEST_F(NetSyncTest, MotherAnnouncesEachRunOnceAndTheRelayPlaysItsOwnBreakInStep)
 
     // After the start delay: the cut-over.
     ASSERT_TRUE(waitFor([&] { return sync->NetSyncState == "PLAY"; }, 4000));
-    EXPECT_EQ(engine->Decks.whole(Kind, 0), qint32(kCommercial));
+    EXPECT_EQ(engine->Decks().whole(Kind, 0), qint32(kCommercial));
     EXPECT_TRUE(engine->AutoSequence);
     EXPECT_EQ(sync->CCPTimer.duration(), 95400);
     sync->CCPTimer_Tick(12345);
     EXPECT_EQ(sync->lblSynchroCount, "End At 12.3 sec");
 
     // The mother's length has run out while the relay's last fill song plays: back to the relay.
-    for (int d = 0; d <= 10; ++d) engine->Decks.clear(d);
+    for (int d = 0; d <= 10; ++d) engine->Decks().clear(d);
     engine->PutToPlaylist(1, kSong, song, 0, QString(), false);
     engine->DecksUP();
     relay.calls.clear();
@@ -239,7 +239,7 @@ TEST_F(NetSyncTest, MotherAnnouncesEachRunOnceAndTheRelayPlaysItsOwnBreakInStep)
     EXPECT_EQ(sync->NetSyncState, "");
     EXPECT_EQ(sync->lblSynchroCount, "Waiting Synchro");
     EXPECT_FALSE(sync->picSynchroVisible);
-    EXPECT_TRUE(engine->Decks.isEmpty(0));
+    EXPECT_TRUE(engine->Decks().isEmpty(0));
     EXPECT_FALSE(engine->AutoSequence);
     EXPECT_TRUE(relay.calls.contains("StartPlayback 700")) << relay.calls.join(", ").toStdString();
     EXPECT_TRUE(takeErrors().isEmpty());
@@ -260,14 +260,14 @@ TEST_F(NetSyncTest, MessageFormsLengthsAndReferences) {
     };
     for (const Case& c : cases) {
         spotDeck(0, 0, "");
-        engine->Decks.set(Kind, 0, qint32(kSong));
+        engine->Decks().set(Kind, 0, qint32(kSong));
         sync->CheckForSpotNetSync();  // a song on air ends the run
         spotDeck(0, c.mix, "0|" + c.reference + "|15/12/2026");
         sync->CheckForSpotNetSync();
         EXPECT_EQ(received(ferrolink), c.expected);
     }
     // A spot without break data sends nothing and still counts as announced.
-    engine->Decks.set(Kind, 0, qint32(kSong));
+    engine->Decks().set(Kind, 0, qint32(kSong));
     sync->CheckForSpotNetSync();
     spotDeck(0, 30, "");
     sync->CheckForSpotNetSync();
@@ -303,8 +303,8 @@ TEST_F(NetSyncTest, AnnouncementsOutsideTheRelayModesOrWithoutALocalBreakAreCanc
               QStringList(2, "Data Arrival Cancelled / DATA ARRIVAL FOR SPOTS BREAK OF 14:30 , "
                              "Duration: 95.4 from the mother station was cancelled because Brivon "
                              "was turned to AUTO or LIVE"));
-    EXPECT_EQ(engine->Decks.text(File, 2), "f2.wav");
-    EXPECT_TRUE(engine->Decks.isEmpty(3));
+    EXPECT_EQ(engine->Decks().text(File, 2), "f2.wav");
+    EXPECT_TRUE(engine->Decks().isEmpty(3));
 
     engine->StudioMode = kRebroadcastMode;
     sync->REB_DataArrival_BreakStarted("09:15", "15/12/2026", "30");
@@ -333,21 +333,21 @@ TEST_F(NetSyncTest, FillRules) {
     spotDeck(1, 95.3, "");
     engine->NetSyncLengthMs = 90000;
     sync->REB_FillForNetSync();
-    EXPECT_TRUE(engine->Decks.isEmpty(2));
+    EXPECT_TRUE(engine->Decks().isEmpty(2));
     // Threshold 0: no fill at all.
     engine->NetSyncLengthMs = 200000;
     GenProperties.FillTimeThreshold = 0;
     sync->REB_FillForNetSync();
-    EXPECT_TRUE(engine->Decks.isEmpty(2));
+    EXPECT_TRUE(engine->Decks().isEmpty(2));
     // A huge announced length ends at deck 999 instead of looping; the jingle that is not found
     // ends a fill at once.
     GenProperties.FillTimeThreshold = 1;
     engine->NetSyncLengthMs = 2000000000;
     for (int d = 2; d <= 990; ++d) spotDeck(d, 0.3, "");  // zero-length spots: no progress
-    engine->Decks.set(Kind, 990, qint32(kSong));
+    engine->Decks().set(Kind, 990, qint32(kSong));
     sync->REB_FillForNetSync();
-    EXPECT_FALSE(engine->Decks.isEmpty(999));
-    EXPECT_TRUE(engine->Decks.isEmpty(1000));
+    EXPECT_FALSE(engine->Decks().isEmpty(999));
+    EXPECT_TRUE(engine->Decks().isEmpty(1000));
     EXPECT_EQ(songs, 9);
     EXPECT_EQ(jingles, 0);
 }

@@ -94,8 +94,8 @@ protected:
     // switch does not wait for the clock's next second.
     void resetEngine() {
         engine.reset();
-        engine = std::make_unique<onair::StudioEngine>();
-        engine->setView(&view);
+        engine = std::make_unique<onair::StudioEngine>(
+            onair::EngineContext{.services = &onair::onAirServices(), .view = &view});
         engine->InitPlayers();
         engine->secondWaitLimitMs = 0;
         engine->timers.tmrSweepers.handler = nullptr;
@@ -179,9 +179,9 @@ protected:
     // Fills decks from..to with plain entries named by their deck.
     void fillDecks(int from, int to, qint32 origin = onair::kByHand) {
         for (int d = from; d <= to; ++d) {
-            engine->Decks.set(onair::File, d, QString("f%1.wav").arg(d));
-            engine->Decks.set(onair::Kind, d, qint32(onair::kSong));
-            engine->Decks.set(onair::Origin, d, origin);
+            engine->Decks().set(onair::File, d, QString("f%1.wav").arg(d));
+            engine->Decks().set(onair::Kind, d, qint32(onair::kSong));
+            engine->Decks().set(onair::Origin, d, origin);
         }
     }
 

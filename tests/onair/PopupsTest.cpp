@@ -159,7 +159,7 @@ TEST_F(PopupsTest, TheNoticeListsTheWaitingEventsAndBroadcastInsertsThemInListOr
     EXPECT_FALSE(engine->SplashPending);
     EXPECT_FALSE(popups->splashVisible());
     QStringList titles;
-    for (int d = 1; !engine->Decks.isEmpty(d); ++d) titles << engine->Decks.text(Title, d);
+    for (int d = 1; !engine->Decks().isEmpty(d); ++d) titles << engine->Decks().text(Title, d);
     EXPECT_EQ(titles.mid(0, 6), QStringList({"Spot 1", "Spot 2", "Spot 3", "Spot 4",
                                              "Clock Song 1", "Clock Song 2"}));
     EXPECT_EQ(popups->splash()->lstNewComWait->count(), 0);
@@ -180,7 +180,7 @@ TEST_F(PopupsTest, CancelMarksTheWaitingEventsCancelled) {
                     {{":a", breakInsertion}}),
               -1);
     EXPECT_EQ(count("SELECT fldCanceled FROM tblForceClocks_InsertionInfo"), -1);
-    EXPECT_TRUE(engine->Decks.isEmpty(1));
+    EXPECT_TRUE(engine->Decks().isEmpty(1));
     EXPECT_EQ(problemTitles(), QStringList({"<SpotsCanceled1> 10:30 <SpotsCanceled2> / "}));
     EXPECT_EQ(count("SELECT fldErrorPriority FROM tblErrors"), 2);
 

@@ -10,8 +10,8 @@ using namespace onair;
 class PreloadTest : public OnAirFixture {
 protected:
     void put(int deck, qint32 kind, const QString& file) {
-        engine->Decks.set(File, deck, file);
-        engine->Decks.set(Kind, deck, kind);
+        engine->Decks().set(File, deck, file);
+        engine->Decks().set(Kind, deck, kind);
     }
     int preloadLines() const {
         return engine->lstDebug.stringList().filter("Preloaded next TRACK file to player").size();
@@ -54,9 +54,9 @@ TEST_F(PreloadTest, NothingToPreload) {
     engine->PrepaireNextDeck();
     EXPECT_EQ(preloadLines(), 0);
 
-    engine->Decks.clear(1);
-    engine->Decks.set(File, 1, tone("now.wav", 1));
-    engine->Decks.set(Kind, 1, qint32(kJingle));
+    engine->Decks().clear(1);
+    engine->Decks().set(File, 1, tone("now.wav", 1));
+    engine->Decks().set(Kind, 1, qint32(kJingle));
     GenProperties.PreLoad = 0;
     engine->PrepaireNextDeck();
     EXPECT_EQ(preloadLines(), 0);

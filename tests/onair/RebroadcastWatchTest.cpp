@@ -88,13 +88,13 @@ TEST_F(RebroadcastWatchTest, SilenceRefillsOnceAndTheReturnOfTheAudioClearsTheEm
     tick();
     tick(1500);  // silent, but not yet for the trigger time
     EXPECT_EQ(noAudioRows(), 0);
-    EXPECT_TRUE(engine->Decks.isEmpty(0));
+    EXPECT_TRUE(engine->Decks().isEmpty(0));
 
     tick(600);
     EXPECT_EQ(noAudioRows(), 1);
     EXPECT_EQ(stops, QList<qint32>{0});
-    ASSERT_FALSE(engine->Decks.isEmpty(0));
-    EXPECT_EQ(engine->Decks.text(Title, 0), "Song 1");
+    ASSERT_FALSE(engine->Decks().isEmpty(0));
+    EXPECT_EQ(engine->Decks().text(Title, 0), "Song 1");
     ASSERT_NE(engine->StudioPlayer(engine->ActivePlayer), nullptr);
     EXPECT_EQ(engine->StudioPlayer(engine->ActivePlayer)->PlayState(), 2);
     EXPECT_TRUE(engine->AutoSequence);
@@ -107,19 +107,19 @@ TEST_F(RebroadcastWatchTest, SilenceRefillsOnceAndTheReturnOfTheAudioClearsTheEm
     EXPECT_EQ(stops.size(), 1);
 
     // The relay is heard again: the emergency decks after the on-air item go, once.
-    const QString onAir = engine->Decks.text(Title, 0);
-    ASSERT_FALSE(engine->Decks.isEmpty(1));
+    const QString onAir = engine->Decks().text(Title, 0);
+    ASSERT_FALSE(engine->Decks().isEmpty(1));
     relayPlays(true);
     view.updates.clear();
     tick();
     EXPECT_FALSE(engine->emergencyFillActive());
-    EXPECT_TRUE(engine->Decks.isEmpty(engine->GetFirstDeckToInsertEvents()));
-    EXPECT_EQ(engine->Decks.text(Title, 0), onAir);
+    EXPECT_TRUE(engine->Decks().isEmpty(engine->GetFirstDeckToInsertEvents()));
+    EXPECT_EQ(engine->Decks().text(Title, 0), onAir);
     EXPECT_EQ(engine->StudioPlayer(engine->ActivePlayer)->PlayState(), 2);
     EXPECT_TRUE(view.updates.contains(true));
     fillDecks(1, 3);
     tick();
-    EXPECT_FALSE(engine->Decks.isEmpty(3));
+    EXPECT_FALSE(engine->Decks().isEmpty(3));
 }
 
 TEST_F(RebroadcastWatchTest, NothingToScheduleRetriesEveryFiveSecondsWithOneProblemRow) {
@@ -128,7 +128,7 @@ TEST_F(RebroadcastWatchTest, NothingToScheduleRetriesEveryFiveSecondsWithOneProb
     tick();
     tick(2500);
     EXPECT_EQ(stops.size(), 1);
-    EXPECT_TRUE(engine->Decks.isEmpty(0));
+    EXPECT_TRUE(engine->Decks().isEmpty(0));
     tick(2000);
     tick(2000);
     EXPECT_EQ(stops.size(), 1);
@@ -146,7 +146,7 @@ TEST_F(RebroadcastWatchTest, SilenceThatBeginsUnderAnItemIsReportedWhenTheDecksR
     EXPECT_TRUE(engine->emergencyFillActive());
     EXPECT_TRUE(stops.isEmpty());  // an item is on air: no refill
     EXPECT_EQ(noAudioRows(), 0);
-    engine->Decks.clear(0);
+    engine->Decks().clear(0);
     tick(100);
     EXPECT_EQ(stops.size(), 1);
     EXPECT_EQ(noAudioRows(), 1);
@@ -190,16 +190,16 @@ TEST_F(RebroadcastWatchTest, AnAutomaticRebroadcastStartClearsTheDecksOnceTheRel
     fillDecks(0, 4, kAutoRefill);
     initializing = true;
     tick();
-    EXPECT_FALSE(engine->Decks.isEmpty(2));
+    EXPECT_FALSE(engine->Decks().isEmpty(2));
     EXPECT_TRUE(engine->AutoRebroadcastPending);
     initializing = false;
     tick();
     EXPECT_FALSE(engine->AutoRebroadcastPending);
-    EXPECT_FALSE(engine->Decks.isEmpty(0));
-    EXPECT_TRUE(engine->Decks.isEmpty(engine->GetFirstDeckToInsertEvents()));
+    EXPECT_FALSE(engine->Decks().isEmpty(0));
+    EXPECT_TRUE(engine->Decks().isEmpty(engine->GetFirstDeckToInsertEvents()));
     fillDecks(1, 4, kAutoRefill);
     tick();
-    EXPECT_FALSE(engine->Decks.isEmpty(4));
+    EXPECT_FALSE(engine->Decks().isEmpty(4));
 }
 
 }  // namespace

@@ -18,13 +18,13 @@ protected:
             LanguageDictionary::instance().add(key, bracket(key));
     }
     void put(int d, qint32 kind, qint32 origin, const QVariant& link = QVariant()) {
-        engine->Decks.set(File, d, QString("f%1").arg(d));
-        engine->Decks.set(Kind, d, kind);
-        engine->Decks.set(Origin, d, origin);
-        engine->Decks.set(RecordId, d, 100 + d);
-        engine->Decks.set(EventLink, d, link);
-        engine->Decks.set(StartPos, d, 0.0);
-        engine->Decks.set(MixPos, d, 30.0);
+        engine->Decks().set(File, d, QString("f%1").arg(d));
+        engine->Decks().set(Kind, d, kind);
+        engine->Decks().set(Origin, d, origin);
+        engine->Decks().set(RecordId, d, 100 + d);
+        engine->Decks().set(EventLink, d, link);
+        engine->Decks().set(StartPos, d, 0.0);
+        engine->Decks().set(MixPos, d, 30.0);
     }
     // A scheduler whose clock gives songs of the fixture, position by position; positions in
     // `missing` find nothing (with the kind given there).
@@ -54,7 +54,7 @@ protected:
     }
     int filledDecks() {
         int n = 0;
-        while (!engine->Decks.isEmpty(n + 1)) ++n;
+        while (!engine->Decks().isEmpty(n + 1)) ++n;
         return n;
     }
     QList<qint64> songs;
@@ -184,10 +184,10 @@ TEST_F(RefillTest, RefillKeepsTheDecksFilledFromTheClock) {
     engine->LastDeckBox = 6;
     engine->AUTO_FillDecks("test");
     EXPECT_EQ(filledDecks(), 11);
-    EXPECT_EQ(engine->Decks.whole(Origin, 1), kAutoRefill);
-    EXPECT_EQ(engine->Decks.whole(ClockEntry, 11), 11);
-    EXPECT_EQ(engine->Decks.text(InfoLine, 1), "<lblEditScheduler>,Block,pos 1");
-    EXPECT_EQ(engine->Decks.number(BlockId, 3), 1);
+    EXPECT_EQ(engine->Decks().whole(Origin, 1), kAutoRefill);
+    EXPECT_EQ(engine->Decks().whole(ClockEntry, 11), 11);
+    EXPECT_EQ(engine->Decks().text(InfoLine, 1), "<lblEditScheduler>,Block,pos 1");
+    EXPECT_EQ(engine->Decks().number(BlockId, 3), 1);
     EXPECT_TRUE(engine->timers.tmrSequenceMusic.isEnabled());
 
     engine->LastDeckBox = 11;
@@ -203,9 +203,9 @@ TEST_F(RefillTest, RefillKeepsTheDecksFilledFromTheClock) {
     GenProperties.AutoPut = 4;
     positions.clear();
     engine->AUTO_FillDecks("test");
-    EXPECT_EQ(engine->Decks.text(File, 2), "f2");
+    EXPECT_EQ(engine->Decks().text(File, 2), "f2");
     EXPECT_EQ(positions, QList<int>({1, 2, 3, 4}));
-    EXPECT_EQ(engine->Decks.whole(ClockEntry, 3), 2);
+    EXPECT_EQ(engine->Decks().whole(ClockEntry, 3), 2);
 
     // A new block: from clock position 1, and the songs it held are released.
     block = 2;
@@ -214,7 +214,7 @@ TEST_F(RefillTest, RefillKeepsTheDecksFilledFromTheClock) {
     engine->AUTO_FillDecks("test");
     EXPECT_EQ(positions.first(), 1);
     EXPECT_EQ(released.size(), 4);
-    EXPECT_EQ(engine->Decks.number(BlockId, 1), 2);
+    EXPECT_EQ(engine->Decks().number(BlockId, 1), 2);
 }
 
 TEST_F(RefillTest, SelectionsThatFindNothing) {
@@ -318,7 +318,7 @@ TEST_F(RefillTest, BusyDatabaseIsRetriedNotCountedAsMissing) {
     ASSERT_TRUE(other.exec("BEGIN EXCLUSIVE")) << other.lastError().toStdString();
     engine->tmrSchedule_Timer();
     EXPECT_EQ(engine->StudioMode, kAutomation);
-    EXPECT_TRUE(engine->Decks.isEmpty(1));
+    EXPECT_TRUE(engine->Decks().isEmpty(1));
     EXPECT_EQ(positions, QList<int>({1})) << "one try per tick, the position kept";
     EXPECT_TRUE(view.told.isEmpty());
     EXPECT_TRUE(boxes.isEmpty());
@@ -333,7 +333,7 @@ TEST_F(RefillTest, BusyDatabaseIsRetriedNotCountedAsMissing) {
 
     engine->tmrSchedule_Timer();
     EXPECT_EQ(filledDecks(), 4);
-    EXPECT_EQ(engine->Decks.whole(ClockEntry, 1), 1);
+    EXPECT_EQ(engine->Decks().whole(ClockEntry, 1), 1);
     EXPECT_EQ(engine->StudioMode, kAutomation);
     EXPECT_TRUE(problemTitles().filter("<msgTrackNotFound>").isEmpty())
         << problemTitles().join("\n").toStdString();
@@ -343,7 +343,7 @@ TEST_F(RefillTest, NoMusicScheduler) {
     engine->StudioMode = kAutomation;
     engine->AUTO_FillDecks("a");
     engine->AUTO_FillDecks("b");
-    EXPECT_TRUE(engine->Decks.isEmpty(1));
+    EXPECT_TRUE(engine->Decks().isEmpty(1));
     EXPECT_EQ(problemTitles(), QStringList({"Music scheduling / Not Available In This Build"}));
     EXPECT_EQ(debugLines().filter("Music scheduling: Not Available In This Build").size(), 1);
     EXPECT_EQ(engine->StudioMode, kAutomation);

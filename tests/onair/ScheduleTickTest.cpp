@@ -53,8 +53,8 @@ TEST_F(ScheduleTickTest, MinuteDutiesPurgeAndClockRefresh) {
     // RefreshClock 2 clears at hh:00 and hh:30, on their first tick only; 1 at hh:30 does not.
     auto refill = [&] {
         for (int d = 1; d <= 3; ++d) {
-            engine->Decks.set(File, d, "f");
-            engine->Decks.set(Origin, d, 3);
+            engine->Decks().set(File, d, "f");
+            engine->Decks().set(Origin, d, 3);
         }
     };
     struct Case {
@@ -79,7 +79,7 @@ TEST_F(ScheduleTickTest, MinuteDutiesPurgeAndClockRefresh) {
         refill();
         clock.set(QDateTime(QDate(2026, 5, 4), QTime(c.hour, c.minute, c.second)));
         engine->tmrSchedule_Timer();
-        EXPECT_EQ(engine->Decks.isEmpty(1), c.cleared);
+        EXPECT_EQ(engine->Decks().isEmpty(1), c.cleared);
     }
     RefreshClock = 0;
 }
@@ -87,21 +87,21 @@ TEST_F(ScheduleTickTest, MinuteDutiesPurgeAndClockRefresh) {
 TEST_F(ScheduleTickTest, PauseMovesThePlannedTimes) {
     FixedClock clock(2026, 5, 4, 10, 0, 0);
     const QString file = tone("song.wav", 40);
-    engine->Decks.set(File, 0, file);
-    engine->Decks.set(Kind, 0, qint32(kSong));
-    engine->Decks.set(StartPos, 0, 2.0);
-    engine->Decks.set(MixPos, 0, 32.0);
-    engine->Decks.set(File, 1, "next");
+    engine->Decks().set(File, 0, file);
+    engine->Decks().set(Kind, 0, qint32(kSong));
+    engine->Decks().set(StartPos, 0, 2.0);
+    engine->Decks().set(MixPos, 0, 32.0);
+    engine->Decks().set(File, 1, "next");
     engine->ActivePlayer = 1;
     engine->StudioPlayer(1)->setFilename(file);
     engine->StudioPlayer(1)->setCurrentPosition(12.0f);
     engine->OnAirPaused = true;
     engine->tmrSchedule_Timer();
-    const OleDate first = engine->Decks.date(AirTime, 1);
+    const OleDate first = engine->Decks().date(AirTime, 1);
     EXPECT_EQ(first, Clock::nowOle().addSeconds(-10 + 30 - 0.3 + 0.3));
     clock.advanceMs(30000);
     engine->tmrSchedule_Timer();
-    EXPECT_EQ(engine->Decks.date(AirTime, 1), first.addSeconds(30));
+    EXPECT_EQ(engine->Decks().date(AirTime, 1), first.addSeconds(30));
 
     // A player before its cue-in point: the on-air start lies in the future.
     engine->StudioPlayer(1)->setCurrentPosition(0.5f);
@@ -152,11 +152,11 @@ TEST_F(ScheduleTickTest, ATickDuringASwitchWaitsForTheNext) {
     engine->StudioMode = kAutomation;
     engine->AutoSequence = true;
     for (int d = 0; d < 2; ++d) {
-        engine->Decks.set(File, d, tone(QString("t%1.wav").arg(d), 3));
-        engine->Decks.set(Kind, d, kSong);
-        engine->Decks.set(MixPos, d, 2.5);
-        engine->Decks.set(PlayLength, d, 2.5);
-        engine->Decks.set(Volume, d, 100);
+        engine->Decks().set(File, d, tone(QString("t%1.wav").arg(d), 3));
+        engine->Decks().set(Kind, d, kSong);
+        engine->Decks().set(MixPos, d, 2.5);
+        engine->Decks().set(PlayLength, d, 2.5);
+        engine->Decks().set(Volume, d, 100);
     }
     int insertionsInSwitch = -1;
     view.onUpdateDecks = [&] {

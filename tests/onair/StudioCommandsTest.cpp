@@ -283,11 +283,11 @@ TEST_F(StudioCommandsTest, PaletteEventsKeepTheOtherPaletteAndTheirOwnDuckingEnt
 
 TEST_F(StudioCommandsTest, SweeperRowsCountFromTheOnAirItemsStart) {
     frmStudio& w = open();
-    engine->Decks.set(StartPos, 0, 10.0);
-    engine->SweeperDecks.set(Title, 1, "More Music");
-    engine->SweeperDecks.set(SweeperTimePos, 1, 95.5);
-    engine->SweeperDecks.set(Title, 2, "Nonstop");
-    engine->SweeperDecks.set(SweeperTimePos, 2, 0);
+    engine->Decks().set(StartPos, 0, 10.0);
+    engine->SweeperDecks().set(Title, 1, "More Music");
+    engine->SweeperDecks().set(SweeperTimePos, 1, 95.5);
+    engine->SweeperDecks().set(Title, 2, "Nonstop");
+    engine->SweeperDecks().set(SweeperTimePos, 2, 0);
     EXPECT_EQ(w.grdSweepers_UnboundReadData(1),
               (QStringList{"More Music", StringManipulation::SecondsToCueText(85.5)}));
     EXPECT_EQ(StringManipulation::SecondsToCueText(85.5), "01:25:50");

@@ -63,7 +63,7 @@ protected:
         QStringList files;
         for (int d = from; d <= to; ++d) {
             EXPECT_TRUE(engine->PutToPlaylist(d, kSong, song(QString("s%1").arg(d)), 0, {}, false));
-            files << engine->Decks.text(File, d);
+            files << engine->Decks().text(File, d);
         }
         return files;
     }
@@ -91,26 +91,26 @@ TEST_F(StudioDeckListTest, EnterModesPlaceTheItemAndTheSelection) {
     frmStudio& w = open();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        for (int d = 0; d <= 10; ++d) engine->Decks.clear(d);
+        for (int d = 0; d <= 10; ++d) engine->Decks().clear(d);
         fillDecks(1, c.filled);
         engine->SelectedDeck = qint16(c.selected);
         const qint64 id = song(QString("enter%1").arg(c.mode));
         w.bnPlaylistEditor_EnterClicked(c.mode, kSong, id);
-        EXPECT_EQ(engine->Decks.whole(RecordId, c.expectDeck), id);
-        EXPECT_TRUE(engine->Decks.text(InfoLine, c.expectDeck)
+        EXPECT_EQ(engine->Decks().whole(RecordId, c.expectDeck), id);
+        EXPECT_TRUE(engine->Decks().text(InfoLine, c.expectDeck)
                         .startsWith(LangText("msgSelectedByUser") + " "));
         EXPECT_EQ(engine->SelectedDeck, c.expectSelected);
         // The running order stays closed: no hole before its end.
         const int count = std::max(c.filled + 1, c.expectDeck);
-        for (int d = 1; d <= count; ++d) EXPECT_FALSE(engine->Decks.isEmpty(d)) << d;
-        EXPECT_TRUE(engine->Decks.isEmpty(count + 1));
+        for (int d = 1; d <= count; ++d) EXPECT_FALSE(engine->Decks().isEmpty(d)) << d;
+        EXPECT_TRUE(engine->Decks().isEmpty(count + 1));
         if (c.mode == 2 && c.expectDeck == 1) {
-            EXPECT_EQ(engine->Decks.text(File, 2), "f1.wav");
+            EXPECT_EQ(engine->Decks().text(File, 2), "f1.wav");
         }
     }
     // After an append beyond the screen the list scrolls to the new item, as far as the deck
     // display lets it (its last row shows the first empty deck).
-    for (int d = 1; d <= 30; ++d) engine->Decks.clear(d);
+    for (int d = 1; d <= 30; ++d) engine->Decks().clear(d);
     fillDecks(1, 24);
     engine->SelectedDeck = 0;
     w.bnPlaylistEditor_EnterClicked(0, kSong, song("late"));
@@ -120,13 +120,13 @@ TEST_F(StudioDeckListTest, EnterModesPlaceTheItemAndTheSelection) {
     EXPECT_EQ(w.deckRows()[std::size_t(engine->LastDeckBox)].cmdHotPlay->caption(), "26");
 
     // A load that fails leaves no hole: the inserted room closes again.
-    for (int d = 1; d <= 30; ++d) engine->Decks.clear(d);
+    for (int d = 1; d <= 30; ++d) engine->Decks().clear(d);
     fillDecks(1, 3);
     engine->SelectedDeck = 2;
     w.browserChoice.fileName = tone("noscanner.wav", 2);
     w.bnPlaylistEditor_EnterClicked(2, kPlainFile, 0);
-    for (int d = 1; d <= 3; ++d) EXPECT_EQ(engine->Decks.text(File, d), QString("f%1.wav").arg(d));
-    EXPECT_TRUE(engine->Decks.isEmpty(4));
+    for (int d = 1; d <= 3; ++d) EXPECT_EQ(engine->Decks().text(File, d), QString("f%1.wav").arg(d));
+    EXPECT_TRUE(engine->Decks().isEmpty(4));
     EXPECT_EQ(engine->SelectedDeck, 2);
 }
 
@@ -137,13 +137,13 @@ TEST_F(StudioDeckListTest, FullRunningOrderAndDirectFileRights) {
     w.bnPlaylistEditor_EnterClicked(0, kSong, song("one too many"));
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_EQ(boxes[0], "You cannot add more tracks, the playlist can handle up to 999 tracks");
-    EXPECT_TRUE(engine->Decks.isEmpty(999));
+    EXPECT_TRUE(engine->Decks().isEmpty(999));
     EXPECT_EQ(engine->SelectedDeck, 3);
     w.bnPlaylistEditor_EnterClicked(2, kSong, song("no room either"));
-    EXPECT_TRUE(engine->Decks.isEmpty(999));
-    EXPECT_EQ(engine->Decks.text(File, 3), "f3.wav");
+    EXPECT_TRUE(engine->Decks().isEmpty(999));
+    EXPECT_EQ(engine->Decks().text(File, 3), "f3.wav");
 
-    for (int d = 1; d <= 998; ++d) engine->Decks.clear(d);
+    for (int d = 1; d <= 998; ++d) engine->Decks().clear(d);
     withCueScanner();
     const QString file = tone("direct.wav", 2);
     LocalProperties.SecurityEnabled = 1;
@@ -151,13 +151,13 @@ TEST_F(StudioDeckListTest, FullRunningOrderAndDirectFileRights) {
     CurrentUser().CodeString = "|STD_CANCHANGETRACKS|";
     w.browserChoice.fileName = file;
     w.bnPlaylistEditor_EnterClicked(0, kPlainFile, 0);
-    EXPECT_TRUE(engine->Decks.isEmpty(1));
+    EXPECT_TRUE(engine->Decks().isEmpty(1));
     CurrentUser().CodeString = "|STD_CANCHANGETRACKS|STD_ACCESSDIRECTFILES|";
     w.bnPlaylistEditor_EnterClicked(0, kPlainFile, 0);
-    EXPECT_EQ(engine->Decks.text(File, 1), file);
+    EXPECT_EQ(engine->Decks().text(File, 1), file);
     CurrentUser().CodeString = "|STD_ACCESSDIRECTFILES|";
     w.bnPlaylistEditor_EnterClicked(0, kPlainFile, 0);
-    EXPECT_TRUE(engine->Decks.isEmpty(2));
+    EXPECT_TRUE(engine->Decks().isEmpty(2));
 }
 
 // A timed playlist that replaces the running order, or an item put in before the selected one,
@@ -180,7 +180,7 @@ TEST_F(StudioDeckListTest, TheSelectionFollowsItsItemOrGoesWhenTheDecksAreReplac
     frmStudio& w = open();
     auto order = [&] {
         QStringList files;
-        for (int d = 1; !engine->Decks.isEmpty(d); ++d) files << engine->Decks.text(File, d);
+        for (int d = 1; !engine->Decks().isEmpty(d); ++d) files << engine->Decks().text(File, d);
         return files;
     };
     for (const Case& c : cases) {
@@ -192,9 +192,9 @@ TEST_F(StudioDeckListTest, TheSelectionFollowsItsItemOrGoesWhenTheDecksAreReplac
 
         engine->ClearDecksForManual(false);
         for (int i = 0; i < c.after.size(); ++i) {
-            engine->Decks.set(File, i + 1, c.after[i]);
-            engine->Decks.set(Kind, i + 1, qint32(kSong));
-            engine->Decks.set(Origin, i + 1, qint32(kByHand));
+            engine->Decks().set(File, i + 1, c.after[i]);
+            engine->Decks().set(Kind, i + 1, qint32(kSong));
+            engine->Decks().set(Origin, i + 1, qint32(kByHand));
         }
         w.UpdateDecks(false);  // as the engine asks once its insertion is done
         ASSERT_EQ(order(), c.after);
@@ -216,17 +216,17 @@ TEST_F(StudioDeckListTest, DeleteAndClear) {
     w.cmdEnd_Click();  // deck 1 scrolls out of view
     EXPECT_EQ(engine->SelectedDeckBox, -1);
     w.bnTrackBrowser1_DeleteClicked();
-    EXPECT_EQ(engine->Decks.text(File, 1), "f1.wav");
+    EXPECT_EQ(engine->Decks().text(File, 1), "f1.wav");
     EXPECT_TRUE(released.isEmpty());
     EXPECT_EQ(securityLog().count("User DELETED a track"), 1);
 
-    for (int d = 1; d <= rows + 5; ++d) engine->Decks.clear(d);
+    for (int d = 1; d <= rows + 5; ++d) engine->Decks().clear(d);
     fillDecks(1, 3);
     w.cmdHome_Click();
     select(3);
     w.bnTrackBrowser1_DeleteClicked();
-    EXPECT_TRUE(engine->Decks.isEmpty(3));
-    EXPECT_EQ(engine->Decks.text(File, 2), "f2.wav");
+    EXPECT_TRUE(engine->Decks().isEmpty(3));
+    EXPECT_EQ(engine->Decks().text(File, 2), "f2.wav");
     EXPECT_EQ(released.size(), 1);
 
     // A refused right changes nothing and writes no line.
@@ -236,28 +236,28 @@ TEST_F(StudioDeckListTest, DeleteAndClear) {
     select(2);
     w.bnTrackBrowser1_DeleteClicked();
     w.bnPlaylistEditor_EnterClicked(0, kSong, song("refused"));
-    EXPECT_EQ(engine->Decks.text(File, 2), "f2.wav");
-    EXPECT_TRUE(engine->Decks.isEmpty(3));
+    EXPECT_EQ(engine->Decks().text(File, 2), "f2.wav");
+    EXPECT_TRUE(engine->Decks().isEmpty(3));
     EXPECT_EQ(securityLog().count("User DELETED a track"), 2);
     CurrentUser() = {};
     LocalProperties.SecurityEnabled = 0;
 
     // Clear: deck 0 and its player go on.
     putSongs(1, 1);
-    engine->Decks.copy(1, 0);  // the air
+    engine->Decks().copy(1, 0);  // the air
     engine->ActivePlayer = 1;
     StudioPlayerPort* air = engine->StudioPlayer(1);
     air->setFilename(tone("air.wav", 5));
     ASSERT_EQ(air->Play(), "OK");
     pump(0.2);
-    const QString onAir = engine->Decks.text(File, 0);
+    const QString onAir = engine->Decks().text(File, 0);
     const qint32 state = air->PlayState();
     fillDecks(1, 4);
     released.clear();
     w.bnTrackBrowser1_ClearClicked();
-    for (int d = 1; d <= 4; ++d) EXPECT_TRUE(engine->Decks.isEmpty(d));
+    for (int d = 1; d <= 4; ++d) EXPECT_TRUE(engine->Decks().isEmpty(d));
     EXPECT_EQ(released.size(), 4);
-    EXPECT_EQ(engine->Decks.text(File, 0), onAir);
+    EXPECT_EQ(engine->Decks().text(File, 0), onAir);
     EXPECT_EQ(air->PlayState(), state);
 
     // In automation the line is written first, then the clear is refused.
@@ -273,7 +273,7 @@ TEST_F(StudioDeckListTest, DeleteAndClear) {
     w.bnTrackBrowser1_ClearClicked();
     EXPECT_EQ(boxes, QStringList{LangText("CannotClearDecks")});
     EXPECT_EQ(logWhenAsked.count("User Pushed CLEAR ALL"), 2);
-    EXPECT_FALSE(engine->Decks.isEmpty(2));
+    EXPECT_FALSE(engine->Decks().isEmpty(2));
 }
 
 TEST_F(StudioDeckListTest, HotPlayAndMoves) {
@@ -282,8 +282,8 @@ TEST_F(StudioDeckListTest, HotPlayAndMoves) {
     // A box that shows no item plays nothing; the buttons and the mode come back.
     engine->PanelMode = 3;
     w.cmdHotPlay_Click(4);
-    EXPECT_TRUE(engine->Decks.isEmpty(0));
-    EXPECT_EQ(engine->Decks.text(File, 3), files[2]);
+    EXPECT_TRUE(engine->Decks().isEmpty(0));
+    EXPECT_EQ(engine->Decks().text(File, 3), files[2]);
     EXPECT_EQ(engine->PanelMode, 3);
     EXPECT_TRUE(w.deckRows()[0].cmdHotPlay->isEnabled());
     EXPECT_TRUE(w.cmdSkipTrack->isEnabled());
@@ -291,9 +291,9 @@ TEST_F(StudioDeckListTest, HotPlayAndMoves) {
     // Hot play of the last item: it goes on air and its deck empties.
     w.cmdHotPlay_Click(2);
     pump(0.1);
-    EXPECT_EQ(engine->Decks.text(File, 0), files[2]);
-    EXPECT_TRUE(engine->Decks.isEmpty(3));
-    EXPECT_EQ(engine->Decks.text(File, 2), files[1]);
+    EXPECT_EQ(engine->Decks().text(File, 0), files[2]);
+    EXPECT_TRUE(engine->Decks().isEmpty(3));
+    EXPECT_EQ(engine->Decks().text(File, 2), files[1]);
     EXPECT_TRUE(engine->AutoSequence);
     EXPECT_TRUE(securityLog().contains("User Pushed To Play Track 2"));
 
@@ -301,22 +301,22 @@ TEST_F(StudioDeckListTest, HotPlayAndMoves) {
     const int next = engine->ActivePlayer % 3 + 1;
     select(2);
     w.cmdMoveUp_Click();
-    EXPECT_EQ(engine->Decks.text(File, 1), files[1]);
-    EXPECT_EQ(engine->Decks.text(File, 2), files[0]);
+    EXPECT_EQ(engine->Decks().text(File, 1), files[1]);
+    EXPECT_EQ(engine->Decks().text(File, 2), files[0]);
     EXPECT_EQ(engine->SelectedDeck, 1);
     EXPECT_EQ(engine->StudioPlayer(next)->pendingFile(), files[1]);
     w.cmdMoveUp_Click();  // deck 1 goes no higher
-    EXPECT_EQ(engine->Decks.text(File, 1), files[1]);
+    EXPECT_EQ(engine->Decks().text(File, 1), files[1]);
 
     // Move Dn of deck 1 swaps, selects deck 2 and preloads the new next deck.
     w.cmdMoveDown_Click();
-    EXPECT_EQ(engine->Decks.text(File, 1), files[0]);
-    EXPECT_EQ(engine->Decks.text(File, 2), files[1]);
+    EXPECT_EQ(engine->Decks().text(File, 1), files[0]);
+    EXPECT_EQ(engine->Decks().text(File, 2), files[1]);
     EXPECT_EQ(engine->SelectedDeck, 2);
     EXPECT_EQ(engine->StudioPlayer(next)->pendingFile(), files[0]);
     w.cmdMoveDown_Click();  // the last item moves no further
-    EXPECT_EQ(engine->Decks.text(File, 2), files[1]);
-    EXPECT_TRUE(engine->Decks.isEmpty(3));
+    EXPECT_EQ(engine->Decks().text(File, 2), files[1]);
+    EXPECT_TRUE(engine->Decks().isEmpty(3));
 }
 
 TEST_F(StudioDeckListTest, RowClicksWheelAndBrowserExit) {
@@ -357,14 +357,14 @@ TEST_F(StudioDeckListTest, FreezeTakesTheSongOnAirOutOfRotation) {
         return q.next() ? q.value(0).toInt() : 99;
     };
     putSongs(1, 2);
-    const qint64 onAir = engine->Decks.whole(RecordId, 1);
-    const qint64 other = engine->Decks.whole(RecordId, 2);
-    engine->Decks.copy(1, 0);
+    const qint64 onAir = engine->Decks().whole(RecordId, 1);
+    const qint64 other = engine->Decks().whole(RecordId, 2);
+    engine->Decks().copy(1, 0);
     engine->DeleteDeck(1);
-    engine->Decks.set(Kind, 0, qint32(kJingle));
+    engine->Decks().set(Kind, 0, qint32(kJingle));
     w.cmdDoNotPlayAgain_Click();  // not a song: nothing
     EXPECT_EQ(enabledAuto(onAir), -1);
-    engine->Decks.set(Kind, 0, qint32(kSong));
+    engine->Decks().set(Kind, 0, qint32(kSong));
     LocalProperties.SecurityEnabled = 1;
     CurrentUser().UserName = "presenter";
     CurrentUser().CodeString = "|STD_CANCHANGETRACKS|";
@@ -375,7 +375,7 @@ TEST_F(StudioDeckListTest, FreezeTakesTheSongOnAirOutOfRotation) {
     pump(0.1);
     EXPECT_EQ(enabledAuto(onAir), 0);
     EXPECT_EQ(enabledAuto(other), -1);
-    EXPECT_EQ(engine->Decks.whole(RecordId, 0), other);  // skipped to the next song
+    EXPECT_EQ(engine->Decks().whole(RecordId, 0), other);  // skipped to the next song
 }
 
 TEST_F(StudioDeckListTest, MonitorCueEditing) {
@@ -386,7 +386,7 @@ TEST_F(StudioDeckListTest, MonitorCueEditing) {
     StudioPlayerPort* mm1 = engine->MM1();
     EXPECT_EQ(engine->PanelMode, 2);
     EXPECT_TRUE(w.MMP->isVisible());
-    EXPECT_EQ(mm1->filename(), engine->Decks.text(File, 1));
+    EXPECT_EQ(mm1->filename(), engine->Decks().text(File, 1));
     EXPECT_EQ(w.lblMonitorEditTitle->text(), "s1 - T s1");
     EXPECT_GT(w.MMP->y(), w.frMainOnAir->height() - 1);
     w.cmdPlay_Click();
@@ -397,36 +397,36 @@ TEST_F(StudioDeckListTest, MonitorCueEditing) {
     mm1->setCurrentPosition(7.25f);
     w.cmdCutIn_Click();
     EXPECT_EQ(w.cmdCutIn->caption(), "007.25");
-    EXPECT_NEAR(engine->Decks.number(StartPos, 1), 7.25, 1e-6);
+    EXPECT_NEAR(engine->Decks().number(StartPos, 1), 7.25, 1e-6);
     mm1->setCurrentPosition(1.5f);
     w.cmdIntro->click();
     EXPECT_EQ(w.cmdIntro->caption(), "001.50");
-    EXPECT_NEAR(engine->Decks.number(IntroPos, 1), 1.5, 1e-6);
+    EXPECT_NEAR(engine->Decks().number(IntroPos, 1), 1.5, 1e-6);
 
     // Nudges move by exactly 0.05 and stay within the file.
-    engine->Decks.set(StartPos, 1, 0.0);
+    engine->Decks().set(StartPos, 1, 0.0);
     w.cmdLitleBack_Click();
-    EXPECT_EQ(engine->Decks.number(StartPos, 1), 0.0);
+    EXPECT_EQ(engine->Decks().number(StartPos, 1), 0.0);
     EXPECT_EQ(w.cmdCutIn->caption(), "000.00");
     for (int i = 0; i < 3; ++i) w.cmdLittleFront_Click();
-    EXPECT_DOUBLE_EQ(engine->Decks.number(StartPos, 1), 0.15);
-    engine->Decks.set(MixPos, 1, double(duration) - 0.02);
+    EXPECT_DOUBLE_EQ(engine->Decks().number(StartPos, 1), 0.15);
+    engine->Decks().set(MixPos, 1, double(duration) - 0.02);
     w.cmdMixLittleFront_Click();
-    EXPECT_NEAR(engine->Decks.number(MixPos, 1), duration, 0.006);
+    EXPECT_NEAR(engine->Decks().number(MixPos, 1), duration, 0.006);
     w.cmdMixLittleBack_Click();
-    EXPECT_NEAR(engine->Decks.number(MixPos, 1), duration - 0.05, 0.006);
+    EXPECT_NEAR(engine->Decks().number(MixPos, 1), duration - 0.05, 0.006);
 
     // Fade Out pressed and released leaves both columns at 0.
-    engine->Decks.set(FadePos, 1, 3);
-    engine->Decks.set(FadeDur, 1, 2.5);
+    engine->Decks().set(FadePos, 1, 3);
+    engine->Decks().set(FadeDur, 1, 2.5);
     w.cmdFadeOutMonitor->setValue(1);
     w.cmdFadeOutMonitor_Click();
-    EXPECT_EQ(engine->Decks.number(FadeDur, 1), 0.5);
-    EXPECT_EQ(engine->Decks.number(FadePos, 1), 1);
+    EXPECT_EQ(engine->Decks().number(FadeDur, 1), 0.5);
+    EXPECT_EQ(engine->Decks().number(FadePos, 1), 1);
     w.cmdFadeOutMonitor->setValue(0);
     w.cmdFadeOutMonitor_Click();
-    EXPECT_EQ(engine->Decks.number(FadeDur, 1), 0);
-    EXPECT_EQ(engine->Decks.number(FadePos, 1), 0);
+    EXPECT_EQ(engine->Decks().number(FadeDur, 1), 0);
+    EXPECT_EQ(engine->Decks().number(FadePos, 1), 0);
 
     // Leaving MONITOR for INFO stops and unloads the monitor player.
     w.cmdInfo_Click();
@@ -476,13 +476,13 @@ TEST_F(StudioDeckListTest, AnalysisTexts) {
          {Case{full, "Pop | Dance | 1987 | Album: Blue"}, Case{bare, "Pop | Dance | "},
           Case{unset, ""}, Case{missingCategory, " | "}, Case{99999, ""}}) {
         SCOPED_TRACE(c.id);
-        engine->Decks.set(Kind, 0, qint32(kSong));
-        engine->Decks.set(RecordId, 0, double(c.id));
+        engine->Decks().set(Kind, 0, qint32(kSong));
+        engine->Decks().set(RecordId, 0, double(c.id));
         w.lblThisType->setText("before");
         w.ShowAnalysisOfTop();
         EXPECT_EQ(w.lblThisType->text(), c.line);
     }
-    engine->Decks.set(Kind, 0, qint32(kJingle));
+    engine->Decks().set(Kind, 0, qint32(kJingle));
     w.lblThisType->setText("kept");
     w.ShowAnalysisOfTop();
     EXPECT_EQ(w.lblThisType->text(), "kept");

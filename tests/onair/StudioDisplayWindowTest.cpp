@@ -40,11 +40,11 @@ protected:
 TEST_F(StudioDisplayWindowTest, CountdownClockAndSeek) {
     FixedClock clock(2026, 5, 4, 21, 7, 9);
     const QString file = tone("air.wav", 200, 440);
-    engine->Decks.set(File, 0, file);
-    engine->Decks.set(Kind, 0, qint32(kSong));
-    engine->Decks.set(StartPos, 0, 2.0);
-    engine->Decks.set(IntroPos, 0, 12.3);
-    engine->Decks.set(MixPos, 0, 182.0);
+    engine->Decks().set(File, 0, file);
+    engine->Decks().set(Kind, 0, qint32(kSong));
+    engine->Decks().set(StartPos, 0, 2.0);
+    engine->Decks().set(IntroPos, 0, 12.3);
+    engine->Decks().set(MixPos, 0, 182.0);
     engine->ActivePlayer = 1;
     StudioPlayerPort* p = engine->StudioPlayer(1);
     p->setFilename(file);

@@ -104,7 +104,7 @@ protected:
         return false;
     }
     bool relayHeard() const {
-        return control->FullyPlaying && control->AudioPresent == 1 && engine->Decks.isEmpty(0) &&
+        return control->FullyPlaying && control->AudioPresent == 1 && engine->Decks().isEmpty(0) &&
                std::fabs(lastPeak - 0.5) < 0.08;
     }
     int noAudioRows() {
@@ -153,7 +153,7 @@ TEST_F(StudioIcecastRelayTest, RelayCutFallbackAndReturn) {
     // time has passed in silence the studio plays its schedule, with one problem row.
     ASSERT_TRUE(server.stopSource());
     const int cutAt = ticks;
-    ASSERT_TRUE(tickUntil([&] { return !engine->Decks.isEmpty(0); }, 40))
+    ASSERT_TRUE(tickUntil([&] { return !engine->Decks().isEmpty(0); }, 40))
         << "no fallback after " << ticks - cutAt << " ticks";
     EXPECT_GE(ticks - cutAt, 8);  // four seconds of silence at least
     EXPECT_EQ(noAudioRows(), 1);
@@ -171,7 +171,7 @@ TEST_F(StudioIcecastRelayTest, RelayCutFallbackAndReturn) {
     tick();
     EXPECT_EQ(control->channel(), 0u);
     EXPECT_EQ(control->CurrentDeviceOrURL, server.url());
-    EXPECT_FALSE(engine->Decks.isEmpty(0));
+    EXPECT_FALSE(engine->Decks().isEmpty(0));
 
     // The encoder is back: the next try, eleven seconds after the last, reopens the relay, and
     // once the item on air has played the relay returns to the air, the fallback's programme
@@ -180,7 +180,7 @@ TEST_F(StudioIcecastRelayTest, RelayCutFallbackAndReturn) {
     ASSERT_TRUE(tickUntil([&] { return reconnects() >= 2; }, 30));
     EXPECT_GE(ticks - firstTry, 20);
     ASSERT_TRUE(tickUntil([&] { return relayHeard(); }, 40))
-        << "peak " << lastPeak << ", deck 0 empty " << engine->Decks.isEmpty(0);
+        << "peak " << lastPeak << ", deck 0 empty " << engine->Decks().isEmpty(0);
     EXPECT_EQ(server.listeners(), 1);
     EXPECT_EQ(noAudioRows(), 1);
     EXPECT_TRUE(takeErrors().isEmpty());

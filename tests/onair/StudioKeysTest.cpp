@@ -49,10 +49,10 @@ protected:
     }
     void playOnAir() {
         const QString file = tone("onair.wav", 30, 440);
-        engine->Decks.set(File, 0, file);
-        engine->Decks.set(Kind, 0, qint32(kSong));
-        engine->Decks.set(StartPos, 0, 0.0);
-        engine->Decks.set(MixPos, 0, 25.0);
+        engine->Decks().set(File, 0, file);
+        engine->Decks().set(Kind, 0, qint32(kSong));
+        engine->Decks().set(StartPos, 0, 0.0);
+        engine->Decks().set(MixPos, 0, 25.0);
         engine->ActivePlayer = 1;
         engine->StudioPlayer(1)->setFilename(file);
         ASSERT_EQ(engine->StudioPlayer(1)->Play(), "OK");
@@ -143,7 +143,7 @@ TEST_F(StudioKeysTest, RebroadcastKeyWithAndWithoutARebroadcaster) {
     EXPECT_EQ(started, (QList<QPair<double, qint16>>{{0.0, 2}}));
     EXPECT_EQ(StudioProperties.RebroadcastSourceIndex, 2);
     EXPECT_EQ(StudioProperties.RebroadcastStartTime, 0);
-    EXPECT_TRUE(engine->Decks.isEmpty(1));  // the refill's decks are cleared
+    EXPECT_TRUE(engine->Decks().isEmpty(1));  // the refill's decks are cleared
     EXPECT_EQ(engine->ModeButtons.cmdRebroadcast, 65280);
     EXPECT_EQ(engine->ModeButtons.cmdAutoPilot, 6723942);
     EXPECT_TRUE(securityLog().contains("User Initialized REBROADCAST MODE from the keyboard"));

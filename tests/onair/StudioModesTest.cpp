@@ -37,18 +37,18 @@ protected:
     }
     void putTone(int deck, const QString& name, double seconds, double mix, qint32 kind = kSong) {
         const QString file = tone(name, seconds, 500 + 100 * deck);
-        engine->Decks.clear(deck);
-        engine->Decks.set(File, deck, file);
-        engine->Decks.set(Kind, deck, kind);
-        engine->Decks.set(Title, deck, name);
-        engine->Decks.set(StartPos, deck, 0.0);
-        engine->Decks.set(MixPos, deck, mix);
-        engine->Decks.set(PlayLength, deck, mix);
-        engine->Decks.set(FadePos, deck, 0);
-        engine->Decks.set(FadeDur, deck, 0);
-        engine->Decks.set(PlayToEnd, deck, qint16(0));
-        engine->Decks.set(Volume, deck, 100);
-        engine->Decks.set(Origin, deck, kByHand);
+        engine->Decks().clear(deck);
+        engine->Decks().set(File, deck, file);
+        engine->Decks().set(Kind, deck, kind);
+        engine->Decks().set(Title, deck, name);
+        engine->Decks().set(StartPos, deck, 0.0);
+        engine->Decks().set(MixPos, deck, mix);
+        engine->Decks().set(PlayLength, deck, mix);
+        engine->Decks().set(FadePos, deck, 0);
+        engine->Decks().set(FadeDur, deck, 0);
+        engine->Decks().set(PlayToEnd, deck, qint16(0));
+        engine->Decks().set(Volume, deck, 100);
+        engine->Decks().set(Origin, deck, kByHand);
     }
     std::unique_ptr<StudioEvents> events;
     std::unique_ptr<StudioModes> modes;
@@ -62,13 +62,13 @@ TEST_F(StudioModesTest, AutomationWithNothingOnAirStartsTheAirByItself) {
     EXPECT_EQ(engine->ModeButtons.cmdAutoPilot, 0x00FF00);
     EXPECT_EQ(engine->ModeButtons.cmdLiveAssist, 0x669966);
     // No player was started by the mode switch; the sequencer's ticks start the air.
-    EXPECT_TRUE(engine->Decks.isEmpty(0));
-    for (int i = 0; i < 10 && engine->Decks.isEmpty(0); ++i) {
+    EXPECT_TRUE(engine->Decks().isEmpty(0));
+    for (int i = 0; i < 10 && engine->Decks().isEmpty(0); ++i) {
         pump(0.02);
         engine->tmrSequenceMusic_Timer();
     }
-    EXPECT_EQ(engine->Decks.text(Title, 0), "First");
-    EXPECT_EQ(engine->Decks.text(Title, 1), "Second");
+    EXPECT_EQ(engine->Decks().text(Title, 0), "First");
+    EXPECT_EQ(engine->Decks().text(Title, 1), "Second");
     EXPECT_TRUE(engine->AutoSequence);
     EXPECT_TRUE(debugLines().contains(
         "StartPlayingIfNothingIsPlaying Activated SEQUENCE ERROR > PUSHED DECKS"));
@@ -82,11 +82,11 @@ TEST_F(StudioModesTest, NothingStartsOutsideAutomationOrWithADeckOnAir) {
     putTone(1, "First", 3, 2.5);
     engine->StudioMode = kLiveAssist;
     modes->StartPlayingIfNothingIsPlaying("test");
-    EXPECT_EQ(engine->Decks.text(Title, 1), "First");
+    EXPECT_EQ(engine->Decks().text(Title, 1), "First");
     engine->StudioMode = kAutomation;
     putTone(0, "OnAir", 3, 2.5);
     modes->StartPlayingIfNothingIsPlaying("test");
-    EXPECT_EQ(engine->Decks.text(Title, 0), "OnAir");
+    EXPECT_EQ(engine->Decks().text(Title, 0), "OnAir");
     for (const QString& l : debugLines()) EXPECT_FALSE(l.startsWith("StartPlayingIfNothing"));
 }
 
@@ -167,14 +167,14 @@ TEST_F(StudioModesTest, StopEverythingReleasesTheSongsEmptiesTheDecksAndStopsThe
     setRebroadcaster(&relay);
     relay.CurrentPipe = "LINE";
     fillDecks(1, 5);
-    for (int d = 1; d <= 5; ++d) engine->Decks.set(RecordId, d, 100 + d);
-    engine->Decks.set(File, 6, "jingle.wav");
-    engine->Decks.set(Kind, 6, qint32(kJingle));
-    engine->Decks.set(Origin, 6, qint32(kByHand));
+    for (int d = 1; d <= 5; ++d) engine->Decks().set(RecordId, d, 100 + d);
+    engine->Decks().set(File, 6, "jingle.wav");
+    engine->Decks().set(Kind, 6, qint32(kJingle));
+    engine->Decks().set(Origin, 6, qint32(kByHand));
     engine->InitializeTimers();
     modes->StopEverything();
     EXPECT_EQ(released, QList<qint32>({101, 102, 103, 104, 105}));
-    for (int d = 0; d <= 6; ++d) EXPECT_TRUE(engine->Decks.isEmpty(d)) << d;
+    for (int d = 0; d <= 6; ++d) EXPECT_TRUE(engine->Decks().isEmpty(d)) << d;
     EXPECT_EQ(engine->StudioMode, kLiveAssist);
     EXPECT_EQ(relay.calls.mid(0, 2), QStringList({"Disconnect", "CloseDown"}));
     EXPECT_FALSE(engine->timers.tmrRebroadcastFader.isEnabled());
@@ -201,9 +201,9 @@ TEST_F(StudioModesTest, TimersOffAndOnAllSeven) {
 TEST_F(StudioModesTest, PositionBarKeepsFractionsWhateverTheLocale) {
     const QLocale before;
     QLocale::setDefault(QLocale(QLocale::German));
-    engine->Decks.set(MixPos, 0, 215.5);
-    engine->Decks.set(StartPos, 0, 1.5);
-    engine->Decks.set(IntroPos, 0, 20.0);
+    engine->Decks().set(MixPos, 0, 215.5);
+    engine->Decks().set(StartPos, 0, 1.5);
+    engine->Decks().set(IntroPos, 0, 20.0);
     modes->UpdateProgressBarValues();
     EXPECT_DOUBLE_EQ(engine->ProgressBar1.max, 214);
     EXPECT_DOUBLE_EQ(engine->ProgressBar1.IntroValue, 18.5);
@@ -211,7 +211,7 @@ TEST_F(StudioModesTest, PositionBarKeepsFractionsWhateverTheLocale) {
     QLocale::setDefault(before);
 
     engine->ProgressBar1.value = 7;
-    engine->Decks.set(MixPos, 0, QVariant());
+    engine->Decks().set(MixPos, 0, QVariant());
     modes->UpdateProgressBarValues();
     EXPECT_DOUBLE_EQ(engine->ProgressBar1.max, 100);
     EXPECT_DOUBLE_EQ(engine->ProgressBar1.IntroValue, 0);
@@ -232,35 +232,35 @@ TEST_F(StudioModesTest, JingleBehindABreak) {
         {"spots then a song", {{4, 1}, {1, 1}, {2, 1}}, "1", false},
     };
     for (const Case& c : cases) {
-        for (int d = 0; d <= 10; ++d) engine->Decks.clear(d);
+        for (int d = 0; d <= 10; ++d) engine->Decks().clear(d);
         int d = 1;
         for (const auto& [kind, origin] : c.decks) {
-            engine->Decks.set(File, d, QString("f%1.wav").arg(d));
-            engine->Decks.set(Kind, d, kind);
-            engine->Decks.set(Origin, d, origin);
-            engine->Decks.set(Title, d, QString("deck %1").arg(d));
+            engine->Decks().set(File, d, QString("f%1.wav").arg(d));
+            engine->Decks().set(Kind, d, kind);
+            engine->Decks().set(Origin, d, origin);
+            engine->Decks().set(Title, d, QString("deck %1").arg(d));
             ++d;
         }
         SettingsRegistry().SetValue(RegistryRootKey() + "\\Spots", "RemoveJingleIfAny", c.setting);
         modes->RemoveJingleAfterCommercials();
         const int jingleDeck = int(c.decks.size()) == 5 ? 4 : 2;
-        const bool gone = engine->Decks.text(Title, jingleDeck) != QString("deck %1").arg(jingleDeck);
+        const bool gone = engine->Decks().text(Title, jingleDeck) != QString("deck %1").arg(jingleDeck);
         EXPECT_EQ(gone, c.removed) << c.name;
         if (c.removed) {
-            EXPECT_EQ(engine->Decks.text(Title, 4), "deck 5") << c.name;
+            EXPECT_EQ(engine->Decks().text(Title, 4), "deck 5") << c.name;
         }
     }
     EXPECT_TRUE(takeErrors().isEmpty());
 }
 
 TEST_F(StudioModesTest, SweepersBeforeABreak) {
-    engine->SweeperDecks.set(File, 0, "a.wav");
-    engine->SweeperDecks.set(File, 1, "b.wav");
+    engine->SweeperDecks().set(File, 0, "a.wav");
+    engine->SweeperDecks().set(File, 1, "b.wav");
     modes->SWDetectSweepersBeforeSpots();
-    EXPECT_FALSE(engine->SweeperDecks.isEmpty(1)) << "no bridge waiting: nothing changes";
-    engine->SweeperDecks.set(EventLink, 1, "TRANSITION");
+    EXPECT_FALSE(engine->SweeperDecks().isEmpty(1)) << "no bridge waiting: nothing changes";
+    engine->SweeperDecks().set(EventLink, 1, "TRANSITION");
     modes->SWDetectSweepersBeforeSpots();
-    for (int k = 1; k <= 10; ++k) EXPECT_TRUE(engine->SweeperDecks.isEmpty(k)) << k;
+    for (int k = 1; k <= 10; ++k) EXPECT_TRUE(engine->SweeperDecks().isEmpty(k)) << k;
 }
 
 }  // namespace

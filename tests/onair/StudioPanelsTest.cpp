@@ -443,9 +443,9 @@ TEST_F(StudioPanelsTest, ExpandedStudioEntersThePanelsItemsIntoTheRunningOrder) 
     panel->cboPlaylists->setCurrentIndex(1);
     emit panel->cboPlaylists->activated(1);
     panel->MakeEnterEvent();
-    EXPECT_EQ(engine->Decks.whole(Kind, 1), 1);
-    EXPECT_EQ(engine->Decks.number(RecordId, 1), double(songId));
-    EXPECT_EQ(engine->Decks.text(InfoLine, 1).left(19), "<msgSelectedByUser>");
+    EXPECT_EQ(engine->Decks().whole(Kind, 1), 1);
+    EXPECT_EQ(engine->Decks().number(RecordId, 1), double(songId));
+    EXPECT_EQ(engine->Decks().text(InfoLine, 1).left(19), "<msgSelectedByUser>");
     window->grab().save(qEnvironmentVariable("STUDIO_SHOTS", m_folder.path()) +
                         "/studio-1280x1024-extra-favourites.png");
 
@@ -467,8 +467,8 @@ TEST_F(StudioPanelsTest, ExpandedStudioEntersThePanelsItemsIntoTheRunningOrder) 
     ASSERT_NE(b.nodeOf(tree + "/direct.wav"), nullptr);
     emit b.TreeView1->itemClicked(b.nodeOf(tree + "/direct.wav"), 0);
     emit b.TreeView1->itemDoubleClicked(b.nodeOf(tree + "/direct.wav"), 0);
-    EXPECT_EQ(engine->Decks.whole(Kind, 2), 12);
-    EXPECT_EQ(engine->Decks.text(File, 2), tree + "/direct.wav");
+    EXPECT_EQ(engine->Decks().whole(Kind, 2), 12);
+    EXPECT_EQ(engine->Decks().text(File, 2), tree + "/direct.wav");
     window->grab().save(qEnvironmentVariable("STUDIO_SHOTS", m_folder.path()) +
                         "/studio-1280x1024-extra-directs.png");
     window.reset();
@@ -539,11 +539,11 @@ TEST_F(StudioPanelsTest, PlaylistSelectorInsertReplaceAndNoRow) {
     addPlaylist("Morning");
     StudioEvents events(*engine);
     auto plan = [&] {
-        for (int d = 1; d <= 3; ++d) engine->Decks.setRow(d, {});
+        for (int d = 1; d <= 3; ++d) engine->Decks().setRow(d, {});
         ASSERT_TRUE(engine->PutToPlaylist(1, 1, planned, 0, "", false));
-        engine->Decks.set(Origin, 1, 5);  // from a playlist
+        engine->Decks().set(Origin, 1, 5);  // from a playlist
         ASSERT_TRUE(engine->PutToPlaylist(2, 1, manual, 0, "", false));
-        engine->Decks.set(Origin, 2, int(kAutoRefill));
+        engine->Decks().set(Origin, 2, int(kAutoRefill));
     };
     frmStudio_PlaylistSelector w(*engine, events);
     w.show();
@@ -559,7 +559,7 @@ TEST_F(StudioPanelsTest, PlaylistSelectorInsertReplaceAndNoRow) {
     w.cmdAdd_Click();
     w.cmdReplace_Click();
     EXPECT_TRUE(w.isVisible());
-    EXPECT_EQ(engine->Decks.number(RecordId, 2), double(manual));
+    EXPECT_EQ(engine->Decks().number(RecordId, 2), double(manual));
 
     w.MSH->setCurrentPosition(1);
     w.MSH_Click();
@@ -568,16 +568,16 @@ TEST_F(StudioPanelsTest, PlaylistSelectorInsertReplaceAndNoRow) {
     shot(&w, "frmStudio_PlaylistSelector", m_folder.path());
     w.cmdAdd_Click();
     EXPECT_FALSE(w.isVisible());
-    EXPECT_EQ(engine->Decks.number(RecordId, 1), double(planned)) << "Insert keeps the planned decks";
-    EXPECT_EQ(engine->Decks.number(RecordId, 2), double(fresh));
+    EXPECT_EQ(engine->Decks().number(RecordId, 1), double(planned)) << "Insert keeps the planned decks";
+    EXPECT_EQ(engine->Decks().number(RecordId, 2), double(fresh));
 
     plan();
     w.show();
     QCoreApplication::processEvents();
     w.MSH->setCurrentPosition(1);
     w.cmdReplace_Click();
-    EXPECT_EQ(engine->Decks.number(RecordId, 1), double(fresh)) << "Replace takes their place";
-    EXPECT_TRUE(engine->Decks.isEmpty(2));
+    EXPECT_EQ(engine->Decks().number(RecordId, 1), double(fresh)) << "Replace takes their place";
+    EXPECT_TRUE(engine->Decks().isEmpty(2));
 
     // The title filter is a beginning, its wildcards plain characters.
     w.GetConnected("Mor");

@@ -123,15 +123,15 @@ TEST_F(StudioRelayTest, TheStudioRelaysAStreamFallsBackOnSilenceAndLetsItGoAtThe
     EXPECT_EQ(control->AudioPresent, 1);
     EXPECT_NEAR(peak, 0.5, 0.08);
     EXPECT_EQ(modes->REB_RebroadcastActive(), 1);
-    EXPECT_TRUE(engine->Decks.isEmpty(0));
+    EXPECT_TRUE(engine->Decks().isEmpty(0));
 
     // The station goes quiet: after the control's trigger time the studio plays its schedule.
     int ticks = 0;
-    while (engine->Decks.isEmpty(0) && ticks < 40) {
+    while (engine->Decks().isEmpty(0) && ticks < 40) {
         tick();
         ++ticks;
     }
-    ASSERT_FALSE(engine->Decks.isEmpty(0)) << "no fallback after " << ticks << " ticks";
+    ASSERT_FALSE(engine->Decks().isEmpty(0)) << "no fallback after " << ticks << " ticks";
     EXPECT_GE(ticks, 20);  // ten seconds of silence at least
     EXPECT_EQ(noAudioRows(), 1);
     EXPECT_EQ(engine->StudioMode, kRebroadcastMode);

@@ -264,19 +264,19 @@ TEST_F(StudioWindowTest, TransportButtons) {
     EXPECT_FALSE(engine->LoopMode);
     // Disarming in live assist with an empty deck 0 puts the next deck on air.
     const QString file = tone("next", 8);
-    engine->Decks.set(File, 1, file);
-    engine->Decks.set(Kind, 1, qint32(kSong));
-    engine->Decks.set(Artist, 1, "Next Artist");
-    engine->Decks.set(Title, 1, "Next Title");
-    engine->Decks.set(MixPos, 1, 7.0);
-    engine->Decks.set(PlayLength, 1, 7.0);
-    engine->Decks.set(FadeDur, 1, 1);
-    engine->Decks.set(Volume, 1, 100);
+    engine->Decks().set(File, 1, file);
+    engine->Decks().set(Kind, 1, qint32(kSong));
+    engine->Decks().set(Artist, 1, "Next Artist");
+    engine->Decks().set(Title, 1, "Next Title");
+    engine->Decks().set(MixPos, 1, 7.0);
+    engine->Decks().set(PlayLength, 1, 7.0);
+    engine->Decks().set(FadeDur, 1, 1);
+    engine->Decks().set(Volume, 1, 100);
     w.cmdStopNext_Click();
     pump(0.2);
     EXPECT_FALSE(engine->StopNext);
     EXPECT_TRUE(engine->AutoSequence);
-    EXPECT_EQ(engine->Decks.text(Artist, 0), "Next Artist");
+    EXPECT_EQ(engine->Decks().text(Artist, 0), "Next Artist");
     ASSERT_NE(engine->StudioPlayer(engine->ActivePlayer), nullptr);
     EXPECT_EQ(engine->StudioPlayer(engine->ActivePlayer)->PlayState(), 2);
     // PAUSE on the playing item pauses it, again plays it.
@@ -288,10 +288,10 @@ TEST_F(StudioWindowTest, TransportButtons) {
     // Fade: mix four seconds from now, fade 4, intro 0.
     w.cmdFadeNext_Click();
     const double pos = engine->StudioPlayer(engine->ActivePlayer)->CurrentPosition();
-    EXPECT_NEAR(engine->Decks.number(MixPos, 0), pos + 4, 0.05);
-    EXPECT_EQ(engine->Decks.number(FadeDur, 0), 4);
-    EXPECT_EQ(engine->Decks.number(FadePos, 0), 3);
-    EXPECT_EQ(engine->Decks.number(IntroPos, 0), 0);
+    EXPECT_NEAR(engine->Decks().number(MixPos, 0), pos + 4, 0.05);
+    EXPECT_EQ(engine->Decks().number(FadeDur, 0), 4);
+    EXPECT_EQ(engine->Decks().number(FadePos, 0), 3);
+    EXPECT_EQ(engine->Decks().number(IntroPos, 0), 0);
     // PLAY NOW with a tag that holds no number does nothing.
     w.lblNextSweeperTitle->setProperty("Tag", "x");
     w.cmdPlaySweeperNow_Click();
@@ -300,13 +300,13 @@ TEST_F(StudioWindowTest, TransportButtons) {
 TEST_F(StudioWindowTest, DeckDisplay) {
     frmStudio& w = open();
     fillDecks(1, 3);
-    engine->Decks.set(Artist, 1, "A1");
-    engine->Decks.set(Title, 1, "T1");
-    engine->Decks.set(Kind, 2, qint32(kVoiceTrack));
-    engine->Decks.set(Category, 2, "VT");
-    engine->Decks.set(SweeperTimePos, 2, -2);
-    engine->Decks.set(Kind, 3, qint32(kCommercial));
-    engine->Decks.set(Origin, 3, qint32(kForcedClock));
+    engine->Decks().set(Artist, 1, "A1");
+    engine->Decks().set(Title, 1, "T1");
+    engine->Decks().set(Kind, 2, qint32(kVoiceTrack));
+    engine->Decks().set(Category, 2, "VT");
+    engine->Decks().set(SweeperTimePos, 2, -2);
+    engine->Decks().set(Kind, 3, qint32(kCommercial));
+    engine->Decks().set(Origin, 3, qint32(kForcedClock));
     engine->OnAirSince = OleDate();
     w.UpdateDecks(false);
     const auto& r = w.deckRows();

@@ -30,23 +30,23 @@ protected:
         SweeperDecks().set(MixPos, row, mix);
         SweeperDecks().set(IntroPos, row, intro);
     }
-    DeckTable& SweeperDecks() { return engine->SweeperDecks; }
+    DeckTable& SweeperDecks() { return engine->SweeperDecks(); }
     void deck(int d, qint32 kind, const QString& file, double start, double mix, double place = 0,
               double seconds = 0) {
-        engine->Decks.clear(d);
-        engine->Decks.set(File, d, seconds > 0 ? tone(file, seconds, 300 + 50 * d) : file);
-        engine->Decks.set(Kind, d, kind);
-        engine->Decks.set(Artist, d, "A");
-        engine->Decks.set(Title, d, file);
-        engine->Decks.set(Category, d, "C");
-        engine->Decks.set(StartPos, d, start);
-        engine->Decks.set(MixPos, d, mix);
-        engine->Decks.set(IntroPos, d, 0.0);
-        engine->Decks.set(FadePos, d, 0);
-        engine->Decks.set(FadeDur, d, 0);
-        engine->Decks.set(Volume, d, 100);
-        engine->Decks.set(Origin, d, 1);
-        engine->Decks.set(SweeperTimePos, d, place);
+        engine->Decks().clear(d);
+        engine->Decks().set(File, d, seconds > 0 ? tone(file, seconds, 300 + 50 * d) : file);
+        engine->Decks().set(Kind, d, kind);
+        engine->Decks().set(Artist, d, "A");
+        engine->Decks().set(Title, d, file);
+        engine->Decks().set(Category, d, "C");
+        engine->Decks().set(StartPos, d, start);
+        engine->Decks().set(MixPos, d, mix);
+        engine->Decks().set(IntroPos, d, 0.0);
+        engine->Decks().set(FadePos, d, 0);
+        engine->Decks().set(FadeDur, d, 0);
+        engine->Decks().set(Volume, d, 100);
+        engine->Decks().set(Origin, d, 1);
+        engine->Decks().set(SweeperTimePos, d, place);
     }
     void tick(double seconds) {
         for (double t = 0; t < seconds; t += 0.02) {
@@ -58,10 +58,10 @@ protected:
 };
 
 TEST_F(SweepersTest, PreparationOnTheSongsTimeLine) {
-    engine->Decks.set(File, 0, "song.wav");
-    engine->Decks.set(StartPos, 0, 1.0);
-    engine->Decks.set(IntroPos, 0, 12.0);
-    engine->Decks.set(MixPos, 0, 200.0);
+    engine->Decks().set(File, 0, "song.wav");
+    engine->Decks().set(StartPos, 0, 1.0);
+    engine->Decks().set(IntroPos, 0, 12.0);
+    engine->Decks().set(MixPos, 0, 200.0);
     sweeper(1, -1, 0.5, 6.5, "start");
     sweeper(2, -2, 0, 15, "too big");
     sweeper(3, -2, 0, 8, "intro");
@@ -119,9 +119,9 @@ TEST_F(SweepersTest, ListHelpers) {
     deck(3, kJingle, "j3", 0, 1);
     engine->MoveToSweeper(1, 10);
     EXPECT_EQ(SweeperDecks().text(Title, 10), "s");
-    EXPECT_EQ(engine->Decks.text(Title, 1), "song2");
+    EXPECT_EQ(engine->Decks().text(Title, 1), "song2");
     engine->MoveToSweeper(1, 11);
-    EXPECT_EQ(engine->Decks.text(Title, 1), "song2");
+    EXPECT_EQ(engine->Decks().text(Title, 1), "song2");
     EXPECT_EQ(takeErrors().size(), 1);
 }
 
@@ -175,7 +175,7 @@ TEST_F(SweepersTest, TheSwitchMovesTheSongsSweepersIntoTheList) {
     engine->Broadcast(false, "test");
     EXPECT_EQ(SweeperDecks().text(Title, 1), "sw1");
     EXPECT_EQ(SweeperDecks().text(Title, 2), "vt");
-    EXPECT_EQ(engine->Decks.text(Title, 1), "jingle");
+    EXPECT_EQ(engine->Decks().text(Title, 1), "jingle");
     EXPECT_NEAR(SweeperDecks().number(SweeperTimePos, 1), -0.3, 1e-9);
     EXPECT_NEAR(SweeperDecks().number(SweeperTimePos, 2), 20 - 0.6 - 3 + 0.3, 1e-9);
 
@@ -185,7 +185,7 @@ TEST_F(SweepersTest, TheSwitchMovesTheSongsSweepersIntoTheList) {
     for (int d = 1; d <= 10; ++d) deck(d, kSweeper, QString("sw%1").arg(d), 0, 1, 5 + d);
     engine->Broadcast(false, "test");
     EXPECT_EQ(SweeperDecks().text(Title, 9), "sw9");
-    EXPECT_EQ(engine->Decks.text(Title, 1), "sw10");
+    EXPECT_EQ(engine->Decks().text(Title, 1), "sw10");
     EXPECT_EQ(problemTitles(), QStringList({"<msgTooManySweepers> / <msgDescTooManySweepers>"}));
 
     // A -6 sweeper stays in the running order as an ordinary deck.
@@ -193,7 +193,7 @@ TEST_F(SweepersTest, TheSwitchMovesTheSongsSweepersIntoTheList) {
     deck(0, kSong, "song.wav", 0, 20, 0, 1);
     deck(1, kSweeper, "stay", 0, 1, -6);
     engine->Broadcast(false, "test");
-    EXPECT_EQ(engine->Decks.text(Title, 1), "stay");
+    EXPECT_EQ(engine->Decks().text(Title, 1), "stay");
     EXPECT_TRUE(SweeperDecks().isEmpty(1));
 }
 
@@ -207,19 +207,19 @@ TEST_F(SweepersTest, TwoSweepersOverASongThenTheJingle) {
     deck(2, kSweeper, "sw2.wav", 0, 1.0, 3.0, 1.2);
     deck(3, kJingle, "jingle.wav", 0, 2, 0, 3);
     engine->Broadcast(false, "test");
-    ASSERT_EQ(engine->Decks.text(Title, 1), "jingle.wav");
+    ASSERT_EQ(engine->Decks().text(Title, 1), "jingle.wav");
     QStringList heard;
-    for (double t = 0; t < 7 && engine->Decks.text(Title, 0) == "song.wav"; t += 0.02) {
+    for (double t = 0; t < 7 && engine->Decks().text(Title, 0) == "song.wav"; t += 0.02) {
         pump(0.02);
         engine->tmrSequenceMusic_Timer();
         if (engine->timers.tmrSweepers.isEnabled()) engine->tmrSweepers_Timer();
         const QString started = SweeperDecks().text(Title, 0);
         if (!started.isEmpty() && !heard.contains(started) &&
-            engine->Decks.text(Title, 0) == "song.wav")
+            engine->Decks().text(Title, 0) == "song.wav")
             heard << started;
     }
     EXPECT_EQ(heard, QStringList({"sw1.wav", "sw2.wav"}));
-    EXPECT_EQ(engine->Decks.text(Title, 0), "jingle.wav");
+    EXPECT_EQ(engine->Decks().text(Title, 0), "jingle.wav");
     EXPECT_EQ(engine->lstHistory.rowCount(), 4);
 }
 

@@ -51,8 +51,8 @@ protected:
     void putSong(int deck, const QString& name) {
         ids[name] = qint32(song(name));
         ASSERT_TRUE(engine->PutToPlaylist(deck, kSong, ids[name], 0, {}, false));
-        lines[name] = engine->Decks.text(Artist, deck) + " - " + engine->Decks.text(Title, deck) +
-                      " ( " + engine->Decks.text(Category, deck) + " )";
+        lines[name] = engine->Decks().text(Artist, deck) + " - " + engine->Decks().text(Title, deck) +
+                      " ( " + engine->Decks().text(Category, deck) + " )";
     }
     // A sweeper over the start of the song before it: the switch moves it into the sweeper
     // list, and the decks after it move up while the switch runs.
@@ -70,7 +70,7 @@ protected:
         Decks().set(Origin, deck, kByHand);
         Decks().set(SweeperTimePos, deck, -1);
     }
-    DeckTable& Decks() { return engine->Decks; }
+    DeckTable& Decks() { return engine->Decks(); }
     void select(int deck) {
         engine->SelectedDeck = qint16(deck);
         window->UpdateDecks(false);

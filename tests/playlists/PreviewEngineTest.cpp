@@ -2,6 +2,7 @@
 // lengths play through the preview output as the air would play them, every mix and sweeper start
 // checked to the tick, with the studio's players and the air's engine code.
 #include <QCoreApplication>
+#include <QScopeGuard>
 #include <QTimer>
 #include <cmath>
 
@@ -12,10 +13,15 @@
 #include "core/LoggingModuleStudio.h"
 #include "core/Properties.h"
 #include "data/RetrievalFixture.h"
+#include "onair/engine/OnAirInstall.h"
 #include "onair/engine/OnAirServices.h"
+#include "onair/engine/StudioEngine.h"
+#include "onair/engine/StudioModes.h"
 #include "onair/window/StudioPlayerWidget.h"
 #include "platform/sound/SoundEngine.h"
 #include "playlists/PlaylistRows.h"
+#include "shell/ShellJumps.h"
+#include "shell/StartupServices.h"
 #include "playlists/preview/PreviewEngine.h"
 #include "support/GeneratedAudio.h"
 
@@ -164,6 +170,35 @@ TEST_F(PreviewEngineTest, ThreeSongsMixAtTheirPointsOnPlayersOneTwoThreeOne) {
 
     // The air heard nothing and the preview logged no item.
     EXPECT_TRUE(QFileInfo(LoggingModuleStudio::LogFile("Music", QDate::currentDate())).size() <= 0);
+}
+
+TEST_F(PreviewEngineTest, ItsSwitchSetsItsOwnPositionBarNotTheAirs) {
+    // The program's air, wired as the program wires it, is in the middle of an item.
+    InstallStudioModes();
+    const auto unwire = qScopeGuard([] {
+        startupServices().startAutoNow = nullptr;
+        startupServices().startRebroadcast = nullptr;
+        startupServices().stopEverything = nullptr;
+        navigationHooks().disableAllTimers = nullptr;
+        navigationHooks().enableAllTimers = nullptr;
+    });
+    StudioEngine& air = studioEngine();
+    air.Decks().set(File, 0, "air.wav");
+    air.Decks().set(StartPos, 0, 0.0);
+    air.Decks().set(IntroPos, 0, 4.0);
+    air.Decks().set(MixPos, 0, 10.0);
+    air.ProgressBar1 = {10, 5, 4, true};
+
+    putRow(1, kSong, "One", 4, 0.5, 1, 3, 101);
+    preview->LoadPlaylist(1);
+    preview->Play();
+    ASSERT_EQ(preview->Decks().text(Title, 0), "One");
+    EXPECT_EQ(preview->progressBar().max, 2.5);
+    EXPECT_EQ(preview->progressBar().IntroValue, 0.5);
+    EXPECT_EQ(air.ProgressBar1.max, 10);
+    EXPECT_EQ(air.ProgressBar1.value, 5);
+    EXPECT_EQ(air.ProgressBar1.IntroValue, 4);
+    air.Decks().clear(0);
 }
 
 TEST_F(PreviewEngineTest, SkipStopAndCloseReleaseEverything) {

@@ -79,7 +79,7 @@ TEST_F(StudioBrowserTest, StartUpSetsItUpAndAHandedOverSongLandsInTheDecks) {
     browser->grdSongs->setCurrentPosition(1);
     engine->SelectedDeck = 1;
     browser->cmdEnter->click();
-    EXPECT_EQ(engine->Decks.whole(RecordId, 1), id);
+    EXPECT_EQ(engine->Decks().whole(RecordId, 1), id);
 
     // A song logged as played is re-read through the scheduler's seam; with the restriction on,
     // 100 minutes after its broadcast and 120 minutes' rest it is refused with the 20 left.
@@ -94,14 +94,14 @@ TEST_F(StudioBrowserTest, StartUpSetsItUpAndAHandedOverSongLandsInTheDecks) {
     boxes.clear();
     browser->cmdEnter->click();
     EXPECT_EQ(boxes, QStringList{"Wait 20 minutes"});
-    EXPECT_TRUE(engine->Decks.isEmpty(2));
+    EXPECT_TRUE(engine->Decks().isEmpty(2));
 
     // The browser's own Clear reaches the decks; the panel has no stand-ins of its own.
     for (const char* gone : {"lblBrowserAbsent", "cmdClearDecks", "cmdExitBrowser"})
         EXPECT_EQ(window->findChild<QWidget*>(gone), nullptr) << gone;
     boxAnswer = kMsgYes;
     browser->cmdClearAll->click();
-    EXPECT_TRUE(engine->Decks.isEmpty(1));
+    EXPECT_TRUE(engine->Decks().isEmpty(1));
 
     // EXIT leads back to the on-air panel.
     window->FindFrame->show();

@@ -151,7 +151,7 @@ TEST_F(DemoStationTest, AnHourInAutomationRefillsFromTheClockAndKeepsTheRests) {
     engine->AutoSequence = true;
     engine->LastDeckBox = 0;
     engine->AUTO_FillDecks("test");
-    ASSERT_FALSE(engine->Decks.isEmpty(1));
+    ASSERT_FALSE(engine->Decks().isEmpty(1));
     engine->DecksUP();
     engine->Broadcast(false, "test");
 
@@ -179,15 +179,15 @@ TEST_F(DemoStationTest, AnHourInAutomationRefillsFromTheClockAndKeepsTheRests) {
         if (i % 10 == 0) engine->tmrSchedule_Timer();
         if (engine->ActivePlayer != lastPlayer) {
             lastPlayer = engine->ActivePlayer;
-            if (engine->Decks.whole(Kind, 0) == kSong) {
+            if (engine->Decks().whole(Kind, 0) == kSong) {
                 ++songsAired;
-                airedAt[qint64(engine->Decks.number(RecordId, 0))] << Clock::now();
+                airedAt[qint64(engine->Decks().number(RecordId, 0))] << Clock::now();
                 // The refill counts positions on; the clock's ten come round. A song that a
                 // sweeper followed took over the sweeper's position when it went on air.
-                int position = (engine->Decks.whole(ClockEntry, 0) - 1) % 10 + 1;
+                int position = (engine->Decks().whole(ClockEntry, 0) - 1) % 10 + 1;
                 if (!categoryAt.contains(position)) --position;
-                const QString category = songCategory(engine->Decks.number(RecordId, 0));
-                if (engine->Decks.whole(Origin, 0) == kAutoRefill &&
+                const QString category = songCategory(engine->Decks().number(RecordId, 0));
+                if (engine->Decks().whole(Origin, 0) == kAutoRefill &&
                     category != categoryAt.value(position))
                     wrongCategory << QString("position %1: %2").arg(position).arg(category);
             }

@@ -83,19 +83,19 @@ TEST_F(PlayoutRefillTest, AutomationRefillsFromTheClockAndLogsTheSongOnAir) {
     // are free, each blocked from its planned air time on.
     QSet<qint64> placed;
     for (int d = 1; d <= 6; ++d) {
-        ASSERT_FALSE(engine->Decks.isEmpty(d)) << d;
-        EXPECT_EQ(engine->Decks.whole(Origin, d), kAutoRefill);
-        EXPECT_EQ(engine->Decks.whole(Kind, d), kSong);
-        EXPECT_EQ(engine->Decks.whole(ClockEntry, d), d);
-        EXPECT_TRUE(engine->Decks.text(InfoLine, d).startsWith("<lblEditScheduler>,All day,"))
-            << engine->Decks.text(InfoLine, d).toStdString();
-        const qint64 id = qint64(engine->Decks.number(RecordId, d));
+        ASSERT_FALSE(engine->Decks().isEmpty(d)) << d;
+        EXPECT_EQ(engine->Decks().whole(Origin, d), kAutoRefill);
+        EXPECT_EQ(engine->Decks().whole(Kind, d), kSong);
+        EXPECT_EQ(engine->Decks().whole(ClockEntry, d), d);
+        EXPECT_TRUE(engine->Decks().text(InfoLine, d).startsWith("<lblEditScheduler>,All day,"))
+            << engine->Decks().text(InfoLine, d).toStdString();
+        const qint64 id = qint64(engine->Decks().number(RecordId, d));
         EXPECT_TRUE(songs.contains(id));
         placed.insert(id);
         EXPECT_EQ(
             count("SELECT COUNT(*) FROM snDatabase WHERE AUID = :id AND fldNextAvailable "
                   ">= :t",
-                  {{"id", id}, {"t", engine->Decks.date(AirTime, d).addSeconds(119 * 60).value()}}),
+                  {{"id", id}, {"t", engine->Decks().date(AirTime, d).addSeconds(119 * 60).value()}}),
             1)
             << d;
     }
@@ -104,14 +104,14 @@ TEST_F(PlayoutRefillTest, AutomationRefillsFromTheClockAndLogsTheSongOnAir) {
 
     // The first deck goes on air: one broadcast row, and the export with the deck's texts.
     engine->DecksUP();
-    const qint64 onAir = qint64(engine->Decks.number(RecordId, 0));
+    const qint64 onAir = qint64(engine->Decks().number(RecordId, 0));
     engine->UpdateLogs();
     EXPECT_EQ(count("SELECT COUNT(*) FROM snMusicBroadcasts WHERE SongID = :s", {{"s", onAir}}), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM snMusicBroadcasts"), 1);
     ASSERT_EQ(exported.size(), 1);
     EXPECT_EQ(exported.first(),
               QString("%1 - %2 (1, %3)")
-                  .arg(engine->Decks.text(Artist, 0), engine->Decks.text(Title, 0))
+                  .arg(engine->Decks().text(Artist, 0), engine->Decks().text(Title, 0))
                   .arg(onAir));
     // The song logger's state and the song row's artist and outside-scheduler codes.
     EXPECT_EQ(codes, QStringList{QString("7|%1|DZ-%2").arg(100 + songs.indexOf(onAir)).arg(onAir)});
@@ -172,7 +172,7 @@ TEST_F(PlayoutRefillTest, OneFillIsOneWriteOtherWorkstationsSeeWholeOrNothing) {
     EXPECT_EQ(insideTransaction, QList<bool>(5, true));
     EXPECT_FALSE(MainConnection().inTransaction());
     EXPECT_EQ(blockedSeenByOther(), 5);
-    for (int d = 1; d <= 5; ++d) EXPECT_EQ(engine->Decks.whole(Kind, d), kSong) << d;
+    for (int d = 1; d <= 5; ++d) EXPECT_EQ(engine->Decks().whole(Kind, d), kSong) << d;
     EXPECT_TRUE(takeErrors().isEmpty()) << takeErrors().join("\n").toStdString();
 }
 
@@ -216,10 +216,10 @@ TEST_F(PlayoutRefillTest, AClockThatYieldsNothingLeavesTheAirToTheLibrarysSongs)
     EXPECT_TRUE(view.told.isEmpty()) << view.told.join("\n").toStdString();
     QSet<qint64> placed;
     for (int d = 1; d <= 4; ++d) {
-        ASSERT_FALSE(engine->Decks.isEmpty(d)) << d;
-        EXPECT_EQ(engine->Decks.whole(Kind, d), kSong);
-        EXPECT_EQ(engine->Decks.whole(Origin, d), kAutoRefill);
-        placed.insert(qint64(engine->Decks.number(RecordId, d)));
+        ASSERT_FALSE(engine->Decks().isEmpty(d)) << d;
+        EXPECT_EQ(engine->Decks().whole(Kind, d), kSong);
+        EXPECT_EQ(engine->Decks().whole(Origin, d), kAutoRefill);
+        placed.insert(qint64(engine->Decks().number(RecordId, d)));
     }
     EXPECT_EQ(placed.size(), 4) << "the rotation rules hold: no song twice";
     ASSERT_EQ(fallbackRows().size(), 1) << problemTitles().join("\n").toStdString();
@@ -243,7 +243,7 @@ TEST_F(PlayoutRefillTest, AClockThatYieldsNothingLeavesTheAirToTheLibrarysSongs)
     const int rowsBefore = problemTitles().size();
     engine->DecksUP();
     engine->AUTO_FillDecks("test");
-    EXPECT_FALSE(engine->Decks.isEmpty(4));
+    EXPECT_FALSE(engine->Decks().isEmpty(4));
     EXPECT_EQ(problemTitles().size(), rowsBefore) << problemTitles().join("\n").toStdString();
     // An hour on, still nothing from the clock: the row once more.
     clock.advanceMs(3601 * 1000);
@@ -288,7 +288,7 @@ TEST_F(PlayoutRefillTest, AnAbsurdTitleLeavesNoMemoryHeldAfterItAired) {
         ASSERT_TRUE(engine->PutToPlaylist(1, kSong, song, 0, QString(), false));
         engine->DecksUP();
         engine->UpdateLogs();
-        engine->Decks.clear(0);
+        engine->Decks().clear(0);
     }
     EXPECT_EQ(count("SELECT COUNT(*) FROM snMusicBroadcasts WHERE SongID = :s", {{"s", song}}), 3);
     // What stays is the live data (the databases' page caches among it), not freed blocks.

@@ -1,6 +1,7 @@
 #include "onair/engine/AsPlayed.h"
 
 #include <QDataStream>
+#include <QHash>
 #include <QIODevice>
 #include <QSqlField>
 
@@ -48,10 +49,37 @@ std::optional<AsPlayedRecord> AsPlayedRecord::fromBytes(const QByteArray& bytes)
     return r;
 }
 
-QVariant loadedRowCell(const QSqlRecord& row) {
+QVariant loadedRowCell(const QSqlRecord& row, QStringList* cuts) {
+    // What a cut names the texts the logs write; the deck's own (artist and title) it names
+    // itself. The file's path is kept whole: cut, it would name another file.
+    static const QHash<QString, QString> names = {
+        {QStringLiteral("fldalbum"), QStringLiteral("album")},
+        {QStringLiteral("fldlabel"), QStringLiteral("label")},
+        {QStringLiteral("fldsongwriter"), QStringLiteral("songwriter")},
+        {QStringLiteral("fldcomposer"), QStringLiteral("composer")},
+        {QStringLiteral("fldcdkey"), QStringLiteral("CD key")},
+        {QStringLiteral("fldbarcode"), QStringLiteral("bar code")},
+        {QStringLiteral("fldcomments"), QStringLiteral("comments")},
+    };
     QVariantMap map;
-    for (int i = 0; i < row.count(); ++i)
-        map.insert(row.fieldName(i), row.isNull(i) ? QVariant() : row.value(i));
+    for (int i = 0; i < row.count(); ++i) {
+        const QString name = row.fieldName(i);
+        QVariant value = row.isNull(i) ? QVariant() : row.value(i);
+        const QString key = name.toLower();
+        if (value.metaType().id() == QMetaType::QString && key != QLatin1String("fldfilename")) {
+            const qsizetype size = value.toString().size();
+            if (size > kMaxShownText) {
+                value = value.toString().left(kMaxShownText);
+                if (cuts && key != QLatin1String("fldartistname") &&
+                    key != QLatin1String("fldtitle"))
+                    *cuts << QStringLiteral("%1 of %2 characters: cut to %3")
+                                 .arg(names.value(key, name))
+                                 .arg(size)
+                                 .arg(kMaxShownText);
+            }
+        }
+        map.insert(name, value);
+    }
     return map;
 }
 

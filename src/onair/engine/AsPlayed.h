@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QSqlRecord>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantMap>
 #include <optional>
@@ -40,7 +41,9 @@ struct AsPlayedRecord {
 // The record of a deck sounding from `sounded` on: its cells, and the song row its load kept in
 // the LoadedRow cell when that row is of the same song.
 AsPlayedRecord makeAsPlayedRecord(const DeckTable& decks, int deck, OleDate sounded);
-// The cell value a load keeps of a song's row.
-QVariant loadedRowCell(const QSqlRecord& row);
+// The cell value a load keeps of a song's row, which every log of the item is written from: a
+// text longer than kMaxShownText (the file's path apart) is cut as the deck cuts its own, and
+// each cut other than the artist's and the title's (which the deck names) added to *cuts.
+QVariant loadedRowCell(const QSqlRecord& row, QStringList* cuts = nullptr);
 
 }  // namespace brivon::onair

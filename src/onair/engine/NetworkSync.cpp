@@ -11,7 +11,6 @@
 #include "core/Properties.h"
 #include "data/Connections.h"
 #include "onair/engine/EventSql.h"
-#include "onair/engine/OnAirInstall.h"
 #include "onair/engine/OnAirServices.h"
 #include "onair/engine/StudioEngine.h"
 #include "onair/engine/StudioEvents.h"
@@ -81,7 +80,7 @@ QString NetworkSync::BreakStartedMessage(const QString& breakTime, const QString
 }
 
 void NetworkSync::CheckForSpotNetSync() {
-    const DeckTable& d = m_engine.Decks;
+    const DeckTable& d = m_engine.Decks();
     guarded(kCheck, [&] {
         if (d.whole(Kind, 0) != kCommercial) {
             SpotBreakAnnounced = false;
@@ -110,7 +109,7 @@ double NetworkSync::GetCurrentSpotBreakDuration(bool skipOnAir) {
     double sum = 0;
     guarded(kDuration, [&] {
         yield();
-        const DeckTable& d = m_engine.Decks;
+        const DeckTable& d = m_engine.Decks();
         const double accuracy = StudioEngine::acc();
         for (int i = skipOnAir ? 1 : 0; i <= kLastWalkDeck; ++i) {
             if (d.whole(Kind, i) != kCommercial) break;
@@ -235,7 +234,7 @@ void NetworkSync::REB_FillForNetSync() {
 bool NetworkSync::REB_FillDeckWithJingle(int deck, double& Remaining) {
     bool none = true;
     guarded(kFillJingle, [&] {
-        auto& select = onAirServices().scheduling.scSelectAutoJingle;
+        auto& select = m_engine.services().scheduling.scSelectAutoJingle;
         if (!select) {
             noteAbsent(kMusicScheduling);
             return;
@@ -248,7 +247,7 @@ bool NetworkSync::REB_FillDeckWithJingle(int deck, double& Remaining) {
         const double id = select(Clock::nowOle(), rule, kind, description, found);
         if (id == 0) return;
         if (!m_engine.PutToPlaylist(deck, kJingle, id, 0, QString(), false)) return;
-        Remaining -= (m_engine.Decks.number(MixPos, deck) - m_engine.Decks.number(StartPos, deck)) * 1000;
+        Remaining -= (m_engine.Decks().number(MixPos, deck) - m_engine.Decks().number(StartPos, deck)) * 1000;
         none = false;
     });
     return none;
@@ -257,7 +256,7 @@ bool NetworkSync::REB_FillDeckWithJingle(int deck, double& Remaining) {
 bool NetworkSync::REB_FillDeckWithSong(int deck, double& Remaining) {
     bool none = true;
     guarded(kFillSong, [&] {
-        auto& select = onAirServices().scheduling.scSelectAutoSong;
+        auto& select = m_engine.services().scheduling.scSelectAutoSong;
         if (!select) {
             noteAbsent(kMusicScheduling);
             return;
@@ -269,7 +268,7 @@ bool NetworkSync::REB_FillDeckWithSong(int deck, double& Remaining) {
         const double id = select(Clock::nowOle(), rule, kind, description, found, false);
         if (id == 0) return;
         if (!m_engine.PutToPlaylist(deck, kSong, id, 0, QString(), false)) return;
-        Remaining -= (m_engine.Decks.number(MixPos, deck) - m_engine.Decks.number(StartPos, deck)) * 1000;
+        Remaining -= (m_engine.Decks().number(MixPos, deck) - m_engine.Decks().number(StartPos, deck)) * 1000;
         none = false;
     });
     return none;
@@ -282,7 +281,7 @@ void NetworkSync::CCPTimer_Timer() {
         CCPTimer.start(e.NetSyncLengthMs, 100);
         NetSyncState = QStringLiteral("PLAY");
         yield();
-        if (!e.Decks.isEmpty(1)) {
+        if (!e.Decks().isEmpty(1)) {
             e.DecksUP();
             e.Broadcast(true, QStringLiteral("CCPTIMER NetSynchro"));
             e.AutoSequence = true;
@@ -292,8 +291,8 @@ void NetworkSync::CCPTimer_Timer() {
         lblSynchroCount = QStringLiteral("Waiting Synchro");
         picSynchroVisible = false;
         changed();
-        if (e.Decks.whole(Kind, 0) == kSong &&
-            vb::toText(e.Decks.cell(Kind, 1)).value_or(QString()).isEmpty()) {
+        if (e.Decks().whole(Kind, 0) == kSong &&
+            vb::toText(e.Decks().cell(Kind, 1)).value_or(QString()).isEmpty()) {
             e.DecksUP();
             e.Broadcast(true, QStringLiteral("CCPTIMER Must Force Song To End to resume rebroadcast synchro"));
             e.AutoSequence = false;
@@ -310,11 +309,6 @@ void NetworkSync::CCPTimer_Tick(qint64 remainingMs) {
     else
         return;
     changed();
-}
-
-NetworkSync& networkSync() {
-    static NetworkSync sync(studioEngine(), studioEvents());
-    return sync;
 }
 
 }  // namespace brivon::onair

@@ -82,7 +82,4 @@ private:
     StudioEvents& m_events;
 };
 
-// The program's net-sync over the program's engine and events.
-NetworkSync& networkSync();
-
 }  // namespace brivon::onair

@@ -1,8 +1,9 @@
 #pragma once
 // What the on-air engine calls in subsystems that are built apart from it (or not yet): music
 // scheduling, commercials, the cue scanner of the audio import, the RDS text service, the
-// rebroadcaster and the now-on-air export, and the event scheduler. The program's entry point
-// fills in the subsystems it links, like StartupServices. An empty member is a subsystem this
+// rebroadcaster and the now-on-air export, and the event scheduler. Each engine is handed its
+// set when it is made (EngineContext); for the air's, the program's entry point fills in the
+// subsystems it links, like StartupServices. An empty member is a subsystem this
 // build does not have: the caller writes "<subsystem>: Not Available In This Build" once per run to
 // the debug file (noteAbsent) and takes the road of "nothing found", never a success.
 //
@@ -138,6 +139,9 @@ struct OnAirServices {
     BrowserServices browser;
 };
 
+// The air's services: the program's entry point fills them in and hands them to the program's
+// engine (studioEngine()). Another engine is handed a set of its own by its owner; no engine
+// calls this.
 OnAirServices& onAirServices();
 
 // The subsystems' names as the debug line gives them.

@@ -81,10 +81,21 @@ const QString kDatingNotDefined = QStringLiteral("DATING NOT DEFINED YET");
 
 }  // namespace
 
-StudioEngine::StudioEngine(QObject* parent) : StudioEngine(studioPlayers(), parent) {}
+StudioEngine::StudioEngine(EngineContext context, QObject* parent)
+    : StudioEngine(std::move(context), studioPlayers(), parent) {}
 
-StudioEngine::StudioEngine(StudioPlayerKind players, QObject* parent)
-    : QObject(parent), m_playerKind(std::move(players)) {
+StudioEngine::StudioEngine(EngineContext context, StudioPlayerKind players, QObject* parent)
+    : QObject(parent),
+      m_services(context.services),
+      m_policy(context.policy),
+      m_preview(context.preview),
+      m_logsFolder(std::move(context.logsFolder)),
+      m_playerKind(std::move(players)),
+      m_view(context.view) {
+    if (!m_services) {
+        m_ownServices = std::make_unique<OnAirServices>();
+        m_services = m_ownServices.get();
+    }
     auto make = [this] {
         std::unique_ptr<StudioPlayerPort> p;
         if (m_playerKind.make) p = m_playerKind.make();
@@ -130,6 +141,15 @@ void StudioEngine::InitPlayers(qint16 outputGroup) {
 }
 
 void StudioEngine::setView(StudioView* view) { m_view = view; }
+
+QString StudioEngine::logFile(const QString& folder, const QDate& day) const {
+    return LoggingModuleStudio::LogFile(m_logsFolder, folder, day);
+}
+
+void StudioEngine::saveAsPlayedLog(const QString& folder, const QString& text,
+                                   const QDateTime& at) {
+    LoggingModuleStudio::SaveLogToFolder(m_logsFolder, folder, text, at);
+}
 
 double StudioEngine::acc() { return GenProperties.MixAccuracy / 1000.0; }
 
@@ -181,7 +201,7 @@ bool StudioEngine::PutToPlaylist(const QVariant& Deck, qint32 Kind, const QVaria
         loaded = loadPlainFile(deck, FileName, AskAutoCue);
     } else if (known) {
         auto put = [&](int column, auto&& value) {
-            step([&] { Decks.set(column, deck, value()); });
+            step([&] { Decks().set(column, deck, value()); });
         };
         const bool song = Kind == kSong;
         const bool spot = Kind == kCommercial;
@@ -246,10 +266,10 @@ bool StudioEngine::PutToPlaylist(const QVariant& Deck, qint32 Kind, const QVaria
         });
         put(DeckColumn::RecordId, [&] { return field(rs, "AUID"); });
         put(Volume, [&] { return field(rs, "fldVolume"); });
-        // The as-played logs of a song are written from the row read here.
-        put(LoadedRow, [&] { return song ? loadedRowCell(rs.record()) : QVariant(); });
         // A text of absurd length is cut where the deck takes it; the cut is told with the rest.
         QStringList cuts;
+        // The as-played logs of a song are written from the row read here.
+        put(LoadedRow, [&] { return song ? loadedRowCell(rs.record(), &cuts) : QVariant(); });
         step([&] {
             const std::pair<const char*, const char*> shown[] = {
                 {"artist", song   ? "fldARTISTNAME"
@@ -267,22 +287,22 @@ bool StudioEngine::PutToPlaylist(const QVariant& Deck, qint32 Kind, const QVaria
         });
         step([&] { mendRecordValues(deck, Kind, RecordId, cuts); });
 
-        if (song && !Decks.isEmpty(deck)) {
+        if (song && !Decks().isEmpty(deck)) {
             step([&] {
-                auto& update = onAirServices().scheduling.scUpdateNextAvailable;
+                auto& update = services().scheduling.scUpdateNextAvailable;
                 if (!update) {
                     noteAbsent(kMusicScheduling);
                     return;
                 }
-                update(asDouble(Decks.cell(DeckColumn::RecordId, deck)), Decks.date(AirTime, deck),
+                update(asDouble(Decks().cell(DeckColumn::RecordId, deck)), Decks().date(AirTime, deck),
                        false);
             });
         }
-        if (sweeper) step([&] { Decks.set(DeckColumn::SweeperTimePos, deck, SweeperTimePos); });
+        if (sweeper) step([&] { Decks().set(DeckColumn::SweeperTimePos, deck, SweeperTimePos); });
     }
     rs.close();
 
-    if (Decks.isEmpty(deck)) {
+    if (Decks().isEmpty(deck)) {
         closeUpEmptied(deck, Kind, RecordId, FileName);
         return false;
     }
@@ -299,33 +319,33 @@ void StudioEngine::mendRecordValues(int deck, qint32 kind, const QVariant& recor
                                     const QStringList& cuts) {
     QStringList mended = cuts;
     auto numeric = [&](int column) {
-        const QVariant v = Decks.cell(column, deck);
-        return vb::IsNumeric(v) && std::isfinite(Decks.number(column, deck));
+        const QVariant v = Decks().cell(column, deck);
+        return vb::IsNumeric(v) && std::isfinite(Decks().number(column, deck));
     };
-    if (numeric(StartPos) && Decks.number(StartPos, deck) < 0) {
-        mended << QStringLiteral("start %1 s: 0").arg(vb::numberText(Decks.number(StartPos, deck)));
-        Decks.set(StartPos, deck, 0.0);
+    if (numeric(StartPos) && Decks().number(StartPos, deck) < 0) {
+        mended << QStringLiteral("start %1 s: 0").arg(vb::numberText(Decks().number(StartPos, deck)));
+        Decks().set(StartPos, deck, 0.0);
     }
-    const double start = numeric(StartPos) ? Decks.number(StartPos, deck) : 0.0;
-    if (numeric(MixPos) && Decks.number(MixPos, deck) < start && !Decks.flag(PlayToEnd, deck)) {
+    const double start = numeric(StartPos) ? Decks().number(StartPos, deck) : 0.0;
+    if (numeric(MixPos) && Decks().number(MixPos, deck) < start && !Decks().flag(PlayToEnd, deck)) {
         mended << QStringLiteral("mix point %1 s before the start: played to its end")
-                      .arg(vb::numberText(Decks.number(MixPos, deck)));
-        const double length = Decks.number(PlayLength, deck);
-        Decks.set(MixPos, deck, start + std::max(0.0, length));
-        Decks.set(PlayToEnd, deck, qint16(1));
+                      .arg(vb::numberText(Decks().number(MixPos, deck)));
+        const double length = Decks().number(PlayLength, deck);
+        Decks().set(MixPos, deck, start + std::max(0.0, length));
+        Decks().set(PlayToEnd, deck, qint16(1));
     }
-    if (numeric(PlayLength) && Decks.number(PlayLength, deck) < 0) {
+    if (numeric(PlayLength) && Decks().number(PlayLength, deck) < 0) {
         mended << QStringLiteral("length %1 s: %2 s")
-                      .arg(vb::numberText(Decks.number(PlayLength, deck)),
-                           vb::numberText(std::max(0.0, Decks.number(MixPos, deck) - start)));
-        Decks.set(PlayLength, deck, std::max(0.0, Decks.number(MixPos, deck) - start));
+                      .arg(vb::numberText(Decks().number(PlayLength, deck)),
+                           vb::numberText(std::max(0.0, Decks().number(MixPos, deck) - start)));
+        Decks().set(PlayLength, deck, std::max(0.0, Decks().number(MixPos, deck) - start));
     }
-    if (numeric(Volume) && (Decks.number(Volume, deck) < 0 || Decks.number(Volume, deck) > 100)) {
-        const double volume = Decks.number(Volume, deck);
+    if (numeric(Volume) && (Decks().number(Volume, deck) < 0 || Decks().number(Volume, deck) > 100)) {
+        const double volume = Decks().number(Volume, deck);
         mended << QStringLiteral("volume %1: %2")
                       .arg(vb::numberText(volume), volume < 0 ? QStringLiteral("the default volume")
                                                               : QStringLiteral("100"));
-        Decks.set(Volume, deck, volume < 0 ? 0 : 100);
+        Decks().set(Volume, deck, volume < 0 ? 0 : 100);
     }
     if (!mended.isEmpty()) noteMendedRecord(deck, kind, recordId, mended);
 }
@@ -335,26 +355,26 @@ void StudioEngine::mendRecordValues(int deck, qint32 kind, const QVariant& recor
 // and the next one starts there, as for any item that ends before its mix point). The margin is
 // the one by which an early end is told, so that a length estimated a little short says nothing.
 void StudioEngine::mendCuesToLength(double duration) {
-    if (duration <= 0 || Decks.isEmpty(0)) return;
+    if (duration <= 0 || Decks().isEmpty(0)) return;
     QStringList mended;
-    if (vb::IsNumeric(Decks.cell(StartPos, 0)) && Decks.number(StartPos, 0) >= duration) {
+    if (vb::IsNumeric(Decks().cell(StartPos, 0)) && Decks().number(StartPos, 0) >= duration) {
         mended << QStringLiteral("start %1 s past the end of the file (%2 s): 0")
-                      .arg(vb::numberText(Decks.number(StartPos, 0)), vb::numberText(duration));
-        Decks.set(StartPos, 0, 0.0);
+                      .arg(vb::numberText(Decks().number(StartPos, 0)), vb::numberText(duration));
+        Decks().set(StartPos, 0, 0.0);
     }
-    const double mix = Decks.number(MixPos, 0);
-    if (vb::IsNumeric(Decks.cell(MixPos, 0)) && !Decks.flag(PlayToEnd, 0) &&
+    const double mix = Decks().number(MixPos, 0);
+    if (vb::IsNumeric(Decks().cell(MixPos, 0)) && !Decks().flag(PlayToEnd, 0) &&
         mix > duration + 1.0 + 0.02 * duration)
         mended << QStringLiteral(
                       "mix point %1 s past the end of the file (%2 s): it plays to its end")
                       .arg(vb::numberText(mix), vb::numberText(duration));
     if (!mended.isEmpty())
-        noteMendedRecord(0, Decks.whole(Kind, 0), Decks.cell(DeckColumn::RecordId, 0), mended);
+        noteMendedRecord(0, Decks().whole(Kind, 0), Decks().cell(DeckColumn::RecordId, 0), mended);
 }
 
 void StudioEngine::noteMendedRecord(int deck, qint32 kind, const QVariant& recordId,
                                     const QStringList& mended) {
-    const QString item = Decks.text(Artist, deck) + QStringLiteral(" - ") + Decks.text(Title, deck);
+    const QString item = Decks().text(Artist, deck) + QStringLiteral(" - ") + Decks().text(Title, deck);
     SaveDEBUG(QStringLiteral("Values mended: ") + item + QStringLiteral(": ") +
               mended.join(QStringLiteral("; ")));
     // Only a record can be mended at its source; a record loaded again and again (a loop, a
@@ -389,7 +409,7 @@ bool StudioEngine::loadPlainFile(int deck, const QString& fileName, bool askAuto
         }
     }
 
-    auto& scanner = onAirServices().cueScanner;
+    auto& scanner = services().cueScanner;
     float start = 0, mix = 0, length = 0;
     qint16 code = 0;
     if (detect ? !scanner.GetFileCues : !scanner.GetFileTime) {
@@ -412,7 +432,7 @@ bool StudioEngine::loadPlainFile(int deck, const QString& fileName, bool askAuto
     auto step = [](auto&& body) { return debugOnError(kPutToPlaylist, body); };
     const double a = acc();
     auto put = [&](int column, const QVariant& value) {
-        step([&] { Decks.set(column, deck, value); });
+        step([&] { Decks().set(column, deck, value); });
     };
     put(File, fileName);
     put(Kind, QVariant::fromValue<qint32>(kPlainFile));
@@ -452,7 +472,7 @@ void StudioEngine::closeUpEmptied(int deck, qint32 kind, const QVariant& recordI
 void StudioEngine::PrepaireNextDeck() {
     int next = 0;
     for (int d = 1; d <= 7; ++d) {
-        const qint32 kind = Decks.whole(Kind, d);
+        const qint32 kind = Decks().whole(Kind, d);
         if (kind != kSweeper && kind != kVoiceTrack) {
             next = d;
             break;
@@ -464,7 +484,7 @@ void StudioEngine::PrepaireNextDeck() {
     if (GenProperties.PreLoad != 1 || !player) return;
 
     QString mapped;
-    guarded(kPrepaireNextDeck, [&] { mapped = ServerFile(Decks.cell(File, next)); });
+    guarded(kPrepaireNextDeck, [&] { mapped = ServerFile(Decks().cell(File, next)); });
     // A preloaded file waits in the player until its Play opens it: that counts as held.
     if (player->filename() == mapped || (!mapped.isEmpty() && player->pendingFile() == mapped))
         return;
@@ -478,14 +498,14 @@ void StudioEngine::PrepaireNextDeck() {
 
 void StudioEngine::DecksUP() {
     view().hideProgressBar();
-    PrevFadePos = Decks.number(FadePos, 0);
-    PrevFadeDur = Decks.cell(FadeDur, 0);
+    PrevFadePos = Decks().number(FadePos, 0);
+    PrevFadeDur = Decks().cell(FadeDur, 0);
     int i = 0;
     for (; i <= kLastWalkDeck; ++i) {
-        if (i > 20 && vb::toText(Decks.cell(Kind, i + 1)).value_or(QString()).isEmpty()) break;
-        Decks.copy(i + 1, i);
+        if (i > 20 && vb::toText(Decks().cell(Kind, i + 1)).value_or(QString()).isEmpty()) break;
+        Decks().copy(i + 1, i);
     }
-    Decks.clear(i);
+    Decks().clear(i);
     SelectedDeck = std::max<qint16>(0, qint16(SelectedDeck - 1));
     SelectedDeckBox = qint16(SelectedDeckBox - 1);
     if (SelectedDeckBox == -1) {
@@ -513,33 +533,33 @@ bool StudioEngine::MoveBoxesDown(qint16 Position, qint16 Count) {
         return false;
     }
     for (int t = std::min(last + Count, kDeckRows - 1); t >= Position + Count; --t)
-        Decks.copy(t - Count, t);
-    for (int d = Position; d < Position + Count && d < kDeckRows; ++d) Decks.clear(d);
+        Decks().copy(t - Count, t);
+    for (int d = Position; d < Position + Count && d < kDeckRows; ++d) Decks().clear(d);
     return true;
 }
 
 qint16 StudioEngine::GetFirstEmptyDeck() const {
     for (int d = 1; d <= kLastWalkDeck; ++d)
-        if (Decks.isEmpty(d)) return qint16(d);
+        if (Decks().isEmpty(d)) return qint16(d);
     return 1000;
 }
 
 qint16 StudioEngine::GetFirstNONPlaylistDeck() const {
     for (int d = 1; d <= kLastWalkDeck; ++d) {
-        const QVariant origin = Decks.cell(Origin, d);
-        if (vb::toText(origin).value_or(QString()).isEmpty() || Decks.whole(Origin, d) == 3)
+        const QVariant origin = Decks().cell(Origin, d);
+        if (vb::toText(origin).value_or(QString()).isEmpty() || Decks().whole(Origin, d) == 3)
             return qint16(d);
     }
     return 1000;
 }
 
 bool StudioEngine::CanBeOverWritten(int deck) const {
-    if (!Decks.valid(deck)) {
+    if (!Decks().valid(deck)) {
         ReportError(kSubscriptOutOfRange + QStringLiteral("\r\n") + kCanBeOverWritten);
         return true;
     }
-    const qint32 kind = Decks.whole(Kind, deck);
-    const qint32 origin = Decks.whole(Origin, deck);
+    const qint32 kind = Decks().whole(Kind, deck);
+    const qint32 origin = Decks().whole(Origin, deck);
     if (origin == kByHand && (kind == 1 || kind == 2 || kind == 3)) return false;
     if (origin == kForcedClock && kind == 1) return false;
     return true;
@@ -552,29 +572,29 @@ void StudioEngine::DeleteDeck(int deck) {
     }
     int d = deck;
     for (; d <= 998; ++d) {
-        if (Decks.isEmpty(d + 1)) break;
-        Decks.copy(d + 1, d);
+        if (Decks().isEmpty(d + 1)) break;
+        Decks().copy(d + 1, d);
     }
-    Decks.clear(d);
+    Decks().clear(d);
 }
 
 // ----------------------------------------------------------------------------------- timing
 
 void StudioEngine::CalculateBroadTimes() {
-    if (OnAirSince.isEmpty() || Decks.isEmpty(0)) OnAirSince = Clock::nowOle();
+    if (OnAirSince.isEmpty() || Decks().isEmpty(0)) OnAirSince = Clock::nowOle();
     const double a = acc();
     double x = 0;
     for (int i = 0; i <= kLastWalkDeck; ++i) {
-        if (i > 0 && Decks.isEmpty(i)) break;
-        const qint32 kind = Decks.whole(Kind, i);
+        if (i > 0 && Decks().isEmpty(i)) break;
+        const qint32 kind = Decks().whole(Kind, i);
         if (kind != kSweeper && kind != kVoiceTrack) {
             // A cue that is Null or no number adds nothing; the others still count.
-            const auto mix = vb::toNumber(Decks.cell(MixPos, i));
-            const auto start = vb::toNumber(Decks.cell(StartPos, i));
+            const auto mix = vb::toNumber(Decks().cell(MixPos, i));
+            const auto start = vb::toNumber(Decks().cell(StartPos, i));
             if (mix && start) x += *mix - *start - a;
         }
         const OleDate t = OnAirSince.addSeconds(vb::roundHalfEven(x));
-        Decks.set(AirTime, i + 1, QVariant::fromValue(t));
+        Decks().set(AirTime, i + 1, QVariant::fromValue(t));
     }
     view().showTotalTime(SecondsToText(x));
 }
@@ -583,31 +603,31 @@ void StudioEngine::SetProperTime(const QVariant& BreakStart, const QVariant& unu
                                  bool StartImmediately) {
     auto step = [](auto&& body) { return reportOnError(kSetProperTime, body); };
     step([&] {
-        auto& remove = onAirServices().events.RemoveJingleAfterCommercials;
+        auto& remove = services().events.RemoveJingleAfterCommercials;
         if (remove)
             remove();
         else
             noteAbsent(kEventScheduler);
     });
     view().UpdateDecks(false);
-    if (Decks.whole(Kind, 0) != kSong) return;
+    if (Decks().whole(Kind, 0) != kSong) return;
 
     StudioPlayerPort* player = StudioPlayer(ActivePlayer);
     const double p = player ? player->CurrentPosition() : 0.0;
-    const double start = Decks.number(StartPos, 0);
+    const double start = Decks().number(StartPos, 0);
 
     auto cut = [&](double w) {
         step([&] {
             if (GenProperties.SlowFade == 1) {
-                Decks.set(MixPos, 0, start + w + 3);
-                Decks.set(PlayLength, 0, w + 3);
-                Decks.set(FadePos, 0, 3);
-                Decks.set(FadeDur, 0, 3);
+                Decks().set(MixPos, 0, start + w + 3);
+                Decks().set(PlayLength, 0, w + 3);
+                Decks().set(FadePos, 0, 3);
+                Decks().set(FadeDur, 0, 3);
             } else {
-                Decks.set(MixPos, 0, start + w);
-                Decks.set(PlayLength, 0, w);
-                Decks.set(FadePos, 0, 1);
-                Decks.set(FadeDur, 0, 1);
+                Decks().set(MixPos, 0, start + w);
+                Decks().set(PlayLength, 0, w);
+                Decks().set(FadePos, 0, 1);
+                Decks().set(FadeDur, 0, 1);
             }
         });
         step([&] { updateProgressBarValues(); });
@@ -642,7 +662,7 @@ void StudioEngine::SetProperTime(const QVariant& BreakStart, const QVariant& unu
 }
 
 void StudioEngine::updateProgressBarValues() {
-    auto& update = onAirServices().events.UpdateProgressBarValues;
+    auto& update = services().events.UpdateProgressBarValues;
     if (update)
         update();
     else
@@ -652,10 +672,10 @@ void StudioEngine::updateProgressBarValues() {
 void StudioEngine::cmdFadeNext() {
     StudioPlayerPort* player = StudioPlayer(ActivePlayer);
     const double p = player ? player->CurrentPosition() : 0.0;
-    Decks.set(FadeDur, 0, 4);
-    Decks.set(FadePos, 0, 3);
-    Decks.set(IntroPos, 0, 0);
-    Decks.set(MixPos, 0, p + 4);
+    Decks().set(FadeDur, 0, 4);
+    Decks().set(FadePos, 0, 3);
+    Decks().set(IntroPos, 0, 0);
+    Decks().set(MixPos, 0, p + 4);
     updateProgressBarValues();
     SWStopAllSweepers(true);
     armNextDeck();

@@ -4,11 +4,20 @@
 // StudioPlayerPort), and the procedures that load, move, time and log the decks. It is no widget
 // and shows nothing itself: the studio window shows its state through StudioView (and answers
 // its questions there) and its lists through the models below. Subsystems built apart are
-// reached through OnAirServices. An engine may preview instead of airing (setPreview).
+// reached through OnAirServices. An engine may preview instead of airing.
+//
+// What it reaches: only what its owner handed it when it made it (EngineContext): its
+// services, its view, its policy and its station's logs folder. It never calls the program's
+// accessors (studioEngine(), onAirServices() ...), which name the air's objects for the rest of
+// the program. The coming events, the modes and the net-sync run over one engine; the engine
+// reaches them only through its seams below and its services' event members, which their owner
+// wires to its own (EngineSet.h; the air's in OnAirInstall.cpp).
 //
 // Thread rules
 // - Everything here runs on the UI thread (timers and handlers); the deck tables have no lock.
-//   Each engine owns its tables, timers and players: two engines run side by side.
+//   Each engine owns its tables, timers and players: two engines run side by side, and what
+//   one does (a log line, an export, an RDS text, a refill) reaches only its own services and
+//   logs.
 // - Deck moves are atomic: no procedure that moves or clears decks lets events run in the
 //   middle; callers redraw when they have finished.
 // - The switch (Broadcast, and SWBroadcast for the sweepers) still yields: while the view
@@ -57,6 +66,7 @@
 
 #include "onair/engine/AsPlayed.h"
 #include "onair/engine/DeckTable.h"
+#include "onair/engine/EngineContext.h"
 #include "onair/engine/EnginePolicy.h"
 #include "onair/engine/OnAirServices.h"
 #include "onair/engine/StudioPlayerPort.h"
@@ -82,13 +92,17 @@ class StudioEngine : public QObject {
     Q_OBJECT
 public:
     // The players are of the program's kind (setStudioPlayers), or of the kind given.
-    explicit StudioEngine(QObject* parent = nullptr);
-    explicit StudioEngine(StudioPlayerKind players, QObject* parent = nullptr);
+    explicit StudioEngine(EngineContext context, QObject* parent = nullptr);
+    StudioEngine(EngineContext context, StudioPlayerKind players, QObject* parent = nullptr);
     ~StudioEngine() override;
 
     // ---- Tables and shared state -----------------------------------------------------------
-    DeckTable Decks{kDeckRows};
-    DeckTable SweeperDecks{kSweeperRows};
+    // The running order (deck 0 on air) and the sweeper list. They belong to this engine: its
+    // owner's window, events, modes and net-sync reach them through it, never another engine's.
+    DeckTable& Decks() { return m_decks; }
+    const DeckTable& Decks() const { return m_decks; }
+    DeckTable& SweeperDecks() { return m_sweeperDecks; }
+    const DeckTable& SweeperDecks() const { return m_sweeperDecks; }
 
     qint16 StudioMode = kLiveAssist;
     qint16 ActivePlayer = 0;  // 1..3 plays deck 0; 0 before the first switch
@@ -124,14 +138,12 @@ public:
     // Binds the studio players to an output group of the main sound card (3, the air; 2, the
     // preview); a refusal is reported and the next player is bound.
     void InitPlayers(qint16 outputGroup = 3);
-    // An engine that previews (a playlist editor's, the preview studio's) plays its decks on its
-    // own players as the air would, but tells the station nothing: no as-played logs, no RDS,
-    // no now-on-air export, no scheduler logs, no refill from the schedule, no relay control.
-    void setPreview(bool preview) { m_preview = preview; }
+    // A previewing engine tells the station nothing (EngineContext::preview).
     bool preview() const { return m_preview; }
-    // The rules where a previewing engine's owner plays otherwise than the air (EnginePolicy.h);
-    // none: the air's. The policy outlives the engine's use of it.
-    void setPolicy(EnginePolicy* policy) { m_policy = policy; }
+    // The subsystems this engine was given.
+    OnAirServices& services() const { return *m_services; }
+    // The day's file of one of its as-played log folders ("Main", "Music" ...).
+    QString logFile(const QString& folder, const QDate& day) const;
 
     // ---- Lists as models --------------------------------------------------------------------
     QStringListModel lstHistory;
@@ -139,6 +151,7 @@ public:
     QStringListModel lstDebug;
     int historySelection() const { return m_historySelection; }
 
+    // The window registers itself once it exists, and leaves (nullptr) before it goes.
     void setView(StudioView* view);
     StudioView& view() { return m_view ? *m_view : m_noView; }
 
@@ -411,6 +424,8 @@ public:
     QSet<qint64> timedPlaylistsAwaitingAir;
 
 private:
+    DeckTable m_decks{kDeckRows};
+    DeckTable m_sweeperDecks{kSweeperRows};
     void closeUpEmptied(int deck, qint32 kind, const QVariant& recordId, const QString& fileName);
     void mendRecordValues(int deck, qint32 kind, const QVariant& recordId, const QStringList& cuts);
     void mendCuesToLength(double duration);
@@ -446,8 +461,13 @@ private:
     void setSkipButtons(bool enabled);
     void progressBarChanged() { view().progressBarChanged(); }
     bool m_switching = false;
-    bool m_preview = false;
+    // What its owner handed it.
+    OnAirServices* m_services = nullptr;
+    std::unique_ptr<OnAirServices> m_ownServices;  // when it was handed none
     EnginePolicy* m_policy = nullptr;
+    bool m_preview = false;
+    QString m_logsFolder;
+    void saveAsPlayedLog(const QString& folder, const QString& text, const QDateTime& at);
     bool m_skipButtonsEnabled = true;
     bool m_refillAbsentNoted = false;
     // A refill that stopped because another process held the database: the schedule tick

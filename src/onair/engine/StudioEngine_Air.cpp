@@ -59,8 +59,7 @@ bool atItsEnd(StudioPlayerPort* player, double pos, int state) {
     return duration - StudioEngine::acc() <= pos || state == 0;
 }
 
-void tellNothingPlays(qint32 rdsKind, qint32 exportState) {
-    auto& s = onAirServices();
+void tellNothingPlays(OnAirServices& s, qint32 rdsKind, qint32 exportState) {
     if (s.rds.InitilizePlRDS)
         s.rds.InitilizePlRDS(QString(), rdsKind, 0, QString(), QString());
     else
@@ -89,8 +88,8 @@ QString failureWords(const QString& mapped, const QString& reported, const QStri
     return reported.isEmpty() ? QStringLiteral("it did not load") : reported;
 }
 
-qint32 rebroadcastActive() {
-    auto& f = onAirServices().rebroadcast.REB_RebroadcastActive;
+qint32 rebroadcastActive(const OnAirServices& services) {
+    auto& f = services.rebroadcast.REB_RebroadcastActive;
     return f ? f() : 0;
 }
 
@@ -146,17 +145,17 @@ void StudioEngine::switchToFiredArm() {
     if (StopNext || LoopMode || !AutoSequence)
         SaveDEBUG(QStringLiteral("Armed start fired before stop-next, loop or manual sequencing "
                                  "was chosen, switched in: ") +
-                  Decks.text(File, 1));
+                  Decks().text(File, 1));
     // The arm fires at the mix point, at or after the on-air item's fade point: its fade goes
     // with the switch, as at any mix point.
-    if (Decks.number(FadePos, 0) != 0 && !FadeStarted) {
+    if (Decks().number(FadePos, 0) != 0 && !FadeStarted) {
         FadeStarted = true;
-        PleaseFadePlayer(ActivePlayer, Decks.cell(FadeDur, 0));
+        PleaseFadePlayer(ActivePlayer, Decks().cell(FadeDur, 0));
     }
-    const bool trueFade = Decks.number(FadeDur, 0) == -1;
+    const bool trueFade = Decks().number(FadeDur, 0) == -1;
     // The fired item is deck 1. When events took its deck the switch puts it back on air; a deck
     // emptied under it (a clear of the running order) gets it back here.
-    if (Decks.isEmpty(1)) Decks.setRow(1, m_armedRow);
+    if (Decks().isEmpty(1)) Decks().setRow(1, m_armedRow);
     const int fired = m_armedPlayer;
     DecksUP();
     if (trueFade)
@@ -177,41 +176,41 @@ void StudioEngine::armNextDeck() {
     // A fired arm waits for its switch; the next arm is made after it.
     if (m_armedPlayer != 0) return;
     // What this attempt saw, so that the arm is made again only when the running order changed.
-    m_armedFile = Decks.text(File, 1);
-    m_armedMixPos = Decks.number(MixPos, 0);
+    m_armedFile = Decks().text(File, 1);
+    m_armedMixPos = Decks().number(MixPos, 0);
     if (!preArm.arm || GenProperties.PreLoad != 1 || !AutoSequence || StopNext || LoopMode ||
         StitcherActive)
         return;
     StudioPlayerPort* onAir = StudioPlayer(ActivePlayer);
-    if (!onAir || onAir->PlayState() != 2 || Decks.isEmpty(0) || Decks.isEmpty(1) ||
-        Decks.flag(PlayToEnd, 0))
+    if (!onAir || onAir->PlayState() != 2 || Decks().isEmpty(0) || Decks().isEmpty(1) ||
+        Decks().flag(PlayToEnd, 0))
         return;
-    const qint32 kind = Decks.whole(Kind, 1);
+    const qint32 kind = Decks().whole(Kind, 1);
     // Sweepers leave the running order at the switch and a stitcher item takes no player.
     if (kind == kSweeper || kind == kVoiceTrack ||
-        Decks.text(CodeString, 1) == QLatin1String("SONGSTITCHER"))
+        Decks().text(CodeString, 1) == QLatin1String("SONGSTITCHER"))
         return;
     const int index = ActivePlayer + 1 > 3 ? 1 : ActivePlayer + 1;
     StudioPlayerPort* next = StudioPlayer(index);
-    const QString mapped = ServerFile(Decks.cell(File, 1));
+    const QString mapped = ServerFile(Decks().cell(File, 1));
     if (next->filename() != mapped && next->pendingFile() != mapped) return;
     skipOnError("frmStudio.armNextDeck ", [&] {
         // An armed item is opened now, so that its start cue can be set.
         if (next->filename() != mapped) next->setFilename(mapped);
         if (next->filename() != mapped) return;
-        next->setVolume(vb::CLng(Decks.cell(Volume, 1)).value_or(100));
-        if (vb::IsNumeric(Decks.cell(StartPos, 1)))
-            next->setCurrentPosition(float(Decks.number(StartPos, 1)));
-        const double at = Decks.number(MixPos, 0) - acc();
+        next->setVolume(vb::CLng(Decks().cell(Volume, 1)).value_or(100));
+        if (vb::IsNumeric(Decks().cell(StartPos, 1)))
+            next->setCurrentPosition(float(Decks().number(StartPos, 1)));
+        const double at = Decks().number(MixPos, 0) - acc();
         const qint64 bytes = qint64(std::llround(std::max(0.0, at) * 44100.0)) * 4;
         if (preArm.arm(next, onAir, bytes)) {
             m_armedPlayer = index;
             m_armedBytes = bytes;
-            m_armedRow = Decks.row(1);
+            m_armedRow = Decks().row(1);
             // Noted as sounding at its mix point, so that a crash right after it fired, before
             // its switch, loses none of its logs.
             const double toMix = std::max(0.0, at - double(onAir->CurrentPosition()));
-            m_armedItem = noteStarting(Decks, 1, Clock::nowOle().addSeconds(toMix), next);
+            m_armedItem = noteStarting(Decks(), 1, Clock::nowOle().addSeconds(toMix), next);
         }
     });
 }
@@ -237,8 +236,8 @@ void StudioEngine::followArmedStart() {
             cancelled = true;
         }
     }
-    if (!cancelled && Decks.text(File, 1) == m_armedFile &&
-        Decks.number(MixPos, 0) == m_armedMixPos)
+    if (!cancelled && Decks().text(File, 1) == m_armedFile &&
+        Decks().number(MixPos, 0) == m_armedMixPos)
         return;
     skipOnError("frmStudio.followArmedStart ", [&] {
         disarmNextDeck();
@@ -254,36 +253,36 @@ bool StudioEngine::startArmedAtOnce(StudioPlayerPort* next) {
     // has done its work.
     StudioPlayerPort* onAir = StudioPlayer(ActivePlayer);
     if (!onAir || !atItsEnd(onAir, onAir->CurrentPosition(), onAir->PlayState())) return false;
-    if (Decks.isEmpty(0) || Decks.flag(PlayToEnd, 0) || Decks.text(File, 1) != m_armedFile ||
-        next->filename() != ServerFile(Decks.cell(File, 1)))
+    if (Decks().isEmpty(0) || Decks().flag(PlayToEnd, 0) || Decks().text(File, 1) != m_armedFile ||
+        next->filename() != ServerFile(Decks().cell(File, 1)))
         return false;
     if (preArm.disarm) preArm.disarm(next);
     if (next->Play() != QLatin1String("OK")) return false;
     SaveDEBUG(QStringLiteral("Armed start made at once, the item on air ended before its mix "
                              "point: ") +
-              Decks.text(File, 1));
+              Decks().text(File, 1));
     return true;
 }
 
 void StudioEngine::measureUpcoming() {
     // The sequencer asks every tick: the files are mapped again only when the decks changed.
-    if (Decks.revision() == m_upcomingRevision && m_upcomingRevision != 0) return;
-    m_upcomingRevision = Decks.revision();
+    if (Decks().revision() == m_upcomingRevision && m_upcomingRevision != 0) return;
+    m_upcomingRevision = Decks().revision();
     QString key;
-    for (int d = 1; d <= 3 && !Decks.isEmpty(d); ++d)
-        key += Decks.text(File, d) + QChar(u'\x1f') + QString::number(Decks.whole(Kind, d)) +
-               QChar(u'\x1f') + Decks.text(CodeString, d) + QChar(u'\x1e');
+    for (int d = 1; d <= 3 && !Decks().isEmpty(d); ++d)
+        key += Decks().text(File, d) + QChar(u'\x1f') + QString::number(Decks().whole(Kind, d)) +
+               QChar(u'\x1f') + Decks().text(CodeString, d) + QChar(u'\x1e');
     if (key == m_upcomingKey && !key.isEmpty()) return;
     m_upcomingKey = key;
     // The item after the next is opened at the next switch, which at a short item comes soon.
     QStringList files;
     for (int d = 1; d <= 3; ++d) {
-        if (Decks.isEmpty(d)) break;
-        const qint32 kind = Decks.whole(Kind, d);
+        if (Decks().isEmpty(d)) break;
+        const qint32 kind = Decks().whole(Kind, d);
         if (kind == kSweeper || kind == kVoiceTrack ||
-            Decks.text(CodeString, d) == QLatin1String("SONGSTITCHER"))
+            Decks().text(CodeString, d) == QLatin1String("SONGSTITCHER"))
             continue;
-        files << ServerFile(Decks.cell(File, d));
+        files << ServerFile(Decks().cell(File, d));
     }
     if (files == m_measuredFiles) return;
     m_measuredFiles = files;
@@ -307,12 +306,12 @@ bool StudioEngine::armedStartPending() {
 void StudioEngine::wakeRestingTimers() {
     // The display and watch timers rest while their work can change nothing; the sequencer,
     // which runs throughout, sees when they have work again.
-    if (timers.Timer1.isResting() && (!Decks.isEmpty(0) || StitcherActive)) timers.Timer1.wake();
+    if (timers.Timer1.isResting() && (!Decks().isEmpty(0) || StitcherActive)) timers.Timer1.wake();
     if (timers.tmrRebroadcastFader.isResting() &&
         (StudioMode == kRebroadcastMode || StudioMode == kAutoRebroadcastMode ||
          AutoRebroadcastPending))
         timers.tmrRebroadcastFader.wake();
-    if (timers.tmrSweepers.isResting() && (!SweeperDecks.isEmpty(0) || !SweeperDecks.isEmpty(1)))
+    if (timers.tmrSweepers.isResting() && (!SweeperDecks().isEmpty(0) || !SweeperDecks().isEmpty(1)))
         timers.tmrSweepers.wake();
     if (timers.tmrVuMeters.isResting() && levelPercents() != VuLevels) timers.tmrVuMeters.wake();
     if (timers.BlinkTimer.isResting() &&
@@ -354,19 +353,19 @@ void StudioEngine::tmrSequenceMusic_Timer() {
     // 2. The fade point of the on-air item.
     double mixPoint = 0;
     step([&] {
-        const double fadePos = Decks.number(FadePos, 0);
-        const double mix = Decks.number(MixPos, 0);
+        const double fadePos = Decks().number(FadePos, 0);
+        const double mix = Decks().number(MixPos, 0);
         if (fadePos == 0)
             mixPoint = 0;
         else if (fadePos == 1)
             mixPoint = mix;
         else if (fadePos == 2)
-            mixPoint = mix - Decks.number(FadeDur, 0) / 2;
+            mixPoint = mix - Decks().number(FadeDur, 0) / 2;
         else if (fadePos == 3)
-            mixPoint = mix - Decks.number(FadeDur, 0);
+            mixPoint = mix - Decks().number(FadeDur, 0);
         else {
             mixPoint = mix;
-            Decks.set(FadeDur, 0, 1);
+            Decks().set(FadeDur, 0, 1);
         }
     });
 
@@ -381,7 +380,7 @@ void StudioEngine::tmrSequenceMusic_Timer() {
     auto playState = [&] { return player ? player->PlayState() : 0; };
 
     // 4. Stop after the item on air.
-    if (StopNext && !Decks.isEmpty(0) && !LoopMode) {
+    if (StopNext && !Decks().isEmpty(0) && !LoopMode) {
         step([&] { stopNextBranch(mixPoint); });
         return;
     }
@@ -389,15 +388,15 @@ void StudioEngine::tmrSequenceMusic_Timer() {
     // 5. The normal branch.
     bool checkSequence = false;
     if (AutoSequence && (!StopNext || LoopMode)) {
-        if (!Decks.flag(PlayToEnd, 0)) {
-            if (Decks.isEmpty(0)) {
+        if (!Decks().flag(PlayToEnd, 0)) {
+            if (Decks().isEmpty(0)) {
                 checkSequence = true;
             } else {
                 step([&] {
                     const double lead = m_policy ? m_policy->ownFadeLead() : 0;
                     if (position() + lead + a > mixPoint && mixPoint != 0 && !FadeStarted) {
                         FadeStarted = true;
-                        PleaseFadePlayer(ActivePlayer, Decks.cell(FadeDur, 0));
+                        PleaseFadePlayer(ActivePlayer, Decks().cell(FadeDur, 0));
                     }
                 });
                 step([&] {
@@ -414,12 +413,12 @@ void StudioEngine::tmrSequenceMusic_Timer() {
                     const double pos = position();
                     const int state = playState();
                     const bool atEnd = atItsEnd(player, pos, state);
-                    if (!atEnd && pos > Decks.number(MixPos, 0) - a && armedStartPending()) return;
-                    if (atEnd || pos > Decks.number(MixPos, 0) - a) {
+                    if (!atEnd && pos > Decks().number(MixPos, 0) - a && armedStartPending()) return;
+                    if (atEnd || pos > Decks().number(MixPos, 0) - a) {
                         SaveDEBUG(QStringLiteral("STUDIOPLAYER PLAYSTATE:") +
                                   QString::number(state));
                         SaveDEBUG(QStringLiteral("STUDIOPLAYER CURPOS:") + vb::numberText(pos));
-                        const bool trueFade = Decks.number(FadeDur, 0) == -1;
+                        const bool trueFade = Decks().number(FadeDur, 0) == -1;
                         if (!LoopMode) DecksUP();
                         if (trueFade)
                             Broadcast(true, QStringLiteral("NS1 A TRUE FADE"));
@@ -431,15 +430,15 @@ void StudioEngine::tmrSequenceMusic_Timer() {
             }
         } else {
             step([&] {
-                Decks.set(MixPos, 0, duration() - a - 0.2);
-                Decks.set(PlayLength, 0, Decks.number(MixPos, 0) - Decks.number(StartPos, 0) - 0.2);
-                const double length = Decks.number(MixPos, 0) - Decks.number(StartPos, 0);
+                Decks().set(MixPos, 0, duration() - a - 0.2);
+                Decks().set(PlayLength, 0, Decks().number(MixPos, 0) - Decks().number(StartPos, 0) - 0.2);
+                const double length = Decks().number(MixPos, 0) - Decks().number(StartPos, 0);
                 if (ProgressBar1.max != length) {
                     ProgressBar1.max = length;
                     progressBarChanged();
                 }
                 if (duration() - 0.4 <= position() || playState() == 0) {
-                    const bool trueFade = Decks.number(FadeDur, 0) == -1;
+                    const bool trueFade = Decks().number(FadeDur, 0) == -1;
                     if (!LoopMode) DecksUP();
                     Broadcast(trueFade, QStringLiteral("NS2 A"));
                 }
@@ -449,7 +448,7 @@ void StudioEngine::tmrSequenceMusic_Timer() {
     }
 
     // 6. Nothing on air in automation.
-    if (checkSequence && StudioMode == kAutomation && Decks.isEmpty(0)) {
+    if (checkSequence && StudioMode == kAutomation && Decks().isEmpty(0)) {
         step([&] {
             if (startPlayingIfNothingIsPlayingSeam)
                 startPlayingIfNothingIsPlayingSeam(QStringLiteral("SEQUENCE ERROR > PUSHED DECKS"));
@@ -471,20 +470,20 @@ void StudioEngine::stopNextBranch(double mixPoint) {
     const double pos = player ? player->CurrentPosition() : -1.0;
     const double duration = player ? player->Duration() : 0.0;
     const int state = player ? player->PlayState() : 0;
-    const double fadePos = Decks.number(FadePos, 0);
-    if (!Decks.flag(PlayToEnd, 0)) {
+    const double fadePos = Decks().number(FadePos, 0);
+    if (!Decks().flag(PlayToEnd, 0)) {
         if (pos > mixPoint && !FadeStarted && fadePos != 0) {
             FadeStarted = true;
-            PleaseFadePlayer(ActivePlayer, Decks.cell(FadeDur, 0));
+            PleaseFadePlayer(ActivePlayer, Decks().cell(FadeDur, 0));
             emptyOnAirDeckForStopNext();
         } else if (fadePos == 0 && (state == 0 || duration - a - 0.2 <= pos ||
-                                    pos > Decks.number(MixPos, 0) - a - 0.2)) {
+                                    pos > Decks().number(MixPos, 0) - a - 0.2)) {
             emptyOnAirDeckForStopNext();
         }
     } else {
-        Decks.set(MixPos, 0, duration - a - 0.2);
-        Decks.set(PlayLength, 0, Decks.number(MixPos, 0) - Decks.number(StartPos, 0) - 0.2);
-        const double length = Decks.number(MixPos, 0) - Decks.number(StartPos, 0);
+        Decks().set(MixPos, 0, duration - a - 0.2);
+        Decks().set(PlayLength, 0, Decks().number(MixPos, 0) - Decks().number(StartPos, 0) - 0.2);
+        const double length = Decks().number(MixPos, 0) - Decks().number(StartPos, 0);
         if (ProgressBar1.max != length) {
             ProgressBar1.max = length;
             progressBarChanged();
@@ -494,9 +493,9 @@ void StudioEngine::stopNextBranch(double mixPoint) {
 }
 
 void StudioEngine::emptyOnAirDeckForStopNext() {
-    Decks.clear(0);
+    Decks().clear(0);
     view().UpdateDecks(true);
-    if (!m_preview) tellNothingPlays(2, 0);
+    if (!m_preview) tellNothingPlays(services(), 2, 0);
     ProgressBar1.value = 0;
     ProgressBar1.IntroValue = 0;
     ProgressBar1.max = 100;
@@ -522,7 +521,7 @@ void StudioEngine::Broadcast(bool QuickFade, const QString& Source) {
     while (broadcastOnce(fade, source) == SwitchResult::Failed) {
         failed = true;
         // A preview may leave an unplayable item standing on deck 0, the sequencer off.
-        if (m_policy && !m_policy->failedToPlay(Decks)) {
+        if (m_policy && !m_policy->failedToPlay(Decks())) {
             failed = false;
             break;
         }
@@ -551,14 +550,14 @@ StudioEngine::SwitchResult StudioEngine::broadcastOnce(bool QuickFade, const QSt
                             .arg(QString::fromUtf8(e.what()), playResult));
         }
     };
-    auto& services = onAirServices();
+    OnAirServices& services = this->services();
 
     timers.tmrSequenceMusic.setEnabled(false);
     if (lstDebugEnabled)
         PrintDebug(QStringLiteral("Broadcast: ") + boolText(QuickFade) + QStringLiteral(" From ") +
                    Source);
     SaveDEBUG(QStringLiteral("Broadcast Command: QuickFade ") + boolText(QuickFade) +
-              QStringLiteral(" @ ") + Decks.text(File, 0) + QStringLiteral(" # Under ") +
+              QStringLiteral(" @ ") + Decks().text(File, 0) + QStringLiteral(" # Under ") +
               QString::number(StudioMode) + QStringLiteral(" From ") + Source);
     ProgressBar1.max = 100;
     ProgressBar1.value = 0;
@@ -568,7 +567,7 @@ StudioEngine::SwitchResult StudioEngine::broadcastOnce(bool QuickFade, const QSt
 
     const bool relayMode = StudioMode == kRebroadcastMode || StudioMode == kAutoRebroadcastMode;
     step([&] {
-        if (!m_preview && rebroadcastActive() == 0 && relayMode && Decks.isEmpty(0)) {
+        if (!m_preview && rebroadcastActive(services) == 0 && relayMode && Decks().isEmpty(0)) {
             if (services.rebroadcast.StartRebroadcast)
                 services.rebroadcast.StartRebroadcast(StudioProperties.AutoRebroadcastEntry(),
                                                       StudioProperties.RebroadcastSourceIndex);
@@ -576,10 +575,10 @@ StudioEngine::SwitchResult StudioEngine::broadcastOnce(bool QuickFade, const QSt
                 noteAbsent(kRebroadcast);
         }
     });
-    if (Decks.isEmpty(0)) {
+    if (Decks().isEmpty(0)) {
         step([&] {
             OnAirSince = OleDate();
-            if (!m_preview) tellNothingPlays(4, relayMode ? 6 : 0);
+            if (!m_preview) tellNothingPlays(services, 4, relayMode ? 6 : 0);
         });
     }
     if (MotherStationState && !m_preview) {
@@ -590,13 +589,13 @@ StudioEngine::SwitchResult StudioEngine::broadcastOnce(bool QuickFade, const QSt
                 noteAbsent(kEventScheduler);
         });
     }
-    if (StudioMode == kLiveAssist && Decks.isEmpty(0)) {
+    if (StudioMode == kLiveAssist && Decks().isEmpty(0)) {
         showDecks(true);
         if (!QuickFade) return SwitchResult::Done;
     }
     showDecks(true);
     const double switchFade = m_policy ? m_policy->switchFade() : -1;
-    if (Decks.isEmpty(0)) {
+    if (Decks().isEmpty(0)) {
         PleaseFadePlayer(ActivePlayer, switchFade);
         return SwitchResult::Done;
     }
@@ -608,7 +607,7 @@ StudioEngine::SwitchResult StudioEngine::broadcastOnce(bool QuickFade, const QSt
     qint64 starting = 0;
     // The armed item was heard whole before this switch came: the air is silent until the next.
     bool playedOut = false;
-    if (Decks.text(CodeString, 0) == QLatin1String("SONGSTITCHER")) {
+    if (Decks().text(CodeString, 0) == QLatin1String("SONGSTITCHER")) {
         stitching = true;
         step([&] {
             const bool ready = stitcher.start && stitcher.start(CurrentStitcherSongList());
@@ -629,7 +628,7 @@ StudioEngine::SwitchResult StudioEngine::broadcastOnce(bool QuickFade, const QSt
     if (!stitching) {
         ActivePlayer = qint16(ActivePlayer + 1 > 3 ? 1 : ActivePlayer + 1);
         StudioPlayerPort* player = StudioPlayer(ActivePlayer);
-        QString mapped = ServerFile(Decks.cell(File, 0));
+        QString mapped = ServerFile(Decks().cell(File, 0));
         // What the armed start made sound: the item that plays, or one that has played to its
         // end already (this thread was held up for longer than the whole item).
         auto armSounded = [&](bool firedOnly) -> QString {
@@ -644,11 +643,11 @@ StudioEngine::SwitchResult StudioEngine::broadcastOnce(bool QuickFade, const QSt
             !sounded.isEmpty() && sounded != mapped && sounded == ServerFile(m_armedRow[File])) {
             step([&] {
                 if (!MoveBoxesDown(1, 1)) return;
-                Decks.copy(0, 1);
-                Decks.setRow(0, m_armedRow);
-                mapped = ServerFile(Decks.cell(File, 0));
+                Decks().copy(0, 1);
+                Decks().setRow(0, m_armedRow);
+                mapped = ServerFile(Decks().cell(File, 0));
                 SaveDEBUG(QStringLiteral("Armed start kept on air ahead of the inserted items: ") +
-                          Decks.text(File, 0));
+                          Decks().text(File, 0));
                 showDecks(true);
                 updateProgressBarValues();
             });
@@ -683,16 +682,16 @@ StudioEngine::SwitchResult StudioEngine::broadcastOnce(bool QuickFade, const QSt
         step([&] { mendCuesToLength(player->Duration()); });
         if (!started)
             step([&] {
-                player->setVolume(vb::CLng(Decks.cell(Volume, 0)).value_or(100));
-                if (!vb::IsNumeric(Decks.cell(StartPos, 0)))
+                player->setVolume(vb::CLng(Decks().cell(Volume, 0)).value_or(100));
+                if (!vb::IsNumeric(Decks().cell(StartPos, 0)))
                     throw VbError(vb::kErrTypeMismatch, QStringLiteral("frmStudio"));
-                player->setCurrentPosition(float(Decks.number(StartPos, 0)));
+                player->setCurrentPosition(float(Decks().number(StartPos, 0)));
             });
         step([&] {
-            if (Decks.whole(PlayToEnd, 0) == 1) {
+            if (Decks().whole(PlayToEnd, 0) == 1) {
                 const double a = acc();
-                Decks.set(MixPos, 0, player->Duration() - a - 0.2);
-                Decks.set(PlayLength, 0, Decks.number(MixPos, 0) - Decks.number(StartPos, 0) - 0.2);
+                Decks().set(MixPos, 0, player->Duration() - a - 0.2);
+                Decks().set(PlayLength, 0, Decks().number(MixPos, 0) - Decks().number(StartPos, 0) - 0.2);
             }
         });
         if (playedOut) {
@@ -701,7 +700,7 @@ StudioEngine::SwitchResult StudioEngine::broadcastOnce(bool QuickFade, const QSt
         } else {
             // Noted before it sounds; a play that opens the file anew makes a new source, which
             // carries the number too.
-            if (!started) starting = noteStarting(Decks, 0, Clock::nowOle(), player);
+            if (!started) starting = noteStarting(Decks(), 0, Clock::nowOle(), player);
             playResult = player->Play();
             witnessOn(player, starting);
         }
@@ -737,32 +736,32 @@ StudioEngine::SwitchResult StudioEngine::broadcastOnce(bool QuickFade, const QSt
 
     OnAirSince = Clock::nowOle();
     // It sounds: its record is kept before anything else, so that a crash loses none of its logs.
-    m_onAirRecord = soundedRecord(Decks, 0, std::exchange(starting, 0));
+    m_onAirRecord = soundedRecord(Decks(), 0, std::exchange(starting, 0));
     m_endedEarlyNoted = false;
     FadeStarted = false;
     step([&] { SWStopAllSweepers(false); });
     timers.tmrSweepers.setEnabled(false);
     // The sweepers and voice tracks behind a song leave the running order for the sweeper list.
     step([&] {
-        while (Decks.whole(Kind, 0) == kSong &&
-               (Decks.whole(Kind, 1) == kSweeper || Decks.whole(Kind, 1) == kVoiceTrack)) {
-            if (Decks.number(SweeperTimePos, 1) == -6) break;
+        while (Decks().whole(Kind, 0) == kSong &&
+               (Decks().whole(Kind, 1) == kSweeper || Decks().whole(Kind, 1) == kVoiceTrack)) {
+            if (Decks().number(SweeperTimePos, 1) == -6) break;
             if (SWNextSweeperDeck() == -1) {
                 AddProblem(LangText(QStringLiteral("msgTooManySweepers")),
                            LangText(QStringLiteral("msgDescTooManySweepers")), 0);
                 break;
             }
-            Decks.set(ClockEntry, 0, Decks.cell(ClockEntry, 1));
+            Decks().set(ClockEntry, 0, Decks().cell(ClockEntry, 1));
             const int free = SWNextSweeperDeck();
             MoveToSweeper(1, free);
-            if (SweeperDecks.isEmpty(free)) break;  // the move failed: leave the rest as decks
+            if (SweeperDecks().isEmpty(free)) break;  // the move failed: leave the rest as decks
             yieldInSwitch();
         }
     });
     showDecks(false);
     step([&] { SWPrepaireSweepers(); });
     step([&] {
-        if (rebroadcastActive() > 0 && !Decks.isEmpty(0)) REB_CloseLine(0);
+        if (rebroadcastActive(services) > 0 && !Decks().isEmpty(0)) REB_CloseLine(0);
     });
     // The clock's next second, at most one second, with the window's events running (a
     // preview may wait for more changes of the second).
@@ -786,8 +785,8 @@ StudioEngine::SwitchResult StudioEngine::broadcastOnce(bool QuickFade, const QSt
     step([&] { armNextDeck(); });
     step([&] {
         if ((StudioMode == kLiveAssist || relayMode) && !view().timeLeftText().isEmpty() &&
-            Decks.whole(Kind, 0) == kCommercial &&
-            vb::toText(Decks.cell(Kind, 1)).value_or(QString()).isEmpty() &&
+            Decks().whole(Kind, 0) == kCommercial &&
+            vb::toText(Decks().cell(Kind, 1)).value_or(QString()).isEmpty() &&
             GenProperties.CommercialEndWarning == 1) {
             view().showSpotEnd();
             yieldInSwitch();
@@ -797,7 +796,7 @@ StudioEngine::SwitchResult StudioEngine::broadcastOnce(bool QuickFade, const QSt
     UpdateLogs();
     if (m_preview) return SwitchResult::Done;  // the schedule refills the air's decks only
     step([&] {
-        if (Decks.number(MixPos, 0) - Decks.number(StartPos, 0) > 4 && StudioMode == kAutomation)
+        if (Decks().number(MixPos, 0) - Decks().number(StartPos, 0) > 4 && StudioMode == kAutomation)
             AUTO_FillDecks(QStringLiteral("Called by BROADCAST"));
     });
     step([&] {
@@ -815,21 +814,21 @@ void StudioEngine::failedToPlay(const QString& mapped, const QString& playResult
     StudioPlayerPort* player = StudioPlayer(ActivePlayer);
     const QString reported = player ? player->loadedFileField() : QString();
     const QString why = failureWords(mapped, reported, playResult, endedAtOnce, timedOut);
-    SaveDEBUG(QStringLiteral("File Not Loaded : ") + Decks.text(File, 0) + QStringLiteral(" : ") +
-              Decks.text(Artist, 0) + QStringLiteral(" - ") + Decks.text(Title, 0) +
-              QStringLiteral("  ") + Decks.text(Category, 0) +
+    SaveDEBUG(QStringLiteral("File Not Loaded : ") + Decks().text(File, 0) + QStringLiteral(" : ") +
+              Decks().text(Artist, 0) + QStringLiteral(" - ") + Decks().text(Title, 0) +
+              QStringLiteral("  ") + Decks().text(Category, 0) +
               QStringLiteral(" The player reported: ") + reported + QStringLiteral(" PLAYRESULT:") +
               playResult + QStringLiteral(" (") + why + QLatin1Char(')'));
     guarded("in Brivon01_Studio.frmStudio.Broadcast ", [&] {
         AddProblem(LangText(QStringLiteral("msgFailedToPlay")) + QLatin1Char(' ') +
-                       Decks.text(Artist, 0) + QStringLiteral("  - ") + Decks.text(Title, 0),
+                       Decks().text(Artist, 0) + QStringLiteral("  - ") + Decks().text(Title, 0),
                    LangText(QStringLiteral("msgCouldNotLoadPlayFile")) + QLatin1Char(' ') + mapped +
                        QStringLiteral(".  Player reported: ") + why + QLatin1Char(' ') +
                        LangText(QStringLiteral("msgNotPlayFile2")),
                    1);
     });
-    const double record = Decks.number(RecordId, 0);
-    if (record != 0 && GenProperties.DisableTracks == 1 && Decks.whole(Kind, 0) == kSong) {
+    const double record = Decks().number(RecordId, 0);
+    if (record != 0 && GenProperties.DisableTracks == 1 && Decks().whole(Kind, 0) == kSong) {
         guarded("in Brivon01_Studio.frmStudio.Broadcast ", [&] {
             db::Query q(MainConnection(), QStringLiteral("UPDATE snDatabase SET fldEnabled = 0 "
                                                          "WHERE AUID = :id"));
@@ -844,7 +843,7 @@ void StudioEngine::failedToPlay(const QString& mapped, const QString& playResult
 // opened. The sequencer moves on as at any end; the staff are told once, in words.
 void StudioEngine::noteEndedEarly() {
     StudioPlayerPort* player = StudioPlayer(ActivePlayer);
-    if (!player || Decks.isEmpty(0) || m_endedEarlyNoted) return;
+    if (!player || Decks().isEmpty(0) || m_endedEarlyNoted) return;
     // The player's own supervision may have ended it first. A faded player lets its file go (no
     // position); estimated lengths may be a little long, and a file may end a little before
     // its mix point.
@@ -852,15 +851,15 @@ void StudioEngine::noteEndedEarly() {
     const double pos = ended >= 0 ? ended : player->CurrentPosition();
     if (ended < 0 && (player->PlayState() != 0 || pos < 0)) return;
     const double length = player->Duration();
-    const double mix = Decks.number(MixPos, 0);
+    const double mix = Decks().number(MixPos, 0);
     auto shortOf = [&](double mark) { return mark > 0 && pos < mark - 1.0 - 0.02 * mark; };
     if (!shortOf(length) && !shortOf(mix)) return;
     m_endedEarlyNoted = true;
-    const QString file = ServerFile(Decks.cell(File, 0));
+    const QString file = ServerFile(Decks().cell(File, 0));
     SaveDEBUG(QStringLiteral("Ended early : ") + file + QStringLiteral(" at ") +
               vb::numberText(pos) + QStringLiteral(" of ") + vb::numberText(length));
     AddProblem(LangText(QStringLiteral("msgFailedToPlay")) + QLatin1Char(' ') +
-                   Decks.text(Artist, 0) + QStringLiteral("  - ") + Decks.text(Title, 0),
+                   Decks().text(Artist, 0) + QStringLiteral("  - ") + Decks().text(Title, 0),
                LangText(QStringLiteral("msgCouldNotLoadPlayFile")) + QLatin1Char(' ') + file +
                    QStringLiteral(".  Player reported: ") +
                    QStringLiteral("truncated: its audio ended after %1 s, its mix point is at "
@@ -945,7 +944,7 @@ void StudioEngine::completeLogsOfPreviousRun() {
 
 bool StudioEngine::writeAsPlayedLogs(const AsPlayedRecord& r, const char* errorText) {
     auto step = [errorText](auto&& body) { reportOnError(errorText, body); };
-    auto& services = onAirServices();
+    OnAirServices& services = this->services();
     const OleDate sounded(r.sounded);
     const QDateTime at = sounded.toDateTime();
     if (r.origin == kForcedClock && !vb::isEmpty(r.eventLink) &&
@@ -969,8 +968,8 @@ bool StudioEngine::writeAsPlayedLogs(const AsPlayedRecord& r, const char* errorT
     const QString line = r.logLine();
     const qint32 record = vb::CLng(r.recordId).value_or(0);
     auto logs = [&](const char* folder, const QString& folderText, const QString& mainText) {
-        step([&] { SaveLogToFolder(QString::fromUtf8(folder), folderText, at); });
-        step([&] { SaveMainLog(mainText, at); });
+        step([&] { saveAsPlayedLog(QString::fromUtf8(folder), folderText, at); });
+        step([&] { saveAsPlayedLog(QStringLiteral("Main"), mainText, at); });
     };
     auto elementBroadcast = [&] {
         step([&] {
@@ -1005,7 +1004,7 @@ bool StudioEngine::writeAsPlayedLogs(const AsPlayedRecord& r, const char* errorT
             logs("Events", line, QStringLiteral("EVEN ") + line);
             return true;
         case kPlainFile:
-            step([&] { SaveMainLog(QStringLiteral("AUFI ") + r.file, at); });
+            step([&] { saveAsPlayedLog(QStringLiteral("Main"), QStringLiteral("AUFI ") + r.file, at); });
             return true;
         case kSweeper:
             elementBroadcast();
@@ -1025,31 +1024,31 @@ bool StudioEngine::writeAsPlayedLogs(const AsPlayedRecord& r, const char* errorT
 void StudioEngine::UpdateLogs() {
     const sound::BusyScope busy(sound::BusyLane::Studio, "writing the as-played logs");
     auto step = [](auto&& body) { reportOnError(kUpdateLogs, body); };
-    auto& services = onAirServices();
+    OnAirServices& services = this->services();
     if (m_preview) {
         // A preview keeps its own history and tells the station nothing.
         m_onAirRecord.reset();
         step([&] {
-            AddHistory(CleanDisplayText(Decks.cell(Artist, 0)) + QStringLiteral(" - ") +
-                       CleanDisplayText(Decks.cell(Title, 0)));
+            AddHistory(CleanDisplayText(Decks().cell(Artist, 0)) + QStringLiteral(" - ") +
+                       CleanDisplayText(Decks().cell(Title, 0)));
         });
         return;
     }
     completeLogsOfPreviousRun();
     // The record the switch made when the item began to sound (made now when called alone).
     const AsPlayedRecord r =
-        m_onAirRecord ? *std::exchange(m_onAirRecord, std::nullopt) : soundedRecord(Decks, 0);
+        m_onAirRecord ? *std::exchange(m_onAirRecord, std::nullopt) : soundedRecord(Decks(), 0);
     step([&] {
         if (services.rds.InitilizePlRDS)
-            services.rds.InitilizePlRDS(Decks.text(RDSText, 0), Decks.whole(Kind, 0),
-                                        Decks.number(RecordId, 0), Decks.text(Artist, 0),
-                                        Decks.text(Title, 0));
+            services.rds.InitilizePlRDS(Decks().text(RDSText, 0), Decks().whole(Kind, 0),
+                                        Decks().number(RecordId, 0), Decks().text(Artist, 0),
+                                        Decks().text(Title, 0));
         else
             noteAbsent(kRdsService);
     });
     step([&] {
-        AddHistory(CleanDisplayText(Decks.cell(Artist, 0)) + QStringLiteral(" - ") +
-                   CleanDisplayText(Decks.cell(Title, 0)));
+        AddHistory(CleanDisplayText(Decks().cell(Artist, 0)) + QStringLiteral(" - ") +
+                   CleanDisplayText(Decks().cell(Title, 0)));
     });
     yieldInSwitch();
     if (writeAsPlayedLogs(r, kUpdateLogs)) {
@@ -1067,12 +1066,12 @@ void StudioEngine::UpdateLogs() {
 void StudioEngine::UpdateLogs_SWEEPERVT() {
     auto step = [](auto&& body) { reportOnError(kUpdateLogsSweeper, body); };
     completeLogsOfPreviousRun();
-    const qint32 kind = SweeperDecks.whole(Kind, 0);
+    const qint32 kind = SweeperDecks().whole(Kind, 0);
     const bool logged = !m_preview && (kind == kSweeper || kind == kVoiceTrack);
-    const AsPlayedRecord r = logged ? soundedRecord(SweeperDecks, 0) : AsPlayedRecord();
+    const AsPlayedRecord r = logged ? soundedRecord(SweeperDecks(), 0) : AsPlayedRecord();
     step([&] {
-        AddHistory(CleanDisplayText(SweeperDecks.cell(Artist, 0)) + QStringLiteral(" - ") +
-                   CleanDisplayText(SweeperDecks.cell(Title, 0)));
+        AddHistory(CleanDisplayText(SweeperDecks().cell(Artist, 0)) + QStringLiteral(" - ") +
+                   CleanDisplayText(SweeperDecks().cell(Title, 0)));
     });
     yieldInSwitch();
     if (!logged) return;
@@ -1098,7 +1097,7 @@ void StudioEngine::SkipTrack() {
     yieldOnce();
     step([&] { LoggingModule::SaveLogERROR(QStringLiteral("Skip Track Initialized")); });
     if (StopNext) {
-        Decks.clear(0);
+        Decks().clear(0);
         step([&] { Broadcast(true, QStringLiteral("SkipTrack Routine")); });
         view().UpdateDecks(true);
         view().setStudioEnabled(true);
@@ -1113,7 +1112,7 @@ void StudioEngine::SkipTrack() {
     });
     AutoSequence = true;
     setSkipButtons(true);
-    if (Decks.isEmpty(0) && StudioMode == kAutomation) {
+    if (Decks().isEmpty(0) && StudioMode == kAutomation) {
         step([&] {
             const QString caller = QStringLiteral("Skiptrack routine, no track in playlist");
             AUTO_FillDecks(caller);
@@ -1128,7 +1127,7 @@ void StudioEngine::SkipTrack() {
 void StudioEngine::REB_CloseLine(const QVariant&) {
     if (m_preview) return;
     skipOnError("frmStudio.REB_CloseLine ", [&] {
-        auto& stop = onAirServices().rebroadcast.StopPlayback;
+        auto& stop = services().rebroadcast.StopPlayback;
         if (stop)
             stop(GenProperties.RebFadeSpeed);
         else
@@ -1138,7 +1137,7 @@ void StudioEngine::REB_CloseLine(const QVariant&) {
 
 void StudioEngine::cmdPreviewIntro() {
     skipOnError("frmStudio.cmdPreviewIntro_Click ", [&] {
-        MM1()->setCurrentPosition(float(Decks.number(IntroPos, SelectedDeck)));
+        MM1()->setCurrentPosition(float(Decks().number(IntroPos, SelectedDeck)));
         MM1()->Play();
     });
 }
@@ -1155,9 +1154,9 @@ void StudioEngine::cmdExpandStudio() {
 QString StudioEngine::CurrentStitcherSongList() {
     QString result;
     guarded("frmStudio.CurrentStitcherSongList", [&] {
-        for (int d = 1; d <= kLastWalkDeck && !Decks.isEmpty(d); ++d) {
-            if (Decks.whole(Kind, d) != kSong) continue;
-            const QString code = Decks.text(CodeString, d);
+        for (int d = 1; d <= kLastWalkDeck && !Decks().isEmpty(d); ++d) {
+            if (Decks().whole(Kind, d) != kSong) continue;
+            const QString code = Decks().text(CodeString, d);
             const qsizetype at = code.indexOf(QLatin1String("ST;"));
             if (at < 0) continue;
             const qsizetype end = code.indexOf(QLatin1Char('|'), at + 3);

@@ -94,7 +94,7 @@ void StudioEngine::Timer1_Timer() {
         view().countdownChanged();
         return;
     }
-    if (Decks.isEmpty(0)) {
+    if (Decks().isEmpty(0)) {
         c.timeLeft.clear();
         c.milli.clear();
         c.introRemain.clear();
@@ -107,7 +107,7 @@ void StudioEngine::Timer1_Timer() {
     StudioPlayerPort* player = StudioPlayer(ActivePlayer);
     if (!player) return;
     const double pos = player->CurrentPosition();
-    const double intro = Decks.number(IntroPos, 0);
+    const double intro = Decks().number(IntroPos, 0);
     if (pos < intro) {
         step([&] {
             c.introRemain = QStringLiteral("Intro");
@@ -126,7 +126,7 @@ void StudioEngine::Timer1_Timer() {
         step([&] {
             c.introRemain = LangText(QStringLiteral("Remain"));
             c.timeLeftColor = kGreen;
-            const double r = Decks.number(MixPos, 0) - pos;
+            const double r = Decks().number(MixPos, 0) - pos;
             const qint64 s = wholeSeconds(r);
             if (r > 3599.5) {
                 showMade(c.timeLeft, m_remainLeft, -2.0 - double(s), [&] {
@@ -145,7 +145,7 @@ void StudioEngine::Timer1_Timer() {
         });
     }
     step([&] {
-        const double e = pos - Decks.number(StartPos, 0);
+        const double e = pos - Decks().number(StartPos, 0);
         // SecondsToText shows whole seconds, and "n/a" for none.
         const double whole = std::floor(e);
         showMade(c.position, m_positionText, whole > 0 ? whole : 0.0,
@@ -174,7 +174,7 @@ void StudioEngine::Timer4_Timer() {
     });
     step([&] {
         const double length =
-            Decks.number(MixPos, SelectedDeck) - Decks.number(StartPos, SelectedDeck);
+            Decks().number(MixPos, SelectedDeck) - Decks().number(StartPos, SelectedDeck);
         show(1, length, length);
     });
     step([&] {
@@ -244,7 +244,7 @@ void StudioEngine::tmrTimeDisplay_Timer() {
         }
         StudioPlayerPort* onAir = StudioPlayer(ActivePlayer);
         if (!onAir) return;
-        const double e = onAir->CurrentPosition() - Decks.number(StartPos, 0);
+        const double e = onAir->CurrentPosition() - Decks().number(StartPos, 0);
         if (e > 5.0 && !m_intelifaderDone) {
             // Five seconds into the new item, whatever still sounds of the previous ones goes.
             // A pre-armed start that has fired is the next item, not a stray: it plays before
@@ -308,12 +308,12 @@ void StudioEngine::tmrDebug_Timer() {
     });
     view().debugPanelChanged();
 
-    if (!QuickMode || ActivePlayer == m_quickJumpPlayer || Decks.isEmpty(0)) return;
+    if (!QuickMode || ActivePlayer == m_quickJumpPlayer || Decks().isEmpty(0)) return;
     step([&] {
         StudioPlayerPort* player = StudioPlayer(ActivePlayer);
         if (!player) return;
-        if (player->CurrentPosition() <= Decks.number(StartPos, 0) + 3) return;
-        const double mix = Decks.number(MixPos, 0);
+        if (player->CurrentPosition() <= Decks().number(StartPos, 0) + 3) return;
+        const double mix = Decks().number(MixPos, 0);
         player->setCurrentPosition(float(mix - 0.3));
         // The program's own clock moves on, never the computer's.
         Clock::setOffsetMs(Clock::offsetMs() + qint64(std::llround((mix - 3.3) * 1000.0)));
@@ -334,15 +334,15 @@ bool StudioEngine::Command5_Click() {
 
 void StudioEngine::ProgressBar1_UserClickedPosition(float fraction) {
     skipOnError("frmStudio.ProgressBar1_UserClickedPosition ", [&] {
-        if (Decks.isEmpty(0)) return;
+        if (Decks().isEmpty(0)) return;
         const QVariant allowed = SettingsRegistry().GetValue(
             RegistryRootKey() + QStringLiteral("\\General Properties"),
             QStringLiteral("StudioUserCanSeekTrack"), QStringLiteral("1"));
         if (vb::toNumber(allowed).value_or(1) == 0) return;
         StudioPlayerPort* player = StudioPlayer(ActivePlayer);
         if (!player) return;
-        const double start = Decks.number(StartPos, 0);
-        const float newPos = float(start + (Decks.number(MixPos, 0) - start) *
+        const double start = Decks().number(StartPos, 0);
+        const float newPos = float(start + (Decks().number(MixPos, 0) - start) *
                                                double(std::clamp(fraction, 0.0f, 1.0f)));
         player->setCurrentPosition(newPos);
         OnAirSince = Clock::nowOle().addSeconds(start - double(newPos));
@@ -356,13 +356,13 @@ void StudioEngine::markIntro(double delta, const char* where) {
     const int deck = SelectedDeck;
     double intro = 0;
     guarded(where, [&] {
-        intro = vb::roundDecimal(Decks.number(IntroPos, deck) + delta, 2);
+        intro = vb::roundDecimal(Decks().number(IntroPos, deck) + delta, 2);
         // The mark stays on the item: not before its start, not past its end.
         double end = MM1()->Duration();
-        if (!(end > 0)) end = Decks.number(PlayLength, deck);
+        if (!(end > 0)) end = Decks().number(PlayLength, deck);
         intro = std::max(0.0, intro);
         if (end > 0) intro = std::min(intro, end);
-        Decks.set(IntroPos, deck, intro);
+        Decks().set(IntroPos, deck, intro);
     });
     guarded(where, [&] {
         IntroCaption = vb::Format(QVariant(intro), QStringLiteral("000.00"));

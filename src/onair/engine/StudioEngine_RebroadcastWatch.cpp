@@ -30,7 +30,7 @@ void yieldToEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 
 void StudioEngine::tmrRebroadcastFader_Timer() {
     auto step = [](auto&& body) { skipOnError(kWatch, body); };
-    auto& relay = onAirServices().rebroadcast;
+    auto& relay = services().rebroadcast;
     const bool relaying = StudioMode == kRebroadcastMode || StudioMode == kAutoRebroadcastMode;
     // Without a relay, or with none to start or watch, nothing here can change: the watch rests
     // until the sequencer sees a relay mode or a pending automatic rebroadcast.
@@ -78,7 +78,7 @@ void StudioEngine::tmrRebroadcastFader_Timer() {
         // The first refill of a silence episode, or a retry while deck 0 stays empty.
         const bool firstRefill = m_lastEmergencyRefillMs < 0;
         const bool retryDue = firstRefill || now - m_lastEmergencyRefillMs >= kRefillRetryMs;
-        if (Decks.isEmpty(0) && retryDue) {
+        if (Decks().isEmpty(0) && retryDue) {
             m_lastEmergencyRefillMs = now;
             // The watch does not run again while the refill lets window events run.
             const bool watchOn = timers.tmrRebroadcastFader.isEnabled();

@@ -111,8 +111,8 @@ void deleteById(const QString& sql, const QVariant& id) {
 
 qint16 StudioEngine::GetFirstNonSpotDeck() const {
     for (int d = 1; d <= kLastWalkDeck; ++d) {
-        const bool spot = Decks.whole(Kind, d) == kCommercial;
-        const bool forced = SkipForcedClockDecks == 1 && Decks.whole(Origin, d) == kForcedClock;
+        const bool spot = Decks().whole(Kind, d) == kCommercial;
+        const bool forced = SkipForcedClockDecks == 1 && Decks().whole(Origin, d) == kForcedClock;
         if (!spot && !forced) return qint16(d);
     }
     return 1000;
@@ -121,9 +121,9 @@ qint16 StudioEngine::GetFirstNonSpotDeck() const {
 qint16 StudioEngine::GetFirstDeckToInsertEvents() const {
     qint16 answer = 1000;
     for (int d = 1; d <= kLastWalkDeck; ++d) {
-        const qint32 origin = Decks.whole(Origin, d);
-        const qint32 kind = Decks.whole(Kind, d);
-        const bool originEmpty = emptyCell(Decks.cell(Origin, d));
+        const qint32 origin = Decks().whole(Origin, d);
+        const qint32 kind = Decks().whole(Kind, d);
+        const bool originEmpty = emptyCell(Decks().cell(Origin, d));
         if ((origin == kByHand && !originEmpty && (kind == kSong || kind == kJingle)) ||
             originEmpty || (origin != kByHand && origin != kForcedClock)) {
             answer = qint16(d);
@@ -137,48 +137,48 @@ qint16 StudioEngine::GetFirstDeckToInsertEvents() const {
 qint16 StudioEngine::ClearDecksForManual(const QVariant& AfterPlaylist) {
     int last = 0;
     for (int d = 1; d <= kLastWalkDeck; ++d) {
-        if (Decks.isEmpty(d)) break;
+        if (Decks().isEmpty(d)) break;
         last = d;
     }
     const bool afterPlaylist = vb::toNumber(AfterPlaylist).value_or(0) != 0;
     const qint16 first = afterPlaylist ? GetFirstNONPlaylistDeck() : GetFirstDeckToInsertEvents();
-    auto& scheduling = onAirServices().scheduling;
+    auto& scheduling = services().scheduling;
     for (int d = last; d >= first; --d) {
         // A failed release or delete leaves its row as it was; the deck is emptied anyway.
         auto skip = [](auto&& body) { skipOnError("frmStudio.ClearDecksForManual ", body); };
-        const qint32 kind = Decks.whole(Kind, d);
+        const qint32 kind = Decks().whole(Kind, d);
         skip([&] {
             if (kind == kSong) {
                 if (scheduling.ReleaseSong)
-                    scheduling.ReleaseSong(vb::CLng(Decks.number(RecordId, d)).value_or(0),
-                                           Decks.date(AirTime, d), 0);
+                    scheduling.ReleaseSong(vb::CLng(Decks().number(RecordId, d)).value_or(0),
+                                           Decks().date(AirTime, d), 0);
                 else
                     noteAbsent(kMusicScheduling);
             } else if (kind == kJingle || kind == kSweeper || kind == kVoiceTrack ||
                        kind == kEvent) {
                 if (scheduling.scReleaseElement)
-                    scheduling.scReleaseElement(float(Decks.number(RecordId, d)));
+                    scheduling.scReleaseElement(float(Decks().number(RecordId, d)));
                 else
                     noteAbsent(kMusicScheduling);
             }
         });
         skip([&] {
             if (kind != kCommercial) return;
-            const QString insertion = Decks.text(EventLink, d).section(QLatin1Char('|'), 0, 0);
+            const QString insertion = Decks().text(EventLink, d).section(QLatin1Char('|'), 0, 0);
             const auto id = vb::textToNumber(insertion);
             if (insertion.isEmpty() || !id || *id == 0) return;
             deleteById(QStringLiteral("DELETE FROM Com_BreakInsertionInfo WHERE AUID = :id"),
                        qint64(*id));
         });
         skip([&] {
-            if (Decks.whole(Origin, d) != kForcedClock) return;
-            const QVariant link = Decks.cell(EventLink, d);
+            if (Decks().whole(Origin, d) != kForcedClock) return;
+            const QVariant link = Decks().cell(EventLink, d);
             const auto id = vb::toNumber(link);
             if (emptyCell(link) || !id || *id == 0) return;
             deleteById(QStringLiteral("DELETE FROM tblForceClocks_InsertionInfo WHERE ID = :id"),
                        qint64(*id));
         });
-        Decks.clear(d);
+        Decks().clear(d);
     }
     return first;
 }
@@ -191,8 +191,8 @@ void StudioEngine::EnableManualMode() {
     step([&] { LoggingModule::SaveLogERROR(QStringLiteral("User Initilized LIVE")); });
     StudioMode = kLiveAssist;
     step([&] {
-        if (onAirServices().rebroadcast.REB_RebroadcastActive &&
-            onAirServices().rebroadcast.REB_RebroadcastActive() > 0)
+        if (services().rebroadcast.REB_RebroadcastActive &&
+            services().rebroadcast.REB_RebroadcastActive() > 0)
             REB_CloseLine(0);
     });
     step([&] { ClearDecksForManual(true); });
@@ -203,15 +203,15 @@ void StudioEngine::EnableManualMode() {
     ModeButtons.cmdRebroadcast = 0x669966;
     view().modeButtonsChanged();
     step([&] {
-        if (!Decks.isEmpty(0)) return;
-        auto& f = onAirServices().rebroadcast.UpdateCurrentPlay;
+        if (!Decks().isEmpty(0)) return;
+        auto& f = services().rebroadcast.UpdateCurrentPlay;
         if (f)
             f(QString(), QString(), 0, 0, 0, 0, 0, QString(), QString());
         else
             noteAbsent(kRebroadcast);
     });
     step([&] {
-        auto& e = onAirServices().events;
+        auto& e = services().events;
         if (e.CheckPendingEvent && e.RefreshEventWindow) {
             e.CheckPendingEvent();
             e.RefreshEventWindow();
@@ -220,7 +220,7 @@ void StudioEngine::EnableManualMode() {
         }
     });
     step([&] {
-        auto& r = onAirServices().rebroadcast;
+        auto& r = services().rebroadcast;
         if (r.DiscoennectAndCloseDown) r.DiscoennectAndCloseDown();
         view().showRebroadcaster(false);
     });
@@ -266,7 +266,7 @@ void StudioEngine::DetectForInternetStartup() {
 
 void StudioEngine::AUTO_FillDecks(const QString& caller) {
     const sound::BusyScope busy(sound::BusyLane::Studio, "refill");
-    auto& scheduling = onAirServices().scheduling;
+    auto& scheduling = services().scheduling;
     if (!scheduling.scSelectClockTrack || !scheduling.scGetBlockIDFor ||
         !scheduling.scGetClockIDFor) {
         // Without a music scheduler nothing is filled: said once per run, no failure counted.
@@ -282,14 +282,14 @@ void StudioEngine::AUTO_FillDecks(const QString& caller) {
     const bool scheduleWasOn = timers.tmrSchedule.isEnabled();
     timers.tmrSchedule.setEnabled(false);
     auto onAirBase = [&] {
-        if (Decks.isEmpty(0) || OnAirSince.isEmpty()) {
+        if (Decks().isEmpty(0) || OnAirSince.isEmpty()) {
             OnAirSince = Clock::nowOle();
             view().UpdateDecks(false);
         }
     };
     onAirBase();
     if (StudioMode == kRebroadcastMode || StudioMode == kAutoRebroadcastMode) {
-        auto& r = onAirServices().rebroadcast;
+        auto& r = services().rebroadcast;
         if ((r.AudioPresent && r.AudioPresent() == 1) || (r.Initializing && r.Initializing())) {
             SaveDEBUG(
                 QStringLiteral("No need to update playlist. Audio is present, or "
@@ -330,8 +330,8 @@ void StudioEngine::AUTO_FillDecks(const QString& caller) {
     const int target = std::max(1, lastFilled < n + 1 ? n + 1 : lastFilled);
     int position = 1;
     for (int d = target; d >= 1; --d) {
-        if (Decks.whole(Origin, d) == kAutoRefill) {
-            position = 1 + Decks.whole(ClockEntry, d);
+        if (Decks().whole(Origin, d) == kAutoRefill) {
+            position = 1 + Decks().whole(ClockEntry, d);
             break;
         }
     }
@@ -343,30 +343,30 @@ void StudioEngine::AUTO_FillDecks(const QString& caller) {
     while (restart) {
         restart = false;
         for (int k = 1; k <= target; ++k) {
-            const QVariant origin = Decks.cell(Origin, k);
-            const QVariant blockCell = Decks.cell(BlockId, k);
-            const bool refillDeck = emptyCell(origin) || Decks.whole(Origin, k) == kAutoRefill;
-            const bool sameBlock = !emptyCell(blockCell) && Decks.number(BlockId, k) == block;
+            const QVariant origin = Decks().cell(Origin, k);
+            const QVariant blockCell = Decks().cell(BlockId, k);
+            const bool refillDeck = emptyCell(origin) || Decks().whole(Origin, k) == kAutoRefill;
+            const bool sameBlock = !emptyCell(blockCell) && Decks().number(BlockId, k) == block;
             if (!refillDeck || sameBlock) continue;
             if (!emptyCell(blockCell)) {
                 if (!blockChanged) {
                     position = 1;
                     blockChanged = true;
                 }
-                if (Decks.whole(Kind, k) == kSong) {
+                if (Decks().whole(Kind, k) == kSong) {
                     SaveDEBUG(QStringLiteral("Releasing Song"));
                     step([&] {
                         if (scheduling.ReleaseSong)
-                            scheduling.ReleaseSong(vb::CLng(Decks.number(RecordId, k)).value_or(0),
-                                                   Decks.date(AirTime, k), 0);
+                            scheduling.ReleaseSong(vb::CLng(Decks().number(RecordId, k)).value_or(0),
+                                                   Decks().date(AirTime, k), 0);
                     });
                 }
             }
             // The planned time the selection's rests are measured against must be the one
             // the placement blocks from: a deck below the first free one has none until the
             // decks above it are filled.
-            if (emptyCell(Decks.cell(AirTime, k))) step([&] { CalculateBroadTimes(); });
-            double intro = Decks.number(IntroPos, SWSongCloserToSweeper(k - 1));
+            if (emptyCell(Decks().cell(AirTime, k))) step([&] { CalculateBroadTimes(); });
+            double intro = Decks().number(IntroPos, SWSongCloserToSweeper(k - 1));
             qint32 kind = 0;
             double id = 0;
             QString notes;
@@ -378,7 +378,7 @@ void StudioEngine::AUTO_FillDecks(const QString& caller) {
             if (!library || clockHasEntries(clock))
                 step([&] {
                     found = scheduling.scSelectClockTrack(clock, qint16(position),
-                                                          Decks.date(AirTime, k), kind, id, notes,
+                                                          Decks().date(AirTime, k), kind, id, notes,
                                                           intro, false);
                 });
             // Another process holds the database: nothing is missing, so no failure is
@@ -405,7 +405,7 @@ void StudioEngine::AUTO_FillDecks(const QString& caller) {
                 notes.clear();
                 kind = 0;
                 id = 0;
-                found = librarySong(Decks.date(AirTime, k), kind, id, notes);
+                found = librarySong(Decks().date(AirTime, k), kind, id, notes);
                 if (databaseBusy()) return;
                 if (found <= 0) {
                     // Not even the library has a song for automation: live assist, as when the
@@ -450,15 +450,15 @@ void StudioEngine::AUTO_FillDecks(const QString& caller) {
             if (library && m_libraryFillClock == clock) noteLibraryFill(clock);
             PutToPlaylist(k, kind, id, intro, QString(), false);
             // A crash before it airs gives the song its rest back at the next start.
-            if (!Decks.isEmpty(k) && Decks.whole(Kind, k) == kSong)
-                NoteSongPicked(qint64(Decks.number(RecordId, k)), Decks.date(AirTime, k));
-            if (!Decks.isEmpty(k)) {
-                Decks.set(BlockId, k, block);
-                Decks.set(ClockEntry, k, position);
-                Decks.set(InfoLine, k,
+            if (!Decks().isEmpty(k) && Decks().whole(Kind, k) == kSong)
+                NoteSongPicked(qint64(Decks().number(RecordId, k)), Decks().date(AirTime, k));
+            if (!Decks().isEmpty(k)) {
+                Decks().set(BlockId, k, block);
+                Decks().set(ClockEntry, k, position);
+                Decks().set(InfoLine, k,
                           LangText(QStringLiteral("lblEditScheduler")) + QLatin1Char(',') +
                               blockName + QLatin1Char(',') + notes);
-                Decks.set(Origin, k, qint16(kAutoRefill));
+                Decks().set(Origin, k, qint16(kAutoRefill));
             }
             ++position;
             view().UpdateDecks(false);
@@ -471,7 +471,7 @@ void StudioEngine::AUTO_FillDecks(const QString& caller) {
 }
 
 qint32 StudioEngine::librarySong(OleDate airTime, qint32& kind, double& id, QString& notes) {
-    auto& select = onAirServices().scheduling.scSelectAutoSong;
+    auto& select = services().scheduling.scSelectAutoSong;
     if (!select) {
         noteAbsent(kMusicScheduling);
         return 0;

@@ -26,18 +26,18 @@ constexpr int kLastItemDeck = 998;  // decks 1 to 998 may hold items
 
 StudioEngine::DeckKey StudioEngine::keyOf(int deck) const {
     DeckKey key;
-    if (!Decks.valid(deck) || Decks.isEmpty(deck)) return key;
+    if (!Decks().valid(deck) || Decks().isEmpty(deck)) return key;
     key.empty = false;
     // The cells the switch and the timing never rewrite.
-    key.cells = {Decks.cell(File, deck),     Decks.cell(Kind, deck),    Decks.cell(RecordId, deck),
-                 Decks.cell(EventLink, deck), Decks.cell(BlockId, deck), Decks.cell(Origin, deck)};
+    key.cells = {Decks().cell(File, deck),     Decks().cell(Kind, deck),    Decks().cell(RecordId, deck),
+                 Decks().cell(EventLink, deck), Decks().cell(BlockId, deck), Decks().cell(Origin, deck)};
     return key;
 }
 
 void StudioEngine::noteShownDecks() {
     m_shownDecks.clear();
     for (int d = 0; d <= kLastWalkDeck; ++d) {
-        if (d > 0 && Decks.isEmpty(d)) break;
+        if (d > 0 && Decks().isEmpty(d)) break;
         m_shownDecks.push_back(keyOf(d));
     }
 }
@@ -52,7 +52,7 @@ int StudioEngine::followDeck(const DeckKey& key, int shownDeck) const {
     // The nearest deck holding the item: the same item twice in the running order stays apart.
     int best = -1;
     for (int d = 1; d <= kLastWalkDeck; ++d) {
-        if (Decks.isEmpty(d)) break;
+        if (Decks().isEmpty(d)) break;
         if (!(keyOf(d) == key)) continue;
         if (best < 0 || std::abs(d - shownDeck) < std::abs(best - shownDeck)) best = d;
     }
@@ -154,10 +154,10 @@ StudioEngine::Edit StudioEngine::insertAt(int deck, const DeckItem& item) {
 }
 
 StudioEngine::Edit StudioEngine::moveUpNow(int deck) {
-    if (deck < 2 || deck >= kDeckRows || Decks.isEmpty(deck)) return Edit::Refused;
-    const auto moved = Decks.row(deck);
-    Decks.setRow(deck, Decks.row(deck - 1));
-    Decks.setRow(deck - 1, moved);
+    if (deck < 2 || deck >= kDeckRows || Decks().isEmpty(deck)) return Edit::Refused;
+    const auto moved = Decks().row(deck);
+    Decks().setRow(deck, Decks().row(deck - 1));
+    Decks().setRow(deck - 1, moved);
     if (SelectedDeckBox == 0) DeckScrollTop = qint16(std::max(0, DeckScrollTop - 1));
     SelectedDeck = qint16(deck - 1);
     decksEdited(deck - 1);
@@ -167,11 +167,11 @@ StudioEngine::Edit StudioEngine::moveUpNow(int deck) {
 
 StudioEngine::Edit StudioEngine::moveDownNow(int deck) {
     // Deck 0 is the air: only the waiting decks move.
-    if (deck < 1 || deck + 1 >= kDeckRows || Decks.isEmpty(deck) || Decks.isEmpty(deck + 1))
+    if (deck < 1 || deck + 1 >= kDeckRows || Decks().isEmpty(deck) || Decks().isEmpty(deck + 1))
         return Edit::Refused;
-    const auto moved = Decks.row(deck);
-    Decks.setRow(deck, Decks.row(deck + 1));
-    Decks.setRow(deck + 1, moved);
+    const auto moved = Decks().row(deck);
+    Decks().setRow(deck, Decks().row(deck + 1));
+    Decks().setRow(deck + 1, moved);
     if (SelectedDeckBox == LastDeckBox) ++DeckScrollTop;
     SelectedDeck = qint16(deck + 1);
     decksEdited(deck);
@@ -180,11 +180,11 @@ StudioEngine::Edit StudioEngine::moveDownNow(int deck) {
 }
 
 void StudioEngine::releaseDeck(int deck) {
-    SchedulingServices& s = onAirServices().scheduling;
-    switch (Decks.whole(Kind, deck)) {
+    SchedulingServices& s = services().scheduling;
+    switch (Decks().whole(Kind, deck)) {
         case kSong:
             if (s.ReleaseSong)
-                s.ReleaseSong(qint32(Decks.number(RecordId, deck)), Decks.date(AirTime, deck), 0);
+                s.ReleaseSong(qint32(Decks().number(RecordId, deck)), Decks().date(AirTime, deck), 0);
             else
                 noteAbsent(kMusicScheduling);
             break;
@@ -193,7 +193,7 @@ void StudioEngine::releaseDeck(int deck) {
         case kSweeper:
         case kVoiceTrack:
             if (s.scReleaseElement)
-                s.scReleaseElement(float(Decks.number(RecordId, deck)));
+                s.scReleaseElement(float(Decks().number(RecordId, deck)));
             else
                 noteAbsent(kMusicScheduling);
             break;
@@ -203,7 +203,7 @@ void StudioEngine::releaseDeck(int deck) {
 }
 
 StudioEngine::Edit StudioEngine::removeNow(int deck) {
-    if (deck < 1 || deck >= kDeckRows || Decks.isEmpty(deck)) return Edit::Refused;
+    if (deck < 1 || deck >= kDeckRows || Decks().isEmpty(deck)) return Edit::Refused;
     guarded(kEditLocation, [&] { releaseDeck(deck); });
     guarded(kEditLocation, [&] { DeleteDeck(deck); });
     if (StudioMode == kAutomation)
@@ -216,14 +216,14 @@ StudioEngine::Edit StudioEngine::hotPlayNow(int deck) {
     auto step = [](auto&& body) { guarded(kEditLocation, body); };
     // The sweepers stop even when the box showed nothing to play.
     step([&] { SWStopAllSweepers(true); });
-    if (deck < 1 || deck >= kDeckRows || Decks.isEmpty(deck)) return Edit::Refused;
+    if (deck < 1 || deck >= kDeckRows || Decks().isEmpty(deck)) return Edit::Refused;
     AutoSequence = false;
     timers.tmrSequenceMusic.setEnabled(false);
     // The item leaves its deck before it goes on air, so that the switch preloads the deck that
     // really follows and no move of the switch shifts the copy that is to go.
-    const auto item = Decks.row(deck);
+    const auto item = Decks().row(deck);
     step([&] { DeleteDeck(deck); });
-    Decks.setRow(0, item);
+    Decks().setRow(0, item);
     step([&] { Broadcast(true, QStringLiteral("HOTPLAY BUTTON")); });
     timers.tmrSequenceMusic.setEnabled(true);
     AutoSequence = true;
@@ -239,7 +239,7 @@ StudioEngine::Edit StudioEngine::stopNextNow() {
         return Edit::Done;
     }
     StopNext = false;
-    if (StudioMode != kAutomation && Decks.isEmpty(0)) {
+    if (StudioMode != kAutomation && Decks().isEmpty(0)) {
         // The air stopped at the armed stop: the next deck goes on air now.
         timers.tmrSequenceMusic.setEnabled(false);
         guarded(kEditLocation, [&] {
@@ -268,9 +268,9 @@ StudioEngine::Edit StudioEngine::clearAllNow() {
     if (!yes) return Edit::Refused;
     // Deck 0 and its player stay: the air goes on.
     for (int deck = 1; deck <= kLastItemDeck + 1; ++deck) {
-        if (Decks.isEmpty(deck)) break;
+        if (Decks().isEmpty(deck)) break;
         skipOnError(kEditLocation, [&] { releaseDeck(deck); });
-        Decks.clear(deck);
+        Decks().clear(deck);
     }
     decksEdited(1);
     return Edit::Done;
@@ -288,7 +288,7 @@ StudioEngine::Edit StudioEngine::insertNow(int deck, const DeckItem& item) {
     });
     // A load that failed has closed its deck up again.
     if (loaded && !item.infoLine.isEmpty())
-        guarded(kEditLocation, [&] { Decks.set(InfoLine, deck, item.infoLine); });
+        guarded(kEditLocation, [&] { Decks().set(InfoLine, deck, item.infoLine); });
     decksEdited(deck);
     return loaded ? Edit::Done : Edit::Refused;
 }

@@ -12,7 +12,7 @@ namespace brivon::onair {
 
 void StudioEngine::tmrSchedule_Timer() {
     auto step = [](auto&& body) { skipOnError("frmStudio.tmrSchedule_Timer ", body); };
-    auto& events = onAirServices().events;
+    auto& events = services().events;
     // A tick that comes while a switch waits for the decks to be drawn would put events into
     // decks the switch is still moving, and hold the air for as long as the insertion takes:
     // it waits for the next tick, the switch being done by then.
@@ -23,7 +23,7 @@ void StudioEngine::tmrSchedule_Timer() {
         step([&] {
             StudioPlayerPort* player = StudioPlayer(ActivePlayer);
             const double remaining =
-                Decks.number(StartPos, 0) - (player ? player->CurrentPosition() : 0.0);
+                Decks().number(StartPos, 0) - (player ? player->CurrentPosition() : 0.0);
             OnAirSince = Clock::nowOle().addSeconds(remaining);
             CalculateBroadTimes();
         });

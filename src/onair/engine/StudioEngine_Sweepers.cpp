@@ -31,7 +31,7 @@ StudioPlayerPort* StudioEngine::SweeperPlayer(int index) const {
 
 qint16 StudioEngine::SWNextSweeperDeck() const {
     for (int k = 1; k <= 9; ++k)
-        if (SweeperDecks.isEmpty(k)) return qint16(k);
+        if (SweeperDecks().isEmpty(k)) return qint16(k);
     return -1;
 }
 
@@ -39,55 +39,55 @@ void StudioEngine::SWDeleteSweeper(const QVariant& deck) {
     int k = vb::CLng(deck).value_or(-1);
     if (k < 0 || k > 10) return;
     for (; k <= 9; ++k) {
-        if (SweeperDecks.isEmpty(k + 1)) break;
-        SweeperDecks.copy(k + 1, k);
+        if (SweeperDecks().isEmpty(k + 1)) break;
+        SweeperDecks().copy(k + 1, k);
     }
-    SweeperDecks.clear(k);
+    SweeperDecks().clear(k);
 }
 
 qint16 StudioEngine::SWSongCloserToSweeper(int deck) const {
     for (int k = std::min(deck, kDeckRows - 1); k >= 0; --k)
-        if (Decks.whole(Kind, k) == kSong) return qint16(k);
+        if (Decks().whole(Kind, k) == kSong) return qint16(k);
     return 0;
 }
 
 void StudioEngine::MoveToSweeper(int deck, int sweeperDeck) {
     // The deck stays in the running order unless the copy into the sweeper list succeeded.
-    if (!Decks.valid(deck) || !SweeperDecks.valid(sweeperDeck) || Decks.isEmpty(deck)) {
+    if (!Decks().valid(deck) || !SweeperDecks().valid(sweeperDeck) || Decks().isEmpty(deck)) {
         ReportError(
             QStringLiteral("Subscript out of range\r\nin Brivon01_Studio.frmStudio."
                            "MoveToSweeper "));
         return;
     }
-    SweeperDecks.setRow(sweeperDeck, Decks.row(deck));
+    SweeperDecks().setRow(sweeperDeck, Decks().row(deck));
     DeleteDeck(deck);
 }
 
 void StudioEngine::SWPrepaireSweepers() {
     auto step = [](auto&& body) { reportOnError(kPrepaireSweepers, body); };
     const double a = acc();
-    double intro = Decks.number(IntroPos, 0);
-    double start = Decks.number(StartPos, 0);
-    double end = Decks.number(MixPos, 0) - 2 * a;
+    double intro = Decks().number(IntroPos, 0);
+    double start = Decks().number(StartPos, 0);
+    double end = Decks().number(MixPos, 0) - 2 * a;
     bool transitionPlaced = false, endPlaced = false;
-    for (int i = 1; i <= 9 && !SweeperDecks.isEmpty(i);) {
-        const double place = SweeperDecks.number(SweeperTimePos, i, -99);
-        const double mix = SweeperDecks.number(MixPos, i);
-        const double itemStart = SweeperDecks.number(StartPos, i);
+    for (int i = 1; i <= 9 && !SweeperDecks().isEmpty(i);) {
+        const double place = SweeperDecks().number(SweeperTimePos, i, -99);
+        const double mix = SweeperDecks().number(MixPos, i);
+        const double itemStart = SweeperDecks().number(StartPos, i);
         bool removed = false;
         step([&] {
             if (place > -1) {
-                SweeperDecks.set(SweeperTimePos, i, place - a);
+                SweeperDecks().set(SweeperTimePos, i, place - a);
             } else if (place == -1) {
-                SweeperDecks.set(SweeperTimePos, i, start - a);
+                SweeperDecks().set(SweeperTimePos, i, start - a);
                 start = start - a + mix - itemStart;
             } else if (place == -2) {
                 if (intro - mix >= 0) {
                     const double t = intro - mix + itemStart;
-                    SweeperDecks.set(SweeperTimePos, i, t);
+                    SweeperDecks().set(SweeperTimePos, i, t);
                     intro = t + a;
                 } else {
-                    const QString title = SweeperDecks.text(Title, i);
+                    const QString title = SweeperDecks().text(Title, i);
                     AddProblem(LangText(QStringLiteral("msgSweeperTooBig")),
                                title + QStringLiteral(" - ") +
                                    LangText(QStringLiteral("msgSweepersTooBigDesc")),
@@ -101,15 +101,15 @@ void StudioEngine::SWPrepaireSweepers() {
                     removed = true;
                 } else if (!transitionPlaced) {
                     const double t = end - mix + itemStart + a;
-                    SweeperDecks.set(SweeperTimePos, i, t);
+                    SweeperDecks().set(SweeperTimePos, i, t);
                     end = t;
                     endPlaced = true;
                 }
             } else if (place == -4) {
                 if (!transitionPlaced && !endPlaced) {
-                    SweeperDecks.set(SweeperTimePos, i,
-                                     end - SweeperDecks.number(IntroPos, i) + itemStart + a);
-                    SweeperDecks.set(EventLink, i, QStringLiteral("TRANSITION"));
+                    SweeperDecks().set(SweeperTimePos, i,
+                                     end - SweeperDecks().number(IntroPos, i) + itemStart + a);
+                    SweeperDecks().set(EventLink, i, QStringLiteral("TRANSITION"));
                     transitionPlaced = true;
                 } else if (m_policy && m_policy->dropUnplacedSweepers()) {
                     SWDeleteSweeper(i);
@@ -124,14 +124,14 @@ void StudioEngine::SWPrepaireSweepers() {
         if (!removed) ++i;
     }
     SWUpdateDecks();
-    if (!SweeperDecks.isEmpty(0)) {
+    if (!SweeperDecks().isEmpty(0)) {
         timers.tmrSweepers.setEnabled(true);
     } else {
         SweeperPanel.position = LangText(QStringLiteral("msgSweeperWaiting"));
         SweeperPanel.title.clear();
         SweeperPanel.producer.clear();
     }
-    if (!SweeperDecks.isEmpty(1)) {
+    if (!SweeperDecks().isEmpty(1)) {
         SweeperPanel.visible = true;
         timers.tmrSweepers.setEnabled(true);
     }
@@ -139,61 +139,61 @@ void StudioEngine::SWPrepaireSweepers() {
 }
 
 void StudioEngine::SWUpdateDecks() {
-    double best = Decks.number(MixPos, 0);
+    double best = Decks().number(MixPos, 0);
     const double songMix = best;
     int bestIndex = 0;
-    SweeperPanel.title = SweeperDecks.text(Title, 0);
-    SweeperPanel.producer = SweeperDecks.text(Artist, 0);
+    SweeperPanel.title = SweeperDecks().text(Title, 0);
+    SweeperPanel.producer = SweeperDecks().text(Artist, 0);
     SweeperPanel.rows.clear();
     for (int k = 1; k <= 9; ++k) {
-        if (SweeperDecks.isEmpty(k)) break;
-        const double t = SweeperDecks.number(SweeperTimePos, k);
+        if (SweeperDecks().isEmpty(k)) break;
+        const double t = SweeperDecks().number(SweeperTimePos, k);
         if (t < best) {
             best = t;
             bestIndex = k;
         }
     }
     for (int r = 1; r <= 9; ++r) {
-        QString row = SweeperDecks.text(Title, r);
-        const double t = SweeperDecks.number(SweeperTimePos, r);
-        if (!SweeperDecks.isEmpty(r) && t > 0)
-            row += QLatin1Char('\t') + SecondsToCueText(t - Decks.number(StartPos, 0));
+        QString row = SweeperDecks().text(Title, r);
+        const double t = SweeperDecks().number(SweeperTimePos, r);
+        if (!SweeperDecks().isEmpty(r) && t > 0)
+            row += QLatin1Char('\t') + SecondsToCueText(t - Decks().number(StartPos, 0));
         SweeperPanel.rows << row;
     }
     if (best == songMix) {
         SweeperPanel.nextTitle = LangText(QStringLiteral("msgNoOtherSweeperScheduled"));
         SweeperPanel.nextIndex = 0;
     } else {
-        SweeperPanel.nextTitle = SweeperDecks.text(Title, bestIndex);
+        SweeperPanel.nextTitle = SweeperDecks().text(Title, bestIndex);
         SweeperPanel.nextIndex = bestIndex;
         StudioPlayerPort* idle = SweeperPlayer(1 - ActiveSweeperPlayer);
         if (idle && idle->PlayState() != 2) {
-            idle->setFilename(ServerFile(SweeperDecks.cell(File, bestIndex)));
-            idle->setCurrentPosition(float(SweeperDecks.number(StartPos, bestIndex)));
+            idle->setFilename(ServerFile(SweeperDecks().cell(File, bestIndex)));
+            idle->setCurrentPosition(float(SweeperDecks().number(StartPos, bestIndex)));
         }
     }
     view().sweeperPanelChanged();
 }
 
 void StudioEngine::SWBroadcast(int deck) {
-    if (m_sweeperSwitching || deck < 1 || deck > 9 || SweeperDecks.isEmpty(deck)) return;
+    if (m_sweeperSwitching || deck < 1 || deck > 9 || SweeperDecks().isEmpty(deck)) return;
     m_sweeperSwitching = true;
     timers.tmrSweepers.setEnabled(false);
-    SweeperDecks.copy(deck, 0);
+    SweeperDecks().copy(deck, 0);
     SWDeleteSweeper(deck);
     ActiveSweeperPlayer = qint16(ActiveSweeperPlayer == 0 ? 1 : 0);
     StudioPlayerPort* other = SweeperPlayer(1 - ActiveSweeperPlayer);
     if (other->PlayState() == 2) other->PleaseFadeOut(10);
     StudioPlayerPort* player = SweeperPlayer(ActiveSweeperPlayer);
-    const QString file = ServerFile(SweeperDecks.cell(File, 0));
-    const qint32 volume = vb::CLng(SweeperDecks.cell(Volume, 0)).value_or(100);
+    const QString file = ServerFile(SweeperDecks().cell(File, 0));
+    const qint32 volume = vb::CLng(SweeperDecks().cell(Volume, 0)).value_or(100);
     QString answer;
     if (player->filename() == file && !file.isEmpty()) {
         player->setVolume(volume);
         answer = player->Play();
     } else {
         player->setFilename(file);
-        player->setCurrentPosition(float(SweeperDecks.number(StartPos, 0)));
+        player->setCurrentPosition(float(SweeperDecks().number(StartPos, 0)));
         player->setVolume(volume);
         answer = player->Play();
     }
@@ -210,7 +210,7 @@ void StudioEngine::SWBroadcast(int deck) {
     }
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     if (player->PlayState() != 2) {
-        const QString failed = SweeperDecks.text(File, 0);
+        const QString failed = SweeperDecks().text(File, 0);
         guarded("in Brivon01_Studio.frmStudio.SWBroadcast ", [&] {
             AddProblem(
                 LangText(QStringLiteral("msgCouldNotLoadSweeper")),
@@ -224,7 +224,7 @@ void StudioEngine::SWBroadcast(int deck) {
         CheckToLowerVolume();
         UpdateLogs_SWEEPERVT();
         if (m_policy)
-            skipOnError("frmStudio.SWBroadcast ", [&] { m_policy->sweeperStarted(SweeperDecks); });
+            skipOnError("frmStudio.SWBroadcast ", [&] { m_policy->sweeperStarted(SweeperDecks()); });
     }
     timers.tmrSweepers.setEnabled(true);
     m_sweeperSwitching = false;
@@ -239,7 +239,7 @@ void StudioEngine::tmrSweepers_Timer() {
         const double a = acc();
         for (int k = 1; k <= 9; ++k) {
             const double pos = onAir ? onAir->CurrentPosition() : -1.0;
-            if (pos > SweeperDecks.number(SweeperTimePos, k) && !SweeperDecks.isEmpty(k)) {
+            if (pos > SweeperDecks().number(SweeperTimePos, k) && !SweeperDecks().isEmpty(k)) {
                 if (m_sweeperSwitching) break;
                 SWBroadcast(k);
                 // The list moved up: the deck now in this row is looked at next.
@@ -249,24 +249,24 @@ void StudioEngine::tmrSweepers_Timer() {
         }
         StudioPlayerPort* sweeper = SweeperPlayer(ActiveSweeperPlayer);
         const double swPos = sweeper->CurrentPosition();
-        if (sweeper->PlayState() == 2 && swPos <= SweeperDecks.number(MixPos, 0) - a) {
+        if (sweeper->PlayState() == 2 && swPos <= SweeperDecks().number(MixPos, 0) - a) {
             SweeperPanel.position = SecondsToCueText(swPos) + QStringLiteral(" sec");
         } else {
             const double onAirPos = onAir ? onAir->CurrentPosition() : 0.0;
             SweeperPanel.position =
                 LangText(QStringLiteral("msgSweeperWaiting")) + QLatin1Char('@') +
-                SecondsToCueText(SweeperDecks.number(SweeperTimePos, SweeperPanel.nextIndex) -
+                SecondsToCueText(SweeperDecks().number(SweeperTimePos, SweeperPanel.nextIndex) -
                                  onAirPos);
             SweeperPanel.title.clear();
             SweeperPanel.producer.clear();
             if (DuckingSources[1]) {
-                SweeperDecks.clear(0);
+                SweeperDecks().clear(0);
                 DuckingSources[1] = false;
                 CheckToLowerVolume();
                 SWUpdateDecks();
             }
         }
-        if (swPos >= SweeperDecks.number(MixPos, 0) - a && SweeperDecks.isEmpty(1)) {
+        if (swPos >= SweeperDecks().number(MixPos, 0) - a && SweeperDecks().isEmpty(1)) {
             SweeperPanel.visible = false;
             timers.tmrSweepers.setEnabled(false);
             CheckToLowerVolume();
@@ -275,28 +275,28 @@ void StudioEngine::tmrSweepers_Timer() {
         // No sweeper waits or sounds: nothing here can change until one is put in the list
         // (which enables the tick again, or the sequencer wakes it).
         bool waiting = false;
-        for (int k = 0; k < kSweeperRows && !waiting; ++k) waiting = !SweeperDecks.isEmpty(k);
+        for (int k = 0; k < kSweeperRows && !waiting; ++k) waiting = !SweeperDecks().isEmpty(k);
         if (!waiting && sweeper->PlayState() != 2 && !DuckingSources[1]) timers.tmrSweepers.rest();
     });
 }
 
 void StudioEngine::SWStopAllSweepers(bool fade) {
     guarded("in frmStudio.SWStopAllSweepers ", [&] {
-        if (!SweeperDecks.isEmpty(0))
-            for (int k = 1; k <= 10; ++k) SweeperDecks.clear(k);
+        if (!SweeperDecks().isEmpty(0))
+            for (int k = 1; k <= 10; ++k) SweeperDecks().clear(k);
         if (!fade) return;
         SweeperPanel.visible = false;
         view().sweeperPanelChanged();
         for (int i = 0; i <= 1; ++i) SweeperPlayer(i)->PleaseFadeOut(15);
         for (int k = 0; k <= 10 && (!m_policy || m_policy->releaseStoppedSweepers()); ++k) {
-            if (vb::isEmpty(SweeperDecks.cell(RecordId, k))) continue;
-            auto& release = onAirServices().scheduling.scReleaseElement;
+            if (vb::isEmpty(SweeperDecks().cell(RecordId, k))) continue;
+            auto& release = services().scheduling.scReleaseElement;
             if (release)
-                release(float(SweeperDecks.number(RecordId, k)));
+                release(float(SweeperDecks().number(RecordId, k)));
             else
                 noteAbsent(kMusicScheduling);
         }
-        for (int k = 0; k <= 10; ++k) SweeperDecks.clear(k);
+        for (int k = 0; k <= 10; ++k) SweeperDecks().clear(k);
         DuckingSources[1] = false;
     });
 }

@@ -10,7 +10,6 @@
 #include "core/VbError.h"
 #include "data/Connections.h"
 #include "onair/engine/EventSql.h"
-#include "onair/engine/OnAirInstall.h"
 #include "onair/engine/OnAirServices.h"
 #include "onair/engine/StepGuard.h"
 #include "onair/engine/StudioEngine.h"
@@ -86,7 +85,7 @@ void StudioEvents::rebuild() {
     // The songs the crashed run picked and never aired get their rest back.
     for (const auto& [song, airTime] : TakeUnairedPicks()) {
         skipOnError("frmStudio.CheckPendingEvent ", [&] {
-            auto& scheduling = onAirServices().scheduling;
+            auto& scheduling = m_engine.services().scheduling;
             if (scheduling.ReleaseSong) scheduling.ReleaseSong(qint32(song), OleDate(airTime), 0);
         });
     }
@@ -255,19 +254,13 @@ void StudioEvents::RefreshEventWindow() {
 
 namespace brivon::onair {
 
-StudioEvents& studioEvents() {
-    static StudioEvents events(studioEngine());
-    return events;
-}
-
-void InstallStudioEvents() {
-    EventSchedulerServices& e = onAirServices().events;
-    e.CheckPendingEvent = [] { studioEvents().CheckPendingEvent(); };
-    e.RefreshEventWindow = [] { studioEvents().RefreshEventWindow(); };
-    e.InsertEventIfNeeded = [](OleDate now, qint32 deck) {
-        return studioEvents().InsertEventIfNeeded(now, deck);
+void wireStudioEvents(StudioEvents& events, OnAirServices& services) {
+    EventSchedulerServices& e = services.events;
+    e.CheckPendingEvent = [&events] { events.CheckPendingEvent(); };
+    e.RefreshEventWindow = [&events] { events.RefreshEventWindow(); };
+    e.InsertEventIfNeeded = [&events](OleDate now, qint32 deck) {
+        return events.InsertEventIfNeeded(now, deck);
     };
-    startupServices().clearAllEvents = [] { studioEvents().ClearAllEvents(); };
 }
 
 }  // namespace brivon::onair

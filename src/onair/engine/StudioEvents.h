@@ -139,9 +139,9 @@ private:
 
 namespace brivon::onair {
 
-// The program's one coming-events list, over the program's engine.
-StudioEvents& studioEvents();
-// Wires the list and the insertion into the engine's event interface and the start-up's clearing.
-void InstallStudioEvents();
+struct OnAirServices;
+
+// Wires the list and the insertion into the event members of its engine's services.
+void wireStudioEvents(StudioEvents& events, OnAirServices& services);
 
 }  // namespace brivon::onair

@@ -80,7 +80,7 @@ void StudioEvents::redraw() {
 void StudioEvents::closeUpReserved(int first, int count) {
     // From the last reserved deck back, so that each close-up moves only filled decks.
     for (int d = first + count - 1; d >= first; --d)
-        if (m_engine.Decks.valid(d) && m_engine.Decks.isEmpty(d)) m_engine.DeleteDeck(d);
+        if (m_engine.Decks().valid(d) && m_engine.Decks().isEmpty(d)) m_engine.DeleteDeck(d);
 }
 
 // ------------------------------------------------------------------------------ the walk
@@ -180,7 +180,7 @@ qint32 StudioEvents::InsertEventIfNeeded(OleDate EventTime, qint32 Deck) {
                 });
                 step([&] {
                     if (!found) noCurrentRecord();
-                    e.Decks.set(EventLink, deck, dt.integer(QStringLiteral("AUID")));
+                    e.Decks().set(EventLink, deck, dt.integer(QStringLiteral("AUID")));
                     e.timedPlaylistsAwaitingAir.insert(dt.integer(QStringLiteral("AUID")));
                 });
                 result = 1;
@@ -199,7 +199,7 @@ qint32 StudioEvents::InsertEventIfNeeded(OleDate EventTime, qint32 Deck) {
                     step([&] {
                         if ((e.StudioMode == kAutoRebroadcastMode ||
                              e.StudioMode == kRebroadcastMode || rebroadcastEnded) &&
-                            e.Decks.isEmpty(0) && !e.StopNext) {
+                            e.Decks().isEmpty(0) && !e.StopNext) {
                             e.DecksUP();
                             e.Broadcast(
                                 true,
@@ -245,7 +245,7 @@ qint32 StudioEvents::InsertEventIfNeeded(OleDate EventTime, qint32 Deck) {
                     result = 1;
                     step([&] {
                         if ((e.StudioMode == kAutoRebroadcastMode ||
-                             (e.StudioMode == kRebroadcastMode && e.Decks.isEmpty(0))) &&
+                             (e.StudioMode == kRebroadcastMode && e.Decks().isEmpty(0))) &&
                             !cutForSpots) {
                             e.DecksUP();
                             e.Broadcast(
@@ -269,7 +269,7 @@ qint32 StudioEvents::InsertEventIfNeeded(OleDate EventTime, qint32 Deck) {
         });
         step([&] {
             e.view().showRebroadcaster(false);
-            auto& close = onAirServices().rebroadcast.DiscoennectAndCloseDown;
+            auto& close = m_engine.services().rebroadcast.DiscoennectAndCloseDown;
             if (close)
                 close();
             else
@@ -307,8 +307,8 @@ void StudioEvents::InsertUnairedSpots() {
     for (int k = 0; k < n; ++k) {
         const auto& [file, link] = spots[k];
         if (!e.PutToPlaylist(d, kCommercial, file, 0, QString(), false)) continue;
-        e.Decks.set(EventLink, d, link);
-        e.Decks.set(InfoLine, d,
+        e.Decks().set(EventLink, d, link);
+        e.Decks().set(InfoLine, d,
                     LangText(QStringLiteral("lblYouGotAdds")) +
                         QStringLiteral(", Track %1/%2 after a restart").arg(k + 1).arg(n));
         NoteSpotPicked(file, link);
@@ -363,11 +363,11 @@ void StudioEvents::InsertSpotsList(const QVariant& BreakReference, OleDate PlayD
         if (!e.PutToPlaylist(d, kCommercial, spots->value(k - 1, BreakSpots::fldFileID), 0,
                              QString(), false))
             continue;
-        e.Decks.set(EventLink, d, link);
-        e.Decks.set(InfoLine, d,
+        e.Decks().set(EventLink, d, link);
+        e.Decks().set(InfoLine, d,
                     LangText(QStringLiteral("lblYouGotAdds")) + QStringLiteral(" @ ") + startText +
                         QStringLiteral(", Track %1/%2").arg(k).arg(n));
-        NoteSpotPicked(qint64(e.Decks.number(RecordId, d)), link);
+        NoteSpotPicked(qint64(e.Decks().number(RecordId, d)), link);
         ++d;
     }
     closeUpReserved(first, n);
@@ -517,7 +517,7 @@ void StudioEvents::InsertPlaylist(const QVariant& PlaylistID, qint16 Deck, qint3
                     // The playlist's own cue set replaces the one just loaded; a cue it does not
                     // hold keeps the loaded one.
                     auto put = [&](int column, const QVariant& v) {
-                        if (v.isValid()) step([&] { e.Decks.set(column, d, v); });
+                        if (v.isValid()) step([&] { e.Decks().set(column, d, v); });
                     };
                     put(FadePos, item.fadePos);
                     put(IntroPos, item.intro);
@@ -555,9 +555,9 @@ void StudioEvents::InsertPlaylist(const QVariant& PlaylistID, qint32 Random) {
 void StudioEvents::InsertForceClock(double TimeID, qint16 Deck, qint32& Count, double InsertionID) {
     StudioEngine& e = m_engine;
     auto step = [](auto&& body) { return guarded(kInsertForceClock, body); };
-    auto& choose = onAirServices().scheduling.scSelectClockTrack;
+    auto& choose = m_engine.services().scheduling.scSelectClockTrack;
 
-    if (e.Decks.isEmpty(0) || e.OnAirSince.isEmpty()) {
+    if (e.Decks().isEmpty(0) || e.OnAirSince.isEmpty()) {
         e.OnAirSince = Clock::nowOle();
         step([&] { redraw(); });
     }
@@ -608,24 +608,24 @@ void StudioEvents::InsertForceClock(double TimeID, qint16 Deck, qint32& Count, d
     int d = Deck;
     for (int k = 1; k <= Count; ++k) {
         step([&] {
-            OleDate t = e.Decks.date(AirTime, d);
+            OleDate t = e.Decks().date(AirTime, d);
             const OleDate now = Clock::nowOle();
             if (t.value() < now.value()) t = now;
-            double intro = e.Decks.number(IntroPos, e.SWSongCloserToSweeper(d - 1));
+            double intro = e.Decks().number(IntroPos, e.SWSongCloserToSweeper(d - 1));
             qint32 kind = 0;
             double id = 0;
             QString caption;
             const qint32 r = choose(clock, qint16(k), t, kind, id, caption, intro, false);
             if (r > 0) {
                 if (!e.PutToPlaylist(d, kind, id, intro, QString(), false)) return;
-                e.Decks.set(BlockId, d, 0);
-                e.Decks.set(ClockEntry, d, 1);
-                e.Decks.set(InfoLine, d,
+                e.Decks().set(BlockId, d, 0);
+                e.Decks().set(ClockEntry, d, 1);
+                e.Decks().set(InfoLine, d,
                             QStringLiteral("ForceClock: ") + title + QStringLiteral(", ") +
                                 LangText(QStringLiteral("msgBasedOnClock")) + QStringLiteral(" '") +
                                 description + QStringLiteral("', Track %1,").arg(k) + caption);
-                e.Decks.set(Origin, d, qint16(kForcedClock));
-                e.Decks.set(EventLink, d, InsertionID);
+                e.Decks().set(Origin, d, qint16(kForcedClock));
+                e.Decks().set(EventLink, d, InsertionID);
                 ++d;
                 redraw();
                 SaveDEBUG(QStringLiteral("FC INSERT DECK %1 TRACKTYPE %2 , TRACK ID %3")

@@ -44,7 +44,7 @@ void StudioEvents::listRebroadcasts(OleDate now, OleDate windowEnd) {
         (m_engine.StudioMode == kAutomation && StudioProperties.AutoRebroadcastEnabled == 1) ||
         m_engine.StudioMode == kAutoRebroadcastMode;
     if (!wanted) return;
-    if (!onAirServices().rebroadcast.StartRebroadcast) {
+    if (!m_engine.services().rebroadcast.StartRebroadcast) {
         // Nothing could relay them: a rebroadcast listed here would end in dead air.
         noteAbsent(kRebroadcast);
         return;

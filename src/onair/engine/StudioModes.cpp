@@ -13,7 +13,6 @@
 #include "core/ServerFile.h"
 #include "data/Connections.h"
 #include "onair/engine/EventSql.h"
-#include "onair/engine/OnAirInstall.h"
 #include "onair/engine/OnAirServices.h"
 #include "onair/engine/NetworkSync.h"
 #include "onair/engine/Rebroadcaster.h"
@@ -41,24 +40,7 @@ constexpr qint32 kModeIdle = 0x669966;
 
 void yield() { QCoreApplication::processEvents(); }
 
-Rebroadcaster* g_rebroadcaster = nullptr;
-bool g_absenceReported = false;
-
 }  // namespace
-
-Rebroadcaster* rebroadcaster() { return g_rebroadcaster; }
-
-bool rebroadcasterPresent() {
-    if (g_rebroadcaster) return true;
-    if (!g_absenceReported) {
-        g_absenceReported = true;
-        SaveDEBUG(QStringLiteral("Rebroadcast: ") + kSubsystemAbsent);
-        AddProblem(QStringLiteral("Rebroadcast: ") + kSubsystemAbsent, QString(), 2);
-    }
-    return false;
-}
-
-void resetRebroadcasterAbsence() { g_absenceReported = false; }
 
 StudioModes::StudioModes(StudioEngine& engine, StudioEvents& events)
     : m_engine(engine), m_events(events) {}
@@ -70,7 +52,7 @@ void StudioModes::StartAutoNow() {
     auto step = [](auto&& body) { guarded(kStartAutoNow, body); };
     step([&] { e.StopNext = false; });
     step([&] {
-        auto& clear = onAirServices().scheduling.scRemoveSweeperWaits;
+        auto& clear = m_engine.services().scheduling.scRemoveSweeperWaits;
         if (clear)
             clear();
         else
@@ -166,11 +148,11 @@ void StudioModes::StartRebroadcast(double ScheduleEntry, qint16 SourceIndex) {
         e.view().showRebroadcaster(true);
     });
     step([&] {
-        if (e.Decks.isEmpty(0)) r.StartPlayback(GenProperties.RebFadeSpeed);
+        if (e.Decks().isEmpty(0)) r.StartPlayback(GenProperties.RebFadeSpeed);
     });
     step([&] { e.timers.tmrRebroadcastFader.setEnabled(true); });
     step([&] {
-        auto& s = onAirServices();
+        auto& s = m_engine.services();
         if (s.rds.InitilizePlRDS)
             s.rds.InitilizePlRDS(QString(), 0, 0, QString(), QString());
         else
@@ -237,16 +219,16 @@ void StudioModes::StopEverything() {
     });
     step([&] { e.EnableManualMode(); });
     step([&] {
-        auto& release = onAirServices().scheduling.ReleaseSong;
+        auto& release = m_engine.services().scheduling.ReleaseSong;
         for (int d = 1; d <= kLastWalkDeck; ++d) {
-            if (e.Decks.isEmpty(d)) break;
-            if (e.Decks.whole(Kind, d) == kSong) {
+            if (e.Decks().isEmpty(d)) break;
+            if (e.Decks().whole(Kind, d) == kSong) {
                 if (release)
-                    release(e.Decks.whole(RecordId, d), e.Decks.date(AirTime, d), 0);
+                    release(e.Decks().whole(RecordId, d), e.Decks().date(AirTime, d), 0);
                 else
                     noteAbsent(kMusicScheduling);
             }
-            e.Decks.clear(d);
+            e.Decks().clear(d);
         }
     });
     step([&] { e.SkipTrack(); });
@@ -271,8 +253,8 @@ void StudioModes::StopEverything() {
     });
     step([&] {
         if (GenProperties.RDSModel != 7) return;
-        if (onAirServices().rds.cmdOnLine_Click)
-            onAirServices().rds.cmdOnLine_Click();
+        if (m_engine.services().rds.cmdOnLine_Click)
+            m_engine.services().rds.cmdOnLine_Click();
         else
             noteAbsent(kRdsService);
     });
@@ -288,7 +270,7 @@ qint32 StudioModes::REB_RebroadcastActive() const {
 
 void StudioModes::StartPlayingIfNothingIsPlaying(const QString& caller) {
     StudioEngine& e = m_engine;
-    if (e.StudioMode != kAutomation || !e.Decks.isEmpty(0)) return;
+    if (e.StudioMode != kAutomation || !e.Decks().isEmpty(0)) return;
     auto step = [](auto&& body) { guarded(kStartPlaying, body); };
     step([&] { SaveDEBUG(QStringLiteral("StartPlayingIfNothingIsPlaying Activated ") + caller); });
     step([&] { e.DecksUP(); });
@@ -300,16 +282,16 @@ void StudioModes::UpdateProgressBarValues() {
     StudioEngine& e = m_engine;
     auto& bar = e.ProgressBar1;
     skipOnError(kQuiet, [&] {
-        const double mix = e.Decks.number(MixPos, 0);
+        const double mix = e.Decks().number(MixPos, 0);
         if (mix != 0) {
             bar.IntroValue = 0;
             bar.value = 0;
             e.view().progressBarChanged();
             yield();
             // Read without the locale: a decimal comma would otherwise drop the fraction.
-            const double start = e.Decks.number(StartPos, 0);
-            bar.max = e.Decks.number(MixPos, 0) - start;
-            bar.IntroValue = e.Decks.number(IntroPos, 0) - start;
+            const double start = e.Decks().number(StartPos, 0);
+            bar.max = e.Decks().number(MixPos, 0) - start;
+            bar.IntroValue = e.Decks().number(IntroPos, 0) - start;
         } else {
             bar.max = 100;
             bar.IntroValue = 0;
@@ -334,10 +316,10 @@ void StudioModes::RemoveJingleAfterCommercials() {
                                                      QStringLiteral("RemoveJingleIfAny"),
                                                      QStringLiteral("1")))
                 .value_or(1);
-        const bool before = e.Decks.whole(Kind, d - 1) == kCommercial;
+        const bool before = e.Decks().whole(Kind, d - 1) == kCommercial;
         if (setting == 0 && before) return;
-        if ((before || e.Decks.whole(Origin, d - 1) == kForcedClock) &&
-            e.Decks.whole(Kind, d) == kJingle)
+        if ((before || e.Decks().whole(Origin, d - 1) == kForcedClock) &&
+            e.Decks().whole(Kind, d) == kJingle)
             e.DeleteDeck(d);
     });
 }
@@ -347,7 +329,7 @@ void StudioModes::SWDetectSweepersBeforeSpots() {
     skipOnError(kQuiet, [&] {
         int count = 0;
         for (int i = 0; i <= 10; ++i) {
-            if (e.SweeperDecks.text(EventLink, i) == QLatin1String("TRANSITION")) {
+            if (e.SweeperDecks().text(EventLink, i) == QLatin1String("TRANSITION")) {
                 e.SWDeleteSweeper(i);
                 ++count;
             }
@@ -399,77 +381,26 @@ void StudioModes::SetCompressorOn(bool on) {
 
 // ----------------------------------------------------------------------------------- wiring
 
-// The relay's operations are offered to the engine only while a rebroadcaster exists, so that
-// nothing lists or starts a rebroadcast that would end in dead air.
-void wireRebroadcaster(bool present) {
-    RebroadcastServices& rb = onAirServices().rebroadcast;
-    if (!present) {
-        rb.StartRebroadcast = nullptr;
-        rb.StopPlayback = nullptr;
-        rb.AudioPresent = nullptr;
-        rb.Initializing = nullptr;
-        rb.DiscoennectAndCloseDown = nullptr;
-        return;
-    }
-    rb.StartRebroadcast = [](double entry, qint16 source) {
-        studioModes().StartRebroadcast(entry, source);
+void wireStudioModes(StudioModes& modes, NetworkSync& sync, OnAirServices& services) {
+    StudioEngine& e = modes.engine();
+    e.startPlayingIfNothingIsPlayingSeam = [&modes](const QString& caller) {
+        modes.StartPlayingIfNothingIsPlaying(caller);
     };
-    rb.StopPlayback = [](qint32 fadeMs) {
-        if (Rebroadcaster* r = rebroadcaster()) r->StopPlayback(fadeMs);
-    };
-    rb.AudioPresent = []() -> qint16 {
-        Rebroadcaster* r = rebroadcaster();
-        return r ? qint16(r->AudioPresent) : 0;
-    };
-    rb.Initializing = [] {
-        Rebroadcaster* r = rebroadcaster();
-        return r && r->Initializing;
-    };
-    rb.DiscoennectAndCloseDown = [] {
-        if (Rebroadcaster* r = rebroadcaster()) r->DiscoennectAndCloseDown();
-    };
-}
+    e.detectSweepersBeforeSpotsSeam = [&modes] { modes.SWDetectSweepersBeforeSpots(); };
+    e.startAutoRebroadcastSeam = [&modes] { modes.StartAutoRebroadcast(); };
+    e.setCompressorOnSeam = [&modes](bool on) { modes.SetCompressorOn(on); };
+    e.loadLogoSeam = [&modes] { modes.LoadLogo(); };
 
-void setRebroadcaster(Rebroadcaster* control) {
-    const bool changed = (g_rebroadcaster != nullptr) != (control != nullptr);
-    g_rebroadcaster = control;
-    if (changed) wireRebroadcaster(control != nullptr);
-}
+    EventSchedulerServices& ev = services.events;
+    ev.RemoveJingleAfterCommercials = [&modes] { modes.RemoveJingleAfterCommercials(); };
+    ev.UpdateProgressBarValues = [&modes] { modes.UpdateProgressBarValues(); };
+    ev.CheckForSpotNetSync = [&sync] { sync.CheckForSpotNetSync(); };
 
-StudioModes& studioModes() {
-    static StudioModes modes(studioEngine(), studioEvents());
-    return modes;
-}
-
-void InstallStudioModes() {
-    StudioEngine& e = studioEngine();
-    e.startPlayingIfNothingIsPlayingSeam = [](const QString& caller) {
-        studioModes().StartPlayingIfNothingIsPlaying(caller);
-    };
-    e.detectSweepersBeforeSpotsSeam = [] { studioModes().SWDetectSweepersBeforeSpots(); };
-    e.startAutoRebroadcastSeam = [] { studioModes().StartAutoRebroadcast(); };
-    e.setCompressorOnSeam = [](bool on) { studioModes().SetCompressorOn(on); };
-    e.loadLogoSeam = [] { studioModes().LoadLogo(); };
-
-    EventSchedulerServices& ev = onAirServices().events;
-    ev.RemoveJingleAfterCommercials = [] { studioModes().RemoveJingleAfterCommercials(); };
-    ev.UpdateProgressBarValues = [] { studioModes().UpdateProgressBarValues(); };
-    ev.CheckForSpotNetSync = [] { networkSync().CheckForSpotNetSync(); };
-
-    onAirServices().rebroadcast.REB_RebroadcastActive = [] {
-        return studioModes().REB_RebroadcastActive();
-    };
-    wireRebroadcaster(rebroadcaster() != nullptr);
-
-    StartupServices& s = startupServices();
-    s.startAutoNow = [] { studioModes().StartAutoNow(); };
-    s.startRebroadcast = [](double entry, int source) {
-        studioModes().StartRebroadcast(entry, qint16(source));
-    };
-    s.stopEverything = [] { studioModes().StopEverything(); };
-
-    navigationHooks().disableAllTimers = [] { studioModes().DisableAllTimers(); };
-    navigationHooks().enableAllTimers = [] { studioModes().EnableAllTimers(); };
+    // The relay is the air's: a preview neither sees nor closes it.
+    if (!e.preview())
+        services.rebroadcast.REB_RebroadcastActive = [&modes] {
+            return modes.REB_RebroadcastActive();
+        };
 }
 
 }  // namespace brivon::onair

@@ -20,6 +20,7 @@ class StudioEvents;
 class StudioModes {
 public:
     StudioModes(StudioEngine& engine, StudioEvents& events);
+    StudioEngine& engine() const { return m_engine; }
 
     // ---- Modes ------------------------------------------------------------------------------
     // Automation: the due events are acted on and the decks refilled; the sequencer then starts
@@ -59,10 +60,11 @@ private:
     bool m_compressorOn = false;
 };
 
-// The program's modes over the program's engine and events.
-StudioModes& studioModes();
-// Wires the modes, the helpers, the rebroadcaster's state and the net-sync break procedures into
-// the engine's seams, the start-up, the navigation hooks and the compressor window.
-void InstallStudioModes();
+class NetworkSync;
+struct OnAirServices;
+
+// Wires the modes, the helpers, the relay's state and the net-sync break procedures into the
+// seams of the modes' engine and the event members of its services.
+void wireStudioModes(StudioModes& modes, NetworkSync& sync, OnAirServices& services);
 
 }  // namespace brivon::onair

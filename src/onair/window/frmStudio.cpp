@@ -958,7 +958,7 @@ void frmStudio::UpdateMonitorPositionInScreen() {
 
 void frmStudio::UpdateDecks(bool full) {
     using namespace StringManipulation;
-    DeckTable& d = m_engine.Decks;
+    DeckTable& d = m_engine.Decks();
     auto quiet = [](auto&& body) { skipOnError(kQuiet, body); };
     quiet([&] {
         QString title = d.text(Title, 0);
@@ -1309,7 +1309,7 @@ void frmStudio::cmdLiveAssist_Click() {
 
 void frmStudio::cmdPause_Click() {
     guarded(kPause, [&] {
-        if (m_engine.Decks.text(Kind, 0).isEmpty()) return;
+        if (m_engine.Decks().text(Kind, 0).isEmpty()) return;
         StudioPlayerPort* p = m_engine.StudioPlayer(m_engine.ActivePlayer);
         if (!p) throw VbError(9, QStringLiteral("frmStudio"), QStringLiteral("Subscript out of range"));
         if (p->PlayState() == 2) {

@@ -29,6 +29,7 @@
 #include "instants/frmInstants_ButtonProperties.h"
 #include "onair/engine/OnAirServices.h"
 #include "onair/engine/StudioEngine.h"
+#include "onair/engine/OnAirInstall.h"
 #include "onair/engine/StudioEvents.h"
 #include "onair/window/frmStudio.h"
 #include "onair/panels/frmStudio_EventSelector.h"
@@ -604,10 +605,10 @@ QStringList frmStudio::grdSweepers_UnboundReadData(int row) const {
     QStringList values{QString(), QString()};
     skipOnError(kQuiet, [&] {
         if (row < 0 || row >= kSweeperRows) return;
-        values[0] = m_engine.SweeperDecks.text(Title, row);
-        const double at = m_engine.SweeperDecks.number(SweeperTimePos, row);
+        values[0] = m_engine.SweeperDecks().text(Title, row);
+        const double at = m_engine.SweeperDecks().number(SweeperTimePos, row);
         if (at > 0)
-            values[1] = StringManipulation::SecondsToCueText(at - m_engine.Decks.number(StartPos, 0));
+            values[1] = StringManipulation::SecondsToCueText(at - m_engine.Decks().number(StartPos, 0));
     });
     return values;
 }

@@ -165,7 +165,7 @@ void frmStudio::followSelection() {
     const int deck = m_engine.SelectedDeck;
     // Only when the selection stayed where it was drawn: a moved selection was moved on purpose.
     if (m_selectedItemDeck < 1 || deck != m_selectedItemDeck) return;
-    const DeckTable& d = m_engine.Decks;
+    const DeckTable& d = m_engine.Decks();
     if (itemKey(d, deck) == m_selectedItem) return;
     int found = -1;
     for (int distance = 1; distance < d.rows() && found < 0; ++distance)
@@ -180,7 +180,7 @@ void frmStudio::followSelection() {
 
 void frmStudio::rememberSelection() {
     const int deck = m_engine.SelectedDeck;
-    const DeckTable& d = m_engine.Decks;
+    const DeckTable& d = m_engine.Decks();
     if (deck >= 1 && !d.isEmpty(deck)) {
         m_selectedItem = itemKey(d, deck);
         m_selectedItemDeck = deck;
@@ -192,7 +192,7 @@ void frmStudio::rememberSelection() {
 void frmStudio::pic_Click(int index) {
     if (index < 0 || index >= int(m_rows.size())) return;
     auto quiet = [](auto&& body) { skipOnError(kQuiet, body); };
-    DeckTable& d = m_engine.Decks;
+    DeckTable& d = m_engine.Decks();
     quiet([&] {
         m_engine.SelectedDeck =
             qint16(vb::toNumber(m_rows[std::size_t(index)].cmdHotPlay->caption()).value_or(0));
@@ -300,7 +300,7 @@ void frmStudio::MouseWheel(int, int direction, int, int) {
 void frmStudio::cmdMoveUp_Click() {
     const int deck = m_engine.SelectedDeck;
     if (!selectionShown()) {
-        if (deck >= 2 && deck < kDeckRows && !m_engine.Decks.isEmpty(deck))
+        if (deck >= 2 && deck < kDeckRows && !m_engine.Decks().isEmpty(deck))
             skipOnError(kQuiet, [&] { focusSkipButton(); });
         return;
     }
@@ -349,7 +349,7 @@ void frmStudio::cmdHotPlay_Click(int index) {
 // ---------------------------------------------------------------------------- freeze, sweepers
 
 void frmStudio::cmdDoNotPlayAgain_Click() {
-    DeckTable& d = m_engine.Decks;
+    DeckTable& d = m_engine.Decks();
     if (d.whole(Kind, 0) != kSong) return;
     if (!GainAccess(Privilege::WS_SONGSDATABASE)) return;
     const double song = d.number(RecordId, 0);
@@ -380,7 +380,7 @@ void frmStudio::ctlExtraStudio_EnterClicked(qint32 mode, qint32 kind, const QVar
 
 qint16 frmStudio::appendDeck() const {
     for (int d = 1; d < kMaxDecks; ++d)
-        if (m_engine.Decks.isEmpty(d)) return qint16(d);
+        if (m_engine.Decks().isEmpty(d)) return qint16(d);
     return 0;
 }
 
@@ -388,7 +388,7 @@ void frmStudio::bnPlaylistEditor_EnterClicked(qint32 mode, qint32 kind, const QV
     if (kind == kPlainFile && !GainAccess(Privilege::STD_ACCESSDIRECTFILES)) return;
     if (!GainAccess(Privilege::STD_CANCHANGETRACKS)) return;
     auto step = [](auto&& body) { guarded(kEnter, body); };
-    DeckTable& d = m_engine.Decks;
+    DeckTable& d = m_engine.Decks();
     if (m_engine.SelectedDeck <= 0) m_engine.SelectedDeck = 1;
     StudioEngine::DeckItem entry;
     entry.kind = kind;

@@ -169,7 +169,7 @@ void frmStudio::countdownChanged() {
     if (imgMic->isVisible() != c.micVisible) imgMic->setVisible(c.micVisible);
     if (imgTimeRemain->isVisible() != c.timeRemainVisible)
         imgTimeRemain->setVisible(c.timeRemainVisible);
-    if (!m_engine.Decks.isEmpty(0) || m_engine.StitcherActive) ProgressBar1->setValue(c.barValue);
+    if (!m_engine.Decks().isEmpty(0) || m_engine.StitcherActive) ProgressBar1->setValue(c.barValue);
     wakeIntroBlinker();
 }
 

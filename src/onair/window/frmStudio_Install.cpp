@@ -11,6 +11,7 @@
 #include "onair/panels/StudioCommandServices.h"
 #include "onair/engine/StudioEngine.h"
 #include "onair/engine/NetworkSync.h"
+#include "onair/engine/OnAirInstall.h"
 #include "onair/engine/StudioEvents.h"
 #include "onair/engine/StudioModes.h"
 #include "onair/window/frmStudio.h"

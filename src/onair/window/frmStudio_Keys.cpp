@@ -113,7 +113,7 @@ void frmStudio::rebroadcastFromKeyboard() {
     });
     step([&] {
         // With an item on air the relay starts when the decks run out.
-        if (m_engine.Decks.isEmpty(0))
+        if (m_engine.Decks().isEmpty(0))
             relay.StartRebroadcast(0, StudioProperties.RebroadcastSourceIndex);
     });
     step([&] {
@@ -135,10 +135,10 @@ void frmStudio::rebroadcastFromKeyboard() {
 
 void frmStudio::cmdRestart_Click() {
     skipOnError("frmStudio.cmdRestart_Click ", [&] {
-        if (m_engine.Decks.isEmpty(0)) return;
+        if (m_engine.Decks().isEmpty(0)) return;
         StudioPlayerPort* player = m_engine.StudioPlayer(m_engine.ActivePlayer);
         if (!player) return;
-        player->setCurrentPosition(float(m_engine.Decks.number(StartPos, 0)));
+        player->setCurrentPosition(float(m_engine.Decks().number(StartPos, 0)));
         m_engine.OnAirSince = Clock::nowOle();
         m_engine.CalculateBroadTimes();
         m_engine.armNextDeck();

@@ -47,8 +47,8 @@ void frmStudio::LoadFile() {
     QString line = QStringLiteral("Clearing Memory");
     step([&] {
         ReportStep(line);
-        m_engine.Decks = DeckTable(kDeckRows);
-        m_engine.SweeperDecks = DeckTable(kSweeperRows);
+        m_engine.Decks() = DeckTable(kDeckRows);
+        m_engine.SweeperDecks() = DeckTable(kSweeperRows);
     });
     step([&] {
         const bool introShown =

@@ -136,7 +136,7 @@ void frmStudio::cmdChange_Click() {
 }
 
 void frmStudio::cmdMonitor_Click() {
-    DeckTable& d = m_engine.Decks;
+    DeckTable& d = m_engine.Decks();
     guarded(kMonitor, [&] {
         if (m_engine.SelectedDeck == 0) {
             m_engine.SelectedDeck = 1;
@@ -180,7 +180,7 @@ void frmStudio::cmdExitPlaylist_Click() {
 
 void frmStudio::imgOnAirClick_Click() {
     if (m_engine.PanelMode != 3) return;
-    DeckTable& d = m_engine.Decks;
+    DeckTable& d = m_engine.Decks();
     guarded(kOnAirPicture, [&] {
         const qint32 kind = d.whole(Kind, 0);
         if (kind == kSong || (kind == 3 && !ctlInstantJingles->isVisible()))
@@ -198,7 +198,7 @@ void frmStudio::imgOnAirClick_Click() {
 
 void frmStudio::loadMonitor() {
     auto quiet = [](auto&& body) { skipOnError(kQuiet, body); };
-    DeckTable& d = m_engine.Decks;
+    DeckTable& d = m_engine.Decks();
     const int deck = m_engine.SelectedDeck;
     StudioPlayerPort* mm1 = m_engine.MM1();
     if (!mm1) return;
@@ -240,22 +240,22 @@ double clampToItem(double seconds, const StudioPlayerPort* mm1, const DeckTable&
 
 void frmStudio::setPoint(int column, EnhancedButton* caption) {
     const int deck = m_engine.SelectedDeck;
-    if (deck < 1 || m_engine.Decks.isEmpty(deck)) return;  // never the air, never a hole
+    if (deck < 1 || m_engine.Decks().isEmpty(deck)) return;  // never the air, never a hole
     StudioPlayerPort* mm1 = m_engine.MM1();
-    const double at = clampToItem(double(mm1->CurrentPosition()), mm1, m_engine.Decks, deck);
-    m_engine.Decks.set(column, deck, float(at));
+    const double at = clampToItem(double(mm1->CurrentPosition()), mm1, m_engine.Decks(), deck);
+    m_engine.Decks().set(column, deck, float(at));
     caption->setCaption(cueText(at));
     if (caption == cmdIntro) m_engine.IntroCaption = caption->caption();
 }
 
 void frmStudio::nudge(int column, double delta, EnhancedButton* caption) {
     const int deck = m_engine.SelectedDeck;
-    if (deck < 1 || m_engine.Decks.isEmpty(deck)) return;
+    if (deck < 1 || m_engine.Decks().isEmpty(deck)) return;
     StudioPlayerPort* mm1 = m_engine.MM1();
     double value = 0;
     skipOnError(kQuiet, [&] {
-        value = clampToItem(m_engine.Decks.number(column, deck) + delta, mm1, m_engine.Decks, deck);
-        m_engine.Decks.set(column, deck, value);
+        value = clampToItem(m_engine.Decks().number(column, deck) + delta, mm1, m_engine.Decks(), deck);
+        m_engine.Decks().set(column, deck, value);
     });
     skipOnError(kQuiet, [&] { caption->setCaption(cueText(value)); });
     skipOnError(kQuiet, [&] { mm1->setCurrentPosition(float(value)); });
@@ -283,7 +283,7 @@ void frmStudio::cmdPlay_Click() {
 void frmStudio::cmdPreview_Click() {
     skipOnError(kQuiet, [&] {
         m_engine.MM1()->setCurrentPosition(
-            float(m_engine.Decks.number(StartPos, m_engine.SelectedDeck)));
+            float(m_engine.Decks().number(StartPos, m_engine.SelectedDeck)));
     });
     skipOnError(kQuiet, [&] { m_engine.MM1()->Play(); });
 }
@@ -291,18 +291,18 @@ void frmStudio::cmdPreview_Click() {
 void frmStudio::cmdPreviewMixTime_Click() {
     skipOnError(kQuiet, [&] {
         m_engine.MM1()->setCurrentPosition(
-            float(m_engine.Decks.number(MixPos, m_engine.SelectedDeck)));
+            float(m_engine.Decks().number(MixPos, m_engine.SelectedDeck)));
     });
     skipOnError(kQuiet, [&] { m_engine.MM1()->Play(); });
 }
 
 void frmStudio::cmdFadeOutMonitor_Click() {
     const int deck = m_engine.SelectedDeck;
-    if (deck < 1 || m_engine.Decks.isEmpty(deck)) return;
+    if (deck < 1 || m_engine.Decks().isEmpty(deck)) return;
     guarded(kFadeOut, [&] {
         const bool pressed = cmdFadeOutMonitor->value() != 0;
-        m_engine.Decks.set(FadeDur, deck, pressed ? 0.5 : 0.0);
-        m_engine.Decks.set(FadePos, deck, pressed ? 1 : 0);
+        m_engine.Decks().set(FadeDur, deck, pressed ? 0.5 : 0.0);
+        m_engine.Decks().set(FadePos, deck, pressed ? 1 : 0);
     });
 }
 
@@ -331,7 +331,7 @@ void frmStudio::ShowAnalysisOf(SongId songId) {
 }
 
 void frmStudio::ShowAnalysisOfTop() {
-    DeckTable& d = m_engine.Decks;
+    DeckTable& d = m_engine.Decks();
     if (d.whole(Kind, 0) != kSong) return;
     skipOnError(kQuiet, [&] {
         lblThisType->clear();

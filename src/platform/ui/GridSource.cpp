@@ -1190,7 +1190,15 @@ bool SqlGridSource::loadPage(int row) {
     return true;
 }
 
+// A cached cell keeps at most this much of a text. A field of absurd length in the database (a
+// title of ten million characters) would otherwise be held whole for as long as its row stays
+// cached; no grid shows or compares anything near this long.
+constexpr qsizetype kMaxCellText = 65536;
+
 void SqlGridSource::setRow(int row, QVector<QVariant> values) {
+    for (QVariant& v : values)
+        if (v.metaType().id() == QMetaType::QString && v.toString().size() > kMaxCellText)
+            v = v.toString().left(kMaxCellText);
     auto& slot = m_rows[size_t(row)];
     const int key = keyColumn();
     if (key >= 0 && slot && !m_mapStale &&

@@ -65,7 +65,10 @@ void PreviewPolicy::sweeperStarted(const DeckTable& sweepers) {
 PreviewEngine::PreviewEngine(QObject* parent) : PreviewEngine(studioPlayers(), parent) {}
 
 PreviewEngine::PreviewEngine(StudioPlayerKind players, QObject* parent)
-    : QObject(parent), m_engine(std::make_unique<StudioEngine>(std::move(players))) {
+    : QObject(parent),
+      m_set(std::make_unique<EngineSet>(
+          EngineContext{.view = this, .policy = &m_policy, .preview = true}, std::move(players))),
+      m_engine(&m_set->engine) {
     setUp();
 }
 
@@ -75,14 +78,10 @@ PreviewEngine::~PreviewEngine() {
                            &m_engine->timers.tmrSweepers})
         t->handler = nullptr;
     m_engine->setView(nullptr);
-    m_engine->setPolicy(nullptr);
 }
 
 void PreviewEngine::setUp() {
     StudioEngine& e = *m_engine;
-    e.setPreview(true);
-    e.setPolicy(&m_policy);
-    e.setView(this);
     e.StudioMode = kLiveAssist;
     e.AutoSequence = false;
     e.InitPlayers(2);
@@ -118,13 +117,13 @@ void PreviewEngine::setPreviewTitle() {
 void PreviewEngine::LoadPlaylist(int StartRow) {
     whenIdle([this, StartRow] {
         skipOnError(kLoadPlaylist, [&] {
-            m_engine->Decks = DeckTable(kDeckRows);
+            m_engine->Decks() = DeckTable(kDeckRows);
             if (m_source.rows) {
                 const DeckTable& rows = *m_source.rows;
                 int target = 1;
                 for (int r = std::max(StartRow, 0); r <= kMaxTracks; ++r) {
                     if (vb::toText(rows.cell(FileName, r)).value_or(QString()).isEmpty()) break;
-                    m_engine->Decks.setRow(target++, rows.row(r));
+                    m_engine->Decks().setRow(target++, rows.row(r));
                 }
             }
             setPreviewTitle();
@@ -139,7 +138,7 @@ void PreviewEngine::LoadPlaylistFromTrackEditor(const PlaylistRow& TrackData,
                                                 int SweeperRow) {
     whenIdle([=, this] {
         skipOnError(kLoadPlaylist, [&] {
-            DeckTable& decks = m_engine->Decks;
+            DeckTable& decks = m_engine->Decks();
             decks = DeckTable(kDeckRows);
             decks.setRow(1, TrackData);
             int target = 2;
@@ -219,14 +218,14 @@ void PreviewEngine::cmdNextSWPreview() {
             for (int i = 0; i <= 1; ++i) e.SweeperPlayer(i)->PleaseFadeOut(15);
             StudioPlayerPort* song = StudioPlayer(OnAirPlayer());
             const double pos = song ? song->CurrentPosition() : 0.0;
-            const double next = e.SweeperDecks.number(SweeperTimePos, e.SweeperPanel.nextIndex);
+            const double next = e.SweeperDecks().number(SweeperTimePos, e.SweeperPanel.nextIndex);
             e.SweeperPanel.position = LangText(QStringLiteral("msgSweeperWaiting")) +
                                       QLatin1Char('@') +
                                       StringManipulation::SecondsToCueText(next - pos);
             e.SweeperPanel.title.clear();
             e.SweeperPanel.producer.clear();
             if (e.DuckingSources[1]) {
-                e.SweeperDecks.clear(0);
+                e.SweeperDecks().clear(0);
                 e.DuckingSources[1] = false;
                 e.CheckToLowerVolume();
                 e.SWUpdateDecks();
@@ -242,7 +241,7 @@ void PreviewEngine::cmdNextSWPreview() {
 void PreviewEngine::ClearPlaylistAndStopPlaying() {
     whenIdle([this] {
         skipOnError(kClear, [&] {
-            for (int d = 1; d <= kMaxTracks; ++d) m_engine->Decks.clear(d);
+            for (int d = 1; d <= kMaxTracks; ++d) m_engine->Decks().clear(d);
         });
         skipOnError(kClear, [&] { m_engine->SWStopAllSweepers(true); });
         skipNow();
@@ -253,7 +252,7 @@ void PreviewEngine::close() {
     whenIdle([this] {
         StudioEngine& e = *m_engine;
         skipOnError(kClear, [&] {
-            for (int d = 1; d <= kMaxTracks; ++d) e.Decks.clear(d);
+            for (int d = 1; d <= kMaxTracks; ++d) e.Decks().clear(d);
         });
         skipOnError(kClear, [&] { e.SWStopAllSweepers(true); });
         skipNow();
@@ -264,8 +263,8 @@ void PreviewEngine::close() {
         e.AutoSequence = false;
         for (int i = 1; i <= 3; ++i) skipOnError(kClear, [&] { e.StudioPlayer(i)->UnloadFile(); });
         for (int i = 0; i <= 1; ++i) skipOnError(kClear, [&] { e.SweeperPlayer(i)->UnloadFile(); });
-        e.Decks.clear(0);
-        for (int k = 0; k < kSweeperRows; ++k) e.SweeperDecks.clear(k);
+        e.Decks().clear(0);
+        for (int k = 0; k < kSweeperRows; ++k) e.SweeperDecks().clear(k);
         e.SweeperPanel.visible = false;
         e.DuckingSources[1] = false;
         UpdateDecks(true);
@@ -299,7 +298,7 @@ void PreviewEngine::tmrSweepers_Timer() {
 
 OleDate PreviewEngine::startOfDeck0() const {
     if (m_source.startIndex <= 0) return OleDate(kNoTime);
-    const OleDate cell = m_engine->Decks.date(PlannedTime, 0);
+    const OleDate cell = m_engine->Decks().date(PlannedTime, 0);
     if (cell.value() == kNoTime) {
         if (auto d = DateFormat::parse(m_source.startText)) return *d;
         return OleDate(kNoTime);
@@ -308,7 +307,7 @@ OleDate PreviewEngine::startOfDeck0() const {
 }
 
 void PreviewEngine::UpdateDecks(bool) {
-    DeckTable& d = m_engine->Decks;
+    DeckTable& d = m_engine->Decks();
     skipOnError(kUpdateDecks, [&] {
         labels.onAirName = CleanDisplayText(d.cell(Artist, 0));
         labels.onAirTitle = d.text(Title, 0) == LangText(QStringLiteral("AutoRebroadcast"))

@@ -3,7 +3,9 @@
 // preview output as the air would play it, and tells the station nothing. It is a second
 // instance of the air's engine (onair::StudioEngine: its deck table, switch, sequencer and
 // sweeper code), bound to the preview output group, with PreviewPolicy stating where the
-// preview plays by other rules. No widget: the preview window draws the state kept here.
+// preview plays by other rules. It is made with events, modes and services of its own and this
+// object as its view: nothing of the air's reaches it, nor it the air. No widget: the preview
+// window draws the state kept here.
 //
 // Waits. The switch lets timers run while it waits for a player or the clock (see the thread
 // rules of StudioEngine.h). A sequencer, countdown or sweeper tick arriving while a switch, a
@@ -18,6 +20,7 @@
 #include <memory>
 
 #include "onair/engine/EnginePolicy.h"
+#include "onair/engine/EngineSet.h"
 #include "onair/engine/StudioEngine.h"
 #include "onair/engine/StudioView.h"
 #include "platform/OleDate.h"
@@ -65,9 +68,9 @@ public:
     explicit PreviewEngine(onair::StudioPlayerKind players, QObject* parent = nullptr);
     ~PreviewEngine() override;
 
-    onair::StudioEngine& engine() { return *m_engine; }
-    onair::DeckTable& Decks() { return m_engine->Decks; }
-    onair::DeckTable& SweeperDecks() { return m_engine->SweeperDecks; }
+    onair::StudioEngine& engine() { return m_set->engine; }
+    onair::DeckTable& Decks() { return m_engine->Decks(); }
+    onair::DeckTable& SweeperDecks() { return m_engine->SweeperDecks(); }
     onair::StudioPlayerPort* StudioPlayer(int index) const { return m_engine->StudioPlayer(index); }
     onair::StudioPlayerPort* SweeperPlayer(int index) const {
         return m_engine->SweeperPlayer(index);
@@ -159,8 +162,10 @@ private:
     void whenIdle(std::function<void()> action);
     void runDeferred();
 
-    std::unique_ptr<onair::StudioEngine> m_engine;
+    // The policy outlives the engine that holds it.
     PreviewPolicy m_policy;
+    std::unique_ptr<onair::EngineSet> m_set;
+    onair::StudioEngine* m_engine = nullptr;
     PreviewSource m_source;
     int m_gridRows = 0;
     double m_total = 0;

@@ -1209,3 +1209,29 @@ TEST_F(Lookups, TextsReadAsTheDriverReadsThem) {
 }
 
 }  // namespace
+
+namespace {
+
+// A text of absurd length in the database (ten million characters) is held in a cached row only
+// up to a bound, whether its page read it or its row was read again; the rest is as stored.
+TEST_F(Lookups, AnAbsurdlyLongTextIsCutInTheCachedRow) {
+    exec("UPDATE songs SET fldTitle = substr(replace(hex(zeroblob(5242880)), '0', 'T'), 1, "
+         "10485760) WHERE AUID = 2");
+    DataGrid grid;
+    open(grid, songs());
+    const QString read = grid.value(2, 2).toString();
+    EXPECT_EQ(read.size(), 65536);
+    EXPECT_EQ(read.count(QLatin1Char('T')), 65536);
+    EXPECT_EQ(grid.value(3, 2).toString(), QStringLiteral("Title 3"));
+    EXPECT_EQ(grid.value(2, 1).toLongLong(), 2);
+
+    exec("UPDATE songs SET fldTitle = substr(replace(hex(zeroblob(5242880)), '0', 'U'), 1, "
+         "10485760) WHERE AUID = 2");
+    grid.gridModel()->refreshSourceRow(1);
+    const QString again = grid.value(2, 2).toString();
+    EXPECT_EQ(again.size(), 65536);
+    EXPECT_EQ(again.count(QLatin1Char('U')), 65536);
+    EXPECT_EQ(grid.value(1, 2).toString(), QStringLiteral("Title 1"));
+}
+
+}  // namespace
