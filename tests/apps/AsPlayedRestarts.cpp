@@ -107,18 +107,8 @@ void appendLine(const QString& path, const QString& line) {
     const bool edits = env("BRIVON_ASPLAYED_EDITS") == "1";
     bool wasSwitching = false;
     int switches = 0;
-    QObject::connect(
-        sound::Engine::notifier(), &sound::Notifier::startFired, qApp, [&](sound::Handle source) {
-            if (!fileOfSource.contains(source)) return;
-            StudioEngine& e = studioEngine();
-            bool sounding = false;
-            for (StudioPlayerPort* p : {e.StudioPlayer(1), e.StudioPlayer(2), e.StudioPlayer(3),
-                                        e.SweeperPlayer(0), e.SweeperPlayer(1)})
-                if (p && p->channel() == source) sounding = p->PlayState() == 2;
-            hear(source, fileOfSource.value(source), !sounding);
-        });
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        StudioEngine& e = studioEngine();
+    // The kinds of the files in the decks (every file is in a deck before a player plays it).
+    auto noteKinds = [&](StudioEngine& e) {
         for (int d = 0; d <= 3; ++d)
             if (!e.Decks().isEmpty(d))
                 kindOfFile.insert(QFileInfo(e.Decks().text(File, d)).fileName(),
@@ -127,6 +117,25 @@ void appendLine(const QString& path, const QString& line) {
             if (!e.SweeperDecks().text(File, d).isEmpty())
                 kindOfFile.insert(QFileInfo(e.SweeperDecks().text(File, d)).fileName(),
                                   e.SweeperDecks().whole(Kind, d));
+    };
+    // Heard also after the watch stopped, as the studio shuts down.
+    QObject::connect(
+        sound::Engine::notifier(), &sound::Notifier::startFired, qApp, [&](sound::Handle source) {
+            StudioEngine& e = studioEngine();
+            noteKinds(e);
+            QString file = fileOfSource.value(source);
+            bool sounding = false;
+            for (StudioPlayerPort* p : {e.StudioPlayer(1), e.StudioPlayer(2), e.StudioPlayer(3),
+                                        e.SweeperPlayer(0), e.SweeperPlayer(1)})
+                if (p && p->channel() == source) {
+                    sounding = p->PlayState() == 2;
+                    if (file.isEmpty()) file = QFileInfo(p->filename()).fileName();
+                }
+            if (!file.isEmpty()) hear(source, file, !sounding);
+        });
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        StudioEngine& e = studioEngine();
+        noteKinds(e);
         StudioPlayerPort* players[5] = {e.StudioPlayer(1), e.StudioPlayer(2), e.StudioPlayer(3),
                                         e.SweeperPlayer(0), e.SweeperPlayer(1)};
         for (int i = 0; i < 5; ++i) {
@@ -160,11 +169,14 @@ void appendLine(const QString& path, const QString& line) {
                 appendLine(heard, QStringLiteral("EDIT queued in switch %1").arg(n));
         }
         wasSwitching = e.switching();
-        // The clean end comes between items: none switching, no armed start fired and waiting
-        // for its switch.
+        // The clean end comes well inside an item: none switching, no armed start fired and
+        // waiting for its switch, and the mix point far enough that the next item cannot start
+        // while the studio shuts down (this watch has stopped then).
         StudioPlayerPort* armed = e.armedPlayer() ? e.StudioPlayer(e.armedPlayer()) : nullptr;
+        StudioPlayerPort* onAir = e.ActivePlayer ? e.StudioPlayer(e.ActivePlayer) : nullptr;
         const bool firedArm =
-            armed && (armed->PlayState() == 2 || !armed->armStartedFile().isEmpty());
+            (armed && (armed->PlayState() == 2 || !armed->armStartedFile().isEmpty())) || !onAir ||
+            onAir->PlayState() != 2 || e.Decks().number(MixPos, 0) - onAir->CurrentPosition() < 10;
         if (runS > 0 && Clock::msecsSinceEpoch() - startMs > runS * 1000 && !e.switching() &&
             !e.sweeperSwitching() && !firedArm) {
             watch.stop();

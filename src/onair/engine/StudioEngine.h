@@ -343,6 +343,10 @@ public:
     // will move on by itself; otherwise cancels an arm.
     void armNextDeck();
     int armedPlayer() const { return m_armedPlayer; }
+    // Before the air stops for good (the program's end): an armed start that fired has sounded
+    // and is switched in, so that it is logged; one not fired yet is taken back, so that nothing
+    // starts to sound while the studio shuts down.
+    void settleArmBeforeStop();
     // An arm follows the running order: when deck 1 or deck 0's mix point changed since the last
     // arm was tried (a refill, an inserted event, a shortened item), the next deck is preloaded
     // and armed again, as is an arm a load or unload of its player cancelled. An arm that has

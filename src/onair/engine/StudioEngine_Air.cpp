@@ -134,6 +134,14 @@ void StudioEngine::disarmNextDeck() {
     m_armedPlayer = 0;
 }
 
+void StudioEngine::settleArmBeforeStop() {
+    if (m_switching || m_armedPlayer == 0) return;
+    if (armedStartFired())
+        switchToFiredArm();
+    else
+        disarmNextDeck();
+}
+
 bool StudioEngine::armedStartFired() {
     if (m_armedPlayer == 0) return false;
     StudioPlayerPort* next = StudioPlayer(m_armedPlayer);
@@ -311,7 +319,8 @@ void StudioEngine::wakeRestingTimers() {
         (StudioMode == kRebroadcastMode || StudioMode == kAutoRebroadcastMode ||
          AutoRebroadcastPending))
         timers.tmrRebroadcastFader.wake();
-    if (timers.tmrSweepers.isResting() && (!SweeperDecks().isEmpty(0) || !SweeperDecks().isEmpty(1)))
+    if (timers.tmrSweepers.isResting() &&
+        (!SweeperDecks().isEmpty(0) || !SweeperDecks().isEmpty(1)))
         timers.tmrSweepers.wake();
     if (timers.tmrVuMeters.isResting() && levelPercents() != VuLevels) timers.tmrVuMeters.wake();
     if (timers.BlinkTimer.isResting() &&
@@ -413,7 +422,8 @@ void StudioEngine::tmrSequenceMusic_Timer() {
                     const double pos = position();
                     const int state = playState();
                     const bool atEnd = atItsEnd(player, pos, state);
-                    if (!atEnd && pos > Decks().number(MixPos, 0) - a && armedStartPending()) return;
+                    if (!atEnd && pos > Decks().number(MixPos, 0) - a && armedStartPending())
+                        return;
                     if (atEnd || pos > Decks().number(MixPos, 0) - a) {
                         SaveDEBUG(QStringLiteral("STUDIOPLAYER PLAYSTATE:") +
                                   QString::number(state));
@@ -431,7 +441,8 @@ void StudioEngine::tmrSequenceMusic_Timer() {
         } else {
             step([&] {
                 Decks().set(MixPos, 0, duration() - a - 0.2);
-                Decks().set(PlayLength, 0, Decks().number(MixPos, 0) - Decks().number(StartPos, 0) - 0.2);
+                Decks().set(PlayLength, 0,
+                            Decks().number(MixPos, 0) - Decks().number(StartPos, 0) - 0.2);
                 const double length = Decks().number(MixPos, 0) - Decks().number(StartPos, 0);
                 if (ProgressBar1.max != length) {
                     ProgressBar1.max = length;
@@ -691,7 +702,8 @@ StudioEngine::SwitchResult StudioEngine::broadcastOnce(bool QuickFade, const QSt
             if (Decks().whole(PlayToEnd, 0) == 1) {
                 const double a = acc();
                 Decks().set(MixPos, 0, player->Duration() - a - 0.2);
-                Decks().set(PlayLength, 0, Decks().number(MixPos, 0) - Decks().number(StartPos, 0) - 0.2);
+                Decks().set(PlayLength, 0,
+                            Decks().number(MixPos, 0) - Decks().number(StartPos, 0) - 0.2);
             }
         });
         if (playedOut) {
@@ -796,7 +808,8 @@ StudioEngine::SwitchResult StudioEngine::broadcastOnce(bool QuickFade, const QSt
     UpdateLogs();
     if (m_preview) return SwitchResult::Done;  // the schedule refills the air's decks only
     step([&] {
-        if (Decks().number(MixPos, 0) - Decks().number(StartPos, 0) > 4 && StudioMode == kAutomation)
+        if (Decks().number(MixPos, 0) - Decks().number(StartPos, 0) > 4 &&
+            StudioMode == kAutomation)
             AUTO_FillDecks(QStringLiteral("Called by BROADCAST"));
     });
     step([&] {
@@ -1004,7 +1017,9 @@ bool StudioEngine::writeAsPlayedLogs(const AsPlayedRecord& r, const char* errorT
             logs("Events", line, QStringLiteral("EVEN ") + line);
             return true;
         case kPlainFile:
-            step([&] { saveAsPlayedLog(QStringLiteral("Main"), QStringLiteral("AUFI ") + r.file, at); });
+            step([&] {
+                saveAsPlayedLog(QStringLiteral("Main"), QStringLiteral("AUFI ") + r.file, at);
+            });
             return true;
         case kSweeper:
             elementBroadcast();
