@@ -1,9 +1,15 @@
 #include "shell/RunMarker.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <QFile>
 #include <QMap>
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "core/CRegistry.h"
 #include "core/ErrorReporter.h"
@@ -22,7 +28,9 @@ constexpr qint32 kMostCatchUpMinutes = 60;
 
 // One line per entry, each written whole: "RUN <start>" first, then "AIRED <timed playlist>",
 // "PICK <song> <planned time>", "SONGAIRED <song>", "SPOTPICK <file> <link>", "SPOTAIRED <file>
-// <link>", "SOUNDED <item> <record>" and "LOGGED <item>" lines (links and records in base64).
+// <link>", "STARTING <item> <record> <song> <spot file> <spot link> <timed playlist>",
+// "NOTSTARTED <item>", "SOUNDED <item> <record>" and "LOGGED <item>" lines (links and records in
+// base64, "-" for an empty link).
 void appendLine(const QString& line) {
     QString error;
     if (!AppendLogEntry(RunMarkerFile(), line, &error))
@@ -37,13 +45,76 @@ QList<std::pair<qint64, double>> g_unairedPicks;
 QList<std::pair<qint64, QByteArray>> g_unloggedItems;
 QList<std::pair<qint64, QString>> g_unairedSpots;
 
+struct Starting {
+    QByteArray record;
+    ItemAiring airing;
+};
+
+QString startingLine(qint64 item, const Starting& s) {
+    const QByteArray link =
+        s.airing.spotLink.isEmpty() ? QByteArray("-") : encoded(s.airing.spotLink);
+    return QStringLiteral("STARTING %1 %2 %3 %4 %5 %6")
+        .arg(item)
+        .arg(QString::fromLatin1(s.record.toBase64()))
+        .arg(s.airing.song)
+        .arg(s.airing.spotFile)
+        .arg(QString::fromLatin1(link))
+        .arg(s.airing.timedPlaylist);
+}
+
+// The start witness: slots for the numbers of the latest items that sounded, far more than can
+// be about to sound at once.
+constexpr std::size_t kWitnessSlots = 1024;
+constexpr std::size_t kWitnessBytes = (2 + kWitnessSlots) * sizeof(std::uint64_t);
+std::uint64_t* g_witness = nullptr;  // this run's mapping (never unmapped: the audio side writes)
+
+// The numbers the previous run's witness holds.
+QSet<qint64> readWitness() {
+    QSet<qint64> numbers;
+    QFile f(StartWitnessFile());
+    if (!f.open(QIODevice::ReadOnly)) return numbers;
+    const QByteArray bytes = f.read(qint64(kWitnessBytes));
+    const auto count = std::size_t(bytes.size()) / sizeof(std::uint64_t);
+    for (std::size_t i = 2; i < count; ++i) {
+        std::uint64_t n = 0;
+        std::memcpy(&n, bytes.constData() + i * sizeof n, sizeof n);
+        if (n != 0) numbers.insert(qint64(n));
+    }
+    return numbers;
+}
+
+// A fresh witness for this run. Its blocks are allocated first: a write into a shared mapping
+// of a file the disk has no room for would kill the process.
+void openWitness() {
+    g_witness = nullptr;
+    const QByteArray path = QFile::encodeName(StartWitnessFile());
+    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) throw std::runtime_error(std::string("the start witness: ") + std::strerror(errno));
+    const int allocated = ::posix_fallocate(fd, 0, off_t(kWitnessBytes));
+    void* map = allocated == 0
+                    ? ::mmap(nullptr, kWitnessBytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0)
+                    : MAP_FAILED;
+    const int mapError = errno;
+    ::close(fd);
+    if (map == MAP_FAILED) {
+        ::unlink(path.constData());
+        throw std::runtime_error(std::string("the start witness: ") +
+                                 std::strerror(allocated != 0 ? allocated : mapError));
+    }
+    auto* ring = static_cast<std::uint64_t*>(map);
+    ring[0] = kWitnessSlots;
+    g_witness = ring;
+}
+
 // This run's state, so that the marker can be written anew when it grows: the picks not aired
 // yet, the latest timed playlists heard (of this run and the ones before), the spots waiting in
-// the running order and the items sounding whose logs are not all written.
+// the running order, the items about to sound and the items sounding whose logs are not all
+// written.
 struct RunState {
     QList<std::pair<qint64, double>> picks;
     QList<qint64> airedPlaylists;
     QList<std::pair<qint64, QString>> spotPicks;
+    QMap<qint64, Starting> starting;
     QMap<qint64, QByteArray> sounding;
     qint64 nextItem = 1;
     qint64 appended = 0;  // bytes since the marker was last written anew
@@ -66,6 +137,8 @@ void writeAnew() {
         text += "PICK " + QByteArray::number(song) + ' ' + QByteArray::number(at, 'f', 8) + "\r\n";
     for (const auto& [file, link] : g_run.spotPicks)
         text += "SPOTPICK " + QByteArray::number(file) + ' ' + encoded(link) + "\r\n";
+    for (auto it = g_run.starting.cbegin(); it != g_run.starting.cend(); ++it)
+        text += startingLine(it.key(), it.value()).toLatin1() + "\r\n";
     for (auto it = g_run.sounding.cbegin(); it != g_run.sounding.cend(); ++it)
         text += "SOUNDED " + QByteArray::number(it.key()) + ' ' + it.value().toBase64() + "\r\n";
     const bool written = fresh.write(text) == text.size();
@@ -109,8 +182,9 @@ qint64 breakRowOf(const QString& link) {
     return ok ? qint64(id) : 0;
 }
 
-void readPrevious(const QByteArray& text, PreviousRun& previous) {
+void readPrevious(const QByteArray& text, const QSet<qint64>& witnessed, PreviousRun& previous) {
     QMap<qint64, QByteArray> sounded;
+    QMap<qint64, Starting> starting;
     for (const QByteArray& line : text.split('\n')) {
         const QList<QByteArray> f = line.trimmed().split(' ');
         bool ok = false;
@@ -130,10 +204,38 @@ void readPrevious(const QByteArray& text, PreviousRun& previous) {
             removeFirstWhere(previous.unairedSpots,
                              [&](auto& p) { return p.first == id && p.second == link; });
             if (const qint64 row = breakRowOf(link)) previous.soundedBreaks.insert(row);
+        } else if (word == "STARTING" && f.size() >= 7) {
+            Starting s;
+            s.record = QByteArray::fromBase64(f[2]);
+            s.airing.song = f[3].toLongLong();
+            s.airing.spotFile = f[4].toLongLong();
+            s.airing.spotLink = f[5] == "-" ? QString() : decoded(f[5]);
+            s.airing.timedPlaylist = f[6].toLongLong();
+            starting.insert(id, s);
+        } else if (word == "NOTSTARTED") {
+            starting.remove(id);
         } else if (word == "SOUNDED" && f.size() >= 3) {
+            starting.remove(id);
             sounded.insert(id, QByteArray::fromBase64(f[2]));
         } else if (word == "LOGGED") {
+            starting.remove(id);
             sounded.remove(id);
+        }
+    }
+    // An item noted before it sounded, which the witness saw sound: it aired, and its airing
+    // settles what it would have settled had the run lived to note it.
+    for (auto it = starting.cbegin(); it != starting.cend(); ++it) {
+        if (!witnessed.contains(it.key())) continue;
+        sounded.insert(it.key(), it.value().record);
+        const ItemAiring& a = it.value().airing;
+        if (a.timedPlaylist != 0) previous.airedPlaylists.insert(a.timedPlaylist);
+        if (a.song != 0)
+            removeFirstWhere(previous.unairedPicks, [&](auto& p) { return p.first == a.song; });
+        if (a.spotFile != 0) {
+            removeFirstWhere(previous.unairedSpots, [&](auto& p) {
+                return p.first == a.spotFile && p.second == a.spotLink;
+            });
+            if (const qint64 row = breakRowOf(a.spotLink)) previous.soundedBreaks.insert(row);
         }
     }
     previous.unloggedItems = sounded.values();
@@ -142,6 +244,8 @@ void readPrevious(const QByteArray& text, PreviousRun& previous) {
 }  // namespace
 
 QString RunMarkerFile() { return MainDatabaseFile() + QStringLiteral(".RUN"); }
+QString StartWitnessFile() { return RunMarkerFile() + QStringLiteral(".STARTS"); }
+std::uint64_t* StartWitnessRing() { return g_witness; }
 
 PreviousRun BeginRunMarker() {
     PreviousRun previous;
@@ -149,7 +253,7 @@ PreviousRun BeginRunMarker() {
         QFile old(RunMarkerFile());
         if (old.exists()) {
             previous.unclean = true;
-            if (old.open(QIODevice::ReadOnly)) readPrevious(old.readAll(), previous);
+            if (old.open(QIODevice::ReadOnly)) readPrevious(old.readAll(), readWitness(), previous);
         }
     });
     g_run = RunState();
@@ -162,6 +266,8 @@ PreviousRun BeginRunMarker() {
     for (const QByteArray& record : std::as_const(previous.unloggedItems))
         g_run.sounding.insert(g_run.nextItem++, record);
     guarded(kHere, [] { writeAnew(); });
+    // Without a witness the items are noted as they are seen to sound, as before.
+    guarded(kHere, [] { openWitness(); });
     return previous;
 }
 
@@ -213,11 +319,33 @@ void NoteSpotAired(qint64 file, const QString& link) {
     });
 }
 
-qint64 NoteItemSounded(const QByteArray& record) {
+qint64 NoteItemStarting(const QByteArray& record, const ItemAiring& airing) {
+    qint64 item = 0;
+    skipOnError(kHere, [&] {
+        if (!markerKept() || !g_witness) return;
+        const qint64 n = g_run.nextItem++;
+        const Starting s{record, airing};
+        g_run.starting.insert(n, s);
+        appendOrRewrite(startingLine(n, s));
+        item = n;
+    });
+    return item;
+}
+
+void NoteItemNotStarted(qint64 item) {
+    if (item <= 0) return;
+    skipOnError(kHere, [&] {
+        if (!markerKept() || !g_run.starting.remove(item)) return;
+        appendOrRewrite(QStringLiteral("NOTSTARTED %1").arg(item));
+    });
+}
+
+qint64 NoteItemSounded(const QByteArray& record, qint64 starting) {
     qint64 item = 0;
     skipOnError(kHere, [&] {
         if (!markerKept()) return;
-        const qint64 n = g_run.nextItem++;
+        const qint64 n =
+            starting > 0 && g_run.starting.remove(starting) ? starting : g_run.nextItem++;
         g_run.sounding.insert(n, record);
         appendOrRewrite(QStringLiteral("SOUNDED %1 ").arg(n) +
                         QString::fromLatin1(record.toBase64()));
@@ -236,6 +364,9 @@ void NoteItemLogged(qint64 item) {
 
 void EndRunMarker() {
     skipOnError(kHere, [] {
+        // The mapping stays (an audio thread may be writing); its file goes with the marker.
+        g_witness = nullptr;
+        QFile::remove(StartWitnessFile());
         QFile marker(RunMarkerFile());
         if (marker.exists() && !marker.remove())
             throw std::runtime_error(marker.errorString().toStdString());

@@ -15,6 +15,10 @@
 // The as-played record: each item that starts to sound is written to the marker at once (the
 // engine's record of it, an opaque text here) and counted off when all its logs are written, so
 // that the start after a crash writes the logs of an item that sounded and was never logged.
+// An item is noted before it sounds too, and the sound engine's audio side writes its number
+// into the start witness (a shared mapping of a file beside the marker, which a crash of the
+// process leaves whole) as its first frames are mixed: so an item that sounded a moment before a
+// crash, before this thread could note it, is logged as well, and one that never sounded is not.
 // What went on air is carried from run to run, so that a second crash does not forget it.
 // UI thread only.
 
@@ -22,6 +26,7 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <cstdint>
 #include <utility>
 
 #include "platform/OleDate.h"
@@ -54,10 +59,31 @@ void NoteSongAired(qint64 song);
 // a spot of a break started to sound.
 void NoteSpotPicked(qint64 file, const QString& link);
 void NoteSpotAired(qint64 file, const QString& link);
+// What an item's airing settles for the restart catch-up: its song aired, its spot of a break
+// sounded, its timed playlist heard (0 or empty: none).
+struct ItemAiring {
+    qint64 song = 0;
+    qint64 spotFile = 0;
+    QString spotLink;
+    qint64 timedPlaylist = 0;
+};
+// An item is about to sound (it is played now, or armed to start at its mix point): its record
+// and what its airing settles are in the marker when this returns, with a number (0 when no run
+// marker is kept) that the sound engine's start witness writes when the item first sounds. A
+// start after a crash takes the item as sounded when the witness holds its number, and forgets
+// it otherwise.
+qint64 NoteItemStarting(const QByteArray& record, const ItemAiring& airing);
+// It will not sound after all (its play failed, its arm was taken back).
+void NoteItemNotStarted(qint64 item);
 // An item started to sound: its record is in the marker when this returns; the number counts it
-// off once its logs are written (0 when no run marker is kept: a test, a preview).
-qint64 NoteItemSounded(const QByteArray& record);
+// off once its logs are written (0 when no run marker is kept: a test, a preview). `starting`
+// is the number NoteItemStarting gave it, if any: the record replaces the one noted then.
+qint64 NoteItemSounded(const QByteArray& record, qint64 starting = 0);
 void NoteItemLogged(qint64 item);
+// The start witness's file beside the marker (its numbers are those of NoteItemStarting), and
+// this run's mapping of it for the sound engine (null when none is kept).
+QString StartWitnessFile();
+std::uint64_t* StartWitnessRing();
 // The clean end: the marker goes.
 void EndRunMarker();
 

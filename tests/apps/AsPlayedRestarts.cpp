@@ -1,9 +1,10 @@
 // The as-played record through crashes: the demo station with a break of two spots every quarter
 // hour, the studio as its entry point wires it, in automation on the "No sound" device and faster
 // than the wall, killed (SIGKILL) just after a spot began and again just after a song began, and
-// started again each time; another process holds the database across a switch in the last run.
-// What the players sounded, written down by the studio's process as each item starts, is
-// compared item by item with every log.
+// started again each time (once the output took it); in the last run another process holds the
+// database across a switch and the presenter's moves, deletes and hot plays are clicked inside
+// switches. What the players sounded, written down by the studio's process as each item starts (or,
+// for a pre-armed start, as the engine reports it fired), is compared item by item with every log.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -15,9 +16,11 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QProcess>
+#include <QSet>
 #include <QThread>
 #include <QTimer>
 #include <cstdlib>
+#include <cstring>
 
 #include "apps/studio/StudioProgram.h"
 #include "core/AppInfo.h"
@@ -81,13 +84,31 @@ void appendLine(const QString& path, const QString& line) {
     });
     dialogs.start(200);
 
+    // Each source heard once: a start seen by the watch, or a pre-armed start the engine fired
+    // (its notice is queued, so an item that starts and ends while this thread is held, as under
+    // a busy database or a loaded machine, is still heard).
     QHash<QString, qint32> kindOfFile;
+    QHash<sound::Handle, QString> fileOfSource;
+    QSet<sound::Handle> heardSources;
     bool playing[5] = {};
+    // `ended`: the item was over before this thread saw it play.
+    auto hear = [&](sound::Handle source, const QString& file, bool ended) {
+        if (source == 0 || heardSources.contains(source)) return;
+        heardSources.insert(source);
+        if (ended) appendLine(heard, QStringLiteral("UNSEEN %1").arg(file));
+        appendLine(heard, QStringLiteral("HEARD %1 %2 %3")
+                              .arg(kindOfFile.value(file))
+                              .arg(Clock::msecsSinceEpoch())
+                              .arg(file));
+    };
     QTimer watch;
     watch.setTimerType(Qt::PreciseTimer);
     qint64 startMs = 0;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        StudioEngine& e = studioEngine();
+    const bool edits = env("BRIVON_ASPLAYED_EDITS") == "1";
+    bool wasSwitching = false;
+    int switches = 0;
+    // The kinds of the files in the decks (every file is in a deck before a player plays it).
+    auto noteKinds = [&](StudioEngine& e) {
         for (int d = 0; d <= 3; ++d)
             if (!e.Decks().isEmpty(d))
                 kindOfFile.insert(QFileInfo(e.Decks().text(File, d)).fileName(),
@@ -96,21 +117,68 @@ void appendLine(const QString& path, const QString& line) {
             if (!e.SweeperDecks().text(File, d).isEmpty())
                 kindOfFile.insert(QFileInfo(e.SweeperDecks().text(File, d)).fileName(),
                                   e.SweeperDecks().whole(Kind, d));
+    };
+    // Heard also after the watch stopped, as the studio shuts down.
+    QObject::connect(
+        sound::Engine::notifier(), &sound::Notifier::startFired, qApp, [&](sound::Handle source) {
+            StudioEngine& e = studioEngine();
+            noteKinds(e);
+            QString file = fileOfSource.value(source);
+            bool sounding = false;
+            for (StudioPlayerPort* p : {e.StudioPlayer(1), e.StudioPlayer(2), e.StudioPlayer(3),
+                                        e.SweeperPlayer(0), e.SweeperPlayer(1)})
+                if (p && p->channel() == source) {
+                    sounding = p->PlayState() == 2;
+                    if (file.isEmpty()) file = QFileInfo(p->filename()).fileName();
+                }
+            if (!file.isEmpty()) hear(source, file, !sounding);
+        });
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        StudioEngine& e = studioEngine();
+        noteKinds(e);
         StudioPlayerPort* players[5] = {e.StudioPlayer(1), e.StudioPlayer(2), e.StudioPlayer(3),
                                         e.SweeperPlayer(0), e.SweeperPlayer(1)};
         for (int i = 0; i < 5; ++i) {
-            const bool now = players[i] && players[i]->PlayState() == 2;
-            if (now && !playing[i]) {
-                const QString file = QFileInfo(players[i]->filename()).fileName();
-                appendLine(heard, QStringLiteral("HEARD %1 %2 %3")
-                                      .arg(kindOfFile.value(file))
-                                      .arg(Clock::msecsSinceEpoch())
-                                      .arg(file));
+            if (!players[i]) {
+                playing[i] = false;
+                continue;
             }
+            const QString file = QFileInfo(players[i]->filename()).fileName();
+            if (players[i]->channel()) fileOfSource.insert(players[i]->channel(), file);
+            const bool now = players[i]->PlayState() == 2;
+            if (now && !playing[i]) hear(players[i]->channel(), file, false);
             playing[i] = now;
         }
+        // The presenter's edits clicked inside switches (the last run): a song moved down, a song
+        // taken out (automation refills), a song put on air at once. They wait for the switch's
+        // end; what they make sound must stand in the logs like the rest. Spots are left alone,
+        // so that each break's count stays what the crash made of it.
+        if (edits && e.switching() && !wasSwitching) {
+            const auto isSong = [&](int d) {
+                return !e.Decks().isEmpty(d) && e.Decks().whole(Kind, d) == kSong;
+            };
+            const int n = switches++;
+            StudioEngine::Edit done = StudioEngine::Edit::Refused;
+            if (n % 3 == 0 && isSong(1) && isSong(2))
+                done = e.moveDown(1);
+            else if (n % 3 == 1 && isSong(2))
+                done = e.remove(2);
+            else if (n % 6 == 5 && isSong(0) && isSong(2))
+                done = e.hotPlay(2);
+            if (done == StudioEngine::Edit::Queued)
+                appendLine(heard, QStringLiteral("EDIT queued in switch %1").arg(n));
+        }
+        wasSwitching = e.switching();
+        // The clean end comes well inside an item: none switching, no armed start fired and
+        // waiting for its switch, and the mix point far enough that the next item cannot start
+        // while the studio shuts down (this watch has stopped then).
+        StudioPlayerPort* armed = e.armedPlayer() ? e.StudioPlayer(e.armedPlayer()) : nullptr;
+        StudioPlayerPort* onAir = e.ActivePlayer ? e.StudioPlayer(e.ActivePlayer) : nullptr;
+        const bool firedArm =
+            (armed && (armed->PlayState() == 2 || !armed->armStartedFile().isEmpty())) || !onAir ||
+            onAir->PlayState() != 2 || e.Decks().number(MixPos, 0) - onAir->CurrentPosition() < 10;
         if (runS > 0 && Clock::msecsSinceEpoch() - startMs > runS * 1000 && !e.switching() &&
-            !e.sweeperSwitching()) {
+            !e.sweeperSwitching() && !firedArm) {
             watch.stop();
             TerminateProgram(true, false);
         }
@@ -149,13 +217,14 @@ public:
     QString database() const { return m_folder.file("Databases/BNTN2DB-V1.MDB"); }
 
     // Starts the studio from programme time `fromMs`; false when it did not come up.
-    bool start(qint64 fromMs, double runS) {
+    bool start(qint64 fromMs, double runS, bool edits = false) {
         QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
         e.insert("BRIVON_ASPLAYED_CHILD", m_folder.path());
         e.insert("BRIVON_ASPLAYED_HEARD", m_heard);
         e.insert("BRIVON_ASPLAYED_CONFIG", m_config);
         e.insert("BRIVON_ASPLAYED_FROM_MS", QString::number(fromMs));
         e.insert("BRIVON_ASPLAYED_RUN_S", QString::number(runS));
+        e.insert("BRIVON_ASPLAYED_EDITS", edits ? "1" : "0");
         m_process.setProcessEnvironment(e);
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.setStandardOutputFile(QProcess::nullDevice());
@@ -192,10 +261,38 @@ public:
         ::kill(pid_t(m_process.processId()), SIGKILL);
         m_process.waitForFinished(30000);
     }
+    // Kills the studio once the output has taken the first frames of every item heard in this
+    // run (the studio's start witness counts them; the sweeper players' items are not in it):
+    // a start seen by the watch may be a moment ahead of the output on a loaded machine.
+    void killOnceSounded() {
+        int n = 0;
+        for (const Heard& h : heardSince(m_started))
+            n += h.kind == kSweeper || h.kind == kVoiceTrack ? 0 : 1;
+        waitFor([&] { return witnessed() >= n; }, 5000);
+        kill();
+    }
+    // How many first sounds the start witness beside the main database has taken.
+    qint64 witnessed() const {
+        QFile f(database() + ".RUN.STARTS");
+        if (!f.open(QIODevice::ReadOnly)) return 0;
+        const QByteArray head = f.read(16);
+        qint64 n = 0;
+        if (head.size() == 16) std::memcpy(&n, head.constData() + 8, sizeof n);
+        return n;
+    }
     bool waitForCleanEnd(int ms) {
         return m_process.waitForFinished(ms) && m_process.exitStatus() == QProcess::NormalExit;
     }
     QList<Heard> heard() const { return heardSince(0); }
+    // Items heard whole while the studio's thread was held (the watch never saw them play).
+    int unseen() const { return count("UNSEEN "); }
+    // The presenter's edits that waited for a switch's end.
+    int queuedEdits() const { return count("EDIT queued"); }
+    int count(const char* start) const {
+        int n = 0;
+        for (const QString& l : lines()) n += l.startsWith(QLatin1String(start)) ? 1 : 0;
+        return n;
+    }
 
     static bool waitFor(const std::function<bool()>& done, int ms) {
         QElapsedTimer t;
@@ -298,9 +395,8 @@ TEST(AsPlayedRestarts, EveryItemHeardStandsOnceInEveryLogThroughTwoKills) {
     ASSERT_TRUE(station.start(from, 0));
     const Heard firstSpot = station.waitForHeard(kCommercial);
     ASSERT_FALSE(firstSpot.file.isEmpty()) << "no spot aired in the first run";
-    QThread::msleep(15);
     qint64 at = station.programmeMs();
-    station.kill();
+    station.killOnceSounded();
 
     // 2. The rest of the break airs after the restart; killed just after a song began.
     ASSERT_TRUE(station.start(at + 5000, 0));
@@ -310,15 +406,14 @@ TEST(AsPlayedRestarts, EveryItemHeardStandsOnceInEveryLogThroughTwoKills) {
     Heard song;
     for (int n = 1; n < 20 && song.ms <= rest.ms; ++n) song = station.waitForHeard(kSong, n);
     ASSERT_GT(song.ms, rest.ms) << "no song after the break";
-    QThread::msleep(17);
     at = station.programmeMs();
-    station.kill();
+    station.killOnceSounded();
 
     // 3. To the end of the next break and a song after it; the database held by another process
     // for 30 programme seconds from 15 seconds into a song, across its switch.
     const qint64 nextBreak = (at / quarter + 1) * quarter;
     const double runS = double(nextBreak - at) / 1000 + 120;
-    ASSERT_TRUE(station.start(at + 5000, runS));
+    ASSERT_TRUE(station.start(at + 5000, runS, true));
     const Heard held = station.waitForHeard(kSong, 2);
     ASSERT_FALSE(held.file.isEmpty());
     Station::waitFor([&] { return station.programmeMs() > held.ms + 15000; }, 30000);
@@ -346,6 +441,12 @@ TEST(AsPlayedRestarts, EveryItemHeardStandsOnceInEveryLogThroughTwoKills) {
     QStringList mainKinds;
     for (const QString& l : logLines(logs, "Main")) mainKinds << l.section(' ', 0, 0);
     EXPECT_EQ(mainKinds.join(' ').toStdString(), heardKinds.join(' ').toStdString());
+    if (mainKinds != heardKinds) {
+        // Which item differs: what sounded beside what the Main log says, in order.
+        for (const Heard& h : heard)
+            std::printf("heard %s %s\n", qPrintable(kindWord(h.kind)), qPrintable(h.file));
+        for (const QString& l : logLines(logs, "Main")) std::printf("main  %s\n", qPrintable(l));
+    }
     EXPECT_EQ(logLines(logs, "Music").size(), byKind.value(kSong));
     EXPECT_EQ(logLines(logs, "Jingles").size(), byKind.value(kJingle));
     EXPECT_EQ(logLines(logs, "Spots").size(), byKind.value(kCommercial));
@@ -390,7 +491,10 @@ TEST(AsPlayedRestarts, EveryItemHeardStandsOnceInEveryLogThroughTwoKills) {
     }
     std::printf(
         "heard %lld items (%d songs, %d spots, %d jingles); Main lines %lld; the logs of "
-        "%d item(s) completed after a kill\n",
+        "%d item(s) completed after a kill; %d heard whole while the studio's thread was held; %d "
+        "edits waited for a switch\n",
         (long long)heard.size(), byKind.value(kSong), byKind.value(kCommercial),
-        byKind.value(kJingle), (long long)mainKinds.size(), completed);
+        byKind.value(kJingle), (long long)mainKinds.size(), completed, station.unseen(),
+        station.queuedEdits());
+    EXPECT_GE(station.queuedEdits(), 2) << "the edits inside switches did not happen";
 }

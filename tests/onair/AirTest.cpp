@@ -242,11 +242,10 @@ TEST_F(AirTest, AsPlayedLogLines) {
     EXPECT_EQ(engine->lstHistory.stringList().last(), "09:00:00 Alpha - Beta");
 
     QStringList exported;
-    onAirServices().rebroadcast.UpdateCurrentPlay = [&](const QString& a, const QString& t, double,
-                                                        qint32 kind, qint32, double, const QVariant&,
-                                                        const QVariant&, const QVariant&) {
-        exported << QString("%1|%2|%3").arg(a, t).arg(kind);
-    };
+    onAirServices().rebroadcast.UpdateCurrentPlay =
+        [&](const QString& a, const QString& t, double, qint32 kind, qint32, double,
+            const QVariant&, const QVariant&,
+            const QVariant&) { exported << QString("%1|%2|%3").arg(a, t).arg(kind); };
     putTone(1, "jingle.wav", 2, 1, 660, kJingle);
     engine->Decks().set(Category, 1, "JINGLE");
     putTone(2, "plain.wav", 2, 1, 770, kPlainFile);
@@ -381,6 +380,70 @@ TEST_F(AirTest, ACrashLosesNoLogOfWhatSoundedAndTheRestOfItsBreakAirsAgain) {
         NoteSpotPicked(second, link);
     }
     EndRunMarker();
+}
+
+// The armed item fires on its sample while the studio's thread is busy elsewhere, and the process
+// dies before its switch noted it: what the run marker and the start witness hold at that moment
+// makes the next start log it (and count its song as aired); a crash before it fired logs nothing
+// of it and releases its song.
+TEST_F(AirTest, AnArmedItemThatSoundedBeforeItsSwitchSurvivesACrashAndOneThatDidNotIsForgotten) {
+    struct Case {
+        const char* name;
+        double crashAt;  // seconds of output before the crash (b fires at about 1.7 s)
+        bool logged;
+    };
+    for (const Case c : {Case{"crash before it fired", 1.5, false},
+                         Case{"crash just after it fired", 1.76, true}}) {
+        SCOPED_TRACE(c.name);
+        FixedClock clock(2026, 5, 4, 9, 0, 0);
+        resetEngine();
+        for (const QString& folder : {QString("Music"), QString("Main")})
+            QFile::remove(LoggingModuleStudio::LogFile(folder, Clock::today().date()));
+        BeginRunMarker();
+        engine->StudioMode = kAutomation;
+        engine->AutoSequence = true;
+        putTone(0, "a.wav", 3, 2, 440);
+        putTone(1, "b.wav", 3, 2, 660);
+        putTone(2, "c.wav", 3, 2, 770);
+        engine->Decks().set(RecordId, 1, 42);
+        NoteSongPicked(42, Clock::nowOle().addSeconds(2));
+        engine->Broadcast(false, "test");
+        ASSERT_EQ(engine->armedPlayer(), 2);
+        // Only the device runs: the studio's thread never sees the start.
+        ASSERT_TRUE(sound::Engine::pumpNoSound(std::size_t(c.crashAt * sound::kRate)));
+        ASSERT_EQ(engine->StudioPlayer(2)->PlayState() == 2, c.logged);
+        auto read = [](const QString& path) {
+            QFile f(path);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        const QString main = LoggingModuleStudio::LogFile("Main", Clock::today().date());
+        const QByteArray marker = read(RunMarkerFile()), witness = read(StartWitnessFile()),
+                         mainAtCrash = read(main);
+        ASSERT_FALSE(witness.isEmpty());
+
+        resetEngine();
+        for (const auto& [path, bytes] :
+             {std::pair{RunMarkerFile(), marker}, std::pair{StartWitnessFile(), witness},
+              std::pair{main, mainAtCrash}}) {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(bytes);
+        }
+        clock.advanceMs(60000);
+        const PreviousRun previous = BeginRunMarker();
+        ASSERT_TRUE(previous.unclean);
+        PrepareRestartCatchUp(previous);
+        TakeRestartCatchUp();
+        const auto released = TakeUnairedPicks();
+        engine->completeLogsOfPreviousRun();
+        QStringList expected{"SONG Artist a.wav - Title a.wav ( Pop )"};
+        if (c.logged) expected << "SONG Artist b.wav - Title b.wav ( Pop )";
+        EXPECT_EQ(logFile("Main"), expected);
+        if (c.logged) EXPECT_TRUE(read(main).contains("09:00:01 SONG Artist b.wav"));
+        EXPECT_EQ(released.size(), c.logged ? 0 : 1) << "its song, picked and never aired";
+        EndRunMarker();
+        EXPECT_FALSE(QFile::exists(StartWitnessFile()));
+    }
 }
 
 // The air never stops on a bad item: one problem row, the next deck on air at once.

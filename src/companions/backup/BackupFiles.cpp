@@ -45,7 +45,8 @@ bool backupDatabase(const QString& source, const QString& target, QString* error
         }
     }
     if (!ok && error) {
-        const char* message = to ? sqlite3_errmsg(to) : (from ? sqlite3_errmsg(from) : "out of memory");
+        const char* message =
+            to ? sqlite3_errmsg(to) : (from ? sqlite3_errmsg(from) : "out of memory");
         *error = source + QStringLiteral(": ") + QString::fromUtf8(message);
     }
     sqlite3_close(from);
@@ -121,22 +122,24 @@ bool copyFolderFiles(const QString& source, const QString& destination, QString*
     }
     const QFileInfoList files = from.entryInfoList(QDir::Files | QDir::Hidden, QDir::Name);
     const QString runMarker = QFileInfo(RunMarkerFile()).fileName();
+    const QString startWitness = QFileInfo(StartWitnessFile()).fileName();
     for (const QFileInfo& file : files) {
         // A rollback journal belongs to a write in progress; the online backup already holds
         // a consistent state without it.
         if (file.fileName().endsWith(QLatin1String("-journal"))) continue;
         // The studio's run marker tells of the run on this machine only: a station restored
         // from the copy would take its restart for a crash.
-        if (file.fileName().compare(runMarker, Qt::CaseInsensitive) == 0) continue;
+        if (file.fileName().compare(runMarker, Qt::CaseInsensitive) == 0 ||
+            file.fileName().compare(startWitness, Qt::CaseInsensitive) == 0)
+            continue;
         const QString target = QDir(destination).filePath(file.fileName());
         const QString partial = target + QStringLiteral(".partial");
         QFile::remove(partial);
         const bool copied = db::fileKind(file.filePath()) == db::FileKind::SQLite
                                 ? backupDatabase(file.filePath(), partial, error)
                                 : copyBytes(file.filePath(), partial, error);
-        if (!copied ||
-            std::rename(QFile::encodeName(partial).constData(),
-                        QFile::encodeName(target).constData()) != 0) {
+        if (!copied || std::rename(QFile::encodeName(partial).constData(),
+                                   QFile::encodeName(target).constData()) != 0) {
             if (copied && error) *error = target + QStringLiteral(": the file cannot be replaced");
             QFile::remove(partial);
             return false;

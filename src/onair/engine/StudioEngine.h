@@ -335,13 +335,18 @@ public:
     struct PreArm {
         // Arms `next` to start when `onAir`'s playback reaches `bytePos` (bytes of playback,
         // 176400 a second); false when the engine refused.
-        std::function<bool(StudioPlayerPort* next, const StudioPlayerPort* onAir, qint64 bytePos)> arm;
+        std::function<bool(StudioPlayerPort* next, const StudioPlayerPort* onAir, qint64 bytePos)>
+            arm;
         std::function<void(StudioPlayerPort* player)> disarm;
     } preArm;
     // Arms the player after the on-air one with deck 1 at deck 0's mix point, when the air
     // will move on by itself; otherwise cancels an arm.
     void armNextDeck();
     int armedPlayer() const { return m_armedPlayer; }
+    // Before the air stops for good (the program's end): an armed start that fired has sounded
+    // and is switched in, so that it is logged; one not fired yet is taken back, so that nothing
+    // starts to sound while the studio shuts down.
+    void settleArmBeforeStop();
     // An arm follows the running order: when deck 1 or deck 0's mix point changed since the last
     // arm was tried (a refill, an inserted event, a shortened item), the next deck is preloaded
     // and armed again, as is an arm a load or unload of its player cancelled. An arm that has
@@ -440,7 +445,17 @@ private:
     void noteEndedEarly();
     // The record of the item that started to sound on a row of `table`, kept in the run marker
     // at once with what its airing tells the restart catch-up.
-    AsPlayedRecord soundedRecord(const DeckTable& table, int row);
+    // `starting`: the number noteStarting gave the item, whose note this record replaces.
+    AsPlayedRecord soundedRecord(const DeckTable& table, int row, qint64 starting = 0);
+    // An item about to sound (played now, or armed), noted in the run marker with what its
+    // airing settles, at the moment it is expected to sound; its player's source carries the
+    // number that the sound engine's start witness writes when the item's first frames are
+    // mixed, so that a crash before its switch noted it loses none of its logs. 0 when none is
+    // kept (a preview, no run marker).
+    qint64 noteStarting(const DeckTable& table, int row, OleDate at, StudioPlayerPort* player);
+    void witnessOn(StudioPlayerPort* player, qint64 item);
+    // The item will not sound after all: its note is taken back.
+    void dropStarting(qint64& item, StudioPlayerPort* player);
     // Every log of one item from its record; true when the now-on-air export wants it too.
     bool writeAsPlayedLogs(const AsPlayedRecord& record, const char* errorText);
     // The record of the item that went on air in the switch under way, for its logs.
@@ -475,11 +490,12 @@ private:
     double m_armedMixPos = 0;  // deck 0's mix point then
     // The early end of the item on air was reported: one problem row per airing.
     bool m_endedEarlyNoted = false;
-    qint64 m_armedBytes = 0;   // the on-air player's playback position that fires it
+    qint64 m_armedBytes = 0;  // the on-air player's playback position that fires it
     std::array<QVariant, kDeckColumns> m_armedRow;  // deck 1 as it was armed
-    QStringList m_measuredFiles;                    // what measureUpcoming() last asked for
-    QString m_upcomingKey;                          // decks 1 to 3 as measureUpcoming saw them
-    quint64 m_upcomingRevision = 0;                 // the decks' revision it saw them at
+    qint64 m_armedItem = 0;          // the armed item's note in the run marker (noteStarting)
+    QStringList m_measuredFiles;     // what measureUpcoming() last asked for
+    QString m_upcomingKey;           // decks 1 to 3 as measureUpcoming saw them
+    quint64 m_upcomingRevision = 0;  // the decks' revision it saw them at
     // Cancels an arm that has not fired. A fired arm stays: its item has sounded and waits for
     // its switch (switchToFiredArm), whatever the presenter chose since.
     void disarmNextDeck();

@@ -42,7 +42,6 @@ constexpr const char* kFileNotFoundRoutine = "BROADCAST (FILE NOT FOUND ROUTINE)
 
 QString boolText(bool v) { return v ? QStringLiteral("True") : QStringLiteral("False"); }
 
-
 // Lets pending events run once. Inside a switch the presenter's input waits for its end (see
 // the thread rules in StudioEngine.h); timers, sockets and the players' notifications run.
 void yieldOnce() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
@@ -131,7 +130,16 @@ void StudioEngine::disarmNextDeck() {
     if (preArm.disarm) preArm.disarm(StudioPlayer(m_armedPlayer));
     // The player refuses to take back a fired arm; forgetting it would leave its item unlogged.
     if (armedStartFired()) return;
+    dropStarting(m_armedItem, StudioPlayer(m_armedPlayer));
     m_armedPlayer = 0;
+}
+
+void StudioEngine::settleArmBeforeStop() {
+    if (m_switching || m_armedPlayer == 0) return;
+    if (armedStartFired())
+        switchToFiredArm();
+    else
+        disarmNextDeck();
 }
 
 bool StudioEngine::armedStartFired() {
@@ -166,6 +174,7 @@ void StudioEngine::switchToFiredArm() {
     if (m_armedPlayer == fired && armedStartFired()) {
         SaveDEBUG(QStringLiteral("Armed start fired, not taken by its switch: ") +
                   m_armedRow[File].toString());
+        dropStarting(m_armedItem, StudioPlayer(m_armedPlayer));
         m_armedPlayer = 0;
     }
 }
@@ -206,6 +215,10 @@ void StudioEngine::armNextDeck() {
             m_armedPlayer = index;
             m_armedBytes = bytes;
             m_armedRow = Decks().row(1);
+            // Noted as sounding at its mix point, so that a crash right after it fired, before
+            // its switch, loses none of its logs.
+            const double toMix = std::max(0.0, at - double(onAir->CurrentPosition()));
+            m_armedItem = noteStarting(Decks(), 1, Clock::nowOle().addSeconds(toMix), next);
         }
     });
 }
@@ -306,7 +319,8 @@ void StudioEngine::wakeRestingTimers() {
         (StudioMode == kRebroadcastMode || StudioMode == kAutoRebroadcastMode ||
          AutoRebroadcastPending))
         timers.tmrRebroadcastFader.wake();
-    if (timers.tmrSweepers.isResting() && (!SweeperDecks().isEmpty(0) || !SweeperDecks().isEmpty(1)))
+    if (timers.tmrSweepers.isResting() &&
+        (!SweeperDecks().isEmpty(0) || !SweeperDecks().isEmpty(1)))
         timers.tmrSweepers.wake();
     if (timers.tmrVuMeters.isResting() && levelPercents() != VuLevels) timers.tmrVuMeters.wake();
     if (timers.BlinkTimer.isResting() &&
@@ -408,7 +422,8 @@ void StudioEngine::tmrSequenceMusic_Timer() {
                     const double pos = position();
                     const int state = playState();
                     const bool atEnd = atItsEnd(player, pos, state);
-                    if (!atEnd && pos > Decks().number(MixPos, 0) - a && armedStartPending()) return;
+                    if (!atEnd && pos > Decks().number(MixPos, 0) - a && armedStartPending())
+                        return;
                     if (atEnd || pos > Decks().number(MixPos, 0) - a) {
                         SaveDEBUG(QStringLiteral("STUDIOPLAYER PLAYSTATE:") +
                                   QString::number(state));
@@ -426,7 +441,8 @@ void StudioEngine::tmrSequenceMusic_Timer() {
         } else {
             step([&] {
                 Decks().set(MixPos, 0, duration() - a - 0.2);
-                Decks().set(PlayLength, 0, Decks().number(MixPos, 0) - Decks().number(StartPos, 0) - 0.2);
+                Decks().set(PlayLength, 0,
+                            Decks().number(MixPos, 0) - Decks().number(StartPos, 0) - 0.2);
                 const double length = Decks().number(MixPos, 0) - Decks().number(StartPos, 0);
                 if (ProgressBar1.max != length) {
                     ProgressBar1.max = length;
@@ -598,6 +614,8 @@ StudioEngine::SwitchResult StudioEngine::broadcastOnce(bool QuickFade, const QSt
     step([&] { updateProgressBarValues(); });
 
     bool stitching = false;
+    // The item's note in the run marker from before it sounded (noteStarting), if any.
+    qint64 starting = 0;
     // The armed item was heard whole before this switch came: the air is silent until the next.
     bool playedOut = false;
     if (Decks().text(CodeString, 0) == QLatin1String("SONGSTITCHER")) {
@@ -649,7 +667,13 @@ StudioEngine::SwitchResult StudioEngine::broadcastOnce(bool QuickFade, const QSt
         // heard whole. Either way it goes into the logs now, and it is not played again.
         const bool started = !mapped.isEmpty() && armSounded(false) == mapped;
         playedOut = started && player->PlayState() != 2;
-        if (m_armedPlayer == ActivePlayer) m_armedPlayer = 0;
+        if (m_armedPlayer == ActivePlayer) {
+            if (started)
+                starting = std::exchange(m_armedItem, 0);
+            else
+                dropStarting(m_armedItem, player);
+            m_armedPlayer = 0;
+        }
         if (!started) disarmNextDeck();
         bool loadFailed = false;
         if (!started)
@@ -678,18 +702,24 @@ StudioEngine::SwitchResult StudioEngine::broadcastOnce(bool QuickFade, const QSt
             if (Decks().whole(PlayToEnd, 0) == 1) {
                 const double a = acc();
                 Decks().set(MixPos, 0, player->Duration() - a - 0.2);
-                Decks().set(PlayLength, 0, Decks().number(MixPos, 0) - Decks().number(StartPos, 0) - 0.2);
+                Decks().set(PlayLength, 0,
+                            Decks().number(MixPos, 0) - Decks().number(StartPos, 0) - 0.2);
             }
         });
         if (playedOut) {
             playResult = QStringLiteral("OK");
             SaveDEBUG(QStringLiteral("Armed start played to its end before its switch: ") + mapped);
         } else {
+            // Noted before it sounds; a play that opens the file anew makes a new source, which
+            // carries the number too.
+            if (!started) starting = noteStarting(Decks(), 0, Clock::nowOle(), player);
             playResult = player->Play();
+            witnessOn(player, starting);
         }
         ProgressBar1.visible = true;
         progressBarChanged();
         if (playResult != QLatin1String("OK")) {
+            dropStarting(starting, player);
             if (!m_policy) failedToPlay(mapped, playResult);
             return SwitchResult::Failed;
         }
@@ -706,6 +736,7 @@ StudioEngine::SwitchResult StudioEngine::broadcastOnce(bool QuickFade, const QSt
             const bool endedAtOnce = player->PlayState() == 0;
             const bool timedOut = (byPasses ? ++passes : waited.elapsed()) > LoadTimeOut;
             if (endedAtOnce || timedOut) {
+                dropStarting(starting, player);
                 if (!m_policy) failedToPlay(mapped, playResult, endedAtOnce, timedOut);
                 return SwitchResult::Failed;
             }
@@ -717,7 +748,7 @@ StudioEngine::SwitchResult StudioEngine::broadcastOnce(bool QuickFade, const QSt
 
     OnAirSince = Clock::nowOle();
     // It sounds: its record is kept before anything else, so that a crash loses none of its logs.
-    m_onAirRecord = soundedRecord(Decks(), 0);
+    m_onAirRecord = soundedRecord(Decks(), 0, std::exchange(starting, 0));
     m_endedEarlyNoted = false;
     FadeStarted = false;
     step([&] { SWStopAllSweepers(false); });
@@ -777,7 +808,8 @@ StudioEngine::SwitchResult StudioEngine::broadcastOnce(bool QuickFade, const QSt
     UpdateLogs();
     if (m_preview) return SwitchResult::Done;  // the schedule refills the air's decks only
     step([&] {
-        if (Decks().number(MixPos, 0) - Decks().number(StartPos, 0) > 4 && StudioMode == kAutomation)
+        if (Decks().number(MixPos, 0) - Decks().number(StartPos, 0) > 4 &&
+            StudioMode == kAutomation)
             AUTO_FillDecks(QStringLiteral("Called by BROADCAST"));
     });
     step([&] {
@@ -852,11 +884,44 @@ void StudioEngine::noteEndedEarly() {
 
 // ------------------------------------------------------------------------------------- logs
 
-AsPlayedRecord StudioEngine::soundedRecord(const DeckTable& table, int row) {
+qint64 StudioEngine::noteStarting(const DeckTable& table, int row, OleDate at,
+                                  StudioPlayerPort* player) {
+    if (m_preview || !player) return 0;
+    qint64 item = 0;
+    skipOnError(kUpdateLogs, [&] {
+        const AsPlayedRecord record = makeAsPlayedRecord(table, row, at);
+        ItemAiring airing;
+        bool whole = false;
+        const qint64 link = record.eventLink.toString().toLongLong(&whole);
+        if (whole && timedPlaylistsAwaitingAir.contains(link)) airing.timedPlaylist = link;
+        if (record.kind == kSong) airing.song = qint64(record.recordId);
+        if (record.kind == kCommercial) {
+            airing.spotFile = qint64(record.recordId);
+            airing.spotLink = record.eventLink.toString();
+        }
+        sound::Engine::setStartWitness(StartWitnessRing());
+        item = NoteItemStarting(record.toBytes(), airing);
+        witnessOn(player, item);
+    });
+    return item;
+}
+
+void StudioEngine::witnessOn(StudioPlayerPort* player, qint64 item) {
+    if (item > 0 && player && player->channel())
+        sound::Engine::witnessStart(player->channel(), std::uint64_t(item));
+}
+
+void StudioEngine::dropStarting(qint64& item, StudioPlayerPort* player) {
+    if (item <= 0) return;
+    if (player && player->channel()) sound::Engine::witnessStart(player->channel(), 0);
+    NoteItemNotStarted(std::exchange(item, 0));
+}
+
+AsPlayedRecord StudioEngine::soundedRecord(const DeckTable& table, int row, qint64 starting) {
     AsPlayedRecord record = makeAsPlayedRecord(table, row, Clock::nowOle());
     if (m_preview) return record;
     skipOnError(kUpdateLogs, [&] {
-        record.item = NoteItemSounded(record.toBytes());
+        record.item = NoteItemSounded(record.toBytes(), starting);
         // What its airing settles for the restart catch-up, at once as well: a timed playlist
         // heard, a picked song aired, a spot of its break sounded.
         bool whole = false;
@@ -952,7 +1017,9 @@ bool StudioEngine::writeAsPlayedLogs(const AsPlayedRecord& r, const char* errorT
             logs("Events", line, QStringLiteral("EVEN ") + line);
             return true;
         case kPlainFile:
-            step([&] { saveAsPlayedLog(QStringLiteral("Main"), QStringLiteral("AUFI ") + r.file, at); });
+            step([&] {
+                saveAsPlayedLog(QStringLiteral("Main"), QStringLiteral("AUFI ") + r.file, at);
+            });
             return true;
         case kSweeper:
             elementBroadcast();

@@ -5,7 +5,6 @@
 #include <QFileInfo>
 
 #include "audio/BASS_BrivonEngine.h"
-#include "onair/engine/StudioPlayerPort.h"
 #include "core/CRegistry.h"
 #include "core/ErrorReporter.h"
 #include "core/LoggingModuleStudio.h"
@@ -13,11 +12,12 @@
 #include "core/ServerFile.h"
 #include "data/Connections.h"
 #include "onair/engine/EventSql.h"
-#include "onair/engine/OnAirServices.h"
 #include "onair/engine/NetworkSync.h"
+#include "onair/engine/OnAirServices.h"
 #include "onair/engine/Rebroadcaster.h"
 #include "onair/engine/StudioEngine.h"
 #include "onair/engine/StudioEvents.h"
+#include "onair/engine/StudioPlayerPort.h"
 #include "platform/Clock.h"
 #include "platform/VbRuntime.h"
 #include "platform/db/Query.h"
@@ -93,30 +93,30 @@ void StudioModes::StartRebroadcast(double ScheduleEntry, qint16 SourceIndex) {
                                          "WHERE AUID = :id"),
                           {{QStringLiteral(":id"), ScheduleEntry}});
             if (!q.next()) {
-                ReportError(QStringLiteral("Brivon could not find the line record asked for. "
-                                           "(StartRebroadcast Module)"));
+                ReportError(
+                    QStringLiteral("Brivon could not find the line record asked for. "
+                                   "(StartRebroadcast Module)"));
                 eventsql::noCurrentRecord();
             }
-            StudioProperties.RebroadcastSourceIndex =
-                qint16(vb::CLng(q.value(0)).value_or(0) + 1);
+            StudioProperties.RebroadcastSourceIndex = qint16(vb::CLng(q.value(0)).value_or(0) + 1);
             StudioProperties.RebroadcastSpotsOn =
                 StudioProperties.SpotsEnabled == 1 ? qint16(vb::CLng(q.value(1)).value_or(0)) : 0;
         });
     }
     step([&] {
         switch (SourceIndex) {
-        case 1:
-        case 2:
-        case 3:
-            StudioProperties.RebroadcastSourceType = QStringLiteral("LINE");
-            StudioProperties.RebroadcastDevice = QString::number(SourceIndex - 1);
-            break;
-        case 4:
-            StudioProperties.RebroadcastSourceType = QStringLiteral("STREAM");
-            StudioProperties.RebroadcastDevice = GenProperties.StreamURL;
-            break;
-        default:
-            break;
+            case 1:
+            case 2:
+            case 3:
+                StudioProperties.RebroadcastSourceType = QStringLiteral("LINE");
+                StudioProperties.RebroadcastDevice = QString::number(SourceIndex - 1);
+                break;
+            case 4:
+                StudioProperties.RebroadcastSourceType = QStringLiteral("STREAM");
+                StudioProperties.RebroadcastDevice = GenProperties.StreamURL;
+                break;
+            default:
+                break;
         }
     });
     step([&] { e.timers.tmrRebroadcastFader.setEnabled(false); });
@@ -204,12 +204,13 @@ void StudioModes::StopEverything() {
                 x.description + QStringLiteral("\r\nin Brivon01_Studio.frmStudio.StopEverything "),
                 MsgIcon::Exclamation);
         } catch (const std::exception& x) {
-            e.view().askPresenter(QString::fromUtf8(x.what()) +
-                                      QStringLiteral(
-                                          "\r\nin Brivon01_Studio.frmStudio.StopEverything "),
-                                  MsgIcon::Exclamation);
+            e.view().askPresenter(
+                QString::fromUtf8(x.what()) +
+                    QStringLiteral("\r\nin Brivon01_Studio.frmStudio.StopEverything "),
+                MsgIcon::Exclamation);
         }
     };
+    step([&] { e.settleArmBeforeStop(); });
     Rebroadcaster* r = rebroadcaster();
     step([&] {
         if (r && !r->CurrentPipe.isEmpty()) {

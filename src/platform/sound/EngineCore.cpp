@@ -258,10 +258,10 @@ void FileSource::work() {
     // A full read-ahead that nobody draws on (an armed or paused source) is looked at less and
     // less often, down to once a quarter of the wall time it lasts: a start still finds three
     // quarters of it there.
-    const auto restWait = std::max(
-        fullWait, std::chrono::milliseconds(std::int64_t(
-                      double((m_blockCount - m_seekReserve) * kBlockFrames) * 1000.0 / kRate /
-                      m_deviceSpeed / 4)));
+    const auto restWait =
+        std::max(fullWait, std::chrono::milliseconds(
+                               std::int64_t(double((m_blockCount - m_seekReserve) * kBlockFrames) *
+                                            1000.0 / kRate / m_deviceSpeed / 4)));
     auto idleWait = fullWait;
     std::size_t lastTail = ~std::size_t(0);
     while (!m_quit.load()) {
@@ -617,8 +617,8 @@ namespace {
 
 // Adds in * gains to out for n frames (n <= kChunk), the gains moving linearly. The gains go
 // through small arrays so that both loops vectorise.
-BRIVON_MIX_KERNEL void addRamp(float* __restrict out, const float* __restrict in, std::size_t n, float v0,
-                    float dv, float p0, float dp) {
+BRIVON_MIX_KERNEL void addRamp(float* __restrict out, const float* __restrict in, std::size_t n,
+                               float v0, float dv, float p0, float dp) {
     alignas(32) float gl[kChunk];
     alignas(32) float gr[kChunk];
     const int count = static_cast<int>(n);
@@ -696,6 +696,10 @@ void Mixer::mixInput(Channel* ch, float* out, std::size_t frames) {
         if (!ch->atEnd()) {
             got = ch->pull(m_scratch.data() + lead * 2, frames - lead);
             ch->a_played += static_cast<std::int64_t>(got);
+            if (got > 0 && ch->witness.load(std::memory_order_relaxed) != 0) {
+                const std::uint64_t number = ch->witness.exchange(0, std::memory_order_acq_rel);
+                if (number != 0) witnessStarted(number);
+            }
             if (got < frames - lead && !ch->atEnd()) {
                 shortChunk = true;
                 ch->underrunCount.fetch_add(1, std::memory_order_relaxed);
@@ -892,6 +896,25 @@ void OutputDevice::fireArms(std::size_t n) {
         armed.fetch_sub(1, std::memory_order_acq_rel);
         postEvent(Event{EventType::StartFired, ch->handle, 0});
     }
+}
+
+namespace {
+std::atomic<std::uint64_t*> g_startWitness{nullptr};
+}  // namespace
+
+void publishStartWitness(std::uint64_t* ring) {
+    g_startWitness.store(ring, std::memory_order_release);
+}
+
+void witnessStarted(std::uint64_t number) {
+    std::uint64_t* ring = g_startWitness.load(std::memory_order_acquire);
+    if (!ring) return;
+    const std::uint64_t size =
+        std::atomic_ref<std::uint64_t>(ring[0]).load(std::memory_order_relaxed);
+    if (size == 0) return;
+    const std::uint64_t n =
+        std::atomic_ref<std::uint64_t>(ring[1]).fetch_add(1, std::memory_order_relaxed);
+    std::atomic_ref<std::uint64_t>(ring[2 + n % size]).store(number, std::memory_order_release);
 }
 
 void OutputDevice::waitRenderPass() const {

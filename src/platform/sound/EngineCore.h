@@ -161,6 +161,8 @@ public:
     std::atomic<std::int64_t> underrunCount{0};
 
     std::atomic<Arm*> arm{nullptr};
+    // The start witness's number for this channel, written once when it first gives frames.
+    std::atomic<std::uint64_t> witness{0};
 
     // UI side only.
     Mixer* parent = nullptr;
@@ -405,5 +407,9 @@ private:
     void fireArms(std::size_t n);
     std::uint64_t a_chunk = 0;
 };
+
+// The start witness (Engine::setStartWitness); audio side: writes `number` into its ring.
+void publishStartWitness(std::uint64_t* ring);
+void witnessStarted(std::uint64_t number);
 
 }  // namespace brivon::sound::core

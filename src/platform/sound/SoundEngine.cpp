@@ -307,7 +307,8 @@ void awaitFirstBlocks(Channel* ch) {
     const std::size_t frames = source->startFrames();
     if (source->ready(frames)) return;
     const std::int64_t from = steadyMicros();
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStartWaitMs);
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(kStartWaitMs);
     bool ready = false;
     do {
         source->kick();
@@ -725,11 +726,10 @@ public:
             m_changed.wait(lock,
                            [&] { return m_quit || !matches(m_opening, path, flags, device); });
             // Still waiting in the queue: the caller opens it now, the opener need not.
-            m_queue.erase(std::remove_if(m_queue.begin(), m_queue.end(),
-                                         [&](const Entry& e) {
-                                             return matches(e, path, flags, device);
-                                         }),
-                          m_queue.end());
+            m_queue.erase(
+                std::remove_if(m_queue.begin(), m_queue.end(),
+                               [&](const Entry& e) { return matches(e, path, flags, device); }),
+                m_queue.end());
             for (auto it = m_ready.begin(); it != m_ready.end(); ++it) {
                 if (!matches(*it, path, flags, device)) continue;
                 found = std::move(it->source);
@@ -1042,6 +1042,15 @@ bool Engine::armStart(Handle source, Handle reference, std::int64_t bytePos) {
     ch->dev->waitRenderPass();  // the replaced arm is no longer read once this pass is over
     ch->u_arm = std::move(fresh);
     return ok();
+}
+
+void Engine::setStartWitness(std::uint64_t* ring) { core::publishStartWitness(ring); }
+
+bool Engine::witnessStart(Handle source, std::uint64_t number) {
+    return withChannel<bool>(source, false, [&](Channel* ch) -> bool {
+        ch->witness.store(number, std::memory_order_release);
+        return ok();
+    });
 }
 
 bool Engine::disarmStart(Handle source) {

@@ -33,6 +33,8 @@
 //   same file, flags and device from any thread takes one; that call then opens nothing. The
 //   opener takes the engine lock only to draw a handle; an opening of a file it is opening waits
 //   for it.
+// - The start witness is written by the audio threads with atomic stores only (no lock, no
+//   call into the system); see setStartWitness().
 // - The last error is kept per calling thread (lastError()).
 // - Notifications (source ended, slide done, start fired) come from the engine's notifier
 //   thread as signals of notifier(), delivered queued to receivers living on the UI thread. The
@@ -254,6 +256,17 @@ public:
     // when none was armed or it already fired.
     static bool disarmStart(Handle source);
     static bool isArmed(Handle source);
+
+    // The start witness, so that what sounded is known after a crash of the process: memory
+    // (a file's shared mapping, which outlives the process) where the audio side writes the
+    // number a source was given here the first time that source gives frames to its mixer,
+    // whether it was played or fired by an arm. Layout, 64-bit words: the number of slots, a
+    // count of the numbers written, then the slots, written in turn (a ring). Null stops the
+    // writing; memory once handed over must stay mapped for the life of the process.
+    static void setStartWitness(std::uint64_t* ring);
+    // Gives a source the number the witness writes when it first sounds (0 takes it back).
+    // kErrHandle for an unknown handle.
+    static bool witnessStart(Handle source, std::uint64_t number);
 
     // Positions and lengths, bytes (mode kPosByte, optionally | kPosDecode)
     static std::int64_t length(Handle handle, std::uint32_t mode = kPosByte);

@@ -93,6 +93,44 @@ TEST_F(ArmedStartTest, StartsOnTheSampleTheReferenceReaches) {
     }
 }
 
+// The start witness holds the number of each source whose first frames were mixed, played or
+// fired by an arm, once; not that of a source still armed or paused, nor a number taken back.
+TEST_F(ArmedStartTest, TheStartWitnessHoldsWhatFirstSoundedOnce) {
+    std::vector<std::uint64_t> ring(2 + 4, 0);
+    ring[0] = 4;
+    Engine::setStartWitness(ring.data());
+    auto numbers = [&] {
+        std::vector<std::uint64_t> out;
+        for (std::uint64_t i = 0; i < std::min<std::uint64_t>(ring[1], 4); ++i)
+            out.push_back(ring[2 + i]);
+        return out;
+    };
+    const Handle a = load(outgoing), b = load(incoming), paused = load(incoming),
+                 takenBack = load(incoming);
+    ASSERT_TRUE(Engine::plug(mixer, b, kMixerChanPause));
+    ASSERT_TRUE(Engine::plug(mixer, paused, kMixerChanPause));
+    ASSERT_TRUE(Engine::plug(mixer, a, kMixerChanPause));
+    for (const auto& [h, n] :
+         {std::pair{a, 11}, std::pair{b, 12}, std::pair{paused, 13}, std::pair{takenBack, 14}})
+        ASSERT_TRUE(Engine::witnessStart(h, std::uint64_t(n)));
+    ASSERT_TRUE(Engine::witnessStart(takenBack, 0));
+    EXPECT_FALSE(Engine::witnessStart(0xdead, 1));
+    ASSERT_TRUE(Engine::armStart(b, a, 4000 * 4));
+    ASSERT_TRUE(Engine::pumpNoSound(2000));
+    EXPECT_TRUE(numbers().empty()) << "nothing has sounded";
+
+    Engine::mixerChannelFlags(a, 0, kMixerChanPause);
+    ASSERT_TRUE(Engine::plug(mixer, takenBack, 0));
+    ASSERT_TRUE(Engine::pumpNoSound(3000));
+    EXPECT_EQ(numbers(), std::vector<std::uint64_t>{11});
+    ASSERT_TRUE(Engine::pumpNoSound(2000));
+    EXPECT_EQ(numbers(), (std::vector<std::uint64_t>{11, 12})) << "the arm fired at frame 4000";
+    ASSERT_TRUE(Engine::pumpNoSound(20000));
+    EXPECT_EQ(ring[1], 2u) << "each number once";
+    Engine::setStartWitness(nullptr);
+    for (const Handle h : {a, b, paused, takenBack}) ASSERT_TRUE(Engine::freeSource(h));
+}
+
 // A position already passed when armed starts the source at the next render pass; a paused
 // reference holds the start until it plays on.
 TEST_F(ArmedStartTest, LateArmsStartAtOnceAndPausedReferencesWait) {
