@@ -439,7 +439,9 @@ TEST_F(AirTest, AnArmedItemThatSoundedBeforeItsSwitchSurvivesACrashAndOneThatDid
         QStringList expected{"SONG Artist a.wav - Title a.wav ( Pop )"};
         if (c.logged) expected << "SONG Artist b.wav - Title b.wav ( Pop )";
         EXPECT_EQ(logFile("Main"), expected);
-        if (c.logged) EXPECT_TRUE(read(main).contains("09:00:01 SONG Artist b.wav"));
+        if (c.logged) {
+            EXPECT_TRUE(read(main).contains("09:00:01 SONG Artist b.wav"));
+        }
         EXPECT_EQ(released.size(), c.logged ? 0 : 1) << "its song, picked and never aired";
         EndRunMarker();
         EXPECT_FALSE(QFile::exists(StartWitnessFile()));
