@@ -681,6 +681,9 @@ public:
         static SourcesAhead ahead;
         return ahead;
     }
+    // Its thread measures files through the length scan, which must outlive it at the program's
+    // end: static objects end in the reverse order of their making, so the scan is made first.
+    SourcesAhead() { LengthScan::instance(); }
     ~SourcesAhead() {
         {
             std::lock_guard<std::mutex> lock(m_mutex);

@@ -1,7 +1,10 @@
 // Files opened ahead on the opener thread are taken by the opening that asks for them; the
 // read-ahead of a source lasts as long in wall time on a device clocked faster than real time.
+#include <QCoreApplication>
 #include <QFile>
+#include <QProcess>
 #include <QThread>
+#include <cstdlib>
 
 #include "SoundTestSupport.h"
 #include "platform/sound/LengthScan.h"
@@ -268,6 +271,34 @@ TEST_F(OpenAheadTest, AMoveToWhereTheSourceStandsKeepsItsReadAhead) {
     ASSERT_TRUE(Engine::setPosition(h, 4 * 44100));
     EXPECT_EQ(Engine::position(h), 4 * 44100);
     ASSERT_TRUE(Engine::freeSource(h));
+}
+
+// A program that ends while the opener is still measuring a file ahead ends cleanly: the length
+// scan its thread measures through is still there until that thread has stopped. Each end is a
+// process of its own, in which nothing else made the scan first.
+class EndWhileMeasuringTest : public ManualDeviceTest {};
+
+TEST_F(EndWhileMeasuringTest, TheProgramEndsCleanlyWhileAFileIsMeasuredAhead) {
+    const QByteArray child = qgetenv("BRIVON_END_WHILE_MEASURING");
+    if (!child.isEmpty()) {
+        Engine::openAhead({QString::fromUtf8(child)}, kAir);
+        QThread::msleep(20);
+        std::exit(0);  // static objects end here, the opener still measuring
+    }
+    const QString path = tone("long.mp3", AudioFormat::Mp3, 240.0, -6.0, 440.0);
+    for (int run = 0; run < 5; ++run) {
+        QProcess p;
+        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        e.insert("BRIVON_END_WHILE_MEASURING", path);
+        p.setProcessEnvironment(e);
+        p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p.setStandardOutputFile(QProcess::nullDevice());
+        p.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_filter=EndWhileMeasuringTest.*"});
+        ASSERT_TRUE(p.waitForFinished(60000)) << "run " << run;
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << "run " << run;
+        EXPECT_EQ(p.exitCode(), 0) << "run " << run;
+    }
 }
 
 }  // namespace
