@@ -20,7 +20,6 @@
 #include <QThread>
 #include <QTimer>
 #include <cstdlib>
-#include <cstring>
 
 #include "apps/studio/StudioProgram.h"
 #include "core/AppInfo.h"
@@ -90,12 +89,26 @@ void appendLine(const QString& path, const QString& line) {
     QHash<QString, qint32> kindOfFile;
     QHash<sound::Handle, QString> fileOfSource;
     QSet<sound::Handle> heardSources;
+    // Heard sources whose first frames the output has not yet taken (the start witness), and a
+    // line for each once it has: the kills wait for it.
+    QHash<sound::Handle, QString> awaitingOutput;
+    auto noteOutput = [&] {
+        for (auto it = awaitingOutput.begin(); it != awaitingOutput.end();) {
+            if (sound::Engine::witnessWritten(it.key())) {
+                appendLine(heard, QStringLiteral("OUTPUT %1").arg(it.value()));
+                it = awaitingOutput.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    };
     bool playing[5] = {};
     // `ended`: the item was over before this thread saw it play.
     auto hear = [&](sound::Handle source, const QString& file, bool ended) {
         if (source == 0 || heardSources.contains(source)) return;
         heardSources.insert(source);
         if (ended) appendLine(heard, QStringLiteral("UNSEEN %1").arg(file));
+        awaitingOutput.insert(source, file);
         appendLine(heard, QStringLiteral("HEARD %1 %2 %3")
                               .arg(kindOfFile.value(file))
                               .arg(Clock::msecsSinceEpoch())
@@ -132,10 +145,12 @@ void appendLine(const QString& path, const QString& line) {
                     if (file.isEmpty()) file = QFileInfo(p->filename()).fileName();
                 }
             if (!file.isEmpty()) hear(source, file, !sounding);
+            noteOutput();
         });
     QObject::connect(&watch, &QTimer::timeout, [&] {
         StudioEngine& e = studioEngine();
         noteKinds(e);
+        noteOutput();
         StudioPlayerPort* players[5] = {e.StudioPlayer(1), e.StudioPlayer(2), e.StudioPlayer(3),
                                         e.SweeperPlayer(0), e.SweeperPlayer(1)};
         for (int i = 0; i < 5; ++i) {
@@ -262,23 +277,12 @@ public:
         m_process.waitForFinished(30000);
     }
     // Kills the studio once the output has taken the first frames of every item heard in this
-    // run (the studio's start witness counts them; the sweeper players' items are not in it):
-    // a start seen by the watch may be a moment ahead of the output on a loaded machine.
+    // run (the studio writes a line when its start witness has each): a start seen by the watch
+    // may be a moment ahead of the output on a loaded machine.
     void killOnceSounded() {
-        int n = 0;
-        for (const Heard& h : heardSince(m_started))
-            n += h.kind == kSweeper || h.kind == kVoiceTrack ? 0 : 1;
-        waitFor([&] { return witnessed() >= n; }, 5000);
+        waitFor([&] { return count("OUTPUT ", m_started) >= int(heardSince(m_started).size()); },
+                10000);
         kill();
-    }
-    // How many first sounds the start witness beside the main database has taken.
-    qint64 witnessed() const {
-        QFile f(database() + ".RUN.STARTS");
-        if (!f.open(QIODevice::ReadOnly)) return 0;
-        const QByteArray head = f.read(16);
-        qint64 n = 0;
-        if (head.size() == 16) std::memcpy(&n, head.constData() + 8, sizeof n);
-        return n;
     }
     bool waitForCleanEnd(int ms) {
         return m_process.waitForFinished(ms) && m_process.exitStatus() == QProcess::NormalExit;
@@ -288,9 +292,11 @@ public:
     int unseen() const { return count("UNSEEN "); }
     // The presenter's edits that waited for a switch's end.
     int queuedEdits() const { return count("EDIT queued"); }
-    int count(const char* start) const {
+    int count(const char* start, int from = 0) const {
         int n = 0;
-        for (const QString& l : lines()) n += l.startsWith(QLatin1String(start)) ? 1 : 0;
+        const QStringList all = lines();
+        for (int i = from; i < all.size(); ++i)
+            n += all[i].startsWith(QLatin1String(start)) ? 1 : 0;
         return n;
     }
 

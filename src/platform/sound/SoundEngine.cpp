@@ -1056,6 +1056,12 @@ bool Engine::witnessStart(Handle source, std::uint64_t number) {
     });
 }
 
+bool Engine::witnessWritten(Handle source) {
+    auto lock = apiLock();
+    Channel* ch = find(source);
+    return !ch || ch->witness.load(std::memory_order_acquire) == 0;
+}
+
 bool Engine::disarmStart(Handle source) {
     return withChannel<bool>(source, false, [&](Channel* ch) -> bool {
         if (!disarmLocked(ch)) return fail(kErrNotAvail);

@@ -267,6 +267,9 @@ public:
     // Gives a source the number the witness writes when it first sounds (0 takes it back).
     // kErrHandle for an unknown handle.
     static bool witnessStart(Handle source, std::uint64_t number);
+    // False while the source's number waits for its first frames; true once written, when none
+    // was given or taken back, and for a source that is gone.
+    static bool witnessWritten(Handle source);
 
     // Positions and lengths, bytes (mode kPosByte, optionally | kPosDecode)
     static std::int64_t length(Handle handle, std::uint32_t mode = kPosByte);
