@@ -8,6 +8,7 @@
 #include <QScopeGuard>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 
 #include "OnAirFixture.h"
 #include "core/Properties.h"
@@ -446,6 +447,65 @@ TEST_F(AirTest, AnArmedItemThatSoundedBeforeItsSwitchSurvivesACrashAndOneThatDid
         EndRunMarker();
         EXPECT_FALSE(QFile::exists(StartWitnessFile()));
     }
+}
+
+// A sweeper over the music that sounded while the studio was held before its logs were written:
+// a crash then still leaves its record and its witness, and the next start logs it.
+TEST_F(AirTest, ASweeperThatSoundedBeforeItsLogsSurvivesACrash) {
+    FixedClock clock(2026, 5, 4, 9, 0, 0);
+    resetEngine();
+    for (const QString& folder : {QString("Sweepers & VoiceTracks"), QString("Main")})
+        QFile::remove(LoggingModuleStudio::LogFile(folder, Clock::today().date()));
+    BeginRunMarker();
+    engine->StudioMode = kAutomation;
+    putTone(0, "song.wav", 10, 9, 440);
+    engine->Broadcast(false, "test");
+    DeckTable& sweepers = engine->SweeperDecks();
+    sweepers.set(File, 1, tone("over.wav", 3, 900));
+    sweepers.set(Kind, 1, qint32(kSweeper));
+    sweepers.set(Artist, 1, "Voice");
+    sweepers.set(Title, 1, "Over");
+    sweepers.set(Category, 1, "SWEEPER");
+    sweepers.set(SweeperTimePos, 1, 0.5);
+    sweepers.set(StartPos, 1, 0.0);
+    sweepers.set(MixPos, 1, 2.0);
+
+    auto read = [](const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QString main = LoggingModuleStudio::LogFile("Main", Clock::today().date());
+    // The crash comes at the first event the sweeper's start lets run: the output has taken it.
+    QByteArray marker, witness, mainAtCrash;
+    QTimer::singleShot(0, [&] {
+        sound::Engine::pumpNoSound(std::size_t(0.1 * sound::kRate));
+        marker = read(RunMarkerFile());
+        witness = read(StartWitnessFile());
+        mainAtCrash = read(main);
+    });
+    engine->SWBroadcast(1);
+    ASSERT_FALSE(witness.isEmpty());
+    ASSERT_EQ(QString(mainAtCrash).count("TRSW"), 0) << "the crash came before its logs";
+
+    resetEngine();
+    for (const auto& [path, bytes] :
+         {std::pair{RunMarkerFile(), marker}, std::pair{StartWitnessFile(), witness},
+          std::pair{main, mainAtCrash}}) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    }
+    QFile::remove(LoggingModuleStudio::LogFile("Sweepers & VoiceTracks", Clock::today().date()));
+    clock.advanceMs(60000);
+    const PreviousRun previous = BeginRunMarker();
+    ASSERT_TRUE(previous.unclean);
+    PrepareRestartCatchUp(previous);
+    TakeRestartCatchUp();
+    engine->completeLogsOfPreviousRun();
+    EXPECT_EQ(logFile("Main"), QStringList({"SONG Artist song.wav - Title song.wav ( Pop )",
+                                            "TRSW Voice - Over ( SWEEPER )"}));
+    EXPECT_EQ(logFile("Sweepers & VoiceTracks").size(), 1);
+    EndRunMarker();
 }
 
 // The air never stops on a bad item: one problem row, the next deck on air at once.
