@@ -116,6 +116,35 @@ protected:
         return out;
     }
 
+    // What a crash leaves at this moment: the run marker, the start witness and the Main log.
+    struct CrashFiles {
+        QByteArray marker, witness, main;
+    };
+    static QByteArray contents(const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    static QString mainLog() { return LoggingModuleStudio::LogFile("Main", Clock::today().date()); }
+    static CrashFiles crashNow() {
+        return {contents(RunMarkerFile()), contents(StartWitnessFile()), contents(mainLog())};
+    }
+    // The next start, a minute later, from what the crash left: up to its catch-up taken.
+    void restartAfter(const CrashFiles& crash, FixedClock& clock) {
+        resetEngine();
+        for (const auto& [path, bytes] :
+             {std::pair{RunMarkerFile(), crash.marker}, std::pair{StartWitnessFile(), crash.witness},
+              std::pair{mainLog(), crash.main}}) {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(bytes);
+        }
+        clock.advanceMs(60000);
+        const PreviousRun previous = BeginRunMarker();
+        ASSERT_TRUE(previous.unclean);
+        PrepareRestartCatchUp(previous);
+        TakeRestartCatchUp();
+    }
+
     std::vector<float> air;
 };
 
@@ -413,35 +442,17 @@ TEST_F(AirTest, AnArmedItemThatSoundedBeforeItsSwitchSurvivesACrashAndOneThatDid
         // Only the device runs: the studio's thread never sees the start.
         ASSERT_TRUE(sound::Engine::pumpNoSound(std::size_t(c.crashAt * sound::kRate)));
         ASSERT_EQ(engine->StudioPlayer(2)->PlayState() == 2, c.logged);
-        auto read = [](const QString& path) {
-            QFile f(path);
-            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-        };
-        const QString main = LoggingModuleStudio::LogFile("Main", Clock::today().date());
-        const QByteArray marker = read(RunMarkerFile()), witness = read(StartWitnessFile()),
-                         mainAtCrash = read(main);
-        ASSERT_FALSE(witness.isEmpty());
-
-        resetEngine();
-        for (const auto& [path, bytes] :
-             {std::pair{RunMarkerFile(), marker}, std::pair{StartWitnessFile(), witness},
-              std::pair{main, mainAtCrash}}) {
-            QFile f(path);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            f.write(bytes);
-        }
-        clock.advanceMs(60000);
-        const PreviousRun previous = BeginRunMarker();
-        ASSERT_TRUE(previous.unclean);
-        PrepareRestartCatchUp(previous);
-        TakeRestartCatchUp();
+        const CrashFiles crash = crashNow();
+        ASSERT_FALSE(crash.witness.isEmpty());
+        restartAfter(crash, clock);
+        if (HasFatalFailure()) return;
         const auto released = TakeUnairedPicks();
         engine->completeLogsOfPreviousRun();
         QStringList expected{"SONG Artist a.wav - Title a.wav ( Pop )"};
         if (c.logged) expected << "SONG Artist b.wav - Title b.wav ( Pop )";
         EXPECT_EQ(logFile("Main"), expected);
         if (c.logged) {
-            EXPECT_TRUE(read(main).contains("09:00:01 SONG Artist b.wav"));
+            EXPECT_TRUE(contents(mainLog()).contains("09:00:01 SONG Artist b.wav"));
         }
         EXPECT_EQ(released.size(), c.logged ? 0 : 1) << "its song, picked and never aired";
         EndRunMarker();
@@ -470,37 +481,19 @@ TEST_F(AirTest, ASweeperThatSoundedBeforeItsLogsSurvivesACrash) {
     sweepers.set(StartPos, 1, 0.0);
     sweepers.set(MixPos, 1, 2.0);
 
-    auto read = [](const QString& path) {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    };
-    const QString main = LoggingModuleStudio::LogFile("Main", Clock::today().date());
     // The crash comes at the first event the sweeper's start lets run: the output has taken it.
-    QByteArray marker, witness, mainAtCrash;
+    CrashFiles crash;
     QTimer::singleShot(0, [&] {
         sound::Engine::pumpNoSound(std::size_t(0.1 * sound::kRate));
-        marker = read(RunMarkerFile());
-        witness = read(StartWitnessFile());
-        mainAtCrash = read(main);
+        crash = crashNow();
     });
     engine->SWBroadcast(1);
-    ASSERT_FALSE(witness.isEmpty());
-    ASSERT_EQ(QString(mainAtCrash).count("TRSW"), 0) << "the crash came before its logs";
+    ASSERT_FALSE(crash.witness.isEmpty());
+    ASSERT_EQ(QString(crash.main).count("TRSW"), 0) << "the crash came before its logs";
 
-    resetEngine();
-    for (const auto& [path, bytes] :
-         {std::pair{RunMarkerFile(), marker}, std::pair{StartWitnessFile(), witness},
-          std::pair{main, mainAtCrash}}) {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(bytes);
-    }
     QFile::remove(LoggingModuleStudio::LogFile("Sweepers & VoiceTracks", Clock::today().date()));
-    clock.advanceMs(60000);
-    const PreviousRun previous = BeginRunMarker();
-    ASSERT_TRUE(previous.unclean);
-    PrepareRestartCatchUp(previous);
-    TakeRestartCatchUp();
+    restartAfter(crash, clock);
+    if (HasFatalFailure()) return;
     engine->completeLogsOfPreviousRun();
     EXPECT_EQ(logFile("Main"), QStringList({"SONG Artist song.wav - Title song.wav ( Pop )",
                                             "TRSW Voice - Over ( SWEEPER )"}));
