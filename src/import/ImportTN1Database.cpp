@@ -514,6 +514,7 @@ qint16 copyTable(const QString& tableText, const QString& caption, const ValueFi
     // that a copy taken back gives it back too), the songs stay listed and are folded, one
     // statement for each of the search's copies, before the copy commits.
     bool foldAfter = false;
+    QString listTrigger;
     if (total >= kIndexesAfterFrom &&
         db::count(main, QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM %1 LIMIT 1)")
                             .arg(db::quoteIdentifier(t.table))) == 0) {
@@ -522,6 +523,16 @@ qint16 copyTable(const QString& tableText, const QString& caption, const ValueFi
                     db::count(main, QStringLiteral("SELECT COUNT(*) FROM temp.sqlite_master "
                                                    "WHERE name = 'snDatabase_SearchFold'")) == 1 &&
                     main.exec(QStringLiteral("DROP TRIGGER temp.snDatabase_SearchFold"));
+        // The schema's trigger that lists each song written for the search is set aside as
+        // well: the copied songs are listed all at once after their rows.
+        if (foldAfter) {
+            const auto sql = db::scalar(main, QStringLiteral("SELECT sql FROM sqlite_master WHERE "
+                                                             "type = 'trigger' AND name = "
+                                                             "'snDatabase_Search_Insert'"));
+            if (sql && !sql->toString().isEmpty() &&
+                main.exec(QStringLiteral("DROP TRIGGER main.snDatabase_Search_Insert")))
+                listTrigger = sql->toString();
+        }
         db::Query q(main, QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = "
                                          "'index' AND tbl_name = :t AND sql IS NOT NULL"));
         QStringList names;
@@ -545,6 +556,19 @@ qint16 copyTable(const QString& tableText, const QString& caption, const ValueFi
         for (const QString& sql : indexes)
             if (fault.isEmpty() && !main.exec(sql)) fault = main.lastError();
         if (!indexes.isEmpty()) main.exec(QStringLiteral("PRAGMA threads = 0"));
+        // What the set-aside trigger does for each song, for all of them: each song listed, and
+        // each artist name (as stored) in the order the songs bring it.
+        if (fault.isEmpty() && !listTrigger.isEmpty()) {
+            if (!main.exec(QStringLiteral("INSERT OR IGNORE INTO snDatabase_SearchStale (AUID) "
+                                          "SELECT AUID FROM snDatabase")) ||
+                (hasSongsArtistNames(main) &&
+                 !main.exec(QStringLiteral(
+                     "INSERT OR IGNORE INTO snDatabase_SearchArtists (fldARTISTNAME) SELECT "
+                     "fldARTISTNAME FROM snDatabase WHERE fldARTISTNAME IS NOT NULL GROUP BY "
+                     "fldARTISTNAME COLLATE BINARY ORDER BY min(rowid)"))) ||
+                !main.exec(listTrigger))
+                fault = main.lastError();
+        }
         QString why;
         if (fault.isEmpty() && foldAfter && !mendSongsSearch(main, nullptr, &why)) fault = why;
         if (fault.isEmpty() && !rows->error().isEmpty())
