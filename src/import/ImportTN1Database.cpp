@@ -6,8 +6,12 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QUrl>
 #include <functional>
+#include <limits>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "core/DatabaseBusy.h"
@@ -264,6 +268,148 @@ private:
     QString m_fault;
 };
 
+// The schema name under which an SQLite source is attached to the main connection, so that its
+// rows move inside SQLite (INSERT ... SELECT) instead of value by value through the program.
+constexpr const char* kSourceSchema = "tn1source";
+
+// Whether `path` is attached to `main` as kSourceSchema.
+bool sourceAttached(db::Connection& main, const QString& path) {
+    db::Query q(main, QStringLiteral("SELECT file FROM pragma_database_list WHERE name = :n"));
+    if (!q.exec({{QStringLiteral("n"), QLatin1String(kSourceSchema)}}) || !q.next()) return false;
+    return QFileInfo(q.text(QStringLiteral("file"))).canonicalFilePath() ==
+           QFileInfo(path).canonicalFilePath();
+}
+
+// Attaches the SQLite source read-only; false (and the rows go through the program) when it
+// cannot be: inside a transaction SQLite refuses to attach.
+bool attachSource(db::Connection& main, const QString& path) {
+    if (sourceAttached(main, path)) return true;
+    if (main.inTransaction()) return false;
+    main.exec(QStringLiteral("DETACH DATABASE %1").arg(QLatin1String(kSourceSchema)));
+    db::Query q(main);
+    const QString uri =
+        QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded) +
+        QStringLiteral("?mode=ro");
+    return q.prepare(
+               QStringLiteral("ATTACH DATABASE :uri AS %1").arg(QLatin1String(kSourceSchema))) &&
+           q.exec({{QStringLiteral("uri"), uri}});
+}
+
+void detachSource(db::Connection& main) {
+    if (!main.inTransaction())
+        main.exec(QStringLiteral("DETACH DATABASE %1").arg(QLatin1String(kSourceSchema)));
+}
+
+// One table's rows from the attached source into the main database, in the source's stored
+// (rowid) order, a run of rows per statement. A run the database refuses is written again row
+// by row, so that only the refused rows are left out, as RowWriter does for rows read one by
+// one.
+class DirectCopy {
+public:
+    // `sourceTable` and `sourceColumns` as the source spells them, `columns` the destination's;
+    // `filterColumn` (the source's spelling, empty for every row) limits the rows to `value`.
+    DirectCopy(db::Connection& main, const QString& table, const QStringList& columns,
+               const QString& sourceTable, const QStringList& sourceColumns,
+               const QString& filterColumn, const QVariant& value)
+        : m_main(main), m_keys(main), m_run(main), m_one(main), m_value(value) {
+        QStringList to, from;
+        for (const QString& c : columns) to.append(db::quoteIdentifier(c));
+        for (const QString& c : sourceColumns) from.append(db::quoteIdentifier(c));
+        const QString source =
+            QLatin1String(kSourceSchema) + u'.' + db::quoteIdentifier(sourceTable);
+        m_filtered = !filterColumn.isEmpty();
+        const QString filter = m_filtered
+                                   ? QStringLiteral(" AND ") + db::quoteIdentifier(filterColumn) +
+                                         QStringLiteral(" = :v")
+                                   : QString();
+        const QString insert =
+            QStringLiteral("INSERT INTO main.%1 (%2) SELECT %3 FROM %4 WHERE ")
+                .arg(db::quoteIdentifier(table), to.join(u','), from.join(u','), source);
+        m_ok = !to.isEmpty() &&
+               m_keys.prepare(QStringLiteral("SELECT max(r), count(*) FROM (SELECT rowid AS r "
+                                             "FROM %1 WHERE rowid > :after%2 ORDER BY rowid "
+                                             "LIMIT :n)")
+                                  .arg(source, filter)) &&
+               m_run.prepare(insert + QStringLiteral("rowid > :after AND rowid <= :last") + filter +
+                             QStringLiteral(" ORDER BY rowid")) &&
+               m_one.prepare(insert + QStringLiteral("rowid = :r"));
+        m_rowsOf = QStringLiteral(
+                       "SELECT rowid FROM %1 WHERE rowid > :after AND rowid <= :last%2 "
+                       "ORDER BY rowid")
+                       .arg(source, filter);
+    }
+    bool ok() const { return m_ok; }
+
+    // Copies the next `n` rows at most; how many rows it read (fewer at the end).
+    qint64 copy(qint64 n) {
+        if (!m_fault.isEmpty()) return 0;
+        db::Fields keys{{QStringLiteral("after"), m_after}, {QStringLiteral("n"), n}};
+        if (m_filtered) keys.append({QStringLiteral("v"), m_value});
+        if (!m_keys.exec(keys) || !m_keys.next()) {
+            m_fault = m_keys.error();
+            return 0;
+        }
+        const qint64 count = m_keys.value(1).toLongLong();
+        if (count == 0) {
+            m_keys.finish();
+            return 0;
+        }
+        const qint64 last = m_keys.value(0).toLongLong();
+        m_keys.finish();
+        db::Fields range{{QStringLiteral("after"), m_after}, {QStringLiteral("last"), last}};
+        if (m_filtered) range.append({QStringLiteral("v"), m_value});
+        if (!m_run.exec(range)) {
+            const QString error = m_run.error();
+            if (IsStorageFault(error) || !m_main.inTransaction())
+                m_fault = error;
+            else
+                copyOneByOne(range);
+        }
+        m_after = last;
+        return count;
+    }
+    qint64 dropped() const { return m_dropped; }
+    QString firstReason() const { return m_firstReason; }
+    QString fault() const { return m_fault; }
+
+private:
+    void copyOneByOne(const db::Fields& range) {
+        QList<qint64> keys;
+        {
+            db::Query q(m_main, m_rowsOf);
+            if (!q.exec(range)) {
+                m_fault = q.error();
+                return;
+            }
+            while (q.next()) keys.append(q.value(0).toLongLong());
+            if (!q.ok()) {
+                m_fault = q.error();
+                return;
+            }
+        }
+        for (qint64 key : keys) {
+            if (m_one.exec({{QStringLiteral("r"), key}})) continue;
+            const QString reason = m_one.error();
+            if (m_dropped++ == 0) m_firstReason = reason;
+            if (IsStorageFault(reason) || !m_main.inTransaction()) {
+                m_fault = reason;
+                return;
+            }
+        }
+    }
+
+    db::Connection& m_main;
+    db::Query m_keys, m_run, m_one;
+    QString m_rowsOf;
+    QVariant m_value;
+    bool m_filtered = false;
+    bool m_ok = false;
+    qint64 m_after = std::numeric_limits<qint64>::min();
+    qint64 m_dropped = 0;
+    QString m_firstReason;
+    QString m_fault;
+};
+
 qint16 copyTable(const QString& tableText, const QString& caption, const ValueFilter& filter) {
     const QString location = QStringLiteral(" @ CopyTN1Table @ ImportDatabases");
     const auto parsed = parseTable(tableText);
@@ -319,7 +465,27 @@ qint16 copyTable(const QString& tableText, const QString& caption, const ValueFi
         columnNames.append(rows->columns().at(at));
     }
     db::Connection& main = MainConnection();
-    RowWriter writer(main, t.table, names);
+    // An SQLite source without a value filter moves its rows inside SQLite; it is attached here
+    // when the driver did not attach it (a copy on its own, outside any transaction), and
+    // detached again at the copy's end.
+    std::optional<DirectCopy> direct;
+    bool attachedHere = false;
+    if (!filter && !names.isEmpty() && source.kind() == db::FileKind::SQLite) {
+        const bool attached = sourceAttached(main, source.path());
+        attachedHere = !attached && attachSource(main, source.path());
+        if (attached || attachedHere) {
+            direct.emplace(main, t.table, names, source.tableName(t.table), columnNames,
+                           t.column.isEmpty() ? QString() : source.columnName(t.table, t.column),
+                           t.value);
+            if (!direct->ok()) direct.reset();
+        }
+    }
+    const auto detachAtEnd = qScopeGuard([&] {
+        direct.reset();
+        if (attachedHere) detachSource(main);
+    });
+    std::optional<RowWriter> writer;
+    if (!direct) writer.emplace(main, t.table, names);
 
     frmImport_OldVersionProgress* progress = frmImport_OldVersionProgress::instance();
     skipOnError(location, [&] {
@@ -348,15 +514,25 @@ qint16 copyTable(const QString& tableText, const QString& caption, const ValueFi
     // that a copy taken back gives it back too), the songs stay listed and are folded, one
     // statement for each of the search's copies, before the copy commits.
     bool foldAfter = false;
+    QString listTrigger;
     if (total >= kIndexesAfterFrom &&
         db::count(main, QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM %1 LIMIT 1)")
                             .arg(db::quoteIdentifier(t.table))) == 0) {
         foldAfter = t.table.compare(QLatin1String("snDatabase"), Qt::CaseInsensitive) == 0 &&
                     hasSongsSearchIndex(main) &&
                     db::count(main, QStringLiteral("SELECT COUNT(*) FROM temp.sqlite_master "
-                                                   "WHERE name = 'snDatabase_SearchFold'")) ==
-                        1 &&
+                                                   "WHERE name = 'snDatabase_SearchFold'")) == 1 &&
                     main.exec(QStringLiteral("DROP TRIGGER temp.snDatabase_SearchFold"));
+        // The schema's trigger that lists each song written for the search is set aside as
+        // well: the copied songs are listed all at once after their rows.
+        if (foldAfter) {
+            const auto sql = db::scalar(main, QStringLiteral("SELECT sql FROM sqlite_master WHERE "
+                                                             "type = 'trigger' AND name = "
+                                                             "'snDatabase_Search_Insert'"));
+            if (sql && !sql->toString().isEmpty() &&
+                main.exec(QStringLiteral("DROP TRIGGER main.snDatabase_Search_Insert")))
+                listTrigger = sql->toString();
+        }
         db::Query q(main, QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = "
                                          "'index' AND tbl_name = :t AND sql IS NOT NULL"));
         QStringList names;
@@ -372,10 +548,27 @@ qint16 copyTable(const QString& tableText, const QString& caption, const ValueFi
             }
     }
     auto finish = [&](qint16 result) -> qint16 {
-        writer.flush();
-        QString fault = writer.fault();
+        if (writer) writer->flush();
+        QString fault = writer ? writer->fault() : direct->fault();
+        // The indexes are sorted on several threads of SQLite's own (the text comparison they
+        // call holds no state).
+        if (!indexes.isEmpty()) main.exec(QStringLiteral("PRAGMA threads = 4"));
         for (const QString& sql : indexes)
             if (fault.isEmpty() && !main.exec(sql)) fault = main.lastError();
+        if (!indexes.isEmpty()) main.exec(QStringLiteral("PRAGMA threads = 0"));
+        // What the set-aside trigger does for each song, for all of them: each song listed, and
+        // each artist name (as stored) in the order the songs bring it.
+        if (fault.isEmpty() && !listTrigger.isEmpty()) {
+            if (!main.exec(QStringLiteral("INSERT OR IGNORE INTO snDatabase_SearchStale (AUID) "
+                                          "SELECT AUID FROM snDatabase")) ||
+                (hasSongsArtistNames(main) &&
+                 !main.exec(QStringLiteral(
+                     "INSERT OR IGNORE INTO snDatabase_SearchArtists (fldARTISTNAME) SELECT "
+                     "fldARTISTNAME FROM snDatabase WHERE fldARTISTNAME IS NOT NULL GROUP BY "
+                     "fldARTISTNAME COLLATE BINARY ORDER BY min(rowid)"))) ||
+                !main.exec(listTrigger))
+                fault = main.lastError();
+        }
         QString why;
         if (fault.isEmpty() && foldAfter && !mendSongsSearch(main, nullptr, &why)) fault = why;
         if (fault.isEmpty() && !rows->error().isEmpty())
@@ -393,34 +586,58 @@ qint16 copyTable(const QString& tableText, const QString& caption, const ValueFi
                             .arg(t.table, fault, location));
             return kCopyFailed;
         }
-        if (writer.dropped() > 0)
+        const qint64 dropped = writer ? writer->dropped() : direct->dropped();
+        if (dropped > 0)
             ReportError(QStringLiteral("%1: %2 of %3 rows not copied: %4\r\n%5")
                             .arg(t.table)
-                            .arg(writer.dropped())
+                            .arg(dropped)
                             .arg(read)
-                            .arg(writer.firstReason(), location));
+                            .arg(writer ? writer->firstReason() : direct->firstReason(), location));
         return result;
     };
+    const auto showProgress = [&] {
+        skipOnError(location, [&] {
+            progress->setStatus(QStringLiteral("%1 %2/%3").arg(caption).arg(n).arg(total));
+            progress->setValue(int(qMin<qint64>(n, INT_MAX)));
+            letEventsRun();
+        });
+    };
+    if (direct) {
+        // The rows up to each 50th, where the progress shows and Cancel can take effect: a
+        // Cancel there still takes that row, as a copy row by row does.
+        for (;;) {
+            if (!progress->isVisible()) return finish(kCopyCancelled);
+            qint64 wanted = kProgressEvery - n % kProgressEvery;
+            if (n % kProgressEvery == 0) {
+                showProgress();
+                if (!progress->isVisible()) wanted = 1;
+            }
+            const qint64 copied = direct->copy(wanted);
+            read += copied;
+            n += copied;
+            if (copied < wanted || !direct->fault().isEmpty()) break;
+        }
+        const qint16 result = finish(kCopyDone);
+        skipOnError(location, [&] {
+            progress->hide();
+            letEventsRun();
+        });
+        return result;
+    }
     const bool filtered = bool(filter);
     const qsizetype width = from.size();
     while (rows->next()) {
         if (!progress->isVisible()) return finish(kCopyCancelled);
-        if (n % kProgressEvery == 0) {
-            skipOnError(location, [&] {
-                progress->setStatus(QStringLiteral("%1 %2/%3").arg(caption).arg(n).arg(total));
-                progress->setValue(int(qMin<qint64>(n, INT_MAX)));
-                letEventsRun();
-            });
-        }
+        if (n % kProgressEvery == 0) showProgress();
         ++read;
-        QVariant* values = writer.newRow();
+        QVariant* values = writer->newRow();
         for (qsizetype i = 0; i < width; ++i) values[i] = rows->value(from[i]);
         if (filtered)
             for (qsizetype i = 0; i < width; ++i) values[i] = filter(columnNames[i], values[i]);
         ++n;
         if (read % kFlushEvery == 0) {
-            writer.flush();
-            if (!writer.fault().isEmpty()) break;
+            writer->flush();
+            if (!writer->fault().isEmpty()) break;
         }
     }
     const qint16 result = finish(kCopyDone);
@@ -775,6 +992,10 @@ bool ImportTN1Database(const QString& folder) {
         {&AreaJingles, ImportTN1Jingles},
         {&AreaSweepers, ImportTN1Sweepers},
     };
+    // An SQLite source is attached to the main connection for the run (not possible inside the
+    // areas' transactions), so that its tables are copied inside SQLite.
+    const bool attached =
+        source.kind() == db::FileKind::SQLite && attachSource(MainConnection(), found);
     bool outcome = true;
     for (const auto& [flag, importer] : areas) {
         if (*flag != 1) continue;
@@ -788,6 +1009,7 @@ bool ImportTN1Database(const QString& folder) {
     }
     if (frmImport_OldVersionProgress::loaded())
         skipOnError(location, [] { frmImport_OldVersionProgress::instance()->hide(); });
+    if (attached) detachSource(MainConnection());
     source.close();
     if (!outcome) g_source.reset();
     return !outcome;

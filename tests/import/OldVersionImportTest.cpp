@@ -303,10 +303,14 @@ TEST_F(OldVersionImport, RefusedRowsInTheMiddleOfABatchLeaveTheOthersCopied) {
         ASSERT_TRUE(c.exec(QStringLiteral("DELETE FROM snDatabase")));
         db::Transaction tx(c);
         db::Query q(c, QStringLiteral("INSERT INTO snDatabase (AUID, fldTitle, fldYear, "
-                                      "fldDuration, fldComments) VALUES (:a, :t, :y, :d, :c)"));
+                                      "fldDuration, fldComments, fldARTISTNAME) VALUES (:a, :t, "
+                                      ":y, :d, :c, :n)"));
+        // Artist names that differ only in case are two names of the search's list.
+        const QVariant names[] = {QStringLiteral("abba"), QStringLiteral("ABBA"), QVariant()};
         for (int i = 1; i <= kRows; ++i)
             ASSERT_TRUE(
                 q.exec({{QStringLiteral("a"), i * 2},
+                        {QStringLiteral("n"), names[i % 3]},
                         {QStringLiteral("t"), QStringLiteral("Τραγούδι %1").arg(i)},
                         {QStringLiteral("y"), i % 7 == 0 ? QVariant() : QVariant(1960 + i % 60)},
                         {QStringLiteral("d"), 100.25 + i},
@@ -350,6 +354,15 @@ TEST_F(OldVersionImport, RefusedRowsInTheMiddleOfABatchLeaveTheOthersCopied) {
                   "SELECT COUNT(*) FROM snDatabase WHERE fldTitle LIKE '%τραγούδι 1%'")),
               1000);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM snDatabase_SearchStale")), 0);
+    // The search's list of artist names holds the copied songs' names, in the order they came,
+    // folded, and the schema's listing trigger is in place again.
+    EXPECT_EQ(texts(QStringLiteral("SELECT fldARTISTNAME || '=' || fldFolded FROM "
+                                   "snDatabase_SearchArtists WHERE fldARTISTNAME IN ('abba', "
+                                   "'ABBA') ORDER BY AUID")),
+              QStringList({QStringLiteral("ABBA=abba"), QStringLiteral("abba=abba")}));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger' AND "
+                                   "name = 'snDatabase_Search_Insert'")),
+              1);
     const QStringList errors = takeErrors();
     ASSERT_EQ(errors.size(), 1);
     EXPECT_TRUE(errors[0].startsWith(QStringLiteral("snDatabase: 3 of 10050 rows not copied: ")))
