@@ -5,7 +5,8 @@
 // songs index's search gives beside its own time SQLite's own time for the same statements
 // (`sqlite_ms`): every statement the opening ran, with its values, stepped as far as the opening
 // stepped it and its columns read, straight through SQLite's C interface. BRIVON_BENCH_SONGS
-// ("10000,100000") names other sizes; BRIVON_BENCH_STATEMENTS lists each statement's own time.
+// ("10000,100000") names other sizes; BRIVON_BENCH_STATEMENTS lists each statement's own time;
+// BRIVON_BENCH_KEEP names a folder for a copy of each station.
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -64,6 +65,14 @@ bool prepareDatabases() {
         if (!bench::FillBenchSongs(*station.db, songs)) return false;
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
         std::fprintf(stderr, "%d songs written in %.1f s\n", songs, took.count());
+        // BRIVON_BENCH_KEEP: a folder that keeps a copy of each station, for the stock tool.
+        const QString keep = qEnvironmentVariable("BRIVON_BENCH_KEEP");
+        if (!keep.isEmpty()) {
+            db::Query copy(*station.db, QStringLiteral("VACUUM INTO :path"));
+            if (!copy.exec({{QStringLiteral(":path"),
+                             keep + QStringLiteral("/songs-%1.db").arg(songs)}}))
+                std::fprintf(stderr, "%s\n", qPrintable(copy.error()));
+        }
         g_stations.emplace(songs, std::move(station));
     }
     return true;

@@ -83,7 +83,7 @@ double SqliteTime(sqlite3* handle, const std::vector<RanStatement>& ran,
 void PrintStatements(const char* label, const std::vector<RanStatement>& ran,
                      const std::vector<double>& each, int rounds) {
     for (size_t i = 0; i < ran.size() && i < each.size(); ++i)
-        std::fprintf(stderr, "%s: %7.2f ms %8lld rows %s %.200s\n", label,
+        std::fprintf(stderr, "%s: %7.2f ms %8lld rows %s %.700s\n", label,
                      each[i] / rounds * 1000, ran[i].rows, ran[i].readOnly ? " " : "w",
                      ran[i].sql.c_str());
 }
