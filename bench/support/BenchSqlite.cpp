@@ -82,10 +82,14 @@ double SqliteTime(sqlite3* handle, const std::vector<RanStatement>& ran,
 
 void PrintStatements(const char* label, const std::vector<RanStatement>& ran,
                      const std::vector<double>& each, int rounds) {
-    for (size_t i = 0; i < ran.size() && i < each.size(); ++i)
-        std::fprintf(stderr, "%s: %7.2f ms %8lld rows %s %.700s\n", label,
-                     each[i] / rounds * 1000, ran[i].rows, ran[i].readOnly ? " " : "w",
-                     ran[i].sql.c_str());
+    for (size_t i = 0; i < ran.size() && i < each.size(); ++i) {
+        // Its start and its end (where a page's LIMIT and OFFSET are).
+        const std::string& sql = ran[i].sql;
+        const std::string shown =
+            sql.size() <= 600 ? sql : sql.substr(0, 300) + " ... " + sql.substr(sql.size() - 300);
+        std::fprintf(stderr, "%s: %7.2f ms %8lld rows %s %s\n", label, each[i] / rounds * 1000,
+                     ran[i].rows, ran[i].readOnly ? " " : "w", shown.c_str());
+    }
 }
 
 }  // namespace brivon::bench
