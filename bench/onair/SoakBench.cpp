@@ -33,15 +33,18 @@
 // The station has a break of two spots (tones of their own) every 15 minutes.
 //
 // Reports the longest silence (goal: none over 1 s except while the running order is empty,
-// which is logged), holes in the running order, and per kind the items heard (the players'
-// starts, each of the kind of the file it played) against every as-played log: the Main log, the
-// category logs, the custom song log, snMusicBroadcasts and Com_SpotLog (each item exactly once,
-// a difference is MISSED); underruns and the problem rows by title. Exit status 0 when every goal
+// which is logged), holes in the running order, and per kind the items heard (the numbers the
+// sound engine's start witness wrote as each item's first frames were mixed, each of the kind of
+// its record in the run marker; the players' starts, sampled, beside them) against every
+// as-played log: the Main log, the category logs, the custom song log, snMusicBroadcasts and
+// Com_SpotLog (each item exactly once, a difference is MISSED), and each item heard that the
+// marker never counted off as logged; underruns and the problem rows by title. Exit status 0 when every goal
 // is met. Ctrl-C ends the run early with the report of what ran.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/vfs.h>
 #include <unistd.h>
 
@@ -83,6 +86,7 @@
 #include "core/ProgramEnd.h"
 #include "core/Properties.h"
 #include "data/Connections.h"
+#include "onair/engine/AsPlayed.h"
 #include "onair/engine/OnAirInstall.h"
 #include "onair/engine/StudioEngine.h"
 #include "platform/Clock.h"
@@ -91,6 +95,7 @@
 #include "platform/settings/SettingsStore.h"
 #include "platform/sound/SoundEngine.h"
 #include "platform/sound/UnderrunJournal.h"
+#include "shell/RunMarker.h"
 #include "shell/Startup.h"
 #include "support/DemoStation.h"
 #include "support/TestEnvironment.h"
@@ -197,6 +202,133 @@ struct Period {
 
 QString kindWord(qint32 kind);
 
+// What sounded, as the output itself took it: the sound engine's start witness (the item numbers
+// its audio side writes as a source's first frames are mixed), each number's record from the run
+// marker, and whether the marker counted it off as logged. Exact where the players' starts are
+// sampled: an item that fired and ended inside a stall, or a player started twice, counts once.
+class WitnessTally {
+public:
+    struct Item {
+        qint64 seenMs = -1;      // programme time the watch first saw its number written
+        qint32 kind = 0;
+        QString title;
+        double soundedOle = -1;  // from its SOUNDED record, the moment its logs are written from
+        bool logged = false;
+    };
+
+    void start() {
+        m_ring = StartWitnessRing();
+        poll();
+    }
+    // Both sides since the last call; the ring's newest slot waits a call, as it is counted
+    // before it is written.
+    void poll() {
+        readMarker();
+        if (!m_ring) return;
+        const std::uint64_t size = std::atomic_ref<std::uint64_t>(m_ring[0]).load();
+        const std::uint64_t count = std::atomic_ref<std::uint64_t>(m_ring[1]).load();
+        if (size == 0) return;
+        const std::uint64_t upTo = std::min(count, m_countBefore);
+        if (upTo > m_read + size) {
+            overrun += qint64(upTo - m_read - size);
+            m_read = upTo - size;
+        }
+        const qint64 now = Clock::msecsSinceEpoch();
+        for (; m_read < upTo; ++m_read) {
+            const auto n = qint64(
+                std::atomic_ref<std::uint64_t>(m_ring[2 + m_read % size]).load(std::memory_order_acquire));
+            Item& item = m_items[n];
+            if (item.seenMs < 0) item.seenMs = now;
+            ++written;
+        }
+        m_countBefore = count;
+    }
+    void finish() {
+        m_countBefore = ~std::uint64_t(0);
+        poll();
+    }
+
+    // The numbers the output took between the watch's start and its end.
+    QList<qint64> heard(double startOle, double endOle, qint64 fromMs, qint64 toMs) const {
+        QList<qint64> numbers;
+        for (auto it = m_items.cbegin(); it != m_items.cend(); ++it) {
+            const Item& i = it.value();
+            if (i.seenMs < 0) continue;
+            const bool in = i.soundedOle >= 0 ? i.soundedOle >= startOle && i.soundedOle <= endOle
+                                              : i.seenMs >= fromMs && i.seenMs <= toMs;
+            if (in) numbers << it.key();
+        }
+        return numbers;
+    }
+    const Item item(qint64 n) const { return m_items.value(n); }
+    // Every number first seen after `sinceMs` counted off as logged.
+    bool everyHeardLogged(qint64 sinceMs) const {
+        for (const Item& i : m_items)
+            if (i.seenMs > sinceMs && !i.logged) return false;
+        return true;
+    }
+
+    qint64 written = 0;  // numbers written, with a source's repeats
+    qint64 overrun = 0;  // numbers the ring overwrote before the watch read them
+    int rewrites = 0;
+
+private:
+    void readMarker() {
+        const QByteArray path = QFile::encodeName(RunMarkerFile());
+        struct stat st{};
+        if (::stat(path.constData(), &st) != 0) return;
+        const bool anew = st.st_ino != m_inode;
+        if (!anew && qint64(st.st_size) == m_offset) return;
+        QFile f(QString::fromLocal8Bit(path));
+        if (!f.open(QIODevice::ReadOnly)) return;
+        if (anew) {
+            if (m_inode != 0) ++rewrites;
+            m_inode = st.st_ino;
+            m_offset = 0;
+            m_rest.clear();
+        }
+        f.seek(m_offset);
+        const QByteArray more = f.readAll();
+        m_offset += more.size();
+        m_rest += more;
+        QSet<qint64> pending;  // what a marker written anew still holds
+        qsizetype from = 0;
+        for (qsizetype end; (end = m_rest.indexOf('\n', from)) >= 0; from = end + 1) {
+            const QList<QByteArray> w = m_rest.mid(from, end - from).trimmed().split(' ');
+            if (w.size() < 2) continue;
+            const qint64 n = w[1].toLongLong();
+            if ((w[0] == "STARTING" || w[0] == "SOUNDED") && w.size() >= 3) {
+                pending.insert(n);
+                const auto record = onair::AsPlayedRecord::fromBytes(QByteArray::fromBase64(w[2]));
+                if (!record) continue;
+                Item& item = m_items[n];
+                item.kind = record->kind;
+                item.title = record->title;
+                if (w[0] == "SOUNDED") item.soundedOle = record->sounded;
+            } else if (w[0] == "LOGGED") {
+                m_items[n].logged = true;
+            } else if (w[0] == "NOTSTARTED") {
+                m_notStarted.insert(n);
+            }
+        }
+        m_rest.remove(0, from);
+        // A marker written anew holds only what is still pending: what it left out was counted
+        // off (logged, or not started) in the lines it replaced.
+        if (anew && m_inode != 0 && rewrites > 0)
+            for (auto it = m_items.begin(); it != m_items.end(); ++it)
+                if (!pending.contains(it.key()) && !m_notStarted.contains(it.key()))
+                    it->logged = true;
+    }
+
+    std::uint64_t* m_ring = nullptr;
+    std::uint64_t m_read = 0, m_countBefore = 0;
+    QMap<qint64, Item> m_items;
+    QSet<qint64> m_notStarted;
+    ino_t m_inode = 0;
+    qint64 m_offset = 0;
+    QByteArray m_rest;
+};
+
 // Watches the studio from its own thread's event loop: what goes on air, the running order's
 // empty stretches and holes, and how late the thread answers.
 class StudioWatch : public QObject {
@@ -208,11 +340,14 @@ public:
     void start(int periodMs) {
         m_wall.start();
         m_lastSample = 0;
+        m_startMs = Clock::msecsSinceEpoch();
+        witness.start();
         m_timer.start(periodMs);
     }
     void stop() {
         m_timer.stop();
         sample();
+        witness.finish();
         if (m_emptySince >= 0) emptyPeriods.push_back({m_emptySince, Clock::msecsSinceEpoch()});
         m_emptySince = -1;
     }
@@ -245,8 +380,10 @@ public:
     // for the sequencer's switch, and a switch lets events run before it logs.
     bool settled() const {
         return !m_engine.switching() && !m_engine.sweeperSwitching() &&
-               (lastStartedPlayer == 0 || lastStartedPlayer == m_engine.ActivePlayer);
+               (lastStartedPlayer == 0 || lastStartedPlayer == m_engine.ActivePlayer) &&
+               witness.everyHeardLogged(m_startMs);
     }
+    WitnessTally witness;
     std::function<void()> onSample;
 
     // Stalls of the studio's thread at chosen moments, as a busy database or a slow disk makes
@@ -274,6 +411,7 @@ private:
             longestGapAt = Clock::now();
         }
         m_lastSample = wall;
+        witness.poll();
         const DeckTable& decks = m_engine.Decks();
         const double since = m_engine.OnAirSince.value();
         // Every file is loaded into a deck before a player plays it: its kind is known by then.
@@ -311,10 +449,14 @@ private:
                                    .arg(Clock::now().toString(QStringLiteral("dd/MM hh:mm:ss.zzz")))
                                    .arg(sourceNames.value(p->channel()))
                                    .arg(m_playerState[std::size_t(i - 1)])
-                                   .arg(wall - m_lastStartWall);
+                                   .arg(wall - m_lastStartWall) +
+                                   (m_startedSources.contains(p->channel())
+                                        ? QStringLiteral(", the same source again")
+                                        : QString());
                 }
                 ++playerStarts;
                 ++heardByKind[kindOf(p->filename())];
+                m_startedSources.insert(p->channel());
                 m_startSinceSwitch = true;
                 lastStartedPlayer = i;
                 m_switchSinceStart = false;
@@ -406,6 +548,8 @@ private:
     }
 
     StudioEngine& m_engine;
+    qint64 m_startMs = 0;
+    QSet<quint32> m_startedSources;
     QHash<QString, qint32> m_kindOfFile;
     QTimer m_timer;
     QElapsedTimer m_wall;
@@ -1146,6 +1290,8 @@ int main(int argc, char** argv) {
             if (!w.isValid()) w.start();
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         }
+        // The last switch's notes in the marker, and the numbers the output wrote up to now.
+        watch->witness.finish();
         endOle = OleDate::fromDateTime(QDateTime::fromMSecsSinceEpoch(endMs)).value();
         songRows = countRows(QStringLiteral("SELECT COUNT(*) FROM snMusicBroadcasts WHERE "
                                             "fldDateTime >= :since AND fldDateTime <= :until"),
@@ -1406,6 +1552,31 @@ int main(int argc, char** argv) {
                     goal(watch->holeSamples == 0));
         for (const QString& h : watch->holeExamples) std::printf("    %s\n", qPrintable(h));
 
+        // What the output took, by the start witness: each item once, whatever the samples saw.
+        QMap<qint32, int> witnessed;
+        QStringList unlogged;
+        const QList<qint64> heardNumbers =
+            watch->witness.heard(startOle, endOle, countFromMs, endMs);
+        for (const qint64 n : heardNumbers) {
+            const WitnessTally::Item item = watch->witness.item(n);
+            ++witnessed[item.kind];
+            if (!item.logged && unlogged.size() < 20)
+                unlogged << QStringLiteral("    %1  %2 \"%3\" (item %4)")
+                                .arg(QDateTime::fromMSecsSinceEpoch(item.seenMs)
+                                         .toString(QStringLiteral("dd/MM hh:mm:ss.zzz")))
+                                .arg(kindWord(item.kind), item.title)
+                                .arg(n);
+        }
+        std::printf(
+            "the output's start witness: %d items heard (%lld numbers written, %lld overwritten "
+            "before they were read; the marker written anew %d times)\n",
+            int(heardNumbers.size()), (long long)watch->witness.written,
+            (long long)watch->witness.overrun, watch->witness.rewrites);
+        for (auto it = witnessed.cbegin(); it != witnessed.cend(); ++it)
+            std::printf("    witnessed %-20s %6d\n", qPrintable(kindWord(it.key())), it.value());
+        std::printf("    heard and never counted off as logged: %d  [%s]\n", int(unlogged.size()),
+                    goal(unlogged.isEmpty() && watch->witness.overrun == 0));
+        for (const QString& l : unlogged) std::printf("%s\n", qPrintable(l));
         // Items on air (the players' starts) against the Main log; the switches the running
         // order showed give the kinds.
         int airedTotal = watch->items(), loggedTotal = 0, switches = 0;
@@ -1413,29 +1584,31 @@ int main(int argc, char** argv) {
         for (int v : watch->switchesByKind) switches += v;
         std::printf(
             "items on air: %d (%d from the decks, %d sweepers and voice tracks over the "
-            "music); Main log item lines: %d  [%s]\n",
+            "music); Main log item lines: %d, items the witness heard %d  [%s]\n",
             airedTotal, watch->playerStarts, watch->sweeperStarts, loggedTotal,
-            goal(airedTotal == loggedTotal));
+            int(heardNumbers.size()), goal(int(heardNumbers.size()) == loggedTotal));
+        // The samples see starts and switches 2 ms apart at best, and none while the thread is
+        // held: a start can be taken for the wrong switch. They say where to look; the witness
+        // above is the count.
         std::printf("    switches seen in the running order: %d\n", switches);
         std::printf("    player starts with no switch since the previous start: %d\n",
                     watch->startsWithoutSwitch);
         for (const QString& l : watch->startsWithoutSwitchLines) std::printf("%s\n", qPrintable(l));
         std::printf(
             "    switches with no start seen since the one before: %d heard whole between two "
-            "samples (counted above), %d with no start  [%s]\n",
-            watch->heardBetweenSamples, watch->switchesWithoutStart,
-            goal(watch->switchesWithoutStart == 0));
+            "samples (counted above), %d with no start\n",
+            watch->heardBetweenSamples, watch->switchesWithoutStart);
         for (const QString& l : watch->unseenStartLines) std::printf("%s\n", qPrintable(l));
         for (auto it = watch->switchesByKind.cbegin(); it != watch->switchesByKind.cend(); ++it)
             std::printf("    switched  %-20s %6d\n", qPrintable(kindWord(it.key())), it.value());
         for (auto it = logLines.cbegin(); it != logLines.cend(); ++it)
             std::printf("    logged    %-20s %6d\n", qPrintable(it.key()), it.value());
         for (auto it = watch->heardByKind.cbegin(); it != watch->heardByKind.cend(); ++it)
-            std::printf("    heard     %-20s %6d\n", qPrintable(kindWord(it.key())), it.value());
-        // Each item heard, once in every log of its kind.
+            std::printf("    started   %-20s %6d\n", qPrintable(kindWord(it.key())), it.value());
+        // Each item heard, once in every log of its kind: heard as the output took it.
         std::printf("every item heard once in every log, by kind:\n");
         auto compare = [&](qint32 kind, const char* log, qint64 logged) {
-            const int heard = watch->heardByKind.value(kind);
+            const int heard = witnessed.value(kind);
             std::printf("    %-5s heard %6d, %-28s %6lld  [%s]\n", qPrintable(kindWord(kind)),
                         heard, log, (long long)logged, goal(logged == heard));
         };
@@ -1448,10 +1621,10 @@ int main(int argc, char** argv) {
         compare(kEvent, "Events log lines", folderLines.value(QStringLiteral("Events")));
         std::printf(
             "    TRSW+TRVT heard %6d, Sweepers & VoiceTracks lines %6d  [%s]\n",
-            watch->heardByKind.value(kSweeper) + watch->heardByKind.value(kVoiceTrack),
+            witnessed.value(kSweeper) + witnessed.value(kVoiceTrack),
             folderLines.value(QStringLiteral("Sweepers & VoiceTracks")),
             goal(folderLines.value(QStringLiteral("Sweepers & VoiceTracks")) ==
-                 watch->heardByKind.value(kSweeper) + watch->heardByKind.value(kVoiceTrack)));
+                 witnessed.value(kSweeper) + witnessed.value(kVoiceTrack)));
         if (customLines >= 0)
             compare(kSong, "custom song log lines", customLines);
         else
@@ -1463,7 +1636,7 @@ int main(int argc, char** argv) {
         std::printf("    SPOT  Com_SpotLog rows doubled %lld  [%s]\n", (long long)spotDoubles,
                     goal(spotDoubles == 0));
         std::printf("    SPOT  heard at least one commercial  [%s]\n",
-                    goal(programmeH < 1 || watch->heardByKind.value(kCommercial) > 0));
+                    goal(programmeH < 1 || witnessed.value(kCommercial) > 0));
         if (faults)
             std::printf(
                 "faults: %d database holds (%d could not be taken), %d logs-disk fills "

@@ -80,6 +80,7 @@ bnStudioPlayer::bnStudioPlayer(QWidget* parent) : QWidget(parent) {
     lblTime = label("lblTime");
     lblTime->installEventFilter(this);
     lblFileDisplay = label("lblFileDisplay");
+    lblFileDisplay->installEventFilter(this);
     lblCurrentState = label("lblCurrentState");
     QFont small = lblCurrentState->font();
     small.setPointSizeF(small.pointSizeF() * 0.8);
@@ -164,7 +165,7 @@ void bnStudioPlayer::initSound(qint32 OutDevice, qint16 PlayerVersion,
         chkAutoplay->setFixedWidth(1);
         chkAutoplay->setVisible(false);
     }
-    lblFileDisplay->clear();
+    showFileName(QString());
     m_supervising = true;
     if (m_channel) Timer1->start();
 }
@@ -437,7 +438,7 @@ void bnStudioPlayer::PreLoadFile(const QString& NewFileName) {
         UnloadFile();
         m_pendingFile.clear();
         lblTime->clear();
-        lblFileDisplay->clear();
+        showFileName(QString());
         setCurrentPosition(0);
         setSliderValue(0);
         Slider1->setEnabled(false);
@@ -447,7 +448,7 @@ void bnStudioPlayer::PreLoadFile(const QString& NewFileName) {
         UnloadFile();
         m_loadedFile = QStringLiteral("FILE NOT FOUND");
         lblTime->setText(LangText("msgFileNotFound"));
-        lblFileDisplay->clear();
+        showFileName(QString());
         setCurrentPosition(0);
         m_pendingFile.clear();
         setSliderValue(0);
@@ -459,7 +460,7 @@ void bnStudioPlayer::PreLoadFile(const QString& NewFileName) {
     m_pendingFile = NewFileName;
     setCurrentPosition(0);
     lblTime->clear();
-    lblFileDisplay->setText(m_outputNumber == 2 ? QString() : FileNameOnly(NewFileName));
+    showFileName(m_outputNumber == 2 ? QString() : FileNameOnly(NewFileName));
     if (chkAutoplay->isChecked()) Play();
     Slider1->setEnabled(true);
 }
@@ -603,8 +604,23 @@ void bnStudioPlayer::lblTime_Click() {
     }
 }
 
+void bnStudioPlayer::showFileName(const QString& name) {
+    m_fileName = name;
+    fitFileName();
+}
+
+void bnStudioPlayer::fitFileName() {
+    const QString shown = lblFileDisplay->fontMetrics().elidedText(m_fileName, Qt::ElideMiddle,
+                                                                   lblFileDisplay->width());
+    lblFileDisplay->setText(shown);
+    lblFileDisplay->setToolTip(shown == m_fileName ? QString() : m_fileName);
+}
+
 bool bnStudioPlayer::eventFilter(QObject* watched, QEvent* event) {
     if (watched == lblTime && event->type() == QEvent::MouseButtonPress) lblTime_Click();
+    if (watched == lblFileDisplay &&
+        (event->type() == QEvent::Resize || event->type() == QEvent::FontChange))
+        fitFileName();
     return QWidget::eventFilter(watched, event);
 }
 

@@ -156,6 +156,10 @@ private:
     void endItem();
     void layoutControls();
     void lblTime_Click();
+    // The file's name in lblFileDisplay: whole when it fits the label, else elided with its whole
+    // text in the tool tip (made again whenever the label's width changes).
+    void showFileName(const QString& name);
+    void fitFileName();
     void Slider1_MouseDown();
     void Slider1_Scroll();
     void Slider1_MouseUp();
@@ -184,6 +188,7 @@ private:
     float m_storedDuration = 0;
     bool m_supervising = false;  // Timer1 runs from initSound, while an item is loaded
     int m_timeWidth = 0;
+    QString m_fileName;  // what lblFileDisplay stands for
 };
 
 }  // namespace brivon

@@ -8,9 +8,37 @@ namespace brivon {
 
 namespace {
 int roundEven(double value) { return int(vb::roundHalfEven(value)); }
+
+// Widths of `count` buttons sharing `room`: equal shares, but a button that needs more than the
+// share of those left takes its need, while the others still hold theirs.
+QList<int> shareRow(int room, int count, const QList<int>& needs) {
+    QList<int> widths(count, count > 0 ? room / count : 0);
+    if (needs.size() < count) return widths;
+    QList<bool> takesNeed(count, false);
+    for (bool changed = true; changed;) {
+        changed = false;
+        int rest = room;
+        int sharing = count;
+        for (int i = 0; i < count; ++i)
+            if (takesNeed[i]) {
+                rest -= needs[i];
+                --sharing;
+            }
+        if (sharing == 0 || rest < 0) return QList<int>(count, room / count);
+        const int share = rest / sharing;
+        for (int i = 0; i < count; ++i)
+            if (!takesNeed[i] && needs[i] > share) {
+                takesNeed[i] = true;
+                changed = true;
+            }
+        if (!changed)
+            for (int i = 0; i < count; ++i) widths[i] = takesNeed[i] ? needs[i] : share;
+    }
+    return widths;
+}
 }  // namespace
 
-PaletteLayout computePaletteLayout(int W, int H, int mode) {
+PaletteLayout computePaletteLayout(int W, int H, int mode, const QList<int>& functionNeeds) {
     PaletteLayout l;
     const int gridHeight = H - kTopStrip - kBottomRow - kPresetRow;
     l.columns = std::max(0, roundEven(double(W) / kCellWidth));
@@ -37,9 +65,9 @@ PaletteLayout computePaletteLayout(int W, int H, int mode) {
     l.presets[7] = {lastLeft, presetTop, std::min(l.slotWidth, W - lastLeft), kPresetRow};
 
     l.functionButtons = mode == 0 ? 8 : 6;
-    const int each = W / l.functionButtons;
-    for (int i = 0; i < l.functionButtons; ++i)
-        l.function[i] = {i * each, H - kBottomRow, each, kBottomRow};
+    const QList<int> widths = shareRow(W, l.functionButtons, functionNeeds);
+    for (int i = 0, left = 0; i < l.functionButtons; left += widths[i], ++i)
+        l.function[i] = {left, H - kBottomRow, widths[i], kBottomRow};
 
     l.timeLabel = {W - kTimeLabelWidth, 0, kTimeLabelWidth, kTopStrip};
     l.pbar = {0, 0, std::max(0, W - kTimeLabelWidth - 30), kTopStrip};

@@ -3,6 +3,11 @@
 // of 1950 x 1080 with the rest of the room spread over them), the top strip (progress bar and
 // time label, 570 high), the preset row (slots of 1215, 885 high) above the bottom row of
 // function buttons. Counts round to the nearest whole number, halves to the even one.
+//
+// The function buttons share the bottom row equally. Given the width each caption needs, a
+// button whose caption needs more than its share gets what it needs from the spare room of the
+// others (the extra panel's narrow palette); when the row cannot hold every caption, the share
+// stays equal.
 
 #include <QList>
 
@@ -34,7 +39,9 @@ constexpr int kPresetSlot = 1215;
 constexpr int kBottomRow = 600;  // height of cmdBankUp and its row
 constexpr int kTimeLabelWidth = 1200;
 
-// mode 0: a normal palette; any other value: the extra palette.
-PaletteLayout computePaletteLayout(int widthTwips, int heightTwips, int mode);
+// mode 0: a normal palette; any other value: the extra palette. functionNeeds: the width in
+// twips each function button's caption needs, cmdBankUp first (none: all share equally).
+PaletteLayout computePaletteLayout(int widthTwips, int heightTwips, int mode,
+                                   const QList<int>& functionNeeds = {});
 
 }  // namespace brivon

@@ -661,8 +661,17 @@ void ctlInstantJingles::resizeEvent(QResizeEvent* event) {
 void ctlInstantJingles::ResizeSystem(int mode) {
     m_mode = mode;
     skipOnError(kResize, [&] {
+        // What each function button's caption needs as the button draws it (4 px in from each
+        // side, and a pixel for rounding twips back to pixels).
+        const ui::EnhancedButton* functionRow[] = {cmdBankUp,   cmdBankDown,    cmdSTOP,
+                                                   cmdAutoGain, cmdCrossMix,    cmdChangeBanks,
+                                                   cmdShowOptions, cmdExitInstants};
+        QList<int> needs;
+        for (const ui::EnhancedButton* b : functionRow)
+            needs << ui::pixelsToTwips(QFontMetrics(b->font()).horizontalAdvance(b->caption()) +
+                                       9 + b->stateMarkWidth());
         m_layout = computePaletteLayout(ui::pixelsToTwips(width()), ui::pixelsToTwips(height()),
-                                        mode);
+                                        mode, needs);
         const int count = int(m_layout.cells.size());
         while (HotCom.size() < count) {
             const int k = int(HotCom.size());

@@ -1,7 +1,8 @@
 // Every window a user reaches, under the shipped English language pack, on the screen this
-// program runs on (ctest runs it at 1024x768 and at 1280x1024): the control panel and its pages,
-// every window the navigation shell can open (whatever has an opener joins by itself), the
-// on-air screen and the windows its buttons open, and every modal dialog that shows on the way.
+// program runs on (ctest runs it at 1024x768 and at 1280x1024, framed and not): the control
+// panel and its pages, every window the navigation shell can open (whatever has an opener joins
+// by itself), the on-air screen (expanded too where it is wide enough) and the windows its
+// buttons open, and every modal dialog that shows on the way.
 // For each it checks that every text shows whole in its own font, that the window and its
 // OK/Cancel lie on the screen, that no text is light on a light background, that a link still
 // is one after translation, that no control covers another's text, that a label's text draws,
@@ -45,6 +46,7 @@
 #include "core/LanguageAndColors.h"
 #include "core/MessageBoxes.h"
 #include "core/ProgramEnd.h"
+#include "core/Properties.h"
 #include "core/Stations.h"
 #include "core/StepLine.h"
 #include "data/Connections.h"
@@ -84,6 +86,13 @@ int widestLine(const QFontMetrics& fm, const QString& text) {
     int w = 0;
     for (const QString& line : QString(text).replace("\r\n", "\n").split('\n'))
         w = qMax(w, fm.horizontalAdvance(line));
+    return w;
+}
+int widestWord(const QFontMetrics& fm, const QString& text) {
+    int w = 0;
+    for (const QString& word : text.split(QRegularExpression(QStringLiteral("\\s+")),
+                                          Qt::SkipEmptyParts))
+        w = qMax(w, fm.horizontalAdvance(word));
     return w;
 }
 int lineCount(const QString& text) {
@@ -350,9 +359,11 @@ private:
                     add(where(top, b), "no text and no picture");
                 return;
             }
-            // The enhanced button draws its caption 4 px in from each side.
+            // The enhanced button draws its caption 4 px in from each side and wraps it at its
+            // spaces (checked below): its widest word must fit.
             auto* drawn = qobject_cast<ui::EnhancedButton*>(b);
-            int needed = widestLine(fm, text) + (drawn ? 8 + drawn->stateMarkWidth() : 4);
+            int needed = drawn ? widestWord(fm, text) + 8 + drawn->stateMarkWidth()
+                               : widestLine(fm, text) + 4;
             if (qobject_cast<QCheckBox*>(b) || qobject_cast<QRadioButton*>(b)) {
                 needed += b->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, b) +
                           b->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, b);
@@ -361,6 +372,23 @@ private:
             }
             checkWidth(top, b, text, needed, b->width());
             const int lines = lineCount(text);
+            // The enhanced button wraps a caption that is wider than its room (4 px in from
+            // each side, 3 from top and bottom, its state mark aside): a caption on more lines
+            // than its height holds runs over its foot and is cut.
+            if (drawn) {
+                const int room = std::max(1, b->width() - 8 - drawn->stateMarkWidth());
+                const QRect wrapped = fm.boundingRect(QRect(0, 0, room, 100000),
+                                                      Qt::AlignCenter | Qt::TextWordWrap, text);
+                const int wrappedLines = qMax(1, wrapped.height() / qMax(1, fm.height()));
+                if (wrappedLines > lines && wrapped.height() > b->height() - 6)
+                    add(where(top, b), QString("\"%1\" wraps to %2 lines in %3 px, needs %4 px "
+                                               "of height, has %5")
+                                           .arg(text)
+                                           .arg(wrappedLines)
+                                           .arg(room)
+                                           .arg(wrapped.height())
+                                           .arg(b->height() - 6));
+            }
             if (lines > 1 && lines * fm.lineSpacing() > b->height())
                 add(where(top, b), QString("\"%1\" needs %2 px of height, has %3")
                                        .arg(text)
@@ -756,6 +784,30 @@ TEST(WindowSweep, EveryWindowShowsWholeOnTheScreenUnderTheShippedPack) {
     if (auto* exitPalette = studio->findChild<QAbstractButton*>("cmdExitInstants"))
         exitPalette->click();
     settle();
+    // The expanded studio, on a screen wide enough for it: the extra panel beside the centre,
+    // each of its pages (its own palette first); then the studio as it was.
+    if (studio->cmdExpandStudio->isVisible() && studio->width() * 15 >= 19200) {
+        studio->cmdExpandStudio_Click();
+        settle();
+        EXPECT_TRUE(studio->ctlExtraStudio->isVisible());
+        sweep.check(studio);
+        for (const char* page : {"cmdPlaylists", "msgDirectFile", "cmdInstantJingles"}) {
+            auto* button = studio->ctlExtraStudio->findChild<QAbstractButton*>(page);
+            ASSERT_NE(button, nullptr) << page;
+            button->click();
+            settle();
+            sweep.check(studio);
+        }
+        if (const QString dir = qEnvironmentVariable("BRIVON_PICTURES_DIR"); !dir.isEmpty())
+            QGuiApplication::primaryScreen()->grabWindow(0).save(
+                QString("%1/frmStudio-expanded-%2x%3.png")
+                    .arg(dir)
+                    .arg(screenSize.width())
+                    .arg(screenSize.height()));
+        studio->cmdExpandStudio_Click();
+        settle();
+        EXPECT_FALSE(studio->ctlExtraStudio->isVisible());
+    }
     for (const char* button : kStudioOpeners)
         sweepAfter(QString("frmStudio.") + button, [&] { studio->runCommand(button); });
     modals.stop();

@@ -208,6 +208,42 @@ TEST_F(StudioPlayerTest, FileNameStaysLeftOfAutoplayAfterTheTimeLabelIsClicked) 
     EXPECT_LE(player.lblFileDisplay->geometry().right(), player.chkAutoplay->x());
 }
 
+// A file's name longer than its label is elided within the label, its whole name in the tool
+// tip, and shows whole again once the player is wide enough.
+TEST_F(StudioPlayerTest, ALongFileNameIsElidedWithinItsLabelAndWholeInItsToolTip) {
+    const QString name =
+        QStringLiteral("Morning Show Opener - Extended Festival Remix With Station Voice (2026).wav");
+    ASSERT_GT(name.size(), 60);
+    const QString file = tone(name, 0.5);
+    player.initSound(-1, 1, "Preview");
+    player.resize(400, 60);
+    player.show();
+    player.PreLoadFile(file);
+    QCoreApplication::processEvents();
+    QLabel* label = player.lblFileDisplay;
+    const auto shownWidth = [label] {
+        return label->fontMetrics().horizontalAdvance(label->text());
+    };
+    EXPECT_LE(label->geometry().right(), player.chkAutoplay->x());
+    EXPECT_NE(label->text(), name);
+    EXPECT_TRUE(label->text().contains(QChar(0x2026))) << label->text().toStdString();
+    EXPECT_LE(shownWidth(), label->width());
+    EXPECT_EQ(label->toolTip(), name);
+    // Narrower still: the name follows its label.
+    player.resize(300, 60);
+    QCoreApplication::processEvents();
+    EXPECT_LE(shownWidth(), label->width());
+    EXPECT_LE(label->geometry().right(), player.chkAutoplay->x());
+    // Wide enough: whole, no tool tip.
+    player.resize(1400, 60);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(label->text(), name);
+    EXPECT_TRUE(label->toolTip().isEmpty());
+    player.PreLoadFile(QString());
+    EXPECT_TRUE(label->text().isEmpty());
+    EXPECT_TRUE(label->toolTip().isEmpty());
+}
+
 TEST_F(StudioPlayerTest, VolumeRules) {
     player.initSound(-1, 3, "P");
     player.setFilename(tone("d.wav", 1.0));

@@ -58,6 +58,41 @@ TEST(PaletteLayoutTable, GridPresetRowAndBottomRow) {
     EXPECT_EQ(computePaletteLayout(7800, 2000, 0).cells.size(), 0);
 }
 
+// The function buttons share the bottom row equally; a caption that needs more than its share
+// takes it from the others' spare room, as long as the row holds every caption.
+TEST(PaletteLayoutTable, BottomRowGivesEachCaptionTheWidthItNeeds) {
+    const int H = kTopStrip + kBottomRow + kPresetRow + 2 * kCellHeight;
+    struct Case {
+        int W, mode;
+        QList<int> needs;
+        QList<int> widths;
+    };
+    const Case cases[] = {
+        {9900, 0, {}, {1237, 1237, 1237, 1237, 1237, 1237, 1237, 1237}},
+        {9900, 0, {300, 300, 600, 600, 600, 900, 800, 500},
+         {1237, 1237, 1237, 1237, 1237, 1237, 1237, 1237}},
+        // The extra panel's palette, 256 px: the palette chooser's caption takes its width,
+        // then GAIN, XMIX and STOP theirs; the arrows share what is left.
+        {3840, 1, {330, 330, 570, 600, 600, 945}, {562, 562, 570, 600, 600, 945}},
+        // No room for every caption: equal shares.
+        {3840, 1, {900, 900, 900, 900, 900, 900}, {640, 640, 640, 640, 640, 640}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.W << " mode " << c.mode << " needs "
+                                        << c.needs.size());
+        const PaletteLayout l = computePaletteLayout(c.W, H, c.mode, c.needs);
+        ASSERT_EQ(l.functionButtons, c.widths.size());
+        int left = 0;
+        for (int i = 0; i < l.functionButtons; ++i) {
+            EXPECT_EQ(l.function[i].left, left) << i;
+            EXPECT_EQ(l.function[i].width, c.widths[i]) << i;
+            EXPECT_EQ(l.function[i].top, H - kBottomRow);
+            left += l.function[i].width;
+        }
+        EXPECT_LE(left, c.W);
+    }
+}
+
 class PaletteLookTest : public PaletteFixture {
 protected:
     void save(QWidget* w, const QString& name) {
@@ -174,6 +209,26 @@ TEST_F(PaletteLookTest, TheExtraPaletteUsesTheLaterPresetsAndSixButtons) {
     EXPECT_EQ(p->CurrentBank, 5);
     EXPECT_EQ(p->lblPalletteTitle->text(), "6");
     EXPECT_EQ(GenProperties.InstBank(), 5);
+}
+
+// The extra panel beside a 1280 px studio is 256 px wide: a sixth of it is too narrow for
+// "Palettes", which takes the room it needs from the arrows; every caption shows whole and no
+// button covers its neighbour.
+TEST_F(PaletteLookTest, TheNarrowExtraPaletteShowsEveryFunctionCaptionWhole) {
+    ctlInstantJingles* p = makePalette(256, 520, true);
+    const ui::EnhancedButton* row[] = {p->cmdBankUp,   p->cmdBankDown, p->cmdSTOP,
+                                       p->cmdAutoGain, p->cmdCrossMix, p->cmdChangeBanks};
+    int right = -1;
+    for (const ui::EnhancedButton* b : row) {
+        SCOPED_TRACE(b->objectName().toStdString());
+        const int needed = QFontMetrics(b->font()).horizontalAdvance(b->caption()) + 8;
+        EXPECT_GE(b->width(), needed);
+        EXPECT_GT(b->x(), right) << "no button covers the one before";
+        right = b->geometry().right();
+    }
+    EXPECT_LE(right, 255);
+    EXPECT_EQ(p->cmdChangeBanks->caption(), "Palettes");
+    EXPECT_GT(p->cmdChangeBanks->width(), p->cmdBankUp->width());
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <QScopeGuard>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 
 #include "OnAirFixture.h"
 #include "core/Properties.h"
@@ -113,6 +114,35 @@ protected:
         for (const QString& l : QString::fromUtf8(f.readAll()).split("\r\n", Qt::SkipEmptyParts))
             out << l.mid(9);  // "hh:mm:ss "
         return out;
+    }
+
+    // What a crash leaves at this moment: the run marker, the start witness and the Main log.
+    struct CrashFiles {
+        QByteArray marker, witness, main;
+    };
+    static QByteArray contents(const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    static QString mainLog() { return LoggingModuleStudio::LogFile("Main", Clock::today().date()); }
+    static CrashFiles crashNow() {
+        return {contents(RunMarkerFile()), contents(StartWitnessFile()), contents(mainLog())};
+    }
+    // The next start, a minute later, from what the crash left: up to its catch-up taken.
+    void restartAfter(const CrashFiles& crash, FixedClock& clock) {
+        resetEngine();
+        for (const auto& [path, bytes] :
+             {std::pair{RunMarkerFile(), crash.marker}, std::pair{StartWitnessFile(), crash.witness},
+              std::pair{mainLog(), crash.main}}) {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(bytes);
+        }
+        clock.advanceMs(60000);
+        const PreviousRun previous = BeginRunMarker();
+        ASSERT_TRUE(previous.unclean);
+        PrepareRestartCatchUp(previous);
+        TakeRestartCatchUp();
     }
 
     std::vector<float> air;
@@ -412,40 +442,63 @@ TEST_F(AirTest, AnArmedItemThatSoundedBeforeItsSwitchSurvivesACrashAndOneThatDid
         // Only the device runs: the studio's thread never sees the start.
         ASSERT_TRUE(sound::Engine::pumpNoSound(std::size_t(c.crashAt * sound::kRate)));
         ASSERT_EQ(engine->StudioPlayer(2)->PlayState() == 2, c.logged);
-        auto read = [](const QString& path) {
-            QFile f(path);
-            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-        };
-        const QString main = LoggingModuleStudio::LogFile("Main", Clock::today().date());
-        const QByteArray marker = read(RunMarkerFile()), witness = read(StartWitnessFile()),
-                         mainAtCrash = read(main);
-        ASSERT_FALSE(witness.isEmpty());
-
-        resetEngine();
-        for (const auto& [path, bytes] :
-             {std::pair{RunMarkerFile(), marker}, std::pair{StartWitnessFile(), witness},
-              std::pair{main, mainAtCrash}}) {
-            QFile f(path);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            f.write(bytes);
-        }
-        clock.advanceMs(60000);
-        const PreviousRun previous = BeginRunMarker();
-        ASSERT_TRUE(previous.unclean);
-        PrepareRestartCatchUp(previous);
-        TakeRestartCatchUp();
+        const CrashFiles crash = crashNow();
+        ASSERT_FALSE(crash.witness.isEmpty());
+        restartAfter(crash, clock);
+        if (HasFatalFailure()) return;
         const auto released = TakeUnairedPicks();
         engine->completeLogsOfPreviousRun();
         QStringList expected{"SONG Artist a.wav - Title a.wav ( Pop )"};
         if (c.logged) expected << "SONG Artist b.wav - Title b.wav ( Pop )";
         EXPECT_EQ(logFile("Main"), expected);
         if (c.logged) {
-            EXPECT_TRUE(read(main).contains("09:00:01 SONG Artist b.wav"));
+            EXPECT_TRUE(contents(mainLog()).contains("09:00:01 SONG Artist b.wav"));
         }
         EXPECT_EQ(released.size(), c.logged ? 0 : 1) << "its song, picked and never aired";
         EndRunMarker();
         EXPECT_FALSE(QFile::exists(StartWitnessFile()));
     }
+}
+
+// A sweeper over the music that sounded while the studio was held before its logs were written:
+// a crash then still leaves its record and its witness, and the next start logs it.
+TEST_F(AirTest, ASweeperThatSoundedBeforeItsLogsSurvivesACrash) {
+    FixedClock clock(2026, 5, 4, 9, 0, 0);
+    resetEngine();
+    for (const QString& folder : {QString("Sweepers & VoiceTracks"), QString("Main")})
+        QFile::remove(LoggingModuleStudio::LogFile(folder, Clock::today().date()));
+    BeginRunMarker();
+    engine->StudioMode = kAutomation;
+    putTone(0, "song.wav", 10, 9, 440);
+    engine->Broadcast(false, "test");
+    DeckTable& sweepers = engine->SweeperDecks();
+    sweepers.set(File, 1, tone("over.wav", 3, 900));
+    sweepers.set(Kind, 1, qint32(kSweeper));
+    sweepers.set(Artist, 1, "Voice");
+    sweepers.set(Title, 1, "Over");
+    sweepers.set(Category, 1, "SWEEPER");
+    sweepers.set(SweeperTimePos, 1, 0.5);
+    sweepers.set(StartPos, 1, 0.0);
+    sweepers.set(MixPos, 1, 2.0);
+
+    // The crash comes at the first event the sweeper's start lets run: the output has taken it.
+    CrashFiles crash;
+    QTimer::singleShot(0, [&] {
+        sound::Engine::pumpNoSound(std::size_t(0.1 * sound::kRate));
+        crash = crashNow();
+    });
+    engine->SWBroadcast(1);
+    ASSERT_FALSE(crash.witness.isEmpty());
+    ASSERT_EQ(QString(crash.main).count("TRSW"), 0) << "the crash came before its logs";
+
+    QFile::remove(LoggingModuleStudio::LogFile("Sweepers & VoiceTracks", Clock::today().date()));
+    restartAfter(crash, clock);
+    if (HasFatalFailure()) return;
+    engine->completeLogsOfPreviousRun();
+    EXPECT_EQ(logFile("Main"), QStringList({"SONG Artist song.wav - Title song.wav ( Pop )",
+                                            "TRSW Voice - Over ( SWEEPER )"}));
+    EXPECT_EQ(logFile("Sweepers & VoiceTracks").size(), 1);
+    EndRunMarker();
 }
 
 // The air never stops on a bad item: one problem row, the next deck on air at once.

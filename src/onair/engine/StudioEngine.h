@@ -256,7 +256,8 @@ public:
     bool switching() const { return m_switching; }
     bool sweeperSwitching() const { return m_sweeperSwitching; }  // SWBroadcast runs
     void UpdateLogs();
-    void UpdateLogs_SWEEPERVT();
+    // `starting`: the sweeper's note from before it sounded (noteStarting), if any.
+    void UpdateLogs_SWEEPERVT(qint64 starting = 0);
     // After an unclean end: the logs of the items that sounded before it and were not all
     // written, each from its record, nothing doubled. Once; the logs of this run come after.
     void completeLogsOfPreviousRun();

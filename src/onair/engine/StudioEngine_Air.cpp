@@ -714,7 +714,8 @@ StudioEngine::SwitchResult StudioEngine::broadcastOnce(bool QuickFade, const QSt
             // carries the number too.
             if (!started) starting = noteStarting(Decks(), 0, Clock::nowOle(), player);
             playResult = player->Play();
-            witnessOn(player, starting);
+            // A fired arm's source has given its number already.
+            if (!started) witnessOn(player, starting);
         }
         ProgressBar1.visible = true;
         progressBarChanged();
@@ -1078,12 +1079,13 @@ void StudioEngine::UpdateLogs() {
     NoteItemLogged(r.item);
 }
 
-void StudioEngine::UpdateLogs_SWEEPERVT() {
+void StudioEngine::UpdateLogs_SWEEPERVT(qint64 starting) {
     auto step = [](auto&& body) { reportOnError(kUpdateLogsSweeper, body); };
     completeLogsOfPreviousRun();
     const qint32 kind = SweeperDecks().whole(Kind, 0);
     const bool logged = !m_preview && (kind == kSweeper || kind == kVoiceTrack);
-    const AsPlayedRecord r = logged ? soundedRecord(SweeperDecks(), 0) : AsPlayedRecord();
+    const AsPlayedRecord r =
+        logged ? soundedRecord(SweeperDecks(), 0, starting) : AsPlayedRecord();
     step([&] {
         AddHistory(CleanDisplayText(SweeperDecks().cell(Artist, 0)) + QStringLiteral(" - ") +
                    CleanDisplayText(SweeperDecks().cell(Title, 0)));

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
+#include <utility>
 
 #include "onair/engine/StudioPlayerPort.h"
 #include "core/ErrorReporter.h"
@@ -14,6 +15,7 @@
 #include "core/StringManipulation.h"
 #include "onair/engine/StepGuard.h"
 #include "onair/engine/StudioEngine.h"
+#include "platform/Clock.h"
 #include "platform/VbRuntime.h"
 
 namespace brivon::onair {
@@ -188,15 +190,19 @@ void StudioEngine::SWBroadcast(int deck) {
     const QString file = ServerFile(SweeperDecks().cell(File, 0));
     const qint32 volume = vb::CLng(SweeperDecks().cell(Volume, 0)).value_or(100);
     QString answer;
-    if (player->filename() == file && !file.isEmpty()) {
-        player->setVolume(volume);
-        answer = player->Play();
-    } else {
+    if (player->filename() != file || file.isEmpty()) {
         player->setFilename(file);
         player->setCurrentPosition(float(SweeperDecks().number(StartPos, 0)));
-        player->setVolume(volume);
-        answer = player->Play();
     }
+    player->setVolume(volume);
+    // Noted before it sounds, as the main switch notes its item: held up between its first
+    // sound and its logs, a crash still leaves its record and its witness.
+    const qint32 kind = SweeperDecks().whole(Kind, 0);
+    qint64 starting = kind == kSweeper || kind == kVoiceTrack
+                          ? noteStarting(SweeperDecks(), 0, Clock::nowOle(), player)
+                          : 0;
+    answer = player->Play();
+    witnessOn(player, starting);
     SWUpdateDecks();
     // The wait for the player is timed, as the main switch's.
     QElapsedTimer waited;
@@ -217,12 +223,13 @@ void StudioEngine::SWBroadcast(int deck) {
                 LangText(QStringLiteral("msgCouldNotLoadSweeperDesc")) + QLatin1Char(' ') + failed,
                 1);
         });
+        dropStarting(starting, player);
         SWStopAllSweepers(true);
         DuckingSources[1] = false;
     } else {
         DuckingSources[1] = true;
         CheckToLowerVolume();
-        UpdateLogs_SWEEPERVT();
+        UpdateLogs_SWEEPERVT(std::exchange(starting, 0));
         if (m_policy)
             skipOnError("frmStudio.SWBroadcast ", [&] { m_policy->sweeperStarted(SweeperDecks()); });
     }

@@ -34,10 +34,13 @@ constexpr const char* kInstantPaletteSubsystem = "Instant jingle palette";
 
 // The design: the panel as the wide studio first places it; ResizeSystem lays it out from here.
 constexpr ControlPlace kPlaces[] = {
-    {"cmdPlaylists", {20, 60, 1100, 480}},
-    {"cmdInstantJingles", {1140, 60, 1100, 480}},
-    {"msgDirectFile", {2260, 60, 1100, 480}},
-    {"cmdMinimize", {3380, 60, 450, 480}},
+    // The page buttons are tall enough for a caption on two lines ("FAVOURITE" over "TRACKS"
+    // in the 256 px panel beside a 1280 px studio), down to the pages' top; "_" needs no more
+    // than 300 twips, the rest goes to the page buttons.
+    {"cmdPlaylists", {20, 60, 1160, 540}},
+    {"cmdInstantJingles", {1180, 60, 1160, 540}},
+    {"msgDirectFile", {2340, 60, 1160, 540}},
+    {"cmdMinimize", {3520, 60, 300, 540}},
     {"frFavouriteTracks", {30, 600, 3810, 5900}},
     {"cboPlaylists", {0, 0, 3810, 330}},
     {"grdPlaylist", {0, 390, 3810, 5510}},

@@ -199,11 +199,13 @@ void frmStudio::buildStudioCommands() {
     txtRDSImmediate = rdsText;
     // The encoder's PS text in a fixed-pitch face, so that its eight characters line up.
     lblOnAirRDS = label("lblOnAirRDS", QStringLiteral("--------"), frNNPR);
-    lblOnAirRDS->setGeometry(132, 138, 108, 26);
+    // Eight of the widest characters need 95 px where no fixed face is installed; the rest goes
+    // to SEND TEXT, whose caption wrapped below its face in 76 px.
+    lblOnAirRDS->setGeometry(132, 138, 100, 26);
     lblOnAirRDS->setAlignment(Qt::AlignCenter);
     lblOnAirRDS->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     cmdSendRDSMessage = button("cmdSendRDSMessage", QStringLiteral("SEND TEXT"), frNNPR);
-    cmdSendRDSMessage->setGeometry(244, 138, 76, 26);
+    cmdSendRDSMessage->setGeometry(236, 138, 84, 26);
     cmdSendRDSMessage->setKind(ui::EnhancedButton::Kind::Toggle);
     ui::EnhancedButton* rds = button("cmdRDS", QStringLiteral("RDS PROG"), frNNPR);
     rds->setGeometry(324, 138, 76, 26);
