@@ -5,7 +5,8 @@
 // songs index's search gives beside its own time SQLite's own time for the same statements
 // (`sqlite_ms`): every statement the opening ran, with its values, stepped as far as the opening
 // stepped it and its columns read, straight through SQLite's C interface. BRIVON_BENCH_SONGS
-// ("10000,100000") names other sizes; BRIVON_BENCH_STATEMENTS lists each statement's own time.
+// ("10000,100000") names other sizes; BRIVON_BENCH_STATEMENTS lists each statement's own time;
+// BRIVON_BENCH_KEEP names a folder for a copy of each station.
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -24,6 +25,7 @@
 #include <vector>
 
 #include "BenchSongs.h"
+#include "BenchSqlite.h"
 #include "data/SongsSearchIndex.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Jet.h"
@@ -63,6 +65,14 @@ bool prepareDatabases() {
         if (!bench::FillBenchSongs(*station.db, songs)) return false;
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
         std::fprintf(stderr, "%d songs written in %.1f s\n", songs, took.count());
+        // BRIVON_BENCH_KEEP: a folder that keeps a copy of each station, for the stock tool.
+        const QString keep = qEnvironmentVariable("BRIVON_BENCH_KEEP");
+        if (!keep.isEmpty()) {
+            db::Query copy(*station.db, QStringLiteral("VACUUM INTO :path"));
+            if (!copy.exec({{QStringLiteral(":path"),
+                             keep + QStringLiteral("/songs-%1.db").arg(songs)}}))
+                std::fprintf(stderr, "%s\n", qPrintable(copy.error()));
+        }
         g_stations.emplace(songs, std::move(station));
     }
     return true;
@@ -71,77 +81,6 @@ bool prepareDatabases() {
 // Every benchmark runs at each size: its argument names the station.
 void useStation(const benchmark::State& state) {
     g_db = g_stations.at(static_cast<int>(state.range(0))).db.get();
-}
-
-// The statements a piece of work ran on a connection, with their values, and how many rows each
-// gave it (SQLite's trace).
-struct Ran {
-    sqlite3_stmt* statement;
-    std::string sql;
-    qint64 rows;
-};
-int traceRan(unsigned type, void* context, void* p, void* x) {
-    auto& ran = *static_cast<std::vector<Ran>*>(context);
-    auto* statement = static_cast<sqlite3_stmt*>(p);
-    if (type == SQLITE_TRACE_STMT) {
-        const char* text = static_cast<const char*>(x);
-        if (text && text[0] == '-' && text[1] == '-') return 0;  // a trigger's statement
-        char* expanded = sqlite3_expanded_sql(statement);
-        if (expanded) {
-            ran.push_back({statement, expanded, 0});
-            sqlite3_free(expanded);
-        }
-    } else if (type == SQLITE_TRACE_ROW) {
-        for (auto it = ran.rbegin(); it != ran.rend(); ++it)
-            if (it->statement == statement) {
-                ++it->rows;
-                break;
-            }
-    }
-    return 0;
-}
-// SQLite's own time for those statements: each prepared, stepped as far as the work stepped it
-// (one step more: the work may have seen its end) with every column read, and finalized; each
-// statement's own time is added to `each` when given.
-double sqliteTime(sqlite3* handle, const std::vector<Ran>& ran,
-                  std::vector<double>* each = nullptr) {
-    const auto started = std::chrono::steady_clock::now();
-    if (each) each->resize(ran.size());
-    for (size_t i = 0; i < ran.size(); ++i) {
-        const Ran& r = ran[i];
-        const auto own = std::chrono::steady_clock::now();
-        sqlite3_stmt* statement = nullptr;
-        if (sqlite3_prepare_v2(handle, r.sql.c_str(), -1, &statement, nullptr) != SQLITE_OK)
-            return -1;
-        for (qint64 row = 0; row <= r.rows && sqlite3_step(statement) == SQLITE_ROW; ++row) {
-            for (int c = 0, n = sqlite3_column_count(statement); c < n; ++c) {
-                switch (sqlite3_column_type(statement, c)) {
-                    case SQLITE_INTEGER:
-                        benchmark::DoNotOptimize(sqlite3_column_int64(statement, c));
-                        break;
-                    case SQLITE_FLOAT:
-                        benchmark::DoNotOptimize(sqlite3_column_double(statement, c));
-                        break;
-                    case SQLITE_TEXT:
-                        benchmark::DoNotOptimize(sqlite3_column_text(statement, c));
-                        benchmark::DoNotOptimize(sqlite3_column_bytes(statement, c));
-                        break;
-                    case SQLITE_BLOB:
-                        benchmark::DoNotOptimize(sqlite3_column_blob(statement, c));
-                        break;
-                    default:
-                        break;
-                }
-            }
-        }
-        sqlite3_finalize(statement);
-        if (each) {
-            const std::chrono::duration<double> ownTook = std::chrono::steady_clock::now() - own;
-            (*each)[i] += ownTook.count();
-        }
-    }
-    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
-    return took.count();
 }
 
 void runQuery(benchmark::State& state, const QString& sql, const db::Fields& values) {
@@ -283,11 +222,11 @@ void searchAsTheGridDoes(benchmark::State& state, const QString& text, bool inde
     qint64 rows = 0;
     bool walked = false, byArtists = false;
     QString error;
-    std::vector<Ran> ran;
+    std::vector<bench::RanStatement> ran;
     bool traced = false;
     for (auto _ : state) {
-        if (!traced)
-            sqlite3_trace_v2(g_db->handle(), SQLITE_TRACE_STMT | SQLITE_TRACE_ROW, traceRan, &ran);
+        std::optional<bench::StatementTrace> trace;
+        if (!traced) trace.emplace(g_db->handle(), ran);
         const auto started = std::chrono::steady_clock::now();
         {
             const ui::GridQuery query = songsIndexSearch(text, indexed, choose);
@@ -300,10 +239,8 @@ void searchAsTheGridDoes(benchmark::State& state, const QString& text, bool inde
         }
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
         worst = std::max(worst, took.count());
-        if (!traced) {
-            sqlite3_trace_v2(g_db->handle(), 0, nullptr, nullptr);
-            traced = true;
-        }
+        trace.reset();
+        traced = true;
     }
     if (!error.isEmpty()) state.SkipWithError(qPrintable(error));
     // The anchor, after the timed openings: as many rounds, at most 20.
@@ -311,7 +248,7 @@ void searchAsTheGridDoes(benchmark::State& state, const QString& text, bool inde
     const int rounds = static_cast<int>(std::clamp<qint64>(state.iterations(), 1, 20));
     std::vector<double> each;
     for (int i = 0; i < rounds && error.isEmpty(); ++i) {
-        const double took = sqliteTime(g_db->handle(), ran, &each);
+        const double took = bench::SqliteTime(g_db->handle(), ran, &each);
         if (took < 0) {
             state.SkipWithError("a traced statement did not prepare again");
             break;
@@ -322,10 +259,8 @@ void searchAsTheGridDoes(benchmark::State& state, const QString& text, bool inde
     // Where SQLite's time goes, with BRIVON_BENCH_STATEMENTS set: each statement's mean, its rows
     // and the start of its text.
     if (qEnvironmentVariableIsSet("BRIVON_BENCH_STATEMENTS"))
-        for (size_t i = 0; i < ran.size() && i < each.size(); ++i)
-            std::fprintf(stderr, "%s/%lld: %7.2f ms %8lld rows  %.160s\n", qPrintable(text),
-                         static_cast<long long>(state.range(0)), each[i] / rounds * 1000,
-                         static_cast<long long>(ran[i].rows), ran[i].sql.c_str());
+        bench::PrintStatements(qPrintable(text + QLatin1Char('/') + QString::number(state.range(0))),
+                               ran, each, rounds);
     state.counters["rows"] = static_cast<double>(rows);
     state.counters["walked"] = walked ? 1 : 0;
     state.counters["by_artists"] = byArtists ? 1 : 0;

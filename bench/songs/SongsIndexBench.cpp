@@ -1,16 +1,25 @@
-// The songs index over 100,000 songs (BRIVON_BENCH_SONGS names another number): the window's load
-// with its first search and first page painted offscreen, a change of each kind of filter, and
-// RefreshMSH onto a song added deep in the result, disabling 1,000 selected songs and the
-// broadcast statistics of the whole list.
+// The songs index over 10,000, 100,000 and 1,000,000 songs in one run (each benchmark's argument;
+// BRIVON_BENCH_SONGS, "10000,100000", names other sizes): the window's load with its first search
+// and first page painted offscreen, a change of each kind of filter, and RefreshMSH onto a song
+// added deep in the result, disabling 1,000 selected songs and the broadcast statistics of the
+// whole list. The load and the refresh give their worst beside their mean, and SQLite's own time
+// for the statements they ran (`sqlite_ms`; BRIVON_BENCH_STATEMENTS lists each statement's).
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <map>
 #include <memory>
+#include <vector>
 
 #include "BenchSongs.h"
+#include "BenchSqlite.h"
 #include "core/AppInfo.h"
 #include "core/ErrorReporter.h"
 #include "core/MessageBoxes.h"
@@ -29,28 +38,108 @@ namespace {
 using namespace brivon;
 
 std::unique_ptr<QTemporaryDir> g_dir;
+// One station database per size; the main connection is on the one of the benchmark running.
+std::map<int, std::unique_ptr<QTemporaryDir>> g_stations;
+int g_open = 0;
+
+std::vector<int> benchSizes() {
+    std::vector<int> sizes;
+    const QString named = qEnvironmentVariable("BRIVON_BENCH_SONGS");
+    for (const QString& part : named.split(QLatin1Char(','), Qt::SkipEmptyParts))
+        if (part.trimmed().toInt() > 0) sizes.push_back(part.trimmed().toInt());
+    if (sizes.empty()) sizes = {10000, 100000, 1000000};
+    return sizes;
+}
+
+QString stationPath(int songs) {
+    return g_stations.at(songs)->path() + QStringLiteral("/BNTN2DB-V1.MDB");
+}
+
+bool openStation(int songs) {
+    if (g_open == songs) return true;
+    // The song card reads the station it was loaded on.
+    if (frmSongs_SongCard::loaded()) delete frmSongs_SongCard::instance();
+    MainConnection().close();
+    g_open = 0;
+    if (!MainConnection().open(stationPath(songs))) return false;
+    g_open = songs;
+    return true;
+}
 
 bool prepare() {
     g_dir = std::make_unique<QTemporaryDir>();
     App::setPath(g_dir->path());
+    QDir().mkpath(g_dir->path() + QStringLiteral("/Databases"));  // where the layout is kept
     setGeneralDefaults(GenProperties);
     GenProperties.SuppressErrors = 1;
     setErrorWindowHandler([](const QString&) {});
     setMessageBoxPresenter([](const MessageBoxRequest&) { return kMsgOk; });
     sound::Engine::setNoSoundClock(sound::NoSoundClock::Manual);
     sound::Engine::openOutput(0);
-    const QString path = bench::CopyShippedMainDatabase(*g_dir, true);
-    if (path.isEmpty() || !MainConnection().open(path)) return false;
-    // BRIVON_BENCH_SONGS: another number of songs (the window's figures at 1,000,000).
-    const int songs = qEnvironmentVariableIntValue("BRIVON_BENCH_SONGS");
-    if (!bench::FillBenchSongs(MainConnection(), songs > 0 ? songs : bench::kBenchSongs))
-        return false;
+    for (const int songs : benchSizes()) {
+        auto dir = std::make_unique<QTemporaryDir>();
+        if (bench::CopyShippedMainDatabase(*dir).isEmpty()) return false;
+        g_stations.emplace(songs, std::move(dir));
+        const auto started = std::chrono::steady_clock::now();
+        if (!openStation(songs) || !bench::FillBenchSongs(MainConnection(), songs)) return false;
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
+        std::fprintf(stderr, "%d songs written in %.1f s\n", songs, took.count());
+    }
     // A station in use has a saved column layout.
     auto* index = new frmSongs_Index();
     const bool saved = index->MSH->saveLayout(frmSongs_Index::layoutFile());
     delete index;
     return saved;
 }
+
+// Every benchmark runs at each size: its argument names the station.
+bool useStation(benchmark::State& state) {
+    if (openStation(int(state.range(0)))) return true;
+    state.SkipWithError("the station does not open");
+    return false;
+}
+
+// Worst beside mean, and SQLite's own time for the statements of the first timed round (as many
+// rounds as the benchmark ran, at most 20).
+struct Timed {
+    double worst = 0;
+    std::vector<bench::RanStatement> ran;
+    std::unique_ptr<bench::StatementTrace> trace;
+    std::chrono::steady_clock::time_point started;
+    bool traced = false;
+    void start() {
+        if (!traced) trace = std::make_unique<bench::StatementTrace>(MainConnection().handle(), ran);
+        started = std::chrono::steady_clock::now();
+    }
+    void stop() {
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
+        worst = std::max(worst, took.count());
+        trace.reset();
+        traced = true;
+    }
+    void report(benchmark::State& state, const char* label) {
+        state.counters["worst_ms"] = worst * 1000;
+        const int rounds = int(std::clamp<qint64>(state.iterations(), 1, 20));
+        double sum = 0, most = 0;
+        std::vector<double> each;
+        for (int i = 0; i < rounds; ++i) {
+            const double took = bench::SqliteTime(MainConnection().handle(), ran, &each);
+            if (took < 0) {
+                state.SkipWithError("a traced statement did not prepare again");
+                return;
+            }
+            sum += took;
+            most = std::max(most, took);
+        }
+        state.counters["sqlite_ms"] = sum / rounds * 1000;
+        state.counters["sqlite_worst_ms"] = most * 1000;
+        state.counters["statements"] = double(ran.size());
+        if (qEnvironmentVariableIsSet("BRIVON_BENCH_STATEMENTS")) {
+            const QByteArray name = QByteArray(label) + '/' + QByteArray::number(state.range(0));
+            bench::PrintStatements(name.constData(), ran, each, rounds);
+        }
+    }
+};
 
 void settle() {
     for (int i = 0; i < 3; ++i) QApplication::processEvents();
@@ -64,18 +153,23 @@ void paint(frmSongs_Index* index) {
 }
 
 void BM_IndexLoadFirstSearchFirstPage(benchmark::State& state) {
+    if (!useStation(state)) return;
     frmSongs_SongCard::instance();  // the card the index loads is built once per run, as in use
+    Timed timed;
     for (auto _ : state) {
+        timed.start();
         auto* index = new frmSongs_Index();
         index->resize(1024, 768);
         index->show();
         paint(index);
         state.PauseTiming();
+        timed.stop();
         state.counters["rows"] = index->MSH->rowCount();
         delete index;
         settle();
         state.ResumeTiming();
     }
+    timed.report(state, "load");
 }
 
 struct IndexFixture {
@@ -94,6 +188,7 @@ struct IndexFixture {
 
 template <class Set, class Reset>
 void filterChange(benchmark::State& state, Set set, Reset reset) {
+    if (!useStation(state)) return;
     IndexFixture f;
     for (auto _ : state) {
         set(f.index);  // the control's own handler runs the search
@@ -148,7 +243,9 @@ void BM_FilterDisabled(benchmark::State& state) {
 }
 
 void BM_RefreshOntoNewSongDeepInTheList(benchmark::State& state) {
+    if (!useStation(state)) return;
     IndexFixture f;
+    Timed timed;
     int n = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -158,16 +255,20 @@ void BM_RefreshOntoNewSongDeepInTheList(benchmark::State& state) {
                        {QStringLiteral("fldARTISTNAME"), QStringLiteral("Zz Last %1").arg(++n)},
                        {QStringLiteral("fldTitle"), QStringLiteral("New")}},
                       &id);
+        timed.start();
         state.ResumeTiming();
         f.index->RefreshMSH(double(id));
         paint(f.index);
         state.PauseTiming();
+        timed.stop();
         state.counters["row"] = f.index->MSH->currentPosition();
         state.ResumeTiming();
     }
+    timed.report(state, "refresh");
 }
 
 void BM_DisableThousandSelectedSongs(benchmark::State& state) {
+    if (!useStation(state)) return;
     IndexFixture f;
     for (auto _ : state) {
         state.PauseTiming();
@@ -185,10 +286,12 @@ void BM_DisableThousandSelectedSongs(benchmark::State& state) {
     }
 }
 
-// The broadcast statistics of the whole list (100,000 songs) over 500,000 plays: the marks of the
+// The broadcast statistics of the whole list over 500,000 plays: the marks of the
 // period and one grouped count, the ranking and its first page.
 void BM_StatisticsOfTheWholeList(benchmark::State& state) {
-    static bool plays = [] {
+    if (!useStation(state)) return;
+    static std::map<int, bool> played;
+    if (!played.count(g_open)) played[g_open] = [] {
         db::Query q(MainConnection(),
                     QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 499999) "
                                    "INSERT INTO snMusicBroadcasts (SongID, fldDateTime) "
@@ -196,7 +299,7 @@ void BM_StatisticsOfTheWholeList(benchmark::State& state) {
                                    "(i % 1440) / 1440.0 FROM n"));
         return q.exec();
     }();
-    if (!plays) {
+    if (!played[g_open]) {
         state.SkipWithError("no plays");
         return;
     }
@@ -206,8 +309,8 @@ void BM_StatisticsOfTheWholeList(benchmark::State& state) {
     stats->LoadRecordsetToCalculate(f.index->CurrentSongList(), f.index->GetSelectedFilterString());
     stats->show();
     for (auto _ : state) {
-        stats->optCalculateSinceStart->setChecked(state.range(0) == 0);
-        stats->optCalculateBetweenDates->setChecked(state.range(0) != 0);
+        stats->optCalculateSinceStart->setChecked(state.range(1) == 0);
+        stats->optCalculateBetweenDates->setChecked(state.range(1) != 0);
         stats->cmdCalculate_Click();
         settle();
         state.PauseTiming();
@@ -218,15 +321,23 @@ void BM_StatisticsOfTheWholeList(benchmark::State& state) {
     delete stats;
 }
 
-BENCHMARK(BM_IndexLoadFirstSearchFirstPage)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_FilterText)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FilterCategory)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FilterBpmRange)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FilterDisabled)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RefreshOntoNewSongDeepInTheList)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DisableThousandSelectedSongs)->Unit(benchmark::kMillisecond)->Iterations(1);
-// 0: since logging started; 1: the window's opening month.
-BENCHMARK(BM_StatisticsOfTheWholeList)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+// Every size the run filled, smallest first.
+void sizes(benchmark::internal::Benchmark* b) {
+    for (const int songs : benchSizes()) b->Arg(songs);
+}
+// Each size, with 0: since logging started; 1: the window's opening month.
+void sizesAndPeriods(benchmark::internal::Benchmark* b) {
+    for (const int songs : benchSizes()) b->Args({songs, 0})->Args({songs, 1});
+}
+
+BENCHMARK(BM_IndexLoadFirstSearchFirstPage)->Apply(sizes)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_FilterText)->Apply(sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FilterCategory)->Apply(sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FilterBpmRange)->Apply(sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FilterDisabled)->Apply(sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RefreshOntoNewSongDeepInTheList)->Apply(sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DisableThousandSelectedSongs)->Apply(sizes)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_StatisticsOfTheWholeList)->Apply(sizesAndPeriods)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

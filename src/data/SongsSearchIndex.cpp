@@ -301,16 +301,6 @@ QString songsSearchPairCount(db::Connection& connection, const QString& text, co
         phrases << QLatin1Char('"') + term + QLatin1Char('"');
     }
     if (!terms.ok()) return {};
-    QStringList found;
-    if (!phrases.isEmpty()) {
-        const QString any = phrases.join(QStringLiteral(" OR "));
-        binds.insert(
-            QStringLiteral(":pairTerms"),
-            column.isEmpty() ? any : column + QStringLiteral(" : (") + any + QLatin1Char(')'));
-        found << QStringLiteral(
-            "SELECT rowid AS searchKey FROM snDatabase_Search WHERE "
-            "snDatabase_Search MATCH :pairTerms");
-    }
     binds.insert(QStringLiteral(":pairTail"), QString::fromUcs4(low, 2));
     const QStringList columns =
         column.isEmpty() ? QStringList{QStringLiteral("fldTitle"), QStringLiteral("fldARTISTNAME"),
@@ -319,21 +309,35 @@ QString songsSearchPairCount(db::Connection& connection, const QString& text, co
     // A field with a NUL, which the search index reads only up to it: those songs, tested with
     // LIKE.
     binds.insert(QStringLiteral(":pairLike"), QLatin1Char('%') + text + QLatin1Char('%'));
+    QStringList ends;
     for (const QString& c : columns)
-        found << QStringLiteral(
-                     "SELECT AUID AS searchKey FROM snDatabase_SearchTails WHERE %1 = :pairTail")
-                     .arg(c)
-              << QStringLiteral(
-                     "SELECT t.AUID AS searchKey FROM snDatabase_SearchTails AS t JOIN snDatabase "
-                     "AS s ON s.AUID = t.AUID WHERE t.%1 = 'NUL' AND s.%1 LIKE :pairLike")
-                     .arg(c);
-    // Every part gives its keys in order (the search index by key, a field's end and the songs
-    // not enabled along their indexes), so the union and the removal merge them as they come,
+        ends << QStringLiteral("t.%1 = :pairTail").arg(c)
+             << QStringLiteral(
+                    "(t.%1 = 'NUL' AND EXISTS (SELECT 1 FROM snDatabase AS s WHERE s.AUID = t.AUID "
+                    "AND s.%1 LIKE :pairLike))")
+                    .arg(c);
+    // The songs of the fields' ends (and NULs), few, gathered first in one statement, each field
+    // read along its index (the search index's rows would otherwise pass one merge for each of
+    // those parts on their way to the count: three times the cost of reading them).
+    QString sql = QStringLiteral(
+                      "WITH pairEnds(searchKey) AS MATERIALIZED (SELECT t.AUID FROM "
+                      "snDatabase_SearchTails AS t WHERE ") +
+                  ends.join(QStringLiteral(" OR ")) + QStringLiteral(") ");
+    if (!phrases.isEmpty()) {
+        const QString any = phrases.join(QStringLiteral(" OR "));
+        binds.insert(
+            QStringLiteral(":pairTerms"),
+            column.isEmpty() ? any : column + QStringLiteral(" : (") + any + QLatin1Char(')'));
+        sql += QStringLiteral(
+            "SELECT rowid AS searchKey FROM snDatabase_Search WHERE snDatabase_Search MATCH "
+            ":pairTerms UNION ");
+    }
+    // Both parts give their keys in order (the search index by key, the ends sorted, the songs
+    // not enabled along their index), so the union and the removal merge them as they come,
     // without a table of all the keys found to look each one up in.
-    return found.join(QStringLiteral(" UNION ")) +
-           QStringLiteral(
-               " EXCEPT SELECT AUID FROM snDatabase WHERE fldEnabled = 0 OR fldEnabled IS NULL "
-               "ORDER BY 1");
+    return sql + QStringLiteral(
+                     "SELECT searchKey FROM pairEnds EXCEPT SELECT AUID FROM snDatabase WHERE "
+                     "fldEnabled = 0 OR fldEnabled IS NULL ORDER BY 1");
 }
 
 }  // namespace brivon

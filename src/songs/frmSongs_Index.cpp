@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QStyledItemDelegate>
 
 #include "audio/bnStudioPlayer.h"
@@ -873,6 +874,11 @@ void frmSongs_Index::RefreshMSH(SongId song) {
             if (const qint32 current = songs.currentSong()) songs.refreshSong(current);
             return;
         }
+        // The grid paints once, at the song it lands on: the count's yield would otherwise paint
+        // the requeried list at its old place first, reading those rows for nothing.
+        const bool painting = MSH->updatesEnabled();
+        MSH->setUpdatesEnabled(false);
+        const auto paintAgain = qScopeGuard([&] { MSH->setUpdatesEnabled(painting); });
         MSH->requery();
         UpdateRecordCount();
         const int row = songs.rowOfSong(qint32(song));

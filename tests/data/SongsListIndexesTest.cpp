@@ -337,7 +337,7 @@ TEST_F(SongsListIndexes, ATwoCharacterSearchCountsTheSongsLikeFinds) {
         EXPECT_TRUE(
             songsSearchPairCount(MainConnection(), QString::fromUtf8(text), {}, binds).isEmpty())
             << text;
-    // The fields' ends are read from their indexes, not from every song.
+    // The fields' ends are read from their indexes, not from every song nor every end.
     binds.clear();
     const QString shown =
         plan(songsSearchPairCount(MainConnection(), QStringLiteral("lo"), {}, binds)
@@ -347,8 +347,9 @@ TEST_F(SongsListIndexes, ATwoCharacterSearchCountsTheSongsLikeFinds) {
          {"idx_snDatabase_SearchTails_Title", "idx_snDatabase_SearchTails_Artist",
           "idx_snDatabase_SearchTails_Album"})
         EXPECT_TRUE(shown.contains(QLatin1String(index))) << shown.toStdString();
-    EXPECT_FALSE(shown.split(QLatin1Char('\n')).contains(QLatin1String("SCAN snDatabase")))
-        << shown.toStdString();
+    for (const char* scan : {"SCAN snDatabase", "SCAN t", "SCAN snDatabase_SearchTails"})
+        EXPECT_FALSE(shown.split(QLatin1Char('\n')).contains(QLatin1String(scan)))
+            << scan << "\n" << shown.toStdString();
 }
 
 // A database an earlier build made holds indexes and triggers of snDatabase that call the

@@ -833,7 +833,7 @@ OutputDevice::OutputDevice(int n, double s)
 OutputDevice::~OutputDevice() = default;
 
 void OutputDevice::render(float* out, std::size_t frames) {
-    [[maybe_unused]] RenderScope scope;
+    [[maybe_unused]] RenderScope scope;  // empty in a release build
     renderSeq.fetch_add(1, std::memory_order_seq_cst);
     std::size_t done = 0;
     while (done < frames) {

@@ -345,6 +345,9 @@ Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
     if (!index.isValid()) return Qt::NoItemFlags;
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     if (isGroupRow(index)) return f;
+    // A data row holds no rows (only group rows do): the view need not ask each one whether it
+    // is expanded as it lays out the rows.
+    f |= Qt::ItemNeverHasChildren;
     const Column& c = m_columns[index.column()];
     const bool canEdit = m_editable && c.editable && m_source && m_source->canEdit();
     if (c.checkBox) {

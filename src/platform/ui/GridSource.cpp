@@ -1132,9 +1132,11 @@ int SqlGridSource::readByOrder(int from, const QVector<QVariant>& at, bool forwa
 
 // A page next to a row whose order values are known, read from that row: the rows after the row
 // before the page, the rows from a row placed inside it on and before it, or the rows before the
-// row after it. False when no such row is known (or the order cannot be read by key); the page
-// is then read by its offset.
-bool SqlGridSource::loadPageByKey(int start, int end) {
+// row after it; where none is known but a row in the page before or after it was placed by a
+// lookup (the grid moved there shows the end of the page next to it too), that page first and
+// this one from its edge (not `besideOnly`). False when no such row is known (or the order cannot
+// be read by key); the page is then read by its offset.
+bool SqlGridSource::loadPageByKey(int start, int end, bool besideOnly) {
     // Only while the database holds what the reload counted: a page read by its offset then
     // shows the same rows, and lookups (which count) place the rows where the pages show them.
     if (!keysetOrder() || end <= start || end > m_resultRows || !sameResultAsReloaded())
@@ -1174,6 +1176,19 @@ bool SqlGridSource::loadPageByKey(int start, int end) {
         showEmpty(start, end - read);
         return true;
     }
+    if (besideOnly || failed) return false;
+    const auto placedIn = [&](int from, int to) {
+        const auto it = m_anchors.lower_bound(from);
+        return it != m_anchors.end() && it->first < to;
+    };
+    const int nextEnd = std::min(m_resultRows, end + kPageRows);
+    if (end < nextEnd && placedIn(end, nextEnd) && loadPageByKey(end, nextEnd, true) &&
+        orderValuesOf(end))
+        return loadPageByKey(start, end, true);
+    const int previousStart = std::max(0, start - kPageRows);
+    if (previousStart < start && placedIn(previousStart, start) &&
+        loadPageByKey(previousStart, start, true) && orderValuesOf(start - 1))
+        return loadPageByKey(start, end, true);
     return false;
 }
 

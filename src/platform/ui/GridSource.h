@@ -154,7 +154,7 @@ private:
     QStringList orderRanges(const char* op, const QVector<QVariant>& at, QVariantMap* binds) const;
     QString nullPrefixTest(int term, const QVector<QVariant>& at, QVariantMap* binds) const;
     bool rowsBeforeAreTuples(const QVector<QVariant>& at, bool* failed);
-    bool loadPageByKey(int start, int end);
+    bool loadPageByKey(int start, int end, bool besideOnly = false);
     // Reads `count` rows from a row with these order values on (`from` its row, or the row
     // before the first one read when `inclusive` is false), forwards or backwards; -1 when the
     // statement failed, else the rows read.

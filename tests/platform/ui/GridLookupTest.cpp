@@ -414,6 +414,31 @@ TEST_F(Lookups, PagesReadFromAKnownRowShowTheRowsOfOneFullRead) {
                     break;
                 }
             }
+
+            // Opened onto a row placed near its page's start and shown from a row of the page
+            // before it first (as a grid moved there paints the rows above it): the placed row's
+            // page is read from it, and the page before from that page's first row, not by its
+            // offset.
+            const int early = 3 * SqlGridSource::kPageRows + 3;  // pages apart from the first
+            if (rows > early + SqlGridSource::kPageRows) {
+                DataGrid up;
+                open(up, query);
+                EXPECT_EQ(up.value(1, 1).toLongLong(), truth.at(0)) << where;  // shown on opening
+                EXPECT_EQ(up.positionOf(truth.at(early - 1)), early) << where;
+                EXPECT_FALSE(read(up, early)) << where;
+                EXPECT_EQ(up.value(early - 5, 1).toLongLong(), truth.at(early - 6)) << where;
+                // (Not in key order, which places no row, nor past NULLs, which a row value
+                // does not read.)
+                if (!c.nulls && *c.query) {
+                    EXPECT_TRUE(read(up, early)) << where << ", the placed row's page first";
+                }
+                for (int p = 1; p <= rows; ++p) {
+                    if (up.value(p, 1).toLongLong() != truth.at(p - 1)) {
+                        ADD_FAILURE() << where << ", shown from the page before: row " << p;
+                        break;
+                    }
+                }
+            }
         }
         if (c.nulls)
             exec("UPDATE songs SET fldTitle = 'Title ' || (AUID % 400) WHERE fldTitle IS NULL");
