@@ -114,6 +114,11 @@ TEST_F(StudioWindowTest, LayoutAtBothScreenSizes) {
         }
         EXPECT_EQ(px(w.frMain), QRect(364, 132, 660, c.h - 132));
         EXPECT_EQ(w.ShownFrameName(), "frMain");
+        // The top row: LOG OFF and the minimise button beside it, neither under the other.
+        if (w.cmdMinimize0->isVisibleTo(&w)) {
+            EXPECT_FALSE(w.cmdLogOff->geometry().intersects(w.cmdMinimize0->geometry()));
+            EXPECT_LE(w.cmdMinimize0->geometry().right(), w.frMain->width() - 1);
+        }
         // The hot-instant column ends at the bottom of its space.
         const auto& hot = w.hotInstants();
         ASSERT_GE(hot.size(), 1u);

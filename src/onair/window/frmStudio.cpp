@@ -799,6 +799,8 @@ void frmStudio::ResizeSystem(const QString& caller) {
                 cmdMinimize1->setProperty(kCentrePlace, QVariant());
                 setL(cmdControlPanel, kW1024 - W(cmdControlPanel));
                 setW(cmdLogOff, W(frMain) - L(cmdLogOff) - 30 - W(cmdMinimize0));
+                // The widened LOG OFF ends where "_" begins, not under it.
+                setL(cmdMinimize0, L(cmdLogOff) + W(cmdLogOff));
                 cmdMinimize0->show();
                 graphBars->hide();
             }
