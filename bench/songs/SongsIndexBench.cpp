@@ -4,12 +4,15 @@
 // added deep in the result, disabling 1,000 selected songs and the broadcast statistics of the
 // whole list. The load and the refresh give their worst beside their mean, and SQLite's own time
 // for the statements they ran (`sqlite_ms`; BRIVON_BENCH_STATEMENTS lists each statement's).
+// BRIVON_BENCH_KEEP=<folder> keeps each size's filled station there and opens a copy of it in
+// later runs instead of filling it again (a million songs take minutes to write).
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
@@ -78,12 +81,27 @@ bool prepare() {
     sound::Engine::openOutput(0);
     for (const int songs : benchSizes()) {
         auto dir = std::make_unique<QTemporaryDir>();
+        const QString keep = qEnvironmentVariable("BRIVON_BENCH_KEEP");
+        const QString kept =
+            keep.isEmpty() ? QString() : keep + QStringLiteral("/songs-%1.MDB").arg(songs);
+        if (!kept.isEmpty() && QFile::exists(kept)) {
+            if (!QFile::copy(kept, dir->path() + QStringLiteral("/BNTN2DB-V1.MDB"))) return false;
+            g_stations.emplace(songs, std::move(dir));
+            if (!openStation(songs)) return false;
+            std::fprintf(stderr, "%d songs copied from %s\n", songs, qPrintable(kept));
+            continue;
+        }
         if (bench::CopyShippedMainDatabase(*dir).isEmpty()) return false;
         g_stations.emplace(songs, std::move(dir));
         const auto started = std::chrono::steady_clock::now();
         if (!openStation(songs) || !bench::FillBenchSongs(MainConnection(), songs)) return false;
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
         std::fprintf(stderr, "%d songs written in %.1f s\n", songs, took.count());
+        if (!kept.isEmpty()) {
+            QDir().mkpath(keep);
+            db::Query q(MainConnection(), QStringLiteral("VACUUM INTO :to"));
+            if (!q.exec({{QStringLiteral(":to"), kept}})) return false;
+        }
     }
     // A station in use has a saved column layout.
     auto* index = new frmSongs_Index();

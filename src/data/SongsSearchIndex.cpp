@@ -132,6 +132,12 @@ QString songsSearchPhrase(const QString& text) {
 const QString kSongsListCondition =
     QStringLiteral("(fldTitle IS NOT NULL OR fldARTISTNAME IS NOT NULL OR fldAlbum IS NOT NULL)");
 
+const QString kSongsListTotal = QStringLiteral(
+    "SELECT (SELECT COUNT(*) FROM snDatabase)"
+    " - (SELECT COUNT(*) FROM snDatabase WHERE fldEnabled = 0 OR fldEnabled IS NULL)"
+    " - (SELECT COUNT(*) FROM snDatabase WHERE fldARTISTNAME IS NULL AND fldTitle IS NULL"
+    " AND fldAlbum IS NULL AND fldEnabled <> 0)");
+
 // Where reading the songs by key and sorting them can cost more than walking the list's index
 // to its first page: the sort grows with the songs, the walk shrinks as they grow denser.
 int& songsSearchWalkFrom() {

@@ -123,4 +123,10 @@ QString songsSearchPairCount(db::Connection& connection, const QString& text, co
 // search that adds it to a text test (which implies it) lets the database read that index alone.
 extern const QString kSongsListCondition;
 
+// The number of songs of the songs list (every enabled song with a title, an artist or an album),
+// without reading them: the songs the table counts from its pages, less the few that are not
+// enabled (idx_snDatabase_Disabled) and the enabled ones with none of the three texts (a NULL
+// prefix of idx_snDatabase_Artist_Title).
+extern const QString kSongsListTotal;
+
 }  // namespace brivon

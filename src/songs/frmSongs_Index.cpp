@@ -584,6 +584,8 @@ frmSongs_Index::SongsQuery frmSongs_Index::BuildQuery() const {
         q.countSql =
             songsSearchPairCount(MainConnection(), text, QLatin1String(searchColumn), q.binds);
     }
+    // The whole list: its count, which would read each of its songs, is told from the table's.
+    if (songsList && text.isEmpty() && searchColumn == nullptr) q.totalSql = kSongsListTotal;
     q.sql = select + where.join(QStringLiteral(" AND ")) +
             QStringLiteral(" ORDER BY fldARTISTNAME, fldTITLE");
     return q;
@@ -632,6 +634,7 @@ void frmSongs_Index::runSearch() {
         ui::GridQuery grid;
         grid.sql = query.sql;
         grid.countSql = query.countSql;
+        grid.totalSql = query.totalSql;
         grid.binds = query.binds;
         grid.updateTable = QStringLiteral("snDatabase");
         grid.keyField = QStringLiteral("AUID");

@@ -54,6 +54,7 @@ public:
     struct SongsQuery {
         QString sql;
         QString countSql;  // the same rows, as the database counts them fastest; empty: sql
+        QString totalSql;  // their number, where the database tells it without reading them
         QVariantMap binds;
         bool bpmProblem = false;
     };

@@ -100,6 +100,43 @@ TEST_F(SongsListIndexes, TheSongsListIsCountedFromItsIndexAlone) {
     }
 }
 
+// The songs list's total, told from the table's count less the songs outside the list, is the
+// number of its songs over every kind of flag (0, NULL, other numbers, a text) and of missing
+// texts, also when the table holds only songs outside it; it reads no song of the list: the
+// table's count, the index of the songs not enabled and the NULL prefix of the artists' index.
+TEST_F(SongsListIndexes, TheSongsListsTotalReadsNoneOfItsSongs) {
+    const QString list = QStringLiteral(
+        "SELECT COUNT(*) FROM AllSongs WHERE (fldTitle IS NOT NULL OR fldArtistName IS NOT NULL "
+        "OR fldAlbum IS NOT NULL) AND fldEnabled <> 0");
+    auto total = [&] { return db::count(MainConnection(), kSongsListTotal); };
+    EXPECT_EQ(total(), db::count(MainConnection(), list));
+    // Flag, artist, title, album: every song outside the list first, then inside.
+    const char* songs[] = {
+        "0, 'A', 'T', 'L'",   "NULL, 'A', 'T', 'L'",   "0, NULL, NULL, NULL", "NULL, NULL, NULL, NULL",
+        "-1, NULL, NULL, NULL", "1, NULL, NULL, NULL", "0.0, NULL, 'T', NULL", "-1, 'A', 'T', 'L'",
+        "-1, NULL, NULL, 'L'", "-1, NULL, 'T', NULL",  "-1, 'A', NULL, NULL", "2, '', '', ''",
+        "'yes', 'A', NULL, NULL", "'yes', NULL, NULL, NULL", "-0.5, NULL, 'T', 'L'",
+    };
+    for (const char* song : songs) {
+        ASSERT_TRUE(MainConnection().exec(
+            QStringLiteral("INSERT INTO snDatabase (fldEnabled, fldARTISTNAME, fldTitle, fldAlbum) "
+                           "VALUES (") +
+            QLatin1String(song) + QLatin1Char(')')));
+        EXPECT_EQ(total(), db::count(MainConnection(), list)) << "after " << song;
+    }
+    EXPECT_GT(total(), 0);
+    const QString shown = plan(kSongsListTotal);
+    EXPECT_FALSE(shown.contains(QLatin1String("SongsList"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QLatin1String("COVERING INDEX idx_snDatabase_Disabled")))
+        << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QLatin1String("SEARCH snDatabase USING INDEX")))
+        << shown.toStdString();
+    for (const QString& step : shown.split(QLatin1Char('\n')))
+        EXPECT_TRUE(!step.contains(QLatin1String("SCAN snDatabase")) ||
+                    step.contains(QLatin1String("COVERING INDEX")))
+            << shown.toStdString();
+}
+
 // A search whose songs the index gives reads them by key and sorts them where they are few or
 // gathered far into the list (an artist's name), and walks the list's index in its order, testing
 // each song against them, where they are many and spread over it; the walk's first page reads

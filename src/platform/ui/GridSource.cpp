@@ -860,6 +860,24 @@ bool SqlGridSource::countPlainly(bool readWhileCounting, qint64* counted,
     return true;
 }
 
+// The result's rows as the query's own total statement tells them.
+bool SqlGridSource::countByTotal(qint64* counted, QString* error) {
+    GridStatement st = statement(m_query.totalSql);
+    QSqlQuery& q = *st;
+    if (!st) {
+        setError(error, q.lastError().text());
+        return false;
+    }
+    bindAll(q);
+    if (!q.exec() || !q.next()) {
+        setError(error, q.lastError().text());
+        return false;
+    }
+    *counted = std::max<qint64>(0, q.value(0).toLongLong());
+    q.finish();
+    return true;
+}
+
 bool SqlGridSource::reload(QString* error) {
     // Taken before the count, so that a change committed while it runs reads as a change.
     sqlite3* handle = sqliteHandle(m_db);
@@ -874,7 +892,9 @@ bool SqlGridSource::reload(QString* error) {
     std::vector<std::pair<QVariant, int>> keys;
     qint64 total = 0;
     std::vector<Milestone> milestones;
-    if (readWhileCounting || !countByMilestones(&total, &milestones)) {
+    if (!readWhileCounting && !m_query.totalSql.isEmpty()) {
+        if (!countByTotal(&total, error)) return false;
+    } else if (readWhileCounting || !countByMilestones(&total, &milestones)) {
         if (!countPlainly(readWhileCounting, &total, &firstPage, &keys, error)) return false;
         // A result counted in one piece for its size is counted by milestones again once it
         // has grown.

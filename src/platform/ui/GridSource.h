@@ -30,6 +30,10 @@ struct GridQuery {
     // The same rows as `sql` (its binds, no order), as the database counts them faster than it
     // reads them in order; empty: `sql` is counted.
     QString countSql;
+    // A statement whose one value is the number of rows of `sql` (its binds), where the database
+    // tells it without reading them (counts it keeps of a whole table, and of few rows); empty:
+    // the rows are counted. Places in the result are then counted from its nearer end.
+    QString totalSql;
     QVariantMap binds;               // ":name" -> value
     QString updateTable;             // empty: the grid is read-only
     QString keyField;                // result column that identifies a row (e.g. "AUID")
@@ -166,6 +170,7 @@ private:
     int countSum(const QStringList& wheres, const QVariantMap& binds, bool* failed);
     int countKeySide(const QVariant& key, bool after, bool* failed);
     int rowOfOrderValues(const QVector<QVariant>& at, bool* failed);
+    bool countByTotal(qint64* counted, QString* error);
     bool countPlainly(bool readWhileCounting, qint64* counted,
                       std::vector<QVector<QVariant>>* firstPage,
                       std::vector<std::pair<QVariant, int>>* keys, QString* error);
