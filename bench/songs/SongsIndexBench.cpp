@@ -5,7 +5,8 @@
 // whole list. The load and the refresh give their worst beside their mean, and SQLite's own time
 // for the statements they ran (`sqlite_ms`; BRIVON_BENCH_STATEMENTS lists each statement's).
 // BRIVON_BENCH_KEEP=<folder> keeps each size's filled station there and opens a copy of it in
-// later runs instead of filling it again (a million songs take minutes to write).
+// later runs instead of filling it again (a million songs take minutes to write);
+// BRIVON_BENCH_EACH prints each timed round of the load and the refresh.
 
 #include <benchmark/benchmark.h>
 
@@ -132,6 +133,7 @@ struct Timed {
     void stop() {
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
         worst = std::max(worst, took.count());
+        if (qEnvironmentVariableIsSet("BRIVON_BENCH_EACH")) std::fprintf(stderr, "each %.1f\n", took.count() * 1000);
         trace.reset();
         traced = true;
     }
@@ -280,6 +282,9 @@ void BM_RefreshOntoNewSongDeepInTheList(benchmark::State& state) {
         state.PauseTiming();
         timed.stop();
         state.counters["row"] = f.index->MSH->currentPosition();
+        // The window's own paint of this round, which the event loop owes once the refresh
+        // returns (the render above stands for it), is not the next round's.
+        settle();
         state.ResumeTiming();
     }
     timed.report(state, "refresh");

@@ -567,6 +567,41 @@ struct SqlGridSource::FindTest {
     }
 };
 
+const GridRows::Row GridRows::kUnread;
+
+GridRows::Row& GridRows::slot(size_t place) {
+    auto& block = m_blocks[place / kBlock];
+    if (!block) block = std::make_unique<Block>();
+    return (*block)[place % kBlock];
+}
+
+void GridRows::resize(size_t size) {
+    m_blocks.resize((size + kBlock - 1) / kBlock);
+    // The places a shorter list left in its last block hold nothing, as new ones would.
+    if (size < m_size && size % kBlock != 0 && m_blocks.back())
+        for (size_t i = size % kBlock; i < kBlock; ++i) (*m_blocks.back())[i].reset();
+    m_size = size;
+}
+
+void GridRows::erase(size_t place) {
+    if (place >= m_size) return;
+    for (size_t b = place / kBlock; b < m_blocks.size(); ++b) {
+        const size_t from = b == place / kBlock ? place % kBlock : 0;
+        Block* next = b + 1 < m_blocks.size() ? m_blocks[b + 1].get() : nullptr;
+        Row carried = next ? std::move((*next)[0]) : Row();
+        if (next) (*next)[0].reset();
+        if (Block* block = m_blocks[b].get()) {
+            std::move(block->begin() + qsizetype(from) + 1, block->end(),
+                      block->begin() + qsizetype(from));
+            (*block)[kBlock - 1] = std::move(carried);
+        } else if (carried) {
+            // A block of unread rows takes the next block's first row as its last.
+            slot(b * kBlock + kBlock - 1) = std::move(carried);
+        }
+    }
+    resize(m_size - 1);
+}
+
 SqlGridSource::SqlGridSource(const QSqlDatabase& db, GridQuery query)
     : m_db(db),
       m_query(std::move(query)),
@@ -1251,7 +1286,7 @@ void SqlGridSource::setRow(int row, QVector<QVariant> values) {
     for (QVariant& v : values)
         if (v.metaType().id() == QMetaType::QString && v.toString().size() > kMaxCellText)
             v = v.toString().left(kMaxCellText);
-    auto& slot = m_rows[size_t(row)];
+    auto& slot = m_rows.slot(size_t(row));
     const int key = keyColumn();
     if (key >= 0 && slot && !m_mapStale &&
         slot->value(key).toString() != values.value(key).toString()) {
@@ -2207,12 +2242,11 @@ int SqlGridSource::databaseFind(int column, const QVariant& wanted, const FindTe
 
 QVariant SqlGridSource::value(int row, int column) {
     if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount()) return {};
-    auto& slot = m_rows[size_t(row)];
-    if (!slot) {
+    if (!m_rows[size_t(row)]) {
         loadPage(row);
-        if (!slot) setRow(row, QVector<QVariant>(columnCount()));
+        if (!m_rows[size_t(row)]) setRow(row, QVector<QVariant>(columnCount()));
     }
-    return slot->value(column);
+    return m_rows[size_t(row)]->value(column);
 }
 
 std::optional<QVector<QVariant>> SqlGridSource::readByKey(const QVariant& key, QString* error) {
@@ -2367,7 +2401,7 @@ int SqlGridSource::findRow(int column, const QVariant& wanted) {
 bool SqlGridSource::refreshRow(int row, QString* error) {
     if (row < 0 || row >= rowCount()) return false;
     if (keyColumn() < 0) {
-        m_rows[size_t(row)].reset();
+        m_rows.slot(size_t(row)).reset();
         return true;
     }
     auto values = readByKey(bookmark(row), error);
@@ -2393,7 +2427,7 @@ bool SqlGridSource::deleteRow(int row, QString* error) {
         setError(error, q.lastError().text());
         return false;
     }
-    m_rows.erase(m_rows.begin() + row);
+    m_rows.erase(size_t(row));
     m_anchors.clear();
     if (row < m_resultRows) --m_resultRows;
     m_mapStale = true;
@@ -2435,7 +2469,7 @@ QVariant SqlGridSource::insertRow(const QVariantMap& values, QString* error) {
     if (!key.isValid() || key.isNull()) key = q.lastInsertId();
     QString ignored;
     auto row = readByKey(key, &ignored);
-    m_rows.emplace_back();
+    m_rows.push_back(std::nullopt);
     setRow(int(m_rows.size()) - 1, row ? std::move(*row) : QVector<QVariant>(columnCount()));
     m_orderMayDiffer = true;
     return key;
@@ -2453,7 +2487,7 @@ bool SqlGridSource::sort(int column, Qt::SortOrder order, bool numeric, QString*
     m_totalOrder = key >= 0;
     if (key >= 0 && key != column) terms << OrderTerm{quoted(fieldName(key)), false, false};
     setOrder(std::move(terms));
-    for (auto& r : m_rows) r.reset();
+    m_rows.forgetAll();
     return reload(error);
 }
 

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -43,6 +44,46 @@ struct GridQuery {
 class RowWalk;
 class GridStatements;
 class GridStatement;
+
+// The rows of a bound grid by place, unread ones empty, held a block of places at a time: a
+// result of a million rows costs a pointer for each block until its rows are read, not a slot for
+// each row that the memory must give (and the system map) at every reload.
+class GridRows {
+public:
+    using Row = std::optional<QVector<QVariant>>;
+    static constexpr size_t kBlock = 256;
+
+    size_t size() const { return m_size; }
+    // The row at a place; an empty one where its block holds nothing.
+    const Row& operator[](size_t place) const {
+        const auto& block = m_blocks[place / kBlock];
+        return block ? (*block)[place % kBlock] : kUnread;
+    }
+    // The row at a place, to be written.
+    Row& slot(size_t place);
+    void clear() {
+        m_blocks.clear();
+        m_size = 0;
+    }
+    // Every place unread, as many as before.
+    void forgetAll() {
+        for (auto& block : m_blocks) block.reset();
+    }
+    // Places from `size` on hold nothing; new ones are unread.
+    void resize(size_t size);
+    // The rows after a place move up one.
+    void erase(size_t place);
+    void push_back(Row row) {
+        resize(m_size + 1);
+        if (row) slot(m_size - 1) = std::move(row);
+    }
+
+private:
+    using Block = std::array<Row, kBlock>;
+    static const Row kUnread;
+    std::vector<std::unique_ptr<Block>> m_blocks;
+    size_t m_size = 0;
+};
 
 class GridSource {
 public:
@@ -248,7 +289,7 @@ private:
     // What the database was at the reload, to tell whether counting from the end still holds.
     qint64 m_reloadDataVersion = -1;
     qint64 m_reloadChanges = -1;
-    std::vector<std::optional<QVector<QVariant>>> m_rows;
+    GridRows m_rows;
     // The leading rows stand at their offset in the result; rows appended after the reload
     // follow them.
     int m_resultRows = 0;

@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <limits>
+#include <vector>
 
 #include "platform/db/Connection.h"
 #include "platform/ui/DataGrid.h"
@@ -1260,3 +1261,68 @@ TEST_F(Lookups, AnAbsurdlyLongTextIsCutInTheCachedRow) {
 }
 
 }  // namespace
+
+// The grid's rows held a block of places at a time give every row where a plain list of them
+// would: deletes in read and unread blocks and at their edges, appends, a shorter list, every
+// place forgotten.
+TEST(GridRowsTest, EveryRowStaysWhereAPlainListWouldHoldIt) {
+    constexpr int kBlock = int(GridRows::kBlock);
+    const int total = kBlock * 6 + 17;
+    GridRows rows;
+    std::vector<GridRows::Row> plain(static_cast<size_t>(total));
+    rows.resize(size_t(total));
+    auto write = [&](int place) {
+        rows.slot(size_t(place)) = QVector<QVariant>{place};
+        plain[size_t(place)] = QVector<QVariant>{place};
+    };
+    // The first block and the third read in full, single rows at the edges of others, the fifth
+    // block unread.
+    for (int p = 0; p < kBlock; ++p) write(p);
+    for (int p = 2 * kBlock; p < 3 * kBlock; ++p) write(p);
+    for (int p : {kBlock, 2 * kBlock - 1, 3 * kBlock, 4 * kBlock - 1, 5 * kBlock, total - 1}) write(p);
+    auto expectSame = [&](const char* state) {
+        ASSERT_EQ(rows.size(), plain.size()) << state;
+        for (size_t p = 0; p < plain.size(); ++p) {
+            ASSERT_EQ(bool(rows[p]), bool(plain[p])) << state << " place " << p;
+            if (plain[p]) {
+                ASSERT_EQ(*rows[p], *plain[p]) << state << " place " << p;
+            }
+        }
+    };
+    expectSame("written");
+    struct Erase {
+        int place;
+        const char* where;
+    };
+    const Erase erases[] = {
+        {kBlock + 5, "an unread row of a block of a few read rows"},
+        {0, "the first row"},
+        {kBlock - 1, "the last row of a read block"},
+        {2 * kBlock, "the first row of a read block"},
+        {4 * kBlock + 40, "a row of an unread block before a block's read first row"},
+        {3 * kBlock + 40, "an unread row before a block's read first row"},
+        {-1, "the last row"},
+        {-2, "the row before the last"},
+    };
+    for (const Erase& e : erases) {
+        // Counted from the end where below 0.
+        const int place = e.place < 0 ? int(plain.size()) + e.place : e.place;
+        rows.erase(size_t(place));
+        plain.erase(plain.begin() + place);
+        expectSame(e.where);
+    }
+    rows.push_back(QVector<QVariant>{-1});
+    plain.emplace_back(QVector<QVariant>{-1});
+    rows.push_back(std::nullopt);
+    plain.emplace_back();
+    expectSame("appended");
+    // A shorter list grown again holds nothing past where it was cut.
+    rows.resize(size_t(2 * kBlock + 3));
+    plain.resize(size_t(2 * kBlock + 3));
+    rows.resize(size_t(3 * kBlock));
+    plain.resize(size_t(3 * kBlock));
+    expectSame("cut and grown");
+    rows.forgetAll();
+    for (auto& row : plain) row.reset();
+    expectSame("forgotten");
+}
