@@ -1,11 +1,20 @@
 #include "commercials/SPOTS_DataModule.h"
 
+#include <sqlite3.h>
+
+#include <QCoreApplication>
 #include <QDialog>
+#include <QHash>
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
+#include <deque>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <random>
+#include <thread>
+#include <vector>
 
 #include "commercials/CommercialsTables.h"
 #include "commercials/frmSpots_SelectSpotFile.h"
@@ -21,6 +30,7 @@
 #include "platform/Clock.h"
 #include "platform/DateDiff.h"
 #include "platform/VbRuntime.h"
+#include "platform/db/TextCompare.h"
 #include "platform/db/Transaction.h"
 
 namespace brivon::SPOTS_DataModule {
@@ -271,6 +281,21 @@ qint32 DetermineDefaultCategory() {
 }
 
 namespace {
+// The position of the file to play among a campaign's n files, from the last one played.
+int nextPosition(int n, qint64 last, bool Random, int s) {
+    if (n <= 1) return 0;
+    if (Random) {
+        if (s == 1 && last >= 0 && last < n) {
+            // Never the last file twice in a row: one of the other n - 1.
+            const int idx = draw(n - 1);
+            return idx >= last ? idx + 1 : idx;
+        }
+        return draw(n);
+    }
+    // Files deleted since may leave the stored position past the end.
+    return (last + 1 >= n || last + 1 < 0) ? 0 : int(last + 1);
+}
+
 // The statements of the file choice, each prepared once for a whole break: the walk runs them
 // for every rotating campaign, and preparing them costs more than running them.
 class RotationStatements {
@@ -280,8 +305,7 @@ public:
                    {{QStringLiteral("c"), campaign}});
     }
     db::Query& files(double campaign) {
-        return run(m_files,
-                   "SELECT AUID FROM Com_Files WHERE fldReferencedCom = :c ORDER BY AUID",
+        return run(m_files, "SELECT AUID FROM Com_Files WHERE fldReferencedCom = :c ORDER BY AUID",
                    {{QStringLiteral("c"), campaign}});
     }
     db::Query& store(double campaign, int position) {
@@ -308,43 +332,31 @@ private:
     Statement m_position, m_files, m_store, m_file;
 };
 
-// `writeError`, when given, says the caller holds the break's transaction: the campaign's read
-// and write are then part of it, and the text of the first rotation write that failed goes
-// there, so that the break drops its other rotations with it; once it holds a text, the file
-// is chosen without writing (the break's rotations are dropped anyway, and a write after the
-// database ended the break's transaction would be committed on its own).
 Recordset nextInternalSpot(RotationStatements& statements, const QVariant& CampaignAUID,
-                           bool Random, int s, QString* writeError = nullptr);
+                           bool Random, int s);
 }  // namespace
 
 Recordset GetNextInternalSpot(const QVariant& CampaignAUID, bool Random) {
+    // The on-air breaks' writes first: this choice starts from the positions they stored.
+    FinishRotations();
     RotationStatements statements;
     return nextInternalSpot(statements, CampaignAUID, Random, shuffleSwitch());
 }
 
 namespace {
 Recordset nextInternalSpot(RotationStatements& statements, const QVariant& CampaignAUID,
-                           bool Random, int s, QString* writeError) {
+                           bool Random, int s) {
     const auto debugError = [](const QString& description) {
         SaveDEBUG(QStringLiteral(">>>>>> ERROR:") + description +
                   QStringLiteral(" @  GetNextInternalSpot (Spots Data Module)"));
     };
-    const auto writeFailed = [&](const QString& description) {
-        debugError(description);
-        if (writeError && writeError->isEmpty())
-            *writeError = description.isEmpty() ? QStringLiteral("The rotation was not saved")
-                                                 : description;
-    };
+    const auto writeFailed = [&](const QString& description) { debugError(description); };
     const double campaign = dbaccess::leadingNumber(CampaignAUID);
-    const bool store = !writeError || writeError->isEmpty();
     // The read and the write of the rotation position form one unit, so that a second
-    // workstation inserting the same campaign's break cannot take the same position. Inside
-    // the break's transaction they already are one.
-    std::optional<db::Transaction> transaction;
-    if (store && !writeError) {
-        transaction.emplace(MainConnection());
-        if (!transaction->isActive()) writeFailed(transaction->error());
-    }
+    // workstation inserting the same campaign's break cannot take the same position.
+    db::Transaction transaction(MainConnection());
+    const bool store = transaction.isActive();
+    if (!store) writeFailed(transaction.error());
 
     qint64 last = 0;
     bool campaignFound = false;
@@ -357,8 +369,8 @@ Recordset nextInternalSpot(RotationStatements& statements, const QVariant& Campa
             campaignFound = true;
             const QVariant stored = q.value(0);
             last = static_cast<qint64>(vb::Val(dbaccess::text(stored)));
-            storedAsNumber = stored.typeId() == QMetaType::LongLong ||
-                             stored.typeId() == QMetaType::Int;
+            storedAsNumber =
+                stored.typeId() == QMetaType::LongLong || stored.typeId() == QMetaType::Int;
             q.finish();
         } else
             debugError(QStringLiteral("The campaign %1 does not exist").arg(campaign));
@@ -371,22 +383,7 @@ Recordset nextInternalSpot(RotationStatements& statements, const QVariant& Campa
         while (q.ok() && q.next()) files << q.value(0).toLongLong();
     }
     const int n = int(files.size());
-
-    int idx = 0;
-    if (n > 1) {
-        if (Random) {
-            if (s == 1 && last >= 0 && last < n) {
-                // Never the last file twice in a row: one of the other n - 1.
-                idx = draw(n - 1);
-                if (idx >= last) ++idx;
-            } else {
-                idx = draw(n);
-            }
-        } else {
-            // Files deleted since may leave the stored position past the end.
-            idx = (last + 1 >= n || last + 1 < 0) ? 0 : int(last + 1);
-        }
-    }
+    const int idx = nextPosition(n, last, Random, s);
 
     // A campaign that stays on its file (one file) keeps its stored position: no write, so a
     // break that turns nothing costs no write to disk.
@@ -394,8 +391,7 @@ Recordset nextInternalSpot(RotationStatements& statements, const QVariant& Campa
         const db::Query& q = statements.store(campaign, idx);
         if (!q.ok()) writeFailed(q.error());
     }
-    if (transaction && transaction->isActive() && !transaction->commit())
-        writeFailed(transaction->error());
+    if (transaction.isActive() && !transaction.commit()) writeFailed(transaction.error());
 
     if (n == 0)
         return Recordset::failed(QStringLiteral("The campaign %1 has no spot file").arg(campaign));
@@ -404,6 +400,328 @@ Recordset nextInternalSpot(RotationStatements& statements, const QVariant& Campa
     return Recordset::fromQuery(row);
 }
 }  // namespace
+
+// --- Rotation writes ------------------------------------------------------------------------
+
+namespace {
+
+// The on-air break's rotation positions are written on a thread of their own, on a connection
+// of their own, as durably as every other write (rollback journal, every flush): the break is
+// on its way to the air before its write reaches the disk, so a disk slow to flush, or another
+// computer holding the database for writing, never holds up the studio's thread. Each write
+// names the position it found, so a campaign that another computer turned meanwhile is not
+// overwritten: the break's writes land together or not at all. Until a break's write has
+// landed, the breaks after it on this computer go on from the positions it chose.
+struct RotationWrite {
+    qint64 campaign = 0;
+    QVariant found;  // the stored value the choice started from (Null when empty)
+    int position = 0;
+};
+
+class RotationWriter {
+public:
+    static RotationWriter& instance() {
+        static RotationWriter writer;
+        return writer;
+    }
+
+    // UI thread. The position a break before this one chose and has not yet landed.
+    std::optional<int> pending(const QString& path, qint64 campaign) {
+        if (path != m_pendingPath) return std::nullopt;
+        const auto it = m_pending.constFind(campaign);
+        if (it == m_pending.constEnd()) return std::nullopt;
+        return it->position;
+    }
+
+    // UI thread: one break's writes. They start once the UI thread is back in its event loop
+    // (the insertion of the break into the decks, with its own writes, done), or at the next
+    // assembly or finish(), so that they do not take the database from the insertion.
+    void submit(const QString& path, const QList<RotationWrite>& writes) {
+        if (writes.isEmpty()) return;
+        if (path != m_pendingPath) {
+            finish();
+            m_pending.clear();
+            m_pendingPath = path;
+        }
+        const quint64 id = ++m_lastJob;
+        for (const RotationWrite& w : writes) m_pending.insert(w.campaign, {w.position, id});
+        m_held.push_back({id, path, writes});
+        if (m_held.size() == 1 && QCoreApplication::instance())
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(), [] { RotationWriter::instance().release(); },
+                Qt::QueuedConnection);
+    }
+
+    // UI thread: hands the held writes to the writer thread.
+    void release() {
+        if (m_held.empty()) return;
+        std::unique_lock lock(m_mutex);
+        if (!m_thread.joinable()) m_thread = std::thread([this] { run(); });
+        for (Job& job : m_held) m_queue.push_back(std::move(job));
+        m_held.clear();
+        m_wake.notify_all();
+    }
+
+    // UI thread: waits until every write has landed or failed, then reports.
+    void finish() {
+        release();
+        {
+            std::unique_lock lock(m_mutex);
+            m_idle.wait(lock, [this] { return m_queue.empty() && !m_working; });
+        }
+        drain();
+    }
+
+    // UI thread: the outcomes of the writes done; a failure is reported as the break's mixing
+    // error (a busy database only in the debug log: the positions wait for a later break).
+    void drain() {
+        std::vector<Outcome> done;
+        {
+            std::unique_lock lock(m_mutex);
+            done.swap(m_done);
+        }
+        for (const Outcome& o : done) {
+            for (auto it = m_pending.begin(); it != m_pending.end();)
+                it = it->job == o.job ? m_pending.erase(it) : std::next(it);
+            if (o.error.isEmpty()) continue;
+            SaveDEBUG(QStringLiteral(">>>>>> ERROR:") + o.error +
+                      QStringLiteral(" @  GetNextInternalSpot (Spots Data Module)"));
+            if (!o.busy) ReportError(QStringLiteral("ERROR MIXING SPOTS PACKET ") + o.error);
+        }
+    }
+
+    // At the program's end (or the application object's): the writes queued land first.
+    void stop() {
+        release();
+        {
+            std::unique_lock lock(m_mutex);
+            m_noPosting = true;
+            m_idle.wait(lock, [this] { return m_queue.empty() && !m_working; });
+            m_stopping = true;
+            m_wake.notify_all();
+        }
+        if (m_thread.joinable()) m_thread.join();
+    }
+
+    ~RotationWriter() { stop(); }
+
+private:
+    struct Job {
+        quint64 id = 0;
+        QString path;
+        QList<RotationWrite> writes;
+    };
+    struct Outcome {
+        quint64 job = 0;
+        QString error;
+        bool busy = false;
+    };
+    struct Pending {
+        int position = 0;
+        quint64 job = 0;
+    };
+
+    RotationWriter() {
+        if (QCoreApplication::instance())
+            qAddPostRoutine([] { RotationWriter::instance().stop(); });
+    }
+
+    // The writer's thread.
+    void run() {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_wake.wait(lock, [this] { return m_stopping || !m_queue.empty(); });
+            if (m_queue.empty()) break;
+            Job job = std::move(m_queue.front());
+            m_queue.pop_front();
+            m_working = true;
+            lock.unlock();
+            Outcome outcome = write(job);
+            lock.lock();
+            m_working = false;
+            m_done.push_back(std::move(outcome));
+            if (!m_noPosting && QCoreApplication::instance())
+                QMetaObject::invokeMethod(
+                    QCoreApplication::instance(), [] { RotationWriter::instance().drain(); },
+                    Qt::QueuedConnection);
+            m_idle.notify_all();
+        }
+        if (m_db) sqlite3_close(m_db);
+        m_db = nullptr;
+    }
+
+    Outcome write(const Job& job) {
+        Outcome out{job.id, {}, false};
+        const auto failed = [&](int rc) {
+            out.busy = (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED;
+            out.error = QString::fromUtf8(m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(rc));
+            if (out.error.isEmpty()) out.error = QStringLiteral("The rotation was not saved");
+            return out;
+        };
+        if (!m_db || job.path != m_path) {
+            if (m_db) sqlite3_close(m_db);
+            m_db = nullptr;
+            m_path = job.path;
+            const QByteArray file = job.path.toUtf8();
+            int rc = sqlite3_open_v2(file.constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr);
+            if (rc == SQLITE_OK) {
+                sqlite3_busy_timeout(m_db, 10000);
+                rc = sqlite3_exec(m_db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL",
+                                  nullptr, nullptr, nullptr);
+            }
+            if (rc == SQLITE_OK && !db::installTextFunctions(m_db, &out.error)) rc = SQLITE_ERROR;
+            if (rc != SQLITE_OK) {
+                Outcome o = out.error.isEmpty() ? failed(rc) : out;
+                sqlite3_close(m_db);
+                m_db = nullptr;
+                return o;
+            }
+        }
+        int rc = sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) return failed(rc);
+        sqlite3_stmt* update = nullptr;
+        rc = sqlite3_prepare_v2(m_db,
+                                "UPDATE Com_List SET fldLastBroatcastFile = ?1 WHERE AUID = ?2 AND "
+                                "fldLastBroatcastFile IS ?3",
+                                -1, &update, nullptr);
+        for (const RotationWrite& w : job.writes) {
+            if (rc != SQLITE_OK) break;
+            sqlite3_reset(update);
+            sqlite3_bind_int(update, 1, w.position);
+            sqlite3_bind_int64(update, 2, w.campaign);
+            bindFound(update, 3, w.found);
+            rc = sqlite3_step(update);
+            if (rc == SQLITE_DONE) {
+                rc = SQLITE_OK;
+                if (sqlite3_changes(m_db) != 1) {
+                    out.error = QStringLiteral(
+                                    "The rotation of campaign %1 was changed by another computer "
+                                    "meanwhile; this break's rotations were not saved")
+                                    .arg(w.campaign);
+                    rc = SQLITE_ABORT;
+                }
+            }
+        }
+        sqlite3_finalize(update);
+        if (rc == SQLITE_OK) rc = sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) {
+            Outcome o = out.error.isEmpty() ? failed(rc) : out;
+            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+            return o;
+        }
+        return out;
+    }
+
+    static void bindFound(sqlite3_stmt* s, int at, const QVariant& v) {
+        if (!v.isValid() || v.isNull()) {
+            sqlite3_bind_null(s, at);
+            return;
+        }
+        switch (v.typeId()) {
+            case QMetaType::Int:
+            case QMetaType::LongLong:
+            case QMetaType::UInt:
+            case QMetaType::ULongLong:
+            case QMetaType::Bool:
+                sqlite3_bind_int64(s, at, v.toLongLong());
+                return;
+            case QMetaType::Double:
+                sqlite3_bind_double(s, at, v.toDouble());
+                return;
+            case QMetaType::QByteArray: {
+                const QByteArray b = v.toByteArray();
+                sqlite3_bind_blob(s, at, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+                return;
+            }
+            default: {
+                const QByteArray t = v.toString().toUtf8();
+                sqlite3_bind_text(s, at, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+            }
+        }
+    }
+
+    // Shared between the threads, under m_mutex.
+    std::mutex m_mutex;
+    std::condition_variable m_wake, m_idle;
+    std::deque<Job> m_queue;
+    std::vector<Outcome> m_done;
+    bool m_working = false;
+    bool m_stopping = false;
+    bool m_noPosting = false;
+    std::thread m_thread;
+    // The UI thread's.
+    quint64 m_lastJob = 0;
+    std::vector<Job> m_held;
+    QString m_pendingPath;
+    QHash<qint64, Pending> m_pending;
+    // The writer thread's.
+    sqlite3* m_db = nullptr;
+    QString m_path;
+};
+
+// The on-air file choice of one rotating campaign: its stored position (or the one a break
+// before chose and has not yet landed), the next file by it, and the write that records it
+// (none when the position stays as stored, a campaign of one file).
+Recordset chooseFile(RotationStatements& statements, qint64 campaign, bool Random, int s,
+                     QList<RotationWrite>& writes) {
+    const auto debugError = [](const QString& description) {
+        SaveDEBUG(QStringLiteral(">>>>>> ERROR:") + description +
+                  QStringLiteral(" @  GetNextInternalSpot (Spots Data Module)"));
+    };
+    const QString path = MainConnection().path();
+    qint64 last = 0;
+    bool campaignFound = false;
+    bool storedAsNumber = false;
+    QVariant found;
+    for (const RotationWrite& w : writes)
+        if (w.campaign == campaign) found = w.position;  // twice in one break
+    std::optional<int> earlier;
+    if (found.isValid())
+        earlier = found.toInt();
+    else
+        earlier = RotationWriter::instance().pending(path, campaign);
+    {
+        db::Query& q = statements.position(double(campaign));
+        if (!q.ok())
+            debugError(q.error());
+        else if (q.next()) {
+            campaignFound = true;
+            const QVariant stored = q.value(0);
+            q.finish();
+            if (earlier) {
+                last = *earlier;
+                found = *earlier;
+                storedAsNumber = true;
+            } else {
+                found = stored;
+                last = static_cast<qint64>(vb::Val(dbaccess::text(stored)));
+                storedAsNumber =
+                    stored.typeId() == QMetaType::LongLong || stored.typeId() == QMetaType::Int;
+            }
+        } else
+            debugError(QStringLiteral("The campaign %1 does not exist").arg(campaign));
+    }
+
+    QList<qint64> files;
+    {
+        db::Query& q = statements.files(double(campaign));
+        if (!q.ok()) debugError(q.error());
+        while (q.ok() && q.next()) files << q.value(0).toLongLong();
+    }
+    const int n = int(files.size());
+    const int idx = nextPosition(n, last, Random, s);
+    if (campaignFound && !(storedAsNumber && last == idx)) writes.append({campaign, found, idx});
+
+    if (n == 0)
+        return Recordset::failed(QStringLiteral("The campaign %1 has no spot file").arg(campaign));
+    db::Query& row = statements.file(files.at(idx));
+    if (!row.ok()) return Recordset::failed(row.error());
+    return Recordset::fromQuery(row);
+}
+
+}  // namespace
+
+void FinishRotations() { RotationWriter::instance().finish(); }
 
 // --- Assembly -------------------------------------------------------------------------------
 
@@ -491,23 +809,23 @@ BreakList GetSpotBreakRecordset(qint32 BreakReference, const OleDate& PlayDate,
             if (ThisIsOptional(static_cast<qint32>(list.at(i).fldFilePriority))) list.removeAt(i);
     }
 
-    // 10. File choice and shuffle, in the order the rows were added (on air only). One
-    // transaction for the walk: each campaign's rotation is read and written inside it, the
-    // break costs one write to disk instead of one per rotating campaign, and the other
-    // workstations see the break's rotations all at once or none of them. A rotation that
-    // cannot be written drops the break's others with it; the air still plays the files chosen.
+    // 10. File choice and shuffle, in the order the rows were added (on air only). The break's
+    // rotations are written together, off this thread (RotationWriter): the air gets its files
+    // without waiting for the disk or for another computer's write; a write refused later is
+    // reported then, and the air still plays the files chosen.
+    QList<RotationWrite> rotations;
     if (!SkipMixing) {
-        db::Transaction mixing(MainConnection());
+        RotationWriter::instance().release();
+        RotationWriter::instance().drain();
         RotationStatements statements;
-        QString rotationError;
+        QList<RotationWrite> writes;
         for (int i = 0; i < list.recordCount(); ++i) {
             BreakRow& r = list[i];
             Recordset chosen;
             bool asked = false;
             if (r.fldOrder == kOrderInTurn || r.fldOrder == kOrderRandom) {
                 asked = true;
-                chosen = nextInternalSpot(statements, r.fldSpotID, r.fldOrder == kOrderRandom,
-                                          S, mixing.isActive() ? &rotationError : nullptr);
+                chosen = chooseFile(statements, r.fldSpotID, r.fldOrder == kOrderRandom, S, writes);
             } else if (r.fldOrder != kOrderSpecificFile) {
                 reportMixing(QStringLiteral("Unrecognized commercial order at spot ") +
                              r.fldSpotTitle);
@@ -531,12 +849,7 @@ BreakList GetSpotBreakRecordset(qint32 BreakReference, const OleDate& PlayDate,
             }
             if (S == 1 && r.fldFilePriority != P) r.fldOrder = draw(200);
         }
-        if (!rotationError.isEmpty()) {
-            mixing.rollback();
-            reportMixing(rotationError);
-        } else if (mixing.isActive() && !mixing.commit()) {
-            reportMixing(mixing.error());
-        }
+        rotations = std::move(writes);
     }
 
     // 6, 11. Play order.
@@ -593,6 +906,9 @@ BreakList GetSpotBreakRecordset(qint32 BreakReference, const OleDate& PlayDate,
         start = T.addSeconds(-std::nearbyint(head));
     // A break after midnight asked for with the evening before starts on the next day.
     if (DateDiff(u"h", start, PlayDate) > 22) start = start.addDays(1);
+
+    // The break's rotations go to the writer after its last read.
+    RotationWriter::instance().submit(MainConnection().path(), rotations);
 
     // 14.
     ExactPlayTime = start;

@@ -2,7 +2,9 @@
 // The commercials of one break on one date, assembled at play time, and the small lookups over
 // the commercials tables. The on-air insertion, the coming-events list, the break previews, the
 // break editor, the daily programme report and the spot card all read breaks through here.
-// UI thread only (it runs on MainConnection).
+// UI thread only (it runs on MainConnection). The on-air assembly hands its rotation writes to a
+// writer thread of this module with a connection of its own (see FinishRotations); nothing else
+// runs there, and its outcomes are reported on the UI thread.
 
 #include <QList>
 #include <QString>
@@ -103,6 +105,11 @@ qint32 GetNextBreakTime(OleDate After, OleDate& BreakTime);
 
 // --- The assembly's own steps ------------------------------------------------------------
 BreakList CreateTempDataRecordset();
+// Waits until the rotation positions of the on-air breaks assembled so far are on disk (or their
+// write failed), then reports the failures. The on-air assembly returns before its write lands;
+// the breaks after it on this computer go on from the positions it chose, and the writes land
+// at the latest when the program ends.
+void FinishRotations();
 // The campaign's next file in turn (Random False) or a random one, recorded in its
 // fldLastBroatcastFile; the Com_Files row, or a closed set when the campaign has no file.
 Recordset GetNextInternalSpot(const QVariant& CampaignAUID, bool Random);

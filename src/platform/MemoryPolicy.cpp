@@ -1,5 +1,7 @@
 #include "platform/MemoryPolicy.h"
 
+#include <QTimer>
+
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -14,6 +16,18 @@ bool ReturnLargeBlocksToTheSystem() {
     return mapped && trimmed;
 #else
     return false;
+#endif
+}
+
+void GiveBackFreedMemoryEvery(int seconds, QObject* owner) {
+#if defined(__GLIBC__)
+    auto* timer = new QTimer(owner);
+    timer->setObjectName(QStringLiteral("give back freed memory"));
+    QObject::connect(timer, &QTimer::timeout, [] { malloc_trim(0); });
+    timer->start(seconds * 1000);
+#else
+    (void)seconds;
+    (void)owner;
 #endif
 }
 

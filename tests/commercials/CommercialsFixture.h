@@ -41,6 +41,8 @@ protected:
         SPOTS_DataModule::GetDefaultCategory();
     }
     void TearDown() override {
+        // An on-air break's rotation write lands on this test's database, not a later one's.
+        SPOTS_DataModule::FinishRotations();
         // Windows hold queries on the connection: gone before it closes.
         UnloadAllWindows();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -118,13 +120,16 @@ protected:
         OleDate breakTime;
         double defaultLength = -1;
     };
+    // `landed`: an on-air break's rotation write has landed (or failed) on return, as it has by
+    // the next break.
     Assembly assemble(qint64 breakId, OleDate day, bool skipMixing = true, bool numbered = false,
-                      OleDate breakTimeBefore = OleDate(1.5)) {
+                      OleDate breakTimeBefore = OleDate(1.5), bool landed = true) {
         Assembly a;
         a.breakTime = breakTimeBefore;
         a.list = SPOTS_DataModule::GetSpotBreakRecordset(static_cast<qint32>(breakId), day, a.start,
                                                          a.immediately, a.tail, a.breakTime,
                                                          a.defaultLength, skipMixing, numbered);
+        if (!skipMixing && landed) SPOTS_DataModule::FinishRotations();
         return a;
     }
     static QStringList titles(const SPOTS_DataModule::BreakList& list) {

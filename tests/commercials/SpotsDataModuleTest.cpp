@@ -1,8 +1,10 @@
 // The break assembly and the spot lookups on a copy of the shipped database.
 #include <sqlite3.h>
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 #include <QSet>
+#include <QThread>
 
 #include "commercials/CommercialsFixture.h"
 #include "data/DatabaseRetrieval.h"
@@ -218,8 +220,8 @@ TEST_F(SpotsDataModule, FilesInTurnAdvanceOnAirOnly) {
 }
 
 // The on-air assembly's rotations reach the other workstations as one write: a workstation
-// reading while the break commits sees none of them, and one refused write drops them all while
-// the air still gets the files chosen.
+// reading while the break's write lands sees none of them, and one refused write drops them all
+// while the air still gets the files chosen.
 TEST_F(SpotsDataModule, BreakRotationsLandTogetherOrNotAtAll) {
     const qint64 b = breakAt(11, 0);
     const OleDate day = at(2011, 12, 7);
@@ -258,56 +260,30 @@ TEST_F(SpotsDataModule, BreakRotationsLandTogetherOrNotAtAll) {
     const QList<qint64> zero = {0, 0, 0, 0}, one = {1, 1, 1, 1};
     ASSERT_EQ(positions(), zero);
 
-    // The other workstation holds a read open, so the break's commit waits on it: the moment it
-    // waits is the moment the break's writes are all made and none is on the file yet.
-    struct Held {
-        db::Connection* other = nullptr;
-        sqlite3* main = nullptr;
-        int before = 0;
-        int calls = 0;
-        int changesWhenHeld = -1;
-        std::function<QList<qint64>()> positions;
-        QList<qint64> seenWhenHeld;
-    } held;
-    held.other = &other;
-    held.main = db().handle();
-    held.before = sqlite3_total_changes(db().handle());
-    held.positions = positions;
+    // The other workstation holds a read open, so the break's write cannot land: it has begun
+    // (the studio is back in its event loop), the other still sees none of it, and once the
+    // read ends it sees all of it.
     ASSERT_TRUE(other.exec("BEGIN"));
     ASSERT_EQ(positions(), zero);
-    sqlite3_busy_handler(
-        db().handle(),
-        [](void* p, int) -> int {
-            auto* h = static_cast<Held*>(p);
-            if (h->calls++ == 0) {
-                h->changesWhenHeld = sqlite3_total_changes(h->main) - h->before;
-                h->seenWhenHeld = h->positions();
-                h->other->exec("COMMIT");
-            }
-            return h->calls < 1000;
-        },
-        &held);
-    Assembly a = assemble(b, day, false);
-    sqlite3_busy_timeout(db().handle(), uiConnectionOptions().busyTimeoutMs);
-    ASSERT_GE(held.calls, 1);
-    EXPECT_EQ(held.changesWhenHeld, 4);
-    EXPECT_EQ(held.seenWhenHeld, zero);
-    EXPECT_FALSE(other.inTransaction());
-    EXPECT_EQ(positions(), one);
+    Assembly a = assemble(b, day, false, false, OleDate(1.5), false);
     EXPECT_EQ(filesOf(a.list), secondFiles);
     EXPECT_EQ(a.list.recordCount(), 5);
+    QCoreApplication::processEvents();
+    QThread::msleep(150);
+    EXPECT_EQ(positions(), zero);
+    ASSERT_TRUE(other.exec("COMMIT"));
+    FinishRotations();
+    EXPECT_EQ(positions(), one);
     EXPECT_TRUE(takeErrors().isEmpty());
 
-    // A write refused half-way (the second campaign visited, after the first one's write): the
-    // first's is taken back, the later ones are not written, the failure is reported, and the
-    // air still gets each campaign's next file.
+    // A write refused half-way (the second campaign, after the first one's write): the first's
+    // is taken back, the later ones are not written, the failure is reported, and the air
+    // still gets each campaign's next file.
     exec(QStringLiteral("CREATE TRIGGER refuse_rotation BEFORE UPDATE OF fldLastBroatcastFile "
                         "ON Com_List WHEN OLD.AUID = %1 BEGIN SELECT RAISE(ABORT, 'rotation "
                         "refused'); END")
              .arg(campaigns[1]));
-    const int changesBefore = sqlite3_total_changes(db().handle());
     a = assemble(b, day, false);
-    EXPECT_EQ(sqlite3_total_changes(db().handle()) - changesBefore, 1);  // made, then taken back
     EXPECT_EQ(positions(), one);
     EXPECT_EQ(filesOf(a.list), firstFiles);
     EXPECT_EQ(a.list.recordCount(), 5);
@@ -325,17 +301,31 @@ TEST_F(SpotsDataModule, BreakRotationsLandTogetherOrNotAtAll) {
     EXPECT_EQ(positions(), zero);
     EXPECT_EQ(filesOf(a.list), firstFiles);
     EXPECT_TRUE(takeErrors().isEmpty());
+
+    // A campaign another computer turned meanwhile is not overwritten: the break's writes are
+    // dropped and reported, the other computer's position stays.
+    a = assemble(b, day, false, false, OleDate(1.5), false);
+    EXPECT_EQ(filesOf(a.list), secondFiles);
+    ASSERT_TRUE(other.exec(QStringLiteral("UPDATE Com_List SET fldLastBroatcastFile = 5 WHERE "
+                                          "AUID = %1")
+                               .arg(campaigns[3])));
+    FinishRotations();
+    EXPECT_EQ(positions(), QList<qint64>({0, 0, 0, 5}));
+    const QStringList turned = takeErrors();
+    ASSERT_EQ(turned.size(), 1) << turned.join(" | ").toStdString();
+    EXPECT_TRUE(turned[0].contains("changed by another computer")) << turned[0].toStdString();
 }
 
-// Another workstation holds the database for writing: the break still comes, each campaign on
-// its next file, and the stored positions wait for a break that can write them.
+// Another workstation holds the database for writing: the break comes at once, each campaign on
+// its next file, without the studio's thread waiting for the other computer, and the positions
+// land once the other computer lets go.
 TEST_F(SpotsDataModule, BusyDatabaseStillGivesTheAirItsBreak) {
     const qint64 b = breakAt(11, 0);
     const OleDate day = at(2011, 12, 7);
     QList<qint64> campaigns, secondFiles;
     for (int i = 0; i < 3; ++i) {
-        const qint64 c = addCampaign(QStringLiteral("rotating %1").arg(i),
-                                     {{"fldOrder", kOrderInTurn}});
+        const qint64 c =
+            addCampaign(QStringLiteral("rotating %1").arg(i), {{"fldOrder", kOrderInTurn}});
         campaigns << c;
         program(c, addFile(c, QStringLiteral("c%1-a").arg(i)), b, day, 2 + 4 * i);
         secondFiles << addFile(c, QStringLiteral("c%1-b").arg(i));
@@ -344,7 +334,18 @@ TEST_F(SpotsDataModule, BusyDatabaseStillGivesTheAirItsBreak) {
     ASSERT_TRUE(other.open(mainDatabasePath(m_folder.path()))) << other.lastError().toStdString();
     ASSERT_TRUE(other.exec("BEGIN IMMEDIATE"));
 
-    const Assembly a = assemble(b, day, false);
+    // Every wait of the studio's connection for the other's lock passes through here.
+    int waits = 0;
+    sqlite3_busy_handler(
+        db().handle(),
+        [](void* count, int) -> int {
+            ++*static_cast<int*>(count);
+            return 0;
+        },
+        &waits);
+    const Assembly a = assemble(b, day, false, false, OleDate(1.5), false);
+    sqlite3_busy_timeout(db().handle(), uiConnectionOptions().busyTimeoutMs);
+    EXPECT_EQ(waits, 0);
     QList<qint64> played;
     for (qint64 c : campaigns)
         for (const BreakRow& r : a.list)
@@ -352,12 +353,12 @@ TEST_F(SpotsDataModule, BusyDatabaseStillGivesTheAirItsBreak) {
     EXPECT_EQ(played, secondFiles);
     EXPECT_FALSE(db().inTransaction());
     ASSERT_TRUE(other.exec("COMMIT"));
+    FinishRotations();
     for (qint64 c : campaigns)
         EXPECT_EQ(db::scalar(other, "SELECT fldLastBroatcastFile FROM Com_List WHERE AUID = :c",
                              {{"c", c}})
                       ->toLongLong(),
-                  0);
-    EXPECT_TRUE(debugLog().contains("@  GetNextInternalSpot (Spots Data Module)"));
+                  1);
     EXPECT_TRUE(takeErrors().isEmpty());
 }
 

@@ -770,6 +770,32 @@ TEST_F(AirTest, AnArmCancelledByAPreloadIsMadeAgain) {
     EXPECT_LT(longestSilence(), 0.05);
 }
 
+// A break that times the air asks for the arm as it goes in, before anything has loaded its
+// first spot: the arm loads it, and the spot starts on the mix point's sample, not after the
+// item on air has played out.
+TEST_F(AirTest, AnArmAskedForBeforeTheNewDeckOneIsLoadedLoadsIt) {
+    airWithArmedNext();
+    ASSERT_EQ(engine->armedPlayer(), 2);
+    putTone(1, "spot.wav", 6, 5, 880, kCommercial);
+    engine->armNextDeck();
+    EXPECT_EQ(engine->armedPlayer(), 2);
+    EXPECT_TRUE(engine->StudioPlayer(2)->isArmed());
+    EXPECT_TRUE(engine->StudioPlayer(2)->filename().endsWith("spot.wav"));
+
+    // The studio's thread is held from here to past the mix point: only the arm starts it.
+    StudioPlayerPort* next = engine->StudioPlayer(2);
+    for (int i = 0; i < 300 && next->PlayState() != 2; ++i) {
+        pump(0.02);
+        air.insert(air.end(), rendered.begin(), rendered.end());
+    }
+    ASSERT_EQ(next->PlayState(), 2);
+    EXPECT_NEAR(engine->StudioPlayer(1)->CurrentPosition(), 5 - StudioEngine::acc(), 0.05);
+    run(0.1);
+    EXPECT_EQ(engine->ActivePlayer, 2);
+    EXPECT_EQ(engine->Decks().text(Title, 0), "Title spot.wav");
+    EXPECT_LT(longestSilence(), 0.05);
+}
+
 // The item on air ends before the arm's point: a fade that ran out lets its player go (which
 // cancels the arm), a file shorter than its mix point never reaches it. The armed item sounds
 // from the tick that starts the switch, before the switch's work is done.

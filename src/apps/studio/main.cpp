@@ -58,6 +58,8 @@ namespace brivon {
 
 void WireStudioProgram() {
     ReturnLargeBlocksToTheSystem();
+    // A studio at rest for weeks keeps no more than it uses.
+    if (qApp) GiveBackFreedMemoryEvery(10, qApp);
     // The studio's players, before anything makes the program's engine.
     onair::InstallStudioPlayers();
     InstallWindowPlacementGuard();

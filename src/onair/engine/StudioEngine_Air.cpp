@@ -201,6 +201,10 @@ void StudioEngine::armNextDeck() {
     const int index = ActivePlayer + 1 > 3 ? 1 : ActivePlayer + 1;
     StudioPlayerPort* next = StudioPlayer(index);
     const QString mapped = ServerFile(Decks().cell(File, 1));
+    // Deck 1 changed since its player was loaded (a break that times the air as it goes in asks
+    // for the arm before anything preloads it): loaded now, or this attempt would count as made
+    // and the new item would wait for a switch of its own past the mix point.
+    if (next->filename() != mapped && next->pendingFile() != mapped) PrepaireNextDeck();
     if (next->filename() != mapped && next->pendingFile() != mapped) return;
     skipOnError("frmStudio.armNextDeck ", [&] {
         // An armed item is opened now, so that its start cue can be set.

@@ -15,6 +15,7 @@
 #include "onair/engine/StudioEngine.h"
 #include "platform/Clock.h"
 #include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
 #include "shell/RunMarker.h"
 #include "shell/StartupServices.h"
 
@@ -100,11 +101,28 @@ void StudioEvents::rebuild() {
     const bool sequencerWasOn = sequencer.isEnabled();
     schedule.setEnabled(false);
     sequencer.setEnabled(false);
-    clearAll();
-    rebuildStep([&] { listBreaks(from, windowEnd); });
-    rebuildStep([&] { listTimedPlaylists(from, windowEnd); });
-    rebuildStep([&] { listRebroadcasts(now, windowEnd); });
-    rebuildStep([&] { listForcedClocks(now, windowEnd); });
+    auto list = [&] {
+        clearAll();
+        rebuildStep([&] { listBreaks(from, windowEnd); });
+        rebuildStep([&] { listTimedPlaylists(from, windowEnd); });
+        rebuildStep([&] { listRebroadcasts(now, windowEnd); });
+        rebuildStep([&] { listForcedClocks(now, windowEnd); });
+    };
+    // The coming breaks' rows are replaced in one write, flushed to the station's file once
+    // instead of at every row while the air waits for this thread (a database another computer
+    // holds lists them row by row, as before). A write refused at its end leaves the rows as they
+    // were, and the list is made again row by row.
+    bool again = false;
+    {
+        db::Transaction writes(MainConnection());
+        list();
+        if (writes.isActive() && !writes.commit()) {
+            SaveDEBUG(QStringLiteral("The coming events' rows were not written together (") +
+                      writes.error() + QStringLiteral("): listed again row by row"));
+            again = true;
+        }
+    }
+    if (again) list();
     RefreshEventWindow();
     schedule.setEnabled(scheduleWasOn);
     sequencer.setEnabled(sequencerWasOn);

@@ -21,6 +21,7 @@
 #include "platform/DateFormat.h"
 #include "platform/VbRuntime.h"
 #include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
 #include "shell/RunMarker.h"
 
 namespace brivon::onair {
@@ -393,6 +394,9 @@ void StudioEvents::InsertPlaylist(const QVariant& PlaylistID, qint16 Deck, qint3
                                   bool PushDown) {
     StudioEngine& e = m_engine;
     auto step = [](auto&& body) { return guarded(kInsertPlaylist, body); };
+    // The playlist's order and its songs' rests are written together and flushed to the station's
+    // file once, not at every row while the air waits for this thread.
+    db::Transaction writes(MainConnection());
 
     QString title;
     bool titleFound = false;
@@ -541,6 +545,11 @@ void StudioEvents::InsertPlaylist(const QVariant& PlaylistID, qint16 Deck, qint3
     step([&] { e.view().UpdateDecks(false); });
     if (e.StudioMode == kAutomation)
         step([&] { e.AUTO_FillDecks(QStringLiteral("BY INSERT PLAYLIST ROUTINE")); });
+    if (writes.isActive() && !writes.commit())
+        ReportError(QStringLiteral("The songs of playlist '") + title +
+                    QStringLiteral("' are in the running order, but their rest could not be "
+                                   "written: ") +
+                    writes.error());
     step([&] { e.view().UpdateDecks(false); });
 }
 
