@@ -316,6 +316,15 @@ public:
         return run(m_file, "SELECT * FROM Com_Files WHERE AUID = :f",
                    {{QStringLiteral("f"), file}});
     }
+    // The row of the file at `index` of the campaign's files; a campaign without files has none.
+    Recordset chosen(const QList<qint64>& files, int index, double campaign) {
+        if (files.isEmpty())
+            return Recordset::failed(
+                QStringLiteral("The campaign %1 has no spot file").arg(campaign));
+        db::Query& row = file(files.at(index));
+        if (!row.ok()) return Recordset::failed(row.error());
+        return Recordset::fromQuery(row);
+    }
 
 private:
     struct Statement {
@@ -392,12 +401,7 @@ Recordset nextInternalSpot(RotationStatements& statements, const QVariant& Campa
         if (!q.ok()) writeFailed(q.error());
     }
     if (transaction.isActive() && !transaction.commit()) writeFailed(transaction.error());
-
-    if (n == 0)
-        return Recordset::failed(QStringLiteral("The campaign %1 has no spot file").arg(campaign));
-    db::Query& row = statements.file(files.at(idx));
-    if (!row.ok()) return Recordset::failed(row.error());
-    return Recordset::fromQuery(row);
+    return statements.chosen(files, idx, campaign);
 }
 }  // namespace
 
@@ -711,12 +715,7 @@ Recordset chooseFile(RotationStatements& statements, qint64 campaign, bool Rando
     const int n = int(files.size());
     const int idx = nextPosition(n, last, Random, s);
     if (campaignFound && !(storedAsNumber && last == idx)) writes.append({campaign, found, idx});
-
-    if (n == 0)
-        return Recordset::failed(QStringLiteral("The campaign %1 has no spot file").arg(campaign));
-    db::Query& row = statements.file(files.at(idx));
-    if (!row.ok()) return Recordset::failed(row.error());
-    return Recordset::fromQuery(row);
+    return statements.chosen(files, idx, double(campaign));
 }
 
 }  // namespace
