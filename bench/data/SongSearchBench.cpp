@@ -44,17 +44,8 @@ struct Station {
 std::map<int, Station> g_stations;
 db::Connection* g_db = nullptr;  // the station of the benchmark running
 
-std::vector<int> benchSizes() {
-    std::vector<int> sizes;
-    const QString named = qEnvironmentVariable("BRIVON_BENCH_SONGS");
-    for (const QString& part : named.split(QLatin1Char(','), Qt::SkipEmptyParts))
-        if (part.trimmed().toInt() > 0) sizes.push_back(part.trimmed().toInt());
-    if (sizes.empty()) sizes = {10000, 100000, 1000000};
-    return sizes;
-}
-
 bool prepareDatabases() {
-    for (const int songs : benchSizes()) {
+    for (const int songs : bench::BenchSizes()) {
         Station station;
         station.dir = std::make_unique<QTemporaryDir>();
         const QString path = bench::CopyShippedMainDatabase(*station.dir);
@@ -485,7 +476,7 @@ void BM_CountInstr(benchmark::State& state) {
 
 // Every size the run filled, smallest first.
 void sizes(benchmark::internal::Benchmark* b) {
-    for (const int songs : benchSizes()) b->Arg(songs);
+    for (const int songs : bench::BenchSizes()) b->Arg(songs);
 }
 
 BENCHMARK(BM_PlainScanAllTitles)->Apply(sizes)->Unit(benchmark::kMillisecond);

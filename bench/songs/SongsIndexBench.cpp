@@ -46,15 +46,6 @@ std::unique_ptr<QTemporaryDir> g_dir;
 std::map<int, std::unique_ptr<QTemporaryDir>> g_stations;
 int g_open = 0;
 
-std::vector<int> benchSizes() {
-    std::vector<int> sizes;
-    const QString named = qEnvironmentVariable("BRIVON_BENCH_SONGS");
-    for (const QString& part : named.split(QLatin1Char(','), Qt::SkipEmptyParts))
-        if (part.trimmed().toInt() > 0) sizes.push_back(part.trimmed().toInt());
-    if (sizes.empty()) sizes = {10000, 100000, 1000000};
-    return sizes;
-}
-
 QString stationPath(int songs) {
     return g_stations.at(songs)->path() + QStringLiteral("/BNTN2DB-V1.MDB");
 }
@@ -80,7 +71,7 @@ bool prepare() {
     setMessageBoxPresenter([](const MessageBoxRequest&) { return kMsgOk; });
     sound::Engine::setNoSoundClock(sound::NoSoundClock::Manual);
     sound::Engine::openOutput(0);
-    for (const int songs : benchSizes()) {
+    for (const int songs : bench::BenchSizes()) {
         auto dir = std::make_unique<QTemporaryDir>();
         const QString keep = qEnvironmentVariable("BRIVON_BENCH_KEEP");
         const QString kept =
@@ -346,11 +337,11 @@ void BM_StatisticsOfTheWholeList(benchmark::State& state) {
 
 // Every size the run filled, smallest first.
 void sizes(benchmark::internal::Benchmark* b) {
-    for (const int songs : benchSizes()) b->Arg(songs);
+    for (const int songs : bench::BenchSizes()) b->Arg(songs);
 }
 // Each size, with 0: since logging started; 1: the window's opening month.
 void sizesAndPeriods(benchmark::internal::Benchmark* b) {
-    for (const int songs : benchSizes()) b->Args({songs, 0})->Args({songs, 1});
+    for (const int songs : bench::BenchSizes()) b->Args({songs, 0})->Args({songs, 1});
 }
 
 BENCHMARK(BM_IndexLoadFirstSearchFirstPage)->Apply(sizes)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -115,4 +115,13 @@ QList<qint64> SpreadSongs(db::Connection& c, int count) {
     return picked;
 }
 
+std::vector<int> BenchSizes() {
+    std::vector<int> sizes;
+    const QString named = qEnvironmentVariable("BRIVON_BENCH_SONGS");
+    for (const QString& part : named.split(QLatin1Char(','), Qt::SkipEmptyParts))
+        if (part.trimmed().toInt() > 0) sizes.push_back(part.trimmed().toInt());
+    if (sizes.empty()) sizes = {10000, 100000, 1000000};
+    return sizes;
+}
+
 }  // namespace brivon::bench

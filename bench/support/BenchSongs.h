@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QString>
+#include <vector>
 
 class QTemporaryDir;
 
@@ -30,6 +31,10 @@ bool FillBenchSongs(db::Connection& connection, int songs = kBenchSongs);
 // `count` songs' keys from the whole table, evenly apart and in a shuffled order (the same on
 // every run), as a playlist picks them: not neighbours in the table or in its key order.
 QList<qint64> SpreadSongs(db::Connection& connection, int count);
+
+// The library sizes a scale bench runs at: those BRIVON_BENCH_SONGS names ("10000,250000"), or
+// 10k, 100k and 1M.
+std::vector<int> BenchSizes();
 
 }  // namespace bench
 }  // namespace brivon
