@@ -37,24 +37,36 @@ TEST(ReadAheadTest, ASourceReadsAheadTheSameWallTimeAtAnySpeed) {
     Engine::setNoSoundClock(NoSoundClock::RealTime);
 }
 
+// The "No sound" device at 60 times real time, a mixer playing on it.
+class ReadAheadAtSixtyTimes : public ::testing::Test {
+protected:
+    void SetUp() override {
+#if defined(__SANITIZE_THREAD__)
+        // Sixty times the wall's pace is a decoding speed the ThreadSanitizer build cannot keep;
+        // the other builds run these.
+        GTEST_SKIP() << "too slow for the wall's pace at 60x under ThreadSanitizer";
+#endif
+        Engine::setNoSoundClock(NoSoundClock::Scaled, 60.0);
+        ASSERT_TRUE(Engine::openOutput(0));
+        mixer = Engine::createMixer(44100, 2, kMixerNonStop);
+        ASSERT_TRUE(Engine::play(mixer));
+    }
+    void TearDown() override {
+        Engine::shutdownAll();
+        Engine::setNoSoundClock(NoSoundClock::RealTime);
+    }
+    Handle mixer = 0;
+};
+
 // A source moved with its read-ahead full (a player setting the start of an item opened ahead)
 // and started soon after, on a device 60 times faster than real time: the older blocks go at once
 // and the seek's first ones play while the worker, asleep over the full read-ahead, has not
 // looked again yet. Those must last until it does.
-TEST(ReadAheadTest, AMoveWithAFullReadAheadThenAStartPlaysOnAtSixtyTimes) {
-#if defined(__SANITIZE_THREAD__)
-    // Sixty times the wall's pace is a decoding speed the ThreadSanitizer build cannot keep
-    // beside the other tests; the other builds run it.
-    GTEST_SKIP() << "too slow for the wall's pace at 60x under ThreadSanitizer";
-#endif
+TEST_F(ReadAheadAtSixtyTimes, AMoveWithAFullReadAheadThenAStartPlaysOn) {
     QTemporaryDir dir;
     AudioSpec spec;
     spec.seconds = 120;
     const QString path = GeneratedAudio::make(dir.path(), "long.wav", AudioFormat::Wav, spec);
-    Engine::setNoSoundClock(NoSoundClock::Scaled, 60.0);
-    ASSERT_TRUE(Engine::openOutput(0));
-    const Handle mixer = Engine::createMixer(44100, 2, kMixerNonStop);
-    ASSERT_TRUE(Engine::play(mixer));
     for (const double target : {60.0, 20.0, 90.0, 5.0}) {
         const Handle h = Engine::createFileSource(path, kStreamDecode);
         ASSERT_NE(h, 0u);
@@ -66,25 +78,16 @@ TEST(ReadAheadTest, AMoveWithAFullReadAheadThenAStartPlaysOnAtSixtyTimes) {
         EXPECT_EQ(Engine::underruns(h), 0) << "after the move to " << target << " s";
         ASSERT_TRUE(Engine::freeSource(h));
     }
-    Engine::shutdownAll();
-    Engine::setNoSoundClock(NoSoundClock::RealTime);
 }
 
 // A source moved and started at once (a switch that loads its item and sets its start cue), on a
 // device 60 times faster than real time: the start waits until a margin of wall time is decoded
 // at the new position, not only its first chunk, so that a worker held up just after the start
 // (preempted, a slow disk) does not leave it dry. MP3 and FLAC take longest to decode.
-TEST(ReadAheadTest, AStartAtSixtyTimesHasAMarginOfWallTimeDecoded) {
-#if defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "too slow for the wall's pace at 60x under ThreadSanitizer";
-#endif
+TEST_F(ReadAheadAtSixtyTimes, AStartHasAMarginOfWallTimeDecoded) {
     QTemporaryDir dir;
     AudioSpec spec;
     spec.seconds = 120;
-    Engine::setNoSoundClock(NoSoundClock::Scaled, 60.0);
-    ASSERT_TRUE(Engine::openOutput(0));
-    const Handle mixer = Engine::createMixer(44100, 2, kMixerNonStop);
-    ASSERT_TRUE(Engine::play(mixer));
     for (const AudioFormat format : {AudioFormat::Mp3, AudioFormat::Flac}) {
         const QString path = GeneratedAudio::make(
             dir.path(), format == AudioFormat::Mp3 ? "long.mp3" : "long.flac", format, spec);
@@ -100,25 +103,16 @@ TEST(ReadAheadTest, AStartAtSixtyTimesHasAMarginOfWallTimeDecoded) {
             ASSERT_TRUE(Engine::freeSource(h));
         }
     }
-    Engine::shutdownAll();
-    Engine::setNoSoundClock(NoSoundClock::RealTime);
 }
 
 // A source that waits paused in its mixer with its read-ahead full (the next deck, armed) is
 // looked at less often the longer nobody draws on it; at 60 times real time the start by its
 // arm, or by hand after a longer rest, still finds enough there until its worker looks again.
-TEST(ReadAheadTest, ASourceStartedAfterARestPlaysOnAtSixtyTimes) {
-#if defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "too slow for the wall's pace at 60x under ThreadSanitizer";
-#endif
+TEST_F(ReadAheadAtSixtyTimes, ASourceStartedAfterARestPlaysOn) {
     QTemporaryDir dir;
     AudioSpec spec;
     spec.seconds = 240;
     const QString path = GeneratedAudio::make(dir.path(), "long.wav", AudioFormat::Wav, spec);
-    Engine::setNoSoundClock(NoSoundClock::Scaled, 60.0);
-    ASSERT_TRUE(Engine::openOutput(0));
-    const Handle mixer = Engine::createMixer(44100, 2, kMixerNonStop);
-    ASSERT_TRUE(Engine::play(mixer));
     for (const bool byArm : {true, false}) {
         for (const int restMs : {40, 700, 1700}) {
             SCOPED_TRACE(std::string(byArm ? "by its arm" : "by hand") + " after " +
@@ -150,8 +144,6 @@ TEST(ReadAheadTest, ASourceStartedAfterARestPlaysOnAtSixtyTimes) {
             ASSERT_TRUE(Engine::freeSource(onAir));
         }
     }
-    Engine::shutdownAll();
-    Engine::setNoSoundClock(NoSoundClock::RealTime);
 }
 
 }  // namespace
