@@ -55,6 +55,7 @@ public:
         QString sql;
         QString countSql;  // the same rows, as the database counts them fastest; empty: sql
         QString totalSql;  // their number, where the database tells it without reading them
+        QString countBody;  // the same rows and columns from the songs' table alone; empty: sql
         QVariantMap binds;
         bool bpmProblem = false;
     };
