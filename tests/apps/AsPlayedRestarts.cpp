@@ -168,7 +168,7 @@ void appendLine(const QString& path, const QString& line) {
         // taken out (automation refills), a song put on air at once. They wait for the switch's
         // end; what they make sound must stand in the logs like the rest. Spots are left alone,
         // so that each break's count stays what the crash made of it.
-        if (edits && e.switching() && !wasSwitching) {
+        if (edits && startMs > 0 && e.switching() && !wasSwitching) {
             const auto isSong = [&](int d) {
                 return !e.Decks().isEmpty(d) && e.Decks().whole(Kind, d) == kSong;
             };
@@ -192,13 +192,16 @@ void appendLine(const QString& path, const QString& line) {
         const bool firedArm =
             (armed && (armed->PlayState() == 2 || !armed->armStartedFile().isEmpty())) || !onAir ||
             onAir->PlayState() != 2 || e.Decks().number(MixPos, 0) - onAir->CurrentPosition() < 10;
-        if (runS > 0 && Clock::msecsSinceEpoch() - startMs > runS * 1000 && !e.switching() &&
-            !e.sweeperSwitching() && !firedArm) {
+        if (runS > 0 && startMs > 0 && Clock::msecsSinceEpoch() - startMs > runS * 1000 &&
+            !e.switching() && !e.sweeperSwitching() && !firedArm) {
             watch.stop();
             TerminateProgram(true, false);
         }
     });
     QTimer::singleShot(0, qApp, [&] {
+        // Watched from the start: the start-up puts the programme on air before it has done, and
+        // on a loaded machine an item can start and end before it returns.
+        watch.start(2);
         Main();
         if (ProgramEnded()) {
             appendLine(heard, QStringLiteral("FAILED the start-up ended the program"));
@@ -209,7 +212,6 @@ void appendLine(const QString& path, const QString& line) {
         appendLine(
             heard,
             QStringLiteral("START %1 %2").arg(QDateTime::currentMSecsSinceEpoch()).arg(startMs));
-        watch.start(2);
     });
     qApp->exec();
     std::_Exit(0);

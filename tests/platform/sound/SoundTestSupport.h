@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QThread>
 #include <algorithm>
 #include <cmath>
 #include <condition_variable>
@@ -25,6 +26,21 @@
 namespace brivon::test {
 
 using sound::Engine;
+
+// Reads `value` every `stepMs` until two readings agree (a worker that has filled its read-ahead
+// and stopped), at most `timeoutMs`; the last reading.
+template <class Read>
+inline std::int64_t steadyValue(Read value, int stepMs, int timeoutMs) {
+    std::int64_t now = -1, last = -2;
+    QElapsedTimer t;
+    t.start();
+    while (now != last && t.elapsed() < timeoutMs) {
+        last = now;
+        QThread::msleep(stepMs);
+        now = value();
+    }
+    return now;
+}
 
 // Opens the "No sound" device pumped by hand, so a test renders seconds in milliseconds.
 class ManualDeviceTest : public ::testing::Test {

@@ -40,8 +40,12 @@ TEST_F(UnderrunJournalTest, AWorkerWaitingOnItsInputIsSeenWithWhatTheLanesWereDo
     ASSERT_NE(h, 0u) << Engine::lastError();
     ASSERT_TRUE(Engine::plug(mixer, h, 0));
 
-    // The first part plays whole (the pump waits for its data), then the line holds.
+    // The first part plays whole (the pump waits for its data), then the line holds. The pump
+    // drains faster than any device: the worker may still sleep over the read-ahead it saw full a
+    // moment ago, a quarter of the read-ahead's length (half a second) at most. Awake, it waits
+    // on the line.
     ASSERT_TRUE(Engine::pumpNoSound(kFirst - 4096));
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
     EXPECT_EQ(underrunJournal().episodes, 0);
     constexpr int kHoldMs = 150;
     {
