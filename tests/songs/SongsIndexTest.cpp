@@ -317,9 +317,9 @@ TEST_F(SongsIndexTest, PlacesAreCountedFromTheSongsAlone) {
     const int walkFrom = songsSearchWalkFrom();
     const int artistsFrom = songsSearchArtistsFrom();
     songsSearchArtistsFrom() = std::numeric_limits<int>::max();  // read by artists: counted apart
-    for (const Case& c : {Case{"", 0, false}, Case{"ab", 0, false}, Case{"ze", 3, false},
-                          Case{"café", 0, false}, Case{"café", 0, true}, Case{"abba", 1, false},
-                          Case{"noir", 2, false}}) {
+    for (const Case& c :
+         {Case{"", 0, false}, Case{"ab", 0, false}, Case{"ze", 3, false}, Case{"café", 0, false},
+          Case{"café", 0, true}, Case{"abba", 1, false}, Case{"noir", 2, false}}) {
         SCOPED_TRACE(std::string(c.text) + " in field " + std::to_string(c.field));
         songsSearchWalkFrom() = c.walk ? 0 : walkFrom;
         index()->cmdReset_Click();
