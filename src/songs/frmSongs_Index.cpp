@@ -586,6 +586,15 @@ frmSongs_Index::SongsQuery frmSongs_Index::BuildQuery() const {
     }
     // The whole list: its count, which would read each of its songs, is told from the table's.
     if (songsList && text.isEmpty() && searchColumn == nullptr) q.totalSql = kSongsListTotal;
+    // The list's conditions read the songs' own fields, and the view adds at most one artist to
+    // a song: the counts of a song's place read the songs alone, not an artist for each.
+    if (songsList) {
+        QStringList own = columns;
+        for (QString& c : own)
+            if (c == QLatin1String("BPM")) c = QStringLiteral("fldBeatsPerMinute AS BPM");
+        q.countBody = QStringLiteral("SELECT %1 FROM snDatabase WHERE %2")
+                          .arg(own.join(QStringLiteral(", ")), where.join(QStringLiteral(" AND ")));
+    }
     q.sql = select + where.join(QStringLiteral(" AND ")) +
             QStringLiteral(" ORDER BY fldARTISTNAME, fldTITLE");
     return q;
@@ -635,6 +644,7 @@ void frmSongs_Index::runSearch() {
         grid.sql = query.sql;
         grid.countSql = query.countSql;
         grid.totalSql = query.totalSql;
+        grid.countBody = query.countBody;
         grid.binds = query.binds;
         grid.updateTable = QStringLiteral("snDatabase");
         grid.keyField = QStringLiteral("AUID");

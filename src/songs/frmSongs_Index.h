@@ -53,8 +53,9 @@ public:
     // The songs query of the filter bar as it stands: SQL and its bound values (tests, bench).
     struct SongsQuery {
         QString sql;
-        QString countSql;  // the same rows, as the database counts them fastest; empty: sql
-        QString totalSql;  // their number, where the database tells it without reading them
+        QString countSql;   // the same rows, as the database counts them fastest; empty: sql
+        QString totalSql;   // their number, where the database tells it without reading them
+        QString countBody;  // the same rows and columns from the songs' table alone; empty: sql
         QVariantMap binds;
         bool bpmProblem = false;
     };

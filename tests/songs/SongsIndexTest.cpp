@@ -287,6 +287,69 @@ TEST_F(SongsIndexTest, SearchIndexAndPlainScanGiveTheSameRowsInTheSameOrder) {
     EXPECT_TRUE(takeErrors().isEmpty());
 }
 
+// The counts of a song's place read the songs' table alone wherever the list's search allows it:
+// the same songs with the same values as the list's own statement, and no artist looked up for
+// each song counted. Where another filter is set, the list's statement is counted.
+TEST_F(SongsIndexTest, PlacesAreCountedFromTheSongsAlone) {
+    song("Ελένη", "Café Noir", {{"fldAlbum", "Zebra"}});
+    song("Zappa", QString(), {{"fldAlbum", "Apostrophe"}});
+    song(QString(), QString(), {});  // no text: not in the list
+    song("Nina", "Offline", {{"fldEnabled", 0.0}});
+    auto rows = [&](const QString& sql, const QVariantMap& binds) {
+        db::Query q(db(), sql);
+        for (auto it = binds.cbegin(); it != binds.cend(); ++it) q.bind(it.key(), it.value());
+        QStringList out;
+        if (!q.exec()) return QStringList{q.error()};
+        while (q.next()) {
+            QStringList values;
+            for (int c = 0; c < q.record().count(); ++c)
+                values << q.record().fieldName(c) + '=' + q.value(c).toString();
+            out << values.join(',');
+        }
+        out.sort();
+        return out;
+    };
+    struct Case {
+        const char* text;
+        int field;
+        bool walk;
+    };
+    const int walkFrom = songsSearchWalkFrom();
+    const int artistsFrom = songsSearchArtistsFrom();
+    songsSearchArtistsFrom() = std::numeric_limits<int>::max();  // read by artists: counted apart
+    for (const Case& c :
+         {Case{"", 0, false}, Case{"ab", 0, false}, Case{"ze", 3, false}, Case{"café", 0, false},
+          Case{"café", 0, true}, Case{"abba", 1, false}, Case{"noir", 2, false}}) {
+        SCOPED_TRACE(std::string(c.text) + " in field " + std::to_string(c.field));
+        songsSearchWalkFrom() = c.walk ? 0 : walkFrom;
+        index()->cmdReset_Click();
+        index()->txtBaseText->setText(QString::fromUtf8(c.text));
+        index()->cboSearchFields->setCurrentIndex(c.field);
+        const auto query = index()->BuildQuery();
+        ASSERT_FALSE(query.countBody.isEmpty());
+        QString body = query.sql;
+        body.chop(QStringLiteral(" ORDER BY fldARTISTNAME, fldTITLE").size());
+        const QStringList listed = rows(body, query.binds);
+        EXPECT_FALSE(listed.isEmpty());
+        EXPECT_EQ(rows(query.countBody, query.binds), listed);
+        const QStringList plan =
+            rows("EXPLAIN QUERY PLAN SELECT COUNT(*) FROM (" + query.countBody +
+                     ") AS grid_rows WHERE \"fldARTISTNAME\" > 'M'",
+                 query.binds);
+        EXPECT_FALSE(plan.join(' ').contains("snArtists")) << plan.join('\n').toStdString();
+        EXPECT_FALSE(plan.join(' ').contains("LEFT-JOIN")) << plan.join('\n').toStdString();
+    }
+    songsSearchWalkFrom() = walkFrom;
+    songsSearchArtistsFrom() = artistsFrom;
+    index()->cmdReset_Click();
+    index()->chkSeeFrozen->setChecked(true);
+    EXPECT_TRUE(index()->BuildQuery().countBody.isEmpty());
+    index()->chkSeeFrozen->setChecked(false);
+    index()->chkDisabledSongs->setChecked(true);
+    EXPECT_TRUE(index()->BuildQuery().countBody.isEmpty());
+    EXPECT_TRUE(takeErrors().isEmpty());
+}
+
 // Songs written by the stock sqlite3 tool (a station engineer, a repair script), which cannot fold
 // a text as the search does: the search finds them as they now stand at once, as it does after the
 // next start, and the tool still checks the database. The program's own writes are folded as they

@@ -1472,10 +1472,15 @@ QString SqlGridSource::rowsBefore(const QVector<QVariant>& at, bool after,
     return test;
 }
 
-// The count of the rows of the result that pass `where`, as an expression. Where the aggregate
-// would keep a join (countKeepsJoin) the rows are counted from a subquery that is not one: SQLite
-// then leaves out the LEFT JOIN whose columns the count does not use.
+// The count of the rows of the result that pass `where`, as an expression: from the query's
+// count body where it has one. Where the aggregate would keep a join (countKeepsJoin) the rows
+// are counted from a subquery that is not one: SQLite then leaves out the LEFT JOIN whose columns
+// the count does not use, but hands each row from that subquery to the count, which costs about
+// as much again as counting them.
 QString SqlGridSource::countOf(const QString& where) {
+    if (!m_query.countBody.isEmpty())
+        return QStringLiteral("(SELECT COUNT(*) FROM (") + m_query.countBody +
+               QStringLiteral(") AS grid_rows WHERE ") + where + QLatin1Char(')');
     if (!countKeepsJoin())
         return QStringLiteral("(SELECT COUNT(*) FROM (") + m_body +
                QStringLiteral(") AS grid_rows WHERE ") + where + QLatin1Char(')');

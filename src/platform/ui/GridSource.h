@@ -35,6 +35,10 @@ struct GridQuery {
     // tells it without reading them (counts it keeps of a whole table, and of few rows); empty:
     // the rows are counted. Places in the result are then counted from its nearer end.
     QString totalSql;
+    // The same rows and columns as `sql` (its binds, no order), read without a join that a count
+    // does not need: the counts of parts of the result read it (SQLite keeps a LEFT JOIN in an
+    // aggregate and looks up a row of it for every row counted). Empty: they read `sql`.
+    QString countBody;
     QVariantMap binds;               // ":name" -> value
     QString updateTable;             // empty: the grid is read-only
     QString keyField;                // result column that identifies a row (e.g. "AUID")
