@@ -1135,12 +1135,23 @@ TEST_F(AirTest, AFileDamagedAfterItsPreloadHandsOverAtOnceAndSaysWhy) {
             }
             // Live assist moves on at the switch; in automation the sequencer does, at once. A
             // few milliseconds left may end before the engine tells of it: its row comes later.
-            run(4, [&] {
+            const auto movedOnAndSaid = [&] {
                 const bool movedOn = engine->Decks().text(Title, 0) == "Title c.wav" ||
                                      (!automation &&
                                       engine->StudioPlayer(engine->ActivePlayer)->PlayState() == 0);
                 return movedOn && !problemTitles().filter("Failed to play Artist b.wav").isEmpty();
-            });
+            };
+            run(4, movedOnAndSaid);
+            // The end of what was left reaches the engine from its own threads, in wall time, and
+            // the pump renders those four seconds in a few milliseconds: on a loaded machine the
+            // notice comes later. It is waited for with the sequencer ticking and no more output.
+            QElapsedTimer notice;
+            notice.start();
+            while (!movedOnAndSaid() && notice.elapsed() < 2000) {
+                QCoreApplication::processEvents();
+                engine->tmrSequenceMusic_Timer();
+                QThread::msleep(1);
+            }
             EXPECT_LT(wall.elapsed(), LoadTimeOut / 2);  // the load timeout was not waited out
             const QStringList problems = problemTitles().filter("Failed to play Artist b.wav");
             EXPECT_EQ(problems.size(), 1) << problemTitles().join('\n').toStdString();
