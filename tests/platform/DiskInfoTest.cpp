@@ -67,12 +67,13 @@ TEST_F(DiskInfoTest, SpaceOfTheTempFolderIsWhatStatvfsSays) {
         if (attempt > 0) QThread::msleep(5);
         const VfsFigures before = vfsOf(m_dir.path());
         const auto space = DiskInfo::freeSpace(m_dir.path());
+        const auto totalFree = DiskInfo::totalFreeBytes(m_dir.path());
         const VfsFigures after = vfsOf(m_dir.path());
         ASSERT_TRUE(space.has_value());
         if (!(before == after)) continue;
         EXPECT_EQ(space->totalBytes, before.total);
         EXPECT_EQ(space->totalFreeBytes, before.free);
-        EXPECT_EQ(DiskInfo::totalFreeBytes(m_dir.path()), before.free);
+        EXPECT_EQ(totalFree, before.free);
         compared = true;
     }
     EXPECT_TRUE(compared) << "the disk never held still";
