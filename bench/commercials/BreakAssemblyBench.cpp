@@ -44,6 +44,9 @@ void assemble(benchmark::State& state, bool skipMixing, bool paced) {
         // Paced: the last break's rotations have landed, as they have between two real breaks;
         // otherwise the break is assembled while the last one's write may still be landing.
         if (paced) SPOTS_DataModule::FinishRotations();
+        // Back to back: the event loop has handed the last break's write to the writer, which
+        // may still be landing it.
+        else QCoreApplication::sendPostedEvents();
         const bench::IoTimes before = bench::ioTimes();
         const auto begin = std::chrono::steady_clock::now();
         OleDate start, breakTime;

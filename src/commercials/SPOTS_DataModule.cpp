@@ -438,8 +438,8 @@ public:
     }
 
     // UI thread: one break's writes. They start once the UI thread is back in its event loop
-    // (the insertion of the break into the decks, with its own writes, done), or at the next
-    // assembly or finish(), so that they do not take the database from the insertion.
+    // (the insertion of the break into the decks, with its own writes, done), or at finish(), so
+    // that they take the database from neither the insertion nor the next break's reads.
     void submit(const QString& path, const QList<RotationWrite>& writes) {
         if (writes.isEmpty()) return;
         if (path != m_pendingPath) {
@@ -569,7 +569,8 @@ private:
             const QByteArray file = job.path.toUtf8();
             int rc = sqlite3_open_v2(file.constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr);
             if (rc == SQLITE_OK) {
-                sqlite3_busy_timeout(m_db, 10000);
+                static const int kWaitForLocksMs = 10000;
+                db::waitForLocks(m_db, &kWaitForLocksMs);
                 rc = sqlite3_exec(m_db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL",
                                   nullptr, nullptr, nullptr);
             }
@@ -814,7 +815,9 @@ BreakList GetSpotBreakRecordset(qint32 BreakReference, const OleDate& PlayDate,
     // reported then, and the air still plays the files chosen.
     QList<RotationWrite> rotations;
     if (!SkipMixing) {
-        RotationWriter::instance().release();
+        // Writes of earlier breaks still held (no event loop ran since) stay held with this
+        // break's: its reads take their positions from the writer's overlay, and a write landing
+        // meanwhile would hold those reads out for its commit.
         RotationWriter::instance().drain();
         RotationStatements statements;
         QList<RotationWrite> writes;

@@ -362,6 +362,55 @@ TEST_F(SpotsDataModule, BusyDatabaseStillGivesTheAirItsBreak) {
     EXPECT_TRUE(takeErrors().isEmpty());
 }
 
+// Two breaks assembled in one pass of the studio's thread (no event loop between them): the
+// first break's write waits until the thread is back in its loop, so it cannot hold the second
+// break's reads out with its commit, and both land, in order, after. Another workstation reading
+// the file makes a write that started sit at its commit, which refuses every new read meanwhile.
+TEST_F(SpotsDataModule, TheNextBreakInTheSamePassReadsWithoutWaitingForTheLastOnesWrite) {
+    const qint64 b = breakAt(11, 0);
+    const OleDate day = at(2011, 12, 7);
+    const qint64 c = addCampaign("rotating", {{"fldOrder", kOrderInTurn}});
+    const qint64 f0 = addFile(c, "first");
+    const qint64 f1 = addFile(c, "second");
+    const qint64 f2 = addFile(c, "third");
+    program(c, f0, b, day, 14);
+    // A break before, landed: the writer has its connection open, so it is quick to its commit.
+    EXPECT_EQ(files(assemble(b, day, false).list), QList<qint64>{f1});
+    db::Connection other(QStringLiteral("other workstation"));
+    ASSERT_TRUE(other.open(mainDatabasePath(m_folder.path()))) << other.lastError().toStdString();
+    ASSERT_TRUE(other.exec("BEGIN"));
+    ASSERT_TRUE(db::scalar(other, "SELECT COUNT(*) FROM Com_List").has_value());
+
+    const Assembly first = assemble(b, day, false, false, OleDate(1.5), false);
+    int waits = 0;
+    sqlite3_busy_handler(
+        db().handle(),
+        [](void* count, int) -> int {
+            ++*static_cast<int*>(count);
+            return 0;
+        },
+        &waits);
+    const Assembly second = assemble(b, day, false, false, OleDate(1.5), false);
+    sqlite3_busy_timeout(db().handle(), uiConnectionOptions().busyTimeoutMs);
+    EXPECT_EQ(waits, 0);
+    EXPECT_EQ(files(first.list), QList<qint64>{f2});
+    EXPECT_EQ(files(second.list), QList<qint64>{f0});
+    const auto stored = [&] {
+        return db::scalar(other, "SELECT fldLastBroatcastFile FROM Com_List WHERE AUID = :c",
+                          {{"c", c}})
+            ->toLongLong();
+    };
+    EXPECT_EQ(stored(), 1);
+    ASSERT_TRUE(other.exec("COMMIT"));
+    // Neither write has started while the thread has not been back in its loop.
+    QThread::msleep(200);
+    EXPECT_EQ(stored(), 1);
+    QCoreApplication::sendPostedEvents();
+    FinishRotations();
+    EXPECT_EQ(stored(), 0);
+    EXPECT_TRUE(takeErrors().isEmpty());
+}
+
 // Campaigns of one file stay on it: the on-air break writes nothing to the file (another
 // workstation sees no change of the database), unless the stored position is not yet the
 // number 0.

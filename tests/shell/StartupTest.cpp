@@ -30,9 +30,8 @@
 #include "shell/StartupServices.h"
 #include "shell/StationConnection.h"
 #include "shell/Studio_Exclusive.h"
-#include "support/TestEnvironment.h"
-
 #include "support/ShellGlobals.h"
+#include "support/TestEnvironment.h"
 
 using namespace brivon;
 
@@ -148,8 +147,7 @@ TEST_F(StartupTest, FreshFolderComesUpStepByStep) {
     EXPECT_TRUE(MainConnection().isOpen());
     // The user-interface thread's connections wait only briefly for another computer's lock.
     for (db::Connection* c : {&MainConnection(), &StationsConnection()})
-        EXPECT_EQ(db::scalar(*c, "PRAGMA busy_timeout").value_or(QVariant()).toInt(),
-                  kUiBusyWaitMs);
+        EXPECT_EQ(c->busyWaitMs(), kUiBusyWaitMs);
     EXPECT_EQ(QFileInfo(MainConnection().path()).canonicalFilePath(),
               QFileInfo(folder.file("Databases/BNTN2DB-V1.MDB")).canonicalFilePath());
     EXPECT_EQ(CurrentStationPath(), folder.path());

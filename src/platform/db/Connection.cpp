@@ -21,7 +21,25 @@ std::atomic<quint64> g_connectionCounter{0};
 QString handleError(sqlite3* handle) {
     return handle ? QString::fromUtf8(sqlite3_errmsg(handle)) : QStringLiteral("not open");
 }
+
+int waitOnce(void* limit, int tries) {
+    constexpr qint64 kShortUs = 250, kShortTries = 80, kLongUs = 10000;
+    const qint64 limitUs = qint64(*static_cast<const int*>(limit)) * 1000;
+    // What the tries before this one slept, as SQLite's own handler reckons it.
+    const qint64 sleptUs = tries < kShortTries
+                               ? tries * kShortUs
+                               : kShortTries * kShortUs + (tries - kShortTries) * kLongUs;
+    if (sleptUs >= limitUs) return 0;
+    const qint64 step = qMin(tries < kShortTries ? kShortUs : kLongUs, limitUs - sleptUs);
+    sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
+    vfs->xSleep(vfs, int(step));
+    return 1;
+}
 }  // namespace
+
+void waitForLocks(sqlite3* handle, const int* limitMs) {
+    sqlite3_busy_handler(handle, waitOnce, const_cast<int*>(limitMs));
+}
 
 FileKind fileKind(const QString& path) {
     QFile file(path);
@@ -96,8 +114,9 @@ bool Connection::configure(const Options& options) {
         m_error = why;
         return false;
     }
-    sqlite3_busy_timeout(m_handle, qMax(0, options.busyTimeoutMs));
     m_busyTimeoutMs = qMax(0, options.busyTimeoutMs);
+    m_busyWaitNowMs = m_busyTimeoutMs;
+    waitForLocks(m_handle, &m_busyWaitNowMs);
     m_heldWindowMs = options.failFastWhileHeld ? qMax(1, options.heldWindowMs) : 0;
     m_heldUntilMs = -1;
     if (!options.readOnly) {
@@ -122,7 +141,7 @@ void Connection::noteFailureCode(int sqliteCode) {
     ++m_busyFailures;
     // Held beyond the busy wait: the statements of the next window do not wait again.
     if (m_heldWindowMs > 0 && m_heldUntilMs < 0 && m_handle) {
-        sqlite3_busy_timeout(m_handle, 0);
+        m_busyWaitNowMs = 0;
         m_heldUntilMs = heldClock() + m_heldWindowMs;
     }
 }
@@ -130,7 +149,11 @@ void Connection::noteFailureCode(int sqliteCode) {
 void Connection::beforeStatement() {
     if (m_heldUntilMs < 0 || heldClock() < m_heldUntilMs) return;
     m_heldUntilMs = -1;
-    if (m_handle) sqlite3_busy_timeout(m_handle, m_busyTimeoutMs);
+    m_busyWaitNowMs = m_busyTimeoutMs;
+}
+
+int Connection::busyWaitMs() const {
+    return m_heldUntilMs >= 0 && heldClock() < m_heldUntilMs ? 0 : m_busyTimeoutMs;
 }
 
 qint64 Connection::heldClock() {

@@ -4,7 +4,8 @@
 //  - rollback journal (journal_mode=DELETE) with synchronous=FULL: WAL needs shared memory, which
 //    a folder reached over the network does not give;
 //  - foreign keys enforced as the schema declares them;
-//  - a busy timeout, so that a second workstation waits for a writer instead of failing;
+//  - a busy wait, so that a second workstation waits for a writer instead of failing
+//    (waitForLocks: it looks again often in its first milliseconds);
 //  - the text rules of TextCompare.h (NOCASE, like, lower, upper).
 // A connection belongs to the thread that opened it (Qt SQL's rule); its Qt connection name is
 // made unique, so any number of connections may carry the same name.
@@ -17,6 +18,13 @@ struct sqlite3;
 namespace brivon::db {
 
 enum class FileKind { SQLite, Jet, Other };
+
+// Makes `handle` wait up to *limitMs for another connection's lock, reading the limit at each
+// try (0: fail at once). It looks again every quarter of a millisecond for the first 20 ms, then
+// every 10 ms: a writer's commit holds readers out for a few milliseconds, and SQLite's own steps
+// (1, 2, 5, 10 … ms) kept a reader waiting up to twice as long as that. `limitMs` must outlive
+// the handle or the next call. PRAGMA busy_timeout reads 0 on such a handle.
+void waitForLocks(sqlite3* handle, const int* limitMs);
 
 // Tells the files apart by their first bytes: "SQLite format 3\0", or a Jet/ACE database
 // ("Standard Jet DB" / "Standard ACE DB" at offset 4). Missing or unreadable files are Other.
@@ -72,6 +80,9 @@ public:
     // piece of work to tell "busy, try later" from "not there".
     quint64 busyFailures() const { return m_busyFailures; }
     void noteFailureCode(int sqliteCode);
+    // How long the next statement waits for another connection's lock: the busy timeout, or 0
+    // inside a fail-fast window.
+    int busyWaitMs() const;
     // Called before every statement: ends a fail-fast window that has run out.
     void beforeStatement();
 
@@ -88,6 +99,7 @@ private:
     quint64 m_busyFailures = 0;
     // The fail-fast window (Options::failFastWhileHeld): its end, or -1 while none runs.
     int m_busyTimeoutMs = 0;
+    int m_busyWaitNowMs = 0;  // read by the busy handler at each try
     int m_heldWindowMs = 0;
     qint64 m_heldUntilMs = -1;
 };

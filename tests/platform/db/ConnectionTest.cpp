@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
+#include <future>
+#include <thread>
 
 #include "DbFixture.h"
 #include "platform/db/SqlScript.h"
@@ -16,7 +19,7 @@ TEST_F(ConnectionTest, OpensWithTheSettingsOfASharedFolder) {
     EXPECT_EQ(column("PRAGMA journal_mode"), QStringList{"delete"});
     EXPECT_EQ(column("PRAGMA synchronous"), QStringList{"2"});
     EXPECT_EQ(column("PRAGMA foreign_keys"), QStringList{"1"});
-    EXPECT_EQ(column("PRAGMA busy_timeout"), QStringList{"10000"});
+    EXPECT_EQ(db.busyWaitMs(), 10000);
     run("CREATE TABLE p (id INTEGER PRIMARY KEY)");
     run("CREATE TABLE c (id INTEGER PRIMARY KEY, p INTEGER REFERENCES p(id))");
     EXPECT_FALSE(db.exec("INSERT INTO c (p) VALUES (42)"));
@@ -95,7 +98,7 @@ TEST_F(ConnectionTest, AHeldDatabaseCostsOneBusyWaitPerWindow) {
     EXPECT_FALSE(ok);
     EXPECT_FALSE(reader.exec("INSERT INTO t DEFAULT VALUES"));
     EXPECT_EQ(reader.busyFailures(), 3u);
-    EXPECT_EQ(db::scalar(reader, "PRAGMA busy_timeout").value_or(-1).toInt(), 0);
+    EXPECT_EQ(reader.busyWaitMs(), 0);
     run("COMMIT");
     timedRead(&ok);
     EXPECT_TRUE(ok);  // free again: read at once, within the window too
@@ -106,7 +109,51 @@ TEST_F(ConnectionTest, AHeldDatabaseCostsOneBusyWaitPerWindow) {
     EXPECT_FALSE(ok);
     run("COMMIT");
     QThread::msleep(900);
-    EXPECT_EQ(db::scalar(reader, "PRAGMA busy_timeout").value_or(-1).toInt(), 300);
+    EXPECT_EQ(reader.busyWaitMs(), 300);
+}
+
+// The busy wait still gives up after its whole time, and goes on once the lock is let go: a lock
+// let go while a statement waits is taken then; one held past the wait (through its short tries
+// and into its long ones) fails the statement after that time, not before it.
+TEST_F(ConnectionTest, AStatementWaitsItsWholeBusyTimeAndGoesOnWhenTheLockIsLetGo) {
+    run("CREATE TABLE t (id INTEGER PRIMARY KEY)");
+    struct Case {
+        int busyMs, holdMs;
+        bool read;
+    } const cases[] = {{5000, 60, true}, {1000, 1600, false}, {30, 400, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.busyMs);
+        db::Connection::Options options;
+        options.busyTimeoutMs = c.busyMs;
+        db::Connection reader(QStringLiteral("reader"));
+        ASSERT_TRUE(reader.open(path(), options));
+        std::promise<void> held;
+        std::thread holder([&] {
+            sqlite3* other = nullptr;
+            sqlite3_open(path().toUtf8().constData(), &other);
+            sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
+            held.set_value();
+            QThread::msleep(c.holdMs);
+            sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+            sqlite3_close(other);
+        });
+        held.get_future().wait();
+        QElapsedTimer waited;
+        waited.start();
+        db::Query q(reader, "SELECT COUNT(*) FROM t");
+        const bool read = q.exec() && q.next();
+        const qint64 ms = waited.elapsed();
+        holder.join();
+        EXPECT_EQ(read, c.read) << q.error().toStdString();
+        if (c.read) {
+            EXPECT_GE(ms, c.holdMs - 10);
+            EXPECT_EQ(reader.busyFailures(), 0u);
+        } else {
+            EXPECT_GE(ms, c.busyMs - 5);
+            EXPECT_LT(ms, c.holdMs);
+            EXPECT_EQ(reader.busyFailures(), 1u);
+        }
+    }
 }
 
 TEST_F(ConnectionTest, ManyConnectionsOfOneNameAndReopen) {
