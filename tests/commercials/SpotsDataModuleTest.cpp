@@ -9,13 +9,32 @@
 #include "commercials/CommercialsFixture.h"
 #include "data/DatabaseRetrieval.h"
 #include "platform/DateDiff.h"
+#include "platform/db/Connection.h"
 
 namespace brivon::test {
 
 using namespace SPOTS_DataModule;
 using namespace Commercials;
 
-class SpotsDataModule : public CommercialsFixture {};
+class SpotsDataModule : public CommercialsFixture {
+protected:
+    // An on-air assembly, and how many times the studio's connection waited meanwhile for another
+    // connection's lock (each wait is counted and given up at once).
+    std::pair<Assembly, int> assembleCountingLockWaits(qint64 breakId, OleDate day) {
+        int waits = 0;
+        sqlite3_busy_handler(
+            db().handle(),
+            [](void* count, int) -> int {
+                ++*static_cast<int*>(count);
+                return 0;
+            },
+            &waits);
+        Assembly a = assemble(breakId, day, false, false, OleDate(1.5), false);
+        static const int kUiWaitMs = uiConnectionOptions().busyTimeoutMs;
+        db::waitForLocks(db().handle(), &kUiWaitMs);
+        return {a, waits};
+    }
+};
 
 TEST_F(SpotsDataModule, WeeklyDatesStandForWeekdays) {
     // Monday 1 ... Sunday 7 -> 1900-01-02 ... 1900-01-08, and back; 1900-01-01 reads as Sunday.
@@ -334,17 +353,7 @@ TEST_F(SpotsDataModule, BusyDatabaseStillGivesTheAirItsBreak) {
     ASSERT_TRUE(other.open(mainDatabasePath(m_folder.path()))) << other.lastError().toStdString();
     ASSERT_TRUE(other.exec("BEGIN IMMEDIATE"));
 
-    // Every wait of the studio's connection for the other's lock passes through here.
-    int waits = 0;
-    sqlite3_busy_handler(
-        db().handle(),
-        [](void* count, int) -> int {
-            ++*static_cast<int*>(count);
-            return 0;
-        },
-        &waits);
-    const Assembly a = assemble(b, day, false, false, OleDate(1.5), false);
-    sqlite3_busy_timeout(db().handle(), uiConnectionOptions().busyTimeoutMs);
+    const auto [a, waits] = assembleCountingLockWaits(b, day);
     EXPECT_EQ(waits, 0);
     QList<qint64> played;
     for (qint64 c : campaigns)
@@ -382,16 +391,7 @@ TEST_F(SpotsDataModule, TheNextBreakInTheSamePassReadsWithoutWaitingForTheLastOn
     ASSERT_TRUE(db::scalar(other, "SELECT COUNT(*) FROM Com_List").has_value());
 
     const Assembly first = assemble(b, day, false, false, OleDate(1.5), false);
-    int waits = 0;
-    sqlite3_busy_handler(
-        db().handle(),
-        [](void* count, int) -> int {
-            ++*static_cast<int*>(count);
-            return 0;
-        },
-        &waits);
-    const Assembly second = assemble(b, day, false, false, OleDate(1.5), false);
-    sqlite3_busy_timeout(db().handle(), uiConnectionOptions().busyTimeoutMs);
+    const auto [second, waits] = assembleCountingLockWaits(b, day);
     EXPECT_EQ(waits, 0);
     EXPECT_EQ(files(first.list), QList<qint64>{f2});
     EXPECT_EQ(files(second.list), QList<qint64>{f0});
