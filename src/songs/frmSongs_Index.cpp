@@ -33,6 +33,7 @@
 #include "platform/db/Transaction.h"
 #include "platform/ui/Conversions.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/PlainCell.h"
 #include "shell/BrivonTaskBar.h"
 #include "shell/frmGen_ControlPanel.h"
 #include "songs/SongRecord.h"
@@ -127,7 +128,9 @@ public:
         const QVariant back = index.data(Qt::BackgroundRole);
         if (back.canConvert<QColor>() && !(option.state & QStyle::State_Selected))
             painter->fillRect(option.rect, back.value<QColor>());
-        QStyledItemDelegate::paint(painter, option, index);
+        QStyleOptionViewItem cell(option);
+        initStyleOption(&cell, index);
+        ui::drawCell(painter, cell);
     }
 };
 

@@ -1,4 +1,5 @@
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/PlainCell.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -113,7 +114,9 @@ public:
         if (back.canConvert<QColor>() && !(opt.state & QStyle::State_Selected)) {
             painter->fillRect(opt.rect, back.value<QColor>());
         }
-        QStyledItemDelegate::paint(painter, opt, index);
+        QStyleOptionViewItem cell(opt);
+        initStyleOption(&cell, index);
+        drawCell(painter, cell);
         if (gridLines) {
             painter->save();
             painter->setPen(QColor(192, 192, 192));
