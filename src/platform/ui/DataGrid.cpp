@@ -114,9 +114,8 @@ public:
         if (back.canConvert<QColor>() && !(opt.state & QStyle::State_Selected)) {
             painter->fillRect(opt.rect, back.value<QColor>());
         }
-        QStyleOptionViewItem cell(opt);
-        initStyleOption(&cell, index);
-        drawCell(painter, cell);
+        initStyleOption(&opt, index);
+        drawCell(painter, opt);
         if (gridLines) {
             painter->save();
             painter->setPen(QColor(192, 192, 192));

@@ -7,6 +7,7 @@
 #include <QStyleOptionViewItem>
 #include <QTextLayout>
 #include <cstring>
+#include <optional>
 
 namespace brivon::ui {
 
@@ -56,7 +57,7 @@ bool drawPlainCell(QPainter* painter, const QStyleOptionViewItem& option) {
     const QRect textRect = option.rect.adjusted(margin, 0, -margin, 0);
     QTextLayout layout;
     // The text drawn: the cell's, or the style's shortened form of it where it does not fit.
-    QTextLayout shortened;
+    std::optional<QTextLayout> shortened;
     const QTextLayout* drawn = &layout;
     if (!option.text.isEmpty()) {
         QTextOption textOption;
@@ -70,9 +71,10 @@ bool drawPlainCell(QPainter* painter, const QStyleOptionViewItem& option) {
             if (option.text.contains(QChar(0x9c))) return false;
             const QString elided = QFontMetrics(option.font).elidedText(
                 option.text, option.textElideMode, textRect.width());
-            if (!layOutOneLine(&shortened, elided, option.font, textOption, textRect.width()))
+            if (!layOutOneLine(&shortened.emplace(), elided, option.font, textOption,
+                               textRect.width()))
                 return false;
-            drawn = &shortened;
+            drawn = &*shortened;
         }
     }
 
