@@ -21,7 +21,15 @@ db::Connection::Options uiConnectionOptions() {
     return options;
 }
 
-db::Connection& MainConnection() { return named(g_main, "MainConnection"); }
+namespace detail {
+// Set by the air's writer on its own thread while it writes (AirWriter.cpp).
+thread_local db::Connection* t_mainOverride = nullptr;
+}  // namespace detail
+
+db::Connection& MainConnection() {
+    if (detail::t_mainOverride) return *detail::t_mainOverride;
+    return named(g_main, "MainConnection");
+}
 db::Connection& StationsConnection() { return named(g_stations, "StationsConnection"); }
 db::Connection& LanguageConnection() { return named(g_language, "LanguageConnection"); }
 

@@ -3,6 +3,7 @@
 #include <QList>
 
 #include "core/DatabaseBusy.h"
+#include "data/AirWriter.h"
 #include "core/ErrorReporter.h"
 #include "data/Connections.h"
 
@@ -40,6 +41,10 @@ bool tryOne(Kept& kept) {
 }  // namespace
 
 int writeKept() {
+    if (AirWriter::running()) {
+        AirWriter::retry();
+        return 0;
+    }
     int written = 0;
     while (!g_kept.isEmpty() && tryOne(g_kept.first())) {
         g_kept.removeFirst();
@@ -52,6 +57,8 @@ int writeKept() {
 }
 
 bool writeOrKeep(const QString& what, const QString& location, Write write) {
+    // With the air's writer running, it keeps and retries the rows itself, off this thread.
+    if (AirWriter::running()) return AirWriter::post(what, location, std::move(write));
     Kept row{what, location, std::move(write)};
     writeKept();
     if (g_kept.isEmpty() && !insideOurOwnChange()) {

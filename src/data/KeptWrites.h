@@ -14,7 +14,8 @@ using Write = std::function<bool(QString& error)>;
 
 // Writes the kept rows first, then this one. A busy database keeps it (said once per episode in
 // the errors file); any other failure is reported with `location` and not kept. True when the row
-// is in the database now.
+// is in the database now. While the air's writer runs (AirWriter.h), the row is handed to it
+// instead: true, and it is written, kept and retried there.
 bool writeOrKeep(const QString& what, const QString& location, Write write);
 
 // Writes the kept rows, oldest first, until the database is busy again; how many were written.

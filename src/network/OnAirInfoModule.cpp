@@ -15,6 +15,7 @@
 #include "core/ErrorReporter.h"
 #include "core/LoggingModule.h"
 #include "core/StringManipulation.h"
+#include "data/AirWriter.h"
 #include "onair/engine/DeckTable.h"
 #include "onair/engine/OnAirInstall.h"
 #include "onair/engine/OnAirServices.h"
@@ -97,32 +98,35 @@ QString line(int indent, const QString& text) { return QString(indent, u' ') + t
 QString exportsFolder() { return App::path() + QStringLiteral("/Exports/"); }
 
 // One file written whole: the content and one CR LF, UTF-8, through a temporary file renamed
-// into place. A read-only old file is replaced. False (with the debug line written) on failure.
-bool writeWhole(const QString& path, const QString& content) {
-    const bool ok = runStep(
-        "",
-        [&] {
-            QFileInfo old(path);
-            if (old.exists() && !old.isWritable())
-                QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner);
-            QSaveFile file(path);
-            if (!file.open(QIODevice::WriteOnly)) throw std::runtime_error(file.errorString().toStdString());
-            file.write((content + kCrLf).toUtf8());
-            if (!file.commit()) throw std::runtime_error(file.errorString().toStdString());
-        },
-        [&](const QString& description, QAnyStringView) {
-            SaveDEBUG(kSaveError + description + QStringLiteral(" (") + path + u')');
-        });
-    return ok;
+// into place. A read-only old file is replaced. False with the reason on failure. Any thread.
+bool writeWhole(const QString& path, const QString& content, QString& error) {
+    QFileInfo old(path);
+    if (old.exists() && !old.isWritable())
+        QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner);
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write((content + kCrLf).toUtf8());
+        if (file.commit()) return true;
+    }
+    error = file.errorString() + QStringLiteral(" (") + path + u')';
+    return false;
 }
 
-// SaveCurrentXML: the file, then (for an XML file asked to) its marker for the updater.
+// SaveCurrentXML: the file, then (for an XML file asked to) its marker for the updater. Both are
+// made by the air's writer: each is flushed to the disk before its rename, which must not hold
+// the studio's thread.
 void SaveCurrentXML(const QString& fileName, const QString& content, bool makeMarker) {
-    const bool written = writeWhole(fileName, content);
-    if (written && makeMarker && fileName.endsWith(QStringLiteral("xml")))
-        writeWhole(fileName + QStringLiteral(".new"),
-                   QStringLiteral("New File Updated at ") +
-                       DateFormat::format(Clock::nowOle(), QStringLiteral("c")));
+    const QString marker = makeMarker && fileName.endsWith(QStringLiteral("xml"))
+                               ? fileName + QStringLiteral(".new")
+                               : QString();
+    const QString markerText = marker.isEmpty()
+                                   ? QString()
+                                   : QStringLiteral("New File Updated at ") +
+                                         DateFormat::format(Clock::nowOle(), QStringLiteral("c"));
+    AirWriter::postFile(kSaveError, [fileName, content, marker, markerText](QString& error) {
+        return writeWhole(fileName, content, error) &&
+               (marker.isEmpty() || writeWhole(marker, markerText, error));
+    });
 }
 
 void ShiftOnAirHistory() {

@@ -7,6 +7,8 @@
 #include "core/LanguageAndColors.h"
 #include "data/Connections.h"
 #include "data/DatabaseRetrieval.h"
+#include "data/KeptWrites.h"
+#include "platform/db/Query.h"
 #include "platform/Clock.h"
 #include "platform/VbRuntime.h"
 #include "platform/db/Jet.h"
@@ -219,10 +221,19 @@ double scSelectAutoEVENT(OleDate playTime, const QString& rule, qint32& itemKind
 }
 
 void UpdateElementBroadcast(ElementId element) {
-    change(QStringLiteral("UPDATE Elements_List SET fldLastBroadcast = :now, fldAlreadySelected = "
-                          "0 WHERE AUID = :id"),
-           {{QStringLiteral("now"), Clock::nowOle()}, {QStringLiteral("id"), element}},
-           Report{QStringLiteral("\r\nin LoggingModule.UpdateElementBroadcast ")});
+    // An as-played stamp: kept while the database is held, and written off the air's thread.
+    const OleDate now = Clock::nowOle();
+    KeptWrites::writeOrKeep(
+        QStringLiteral("element %1 at %2").arg(element).arg(now.value(), 0, 'f', 6),
+        QStringLiteral("in LoggingModule.UpdateElementBroadcast "), [element, now](QString& error) {
+            db::Query q(MainConnection());
+            if (q.prepare(QStringLiteral("UPDATE Elements_List SET fldLastBroadcast = :now, "
+                                         "fldAlreadySelected = 0 WHERE AUID = :id")) &&
+                q.exec({{QStringLiteral(":now"), now.value()}, {QStringLiteral(":id"), element}}))
+                return true;
+            error = q.error();
+            return false;
+        });
 }
 
 void scReleaseElement(ElementId element) {

@@ -22,6 +22,7 @@
 #include "core/Windows.h"
 #include "core/frmGen_IntroScreen.h"
 #include "core/frmWait_Alone.h"
+#include "data/AirWriter.h"
 #include "data/Connections.h"
 #include "platform/Clock.h"
 #include "platform/CodePage.h"
@@ -260,6 +261,8 @@ void runMain() {
     // What the previous run left: its marker, when it did not end cleanly.
     PreviousRun previousRun;
     guarded(kMain, [&previousRun] { previousRun = BeginRunMarker(); });
+    // The air's writes leave this thread from the first item on.
+    guarded(kMain, [] { AirWriter::start(); });
     guarded(kMain, [] { SetDefaultCustomExportCode(); });
 
     // 15. Backup module.
@@ -430,6 +433,7 @@ void TerminateProgram(bool StopStudio, bool Restart) {
         QCoreApplication::processEvents();
     });
     skipOnError(kHere, [StopStudio] { CloseDatabases(StopStudio); });
+    skipOnError(kHere, [] { AirWriter::stop(); });
     skipOnError(kHere, [] { UnloadAllWindows(); });
     skipOnError(kHere, [&s] {
         if (s.shutdownSoundEngine) s.shutdownSoundEngine();

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "core/AppInfo.h"
+#include "data/AirWriter.h"
 #include "core/ErrorReporter.h"
 #include "core/General.h"
 #include "core/LanguageAndColors.h"
@@ -326,6 +327,8 @@ void CloseDatabases(bool unloadStudio) {
             services.studioStopTimersAndUnload)
             services.studioStopTimersAndUnload();
     });
+    // What the air handed its writer lands before the station's database closes.
+    skipOnError(kHere, [] { AirWriter::drain(5000); });
     skipOnError(kHere, [&] {
         MainConnection().close();
     });

@@ -796,6 +796,54 @@ TEST_F(AirTest, AnArmAskedForBeforeTheNewDeckOneIsLoadedLoadsIt) {
     EXPECT_LT(longestSilence(), 0.05);
 }
 
+// An item shorter than the studio's thread may be held has its successor armed behind it: with
+// the thread held from before the short item starts until after it has ended, the item after it
+// still starts on its sample, and once the thread is back each item is switched in and heard
+// once, in order. An item shorter than a switch hands over the same way with nothing held.
+TEST_F(AirTest, TheItemAfterAShortOneStartsThoughTheThreadIsHeld) {
+    struct Case {
+        double shortSeconds;
+        double heldSeconds;
+    };
+    for (const Case& c : {Case{1, 4}, Case{2, 4}, Case{0.3, 0}}) {
+        SCOPED_TRACE(QStringLiteral("a %1 s item, the thread held %2 s")
+                         .arg(c.shortSeconds)
+                         .arg(c.heldSeconds)
+                         .toStdString());
+        resetEngine();
+        air.clear();
+        engine->StudioMode = kAutomation;
+        engine->AutoSequence = true;
+        putTone(0, "a.wav", 6, 5, 440);
+        putTone(1, "jingle.wav", c.shortSeconds, c.shortSeconds, 660, kJingle);
+        putTone(2, "c.wav", 6, 5, 770);
+        engine->Broadcast(false, "test");
+        // Held from a little before the mix point.
+        run(5, [&] { return engine->StudioPlayer(1)->CurrentPosition() > 4.4; });
+        ASSERT_EQ(engine->ActivePlayer, 1);
+        ASSERT_EQ(engine->armedPlayer(), 2);
+        ASSERT_EQ(engine->secondArmedPlayer(), 3);
+        ASSERT_TRUE(engine->StudioPlayer(3)->filename().endsWith("c.wav"));
+        // Held: the output goes on, and nothing of this thread runs.
+        for (double t = 0; t < c.heldSeconds; t += 0.02) {
+            rendered.clear();
+            ASSERT_TRUE(sound::Engine::pumpNoSound(std::size_t(0.02 * sound::kRate), &rendered));
+            air.insert(air.end(), rendered.begin(), rendered.end());
+        }
+        run(2, [&] { return engine->Decks().text(Title, 0) == "Title c.wav"; });
+        run(0.5);
+        EXPECT_EQ(engine->Decks().text(Title, 0), "Title c.wav");
+        EXPECT_EQ(engine->ActivePlayer, 3);
+        EXPECT_EQ(engine->StudioPlayer(3)->PlayState(), 2);
+        EXPECT_LT(longestSilence(), 0.15);
+        const QStringList heard = engine->lstHistory.stringList();
+        ASSERT_GE(heard.size(), 3);
+        EXPECT_TRUE(heard[heard.size() - 3].endsWith("Title a.wav"));
+        EXPECT_TRUE(heard[heard.size() - 2].endsWith("Title jingle.wav"));
+        EXPECT_TRUE(heard[heard.size() - 1].endsWith("Title c.wav"));
+    }
+}
+
 // The item on air ends before the arm's point: a fade that ran out lets its player go (which
 // cancels the arm), a file shorter than its mix point never reaches it. The armed item sounds
 // from the tick that starts the switch, before the switch's work is done.

@@ -13,8 +13,10 @@
 #include "core/Properties.h"
 #include "core/ServerFile.h"
 #include "core/StringManipulation.h"
+#include "data/AirWriter.h"
 #include "data/Connections.h"
 #include "data/CustomSongLog.h"
+#include "data/KeptWrites.h"
 #include "onair/engine/StepGuard.h"
 #include "onair/engine/StudioEngine.h"
 #include "onair/engine/StudioPlayerPort.h"
@@ -126,6 +128,7 @@ bool StudioEngine::anyStudioPlayerPlaying() const {
 // ------------------------------------------------------------------------------ pre-arming
 
 void StudioEngine::disarmNextDeck() {
+    disarmSecondDeck();
     if (m_armedPlayer == 0) return;
     if (preArm.disarm) preArm.disarm(StudioPlayer(m_armedPlayer));
     // The player refuses to take back a fired arm; forgetting it would leave its item unlogged.
@@ -136,20 +139,101 @@ void StudioEngine::disarmNextDeck() {
 
 void StudioEngine::settleArmBeforeStop() {
     if (m_switching || m_armedPlayer == 0) return;
-    if (armedStartFired())
-        switchToFiredArm();
-    else
-        disarmNextDeck();
+    // A second arm behind a short item may have fired as well: each is switched in, in order.
+    for (int i = 0; i < 3 && !m_switching && armedStartFired(); ++i) switchToFiredArm();
+    if (!m_switching) disarmNextDeck();
 }
 
-bool StudioEngine::armedStartFired() {
-    if (m_armedPlayer == 0) return false;
-    StudioPlayerPort* next = StudioPlayer(m_armedPlayer);
+namespace {
+bool armFiredOn(StudioPlayerPort* next) {
     return next &&
            ((!next->isArmed() && next->PlayState() == 2) || !next->armStartedFile().isEmpty());
 }
+}  // namespace
+
+bool StudioEngine::armedStartFired() {
+    return m_armedPlayer != 0 && armFiredOn(StudioPlayer(m_armedPlayer));
+}
+
+bool StudioEngine::secondArmFired() {
+    return m_arm2.player != 0 && armFiredOn(StudioPlayer(m_arm2.player));
+}
+
+void StudioEngine::armSecondDeck() {
+    if (m_arm2.player != 0 || m_armedPlayer == 0 || !preArm.arm || GenProperties.PreLoad != 1 ||
+        !AutoSequence || StopNext || LoopMode || StitcherActive)
+        return;
+    if (Decks().isEmpty(1) || Decks().isEmpty(2) || Decks().flag(PlayToEnd, 1) ||
+        Decks().text(File, 1) != m_armedFile || armedStartFired())
+        return;
+    if (Decks().number(MixPos, 1) - Decks().number(StartPos, 1) >= kShortItemSeconds) return;
+    const qint32 kind = Decks().whole(Kind, 2);
+    if (kind == kSweeper || kind == kVoiceTrack ||
+        Decks().text(CodeString, 2) == QLatin1String("SONGSTITCHER"))
+        return;
+    const int index = m_armedPlayer + 1 > 3 ? 1 : m_armedPlayer + 1;
+    StudioPlayerPort* first = StudioPlayer(m_armedPlayer);
+    StudioPlayerPort* next = StudioPlayer(index);
+    // The third player may still be fading out the item before the one on air: it is taken
+    // once it has let that go.
+    if (index == ActivePlayer || !first || !next || next->PlayState() == 2 || next->isArmed())
+        return;
+    const QString mapped = ServerFile(Decks().cell(File, 2));
+    if (mapped.isEmpty()) return;
+    skipOnError("frmStudio.armSecondDeck ", [&] {
+        if (next->filename() != mapped) next->setFilename(mapped);
+        if (next->filename() != mapped) return;
+        next->setVolume(vb::CLng(Decks().cell(Volume, 2)).value_or(100));
+        if (vb::IsNumeric(Decks().cell(StartPos, 2)))
+            next->setCurrentPosition(float(Decks().number(StartPos, 2)));
+        // Past deck 1's start cue, which its paused player stands on already: a point at or
+        // before it would start deck 2 before deck 1 sounds.
+        const double at = std::max(Decks().number(MixPos, 1) - acc(),
+                                   std::max(0.0, Decks().number(StartPos, 1)));
+        const qint64 bytes = (qint64(std::llround(at * 44100.0)) + 1) * 4;
+        if (!preArm.arm(next, first, bytes)) return;
+        m_arm2.player = index;
+        m_arm2.file = Decks().text(File, 2);
+        m_arm2.firstFile = Decks().text(File, 1);
+        m_arm2.firstMixPos = Decks().number(MixPos, 1);
+        m_arm2.bytes = bytes;
+        m_arm2.row = Decks().row(2);
+        // Noted as sounding at deck 1's mix point, which follows deck 0's.
+        StudioPlayerPort* onAir = StudioPlayer(ActivePlayer);
+        const double toFirst =
+            onAir ? std::max(0.0, Decks().number(MixPos, 0) - acc() - onAir->CurrentPosition())
+                  : 0.0;
+        const double toMix = toFirst + std::max(0.0, at - Decks().number(StartPos, 1));
+        m_arm2.item = noteStarting(Decks(), 2, Clock::nowOle().addSeconds(toMix), next);
+        PrintDebug(QStringLiteral("Armed deck 2 behind a short item on player %1").arg(index));
+    });
+}
+
+void StudioEngine::disarmSecondDeck() {
+    if (m_arm2.player == 0) return;
+    StudioPlayerPort* player = StudioPlayer(m_arm2.player);
+    if (preArm.disarm) preArm.disarm(player);
+    // Fired: it sounds and waits for its switch, after the one of the arm before it.
+    if (secondArmFired()) return;
+    dropStarting(m_arm2.item, player);
+    m_arm2 = SecondArm{};
+}
+
+void StudioEngine::promoteSecondArm() {
+    if (m_arm2.player == 0) return;
+    const SecondArm second = std::exchange(m_arm2, SecondArm{});
+    m_armedPlayer = second.player;
+    m_armedItem = second.item;
+    m_armedRow = second.row;
+    m_armedBytes = second.bytes;
+    m_armedFile = second.file;
+    m_armedMixPos = second.firstMixPos;
+}
 
 void StudioEngine::switchToFiredArm() {
+    // The audio side hands over at once when the item on air ends short of its mix point: that
+    // end is told before the item leaves deck 0.
+    skipOnError("frmStudio.switchToFiredArm ", [&] { noteEndedEarly(); });
     if (StopNext || LoopMode || !AutoSequence)
         SaveDEBUG(QStringLiteral("Armed start fired before stop-next, loop or manual sequencing "
                                  "was chosen, switched in: ") +
@@ -258,6 +342,16 @@ void StudioEngine::followArmedStart() {
     });
 }
 
+void StudioEngine::followSecondArm() {
+    if (m_switching) return;
+    if (m_arm2.player != 0 && !secondArmFired() &&
+        (m_armedPlayer == 0 || Decks().text(File, 2) != m_arm2.file ||
+         Decks().text(File, 1) != m_arm2.firstFile ||
+         Decks().number(MixPos, 1) != m_arm2.firstMixPos))
+        disarmSecondDeck();
+    armSecondDeck();
+}
+
 bool StudioEngine::startArmedAtOnce(StudioPlayerPort* next) {
     // The item on air ended short of the arm's point: a fade that ran out lets its player go,
     // which cancels the arm, and a file shorter than its mix point never reaches it. The armed
@@ -347,6 +441,7 @@ void StudioEngine::tmrSequenceMusic_Timer() {
     // The next decks are named to the opening ahead before an arm would open deck 1 itself.
     skipOnError("frmStudio.measureUpcoming ", [&] { measureUpcoming(); });
     followArmedStart();
+    followSecondArm();
     auto step = [](auto&& body) { skipOnError("frmStudio.tmrSequenceMusic_Timer ", body); };
     const double a = acc();
 
@@ -677,6 +772,7 @@ StudioEngine::SwitchResult StudioEngine::broadcastOnce(bool QuickFade, const QSt
             else
                 dropStarting(m_armedItem, player);
             m_armedPlayer = 0;
+            if (started) promoteSecondArm();
         }
         if (!started) disarmNextDeck();
         bool loadFailed = false;
@@ -780,11 +876,18 @@ StudioEngine::SwitchResult StudioEngine::broadcastOnce(bool QuickFade, const QSt
     step([&] {
         if (rebroadcastActive(services) > 0 && !Decks().isEmpty(0)) REB_CloseLine(0);
     });
+    // An item shorter than a held thread has its successor armed at once: waiting for the
+    // clock's next second could outlast it.
+    const bool shortOnAir = !m_preview && !Decks().isEmpty(0) && !Decks().flag(PlayToEnd, 0) &&
+                            Decks().number(MixPos, 0) - Decks().number(StartPos, 0) <
+                                kShortItemSeconds;
     // The clock's next second, at most one second, with the window's events running (a
     // preview may wait for more changes of the second).
     {
         // Not while the air is silent: the next item is prepared at once.
-        int changes = playedOut ? 0 : m_policy ? m_policy->secondsBeforePreload() : 1;
+        int changes = playedOut || shortOnAir ? 0
+                      : m_policy              ? m_policy->secondsBeforePreload()
+                                              : 1;
         int second = Clock::now().time().second();
         QElapsedTimer waited;
         waited.start();
@@ -956,7 +1059,7 @@ void StudioEngine::completeLogsOfPreviousRun() {
                 throw std::runtime_error("the run marker holds an item record of another build");
             });
         }
-        NoteItemLogged(item);
+        AirWriter::afterWrites([item] { NoteItemLogged(item); });
     }
 }
 
@@ -967,20 +1070,24 @@ bool StudioEngine::writeAsPlayedLogs(const AsPlayedRecord& r, const char* errorT
     const QDateTime at = sounded.toDateTime();
     if (r.origin == kForcedClock && !vb::isEmpty(r.eventLink) &&
         vb::toNumber(r.eventLink).value_or(0) != 0) {
-        step([&] {
-            db::Query q(MainConnection(),
-                        QStringLiteral("DELETE FROM tblForceClocks_InsertionInfo WHERE fldFCDate "
-                                       "< :d"));
-            if (!q.exec({{QStringLiteral(":d"), Clock::today().addDays(-2)}}))
-                throw VbError(3146, QStringLiteral("DAO.Database"), q.error());
-        });
-        step([&] {
-            db::Query q(MainConnection(),
-                        QStringLiteral("UPDATE tblForceClocks_InsertionInfo SET fldFCBroadcasted "
-                                       "= -1 WHERE ID = :id"));
-            if (!q.exec({{QStringLiteral(":id"), qint64(vb::toNumber(r.eventLink).value_or(0))}}))
-                throw VbError(3146, QStringLiteral("DAO.Database"), q.error());
-        });
+        // Written by the air's writer, kept while the database is held.
+        const OleDate before = Clock::today().addDays(-2);
+        const qint64 id = qint64(vb::toNumber(r.eventLink).value_or(0));
+        KeptWrites::writeOrKeep(
+            QStringLiteral("forced clock %1").arg(id), QString::fromLatin1(errorText),
+            [before, id](QString& error) {
+                db::Query gone(MainConnection(),
+                               QStringLiteral("DELETE FROM tblForceClocks_InsertionInfo WHERE "
+                                              "fldFCDate < :d"));
+                db::Query aired(MainConnection(),
+                                QStringLiteral("UPDATE tblForceClocks_InsertionInfo SET "
+                                               "fldFCBroadcasted = -1 WHERE ID = :id"));
+                if (gone.exec({{QStringLiteral(":d"), before}}) &&
+                    aired.exec({{QStringLiteral(":id"), id}}))
+                    return true;
+                error = gone.error().isEmpty() ? aired.error() : gone.error();
+                return false;
+            });
     }
 
     const QString line = r.logLine();
@@ -1080,7 +1187,9 @@ void StudioEngine::UpdateLogs() {
                 noteAbsent(kRebroadcast);
         });
     }
-    NoteItemLogged(r.item);
+    // Counted off once its rows are in the database: a crash before that writes them at the
+    // next start.
+    AirWriter::afterWrites([item = r.item] { NoteItemLogged(item); });
 }
 
 void StudioEngine::UpdateLogs_SWEEPERVT(qint64 starting) {
@@ -1097,7 +1206,7 @@ void StudioEngine::UpdateLogs_SWEEPERVT(qint64 starting) {
     yieldInSwitch();
     if (!logged) return;
     writeAsPlayedLogs(r, kUpdateLogsSweeper);
-    NoteItemLogged(r.item);
+    AirWriter::afterWrites([item = r.item] { NoteItemLogged(item); });
 }
 
 // ------------------------------------------------------------------------------------- skip

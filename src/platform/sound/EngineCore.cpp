@@ -885,6 +885,10 @@ void OutputDevice::fireArms(std::size_t n) {
         } else if (ref->a_liveChunk == a_chunk && !ref->atEnd() &&
                    arm->frame - at < static_cast<std::int64_t>(n)) {
             offset = static_cast<std::size_t>(arm->frame - at);
+        } else if (ref->atEnd() && ref->a_played > 0) {
+            // The reference's audio ended short of the point (a file shorter than its marks):
+            // the next item takes over now, not when the studio's thread next looks.
+            offset = 0;
         } else {
             continue;
         }

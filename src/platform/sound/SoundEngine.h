@@ -244,7 +244,9 @@ public:
     // then sends startFired(source) once.
     // - The reference must be a source; while it is paused, stopped or unplugged its position
     //   stands still and the start waits. A position it has already reached (armed late, or
-    //   moved past by a seek) starts the source at the next render pass.
+    //   moved past by a seek) starts the source at the next render pass, as does a reference
+    //   that has sounded and reached its end short of the position. A reference that is itself
+    //   armed and not started yet holds the start back until it sounds: starts may be chained.
     // - Arming again replaces the arm; pausing the source again does not disarm it.
     // - Unplugging or freeing either source disarms.
     // Errors: kErrHandle (unknown handle), kErrNotAvail (source not plugged or not a decoding
