@@ -28,7 +28,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-enum class Kind { Database, File, Barrier };
+enum class Kind { Database, File, Barrier, Ask };
 
 struct Job {
     Kind kind = Kind::Database;
@@ -37,10 +37,14 @@ struct Job {
     QString path;      // the database it writes
     Write write;       // database and file writes
     std::function<void()> done;  // a barrier's, run on the UI thread
+    std::function<bool()> question;
+    std::function<void(bool)> answer;  // run on the UI thread
 };
 
 // How long a refused write waits before it is tried again, unless retry() comes first.
 constexpr auto kRetryAfter = 500ms;
+// How long the writer gathers what comes after a first write.
+constexpr auto kGather = 40ms;
 // Database writes made in one transaction at the most.
 constexpr int kBatch = 200;
 
@@ -153,6 +157,10 @@ private:
                 m_wake.wait_for(lock, kRetryAfter, [this] { return m_retryNow || m_stopping; });
             else
                 m_wake.wait(lock, [this] { return m_stopping || m_retryNow || !m_queue.empty(); });
+            // The rows of one switch come within a few milliseconds: they are gathered into one
+            // transaction, one flush and one hold of the database's lock.
+            if (!m_queue.empty() && !m_refused && !m_retryNow && !m_stopping)
+                m_wake.wait_for(lock, kGather, [this] { return m_retryNow || m_stopping; });
             m_retryNow = false;
             if (m_queue.empty()) {
                 m_idle.notify_all();
@@ -168,7 +176,7 @@ private:
             for (const Job& j : m_queue) {
                 if (j.kind != kind || int(batch.size()) >= kBatch ||
                     (kind == Kind::Database && j.path != path) ||
-                    (kind == Kind::File && !batch.empty()))
+                    ((kind == Kind::File || kind == Kind::Ask) && !batch.empty()))
                     break;
                 batch.push_back(j);
             }
@@ -179,6 +187,18 @@ private:
             QString refusal;
             if (kind == Kind::Barrier) {
                 for (Job& j : batch) onUiThread(std::move(j.done));
+                made = batch.size();
+            } else if (kind == Kind::Ask) {
+                for (Job& j : batch) {
+                    bool ok = false;
+                    QString unused;
+                    if (connect(j.path, unused)) {
+                        detail::t_mainOverride = m_db.get();
+                        ok = j.question();
+                        detail::t_mainOverride = nullptr;
+                    }
+                    onUiThread([answer = std::move(j.answer), ok] { answer(ok); });
+                }
                 made = batch.size();
             } else if (kind == Kind::File) {
                 QString error;
@@ -211,22 +231,27 @@ private:
         m_db.reset();
     }
 
+    // The writer's connection to `path`, opened when needed; false with the reason.
+    bool connect(const QString& path, QString& error) {
+        if (m_db && m_db->path() == path && m_db->isOpen()) return true;
+        if (m_db) m_db->close();
+        m_db = std::make_unique<db::Connection>(QStringLiteral("AirWriter"));
+        // A held database is waited for a little, then its writes are kept and tried again.
+        db::Connection::Options options;
+        options.busyTimeoutMs = 1000;
+        if (m_db->open(path, options)) return true;
+        error = m_db->lastError();
+        m_db.reset();
+        return false;
+    }
+
     // The database writes of a batch, in one transaction: how many of them are done with (made,
     // or failed for their values and reported). None when the database refused them.
     std::size_t writeDatabase(const QString& path, std::vector<Job>& batch, bool& refused,
                               QString& refusal) {
-        if (!m_db || m_db->path() != path || !m_db->isOpen()) {
-            if (m_db) m_db->close();
-            m_db = std::make_unique<db::Connection>(QStringLiteral("AirWriter"));
-            // A held database is waited for a little, then its writes are kept and tried again.
-            db::Connection::Options options;
-            options.busyTimeoutMs = 1000;
-            if (!m_db->open(path, options)) {
-                refused = true;
-                refusal = m_db->lastError();
-                m_db.reset();
-                return 0;
-            }
+        if (!connect(path, refusal)) {
+            refused = true;
+            return 0;
         }
         detail::t_mainOverride = m_db.get();
         std::size_t done = 0;
@@ -291,8 +316,12 @@ bool post(const QString& what, const QString& location, Write write) {
         ReportError(error + QStringLiteral("\r\n") + location);
         return false;
     }
-    Writer::instance().push(Job{Kind::Database, what, location, MainConnection().path(),
-                                std::move(write), {}});
+    Job job;
+    job.what = what;
+    job.location = location;
+    job.path = MainConnection().path();
+    job.write = std::move(write);
+    Writer::instance().push(std::move(job));
     return true;
 }
 
@@ -303,7 +332,11 @@ bool postFile(const QString& debugPrefix, FileWrite write) {
         SaveDEBUG(debugPrefix + error);
         return false;
     }
-    Writer::instance().push(Job{Kind::File, {}, debugPrefix, {}, std::move(write), {}});
+    Job job;
+    job.kind = Kind::File;
+    job.location = debugPrefix;
+    job.write = std::move(write);
+    Writer::instance().push(std::move(job));
     return true;
 }
 
@@ -312,7 +345,23 @@ void afterWrites(std::function<void()> done) {
         done();
         return;
     }
-    Writer::instance().push(Job{Kind::Barrier, {}, {}, {}, {}, std::move(done)});
+    Job job;
+    job.kind = Kind::Barrier;
+    job.done = std::move(done);
+    Writer::instance().push(std::move(job));
+}
+
+void ask(std::function<bool()> question, std::function<void(bool)> answer) {
+    if (!running()) {
+        answer(question());
+        return;
+    }
+    Job job;
+    job.kind = Kind::Ask;
+    job.path = MainConnection().path();
+    job.question = std::move(question);
+    job.answer = std::move(answer);
+    Writer::instance().push(std::move(job));
 }
 
 void retry() { Writer::instance().retry(); }

@@ -41,6 +41,11 @@ bool post(const QString& what, const QString& location, Write write);
 // with `debugPrefix` in front of the reason, and not tried again (the next export replaces it).
 bool postFile(const QString& debugPrefix, FileWrite write);
 
+// A question to the station's main database on the writer's connection, after the writes
+// handed over before it: `answer` gets what `question` answered, on the UI thread. Never kept
+// nor tried again (a database that refuses it answers false). Without a writer it runs at once.
+void ask(std::function<bool()> question, std::function<void(bool)> answer);
+
 // Runs `done` on the UI thread once every write handed over before it has been made, or has
 // failed and been reported (at once when there is no writer). A kept write holds it back.
 void afterWrites(std::function<void()> done);

@@ -128,6 +128,10 @@ QString DescribeTrackRule(const QString& rule);
 // ---- Self-ping: writes this computer's ping row into Global_Messages and deletes exactly that
 // row again; true when both worked.
 bool SendSelfPing();
+// Its write alone, on whatever connection MainConnection() is on the calling thread (the air's
+// writer's, say), with no line written; and the debug line of a failure it answered.
+bool SelfPingWrite(QString& error);
+void NoteSelfPingFailure(const QString& error);
 
 // ---- Track use in stored playlists (kinds of Playlists_Data.fldTrackIndex).
 // The number of stored playlist rows using the track; when above 0 the user is asked whether to

@@ -22,22 +22,13 @@ QString computerName() {
 
 }  // namespace
 
-bool SendSelfPing() {
+bool SelfPingWrite(QString& error) {
     const double n = vb::roundHalfEven(QRandomGenerator::global()->generateDouble() * 1000.0);
     const QString message = QStringLiteral("SelfPing ") + QString::number(static_cast<int>(n));
     const OleDate now = Clock::nowOle();
 
     db::Connection& connection = MainConnection();
     qint64 rowId = 0;
-    QString error;
-    // A database held by another computer answers within the connection's short busy wait; the
-    // debug file says so, and the caller's next minute pings again.
-    auto busy = [&error] {
-        if (IsDatabaseBusy(error))
-            SaveDEBUG(QStringLiteral("SelfPing: the main database is held by another computer (") +
-                      error + QStringLiteral(")"));
-        return false;
-    };
     if (!db::insertRow(connection, QStringLiteral("Global_Messages"),
                        {{QStringLiteral("MessageString"), message},
                         {QStringLiteral("TimeStamp"), now},
@@ -45,14 +36,29 @@ bool SendSelfPing() {
                         {QStringLiteral("From"), computerName()},
                         {QStringLiteral("To"), QStringLiteral("Itself")}},
                        &rowId, &error))
-        return busy();
+        return false;
     // Only the row written here goes: a leftover ping or another computer's ping with the same
     // number stays, and does not turn a working database into a failed ping.
     const int deleted = db::deleteRows(
         connection, QStringLiteral("Global_Messages"),
         QStringLiteral("rowid = :row AND MessageString = :message"),
         {{QStringLiteral("row"), rowId}, {QStringLiteral("message"), message}}, &error);
-    return deleted == 1 || busy();
+    return deleted == 1;
+}
+
+void NoteSelfPingFailure(const QString& error) {
+    // A database held by another computer answers within the connection's short busy wait; the
+    // debug file says so, and the caller's next minute pings again.
+    if (IsDatabaseBusy(error))
+        SaveDEBUG(QStringLiteral("SelfPing: the main database is held by another computer (") +
+                  error + QStringLiteral(")"));
+}
+
+bool SendSelfPing() {
+    QString error;
+    if (SelfPingWrite(error)) return true;
+    NoteSelfPingFailure(error);
+    return false;
 }
 
 }  // namespace brivon

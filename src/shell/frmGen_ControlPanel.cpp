@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QTextDocument>
 #include <cmath>
+#include <memory>
 
 #include "core/AppInfo.h"
 #include "core/CFormSizeConstraint.h"
@@ -21,6 +22,7 @@
 #include "core/frmGen_About.h"
 #include "core/frmGen_DatabaseWatcher.h"
 #include "core/frmMinimized.h"
+#include "data/AirWriter.h"
 #include "data/DatabaseRetrieval.h"
 #include "platform/Clock.h"
 #include "platform/DiskInfo.h"
@@ -536,14 +538,22 @@ void frmGen_ControlPanel::tmrTimeControl_Timer() {
         const qint16 minute = static_cast<qint16>(Clock::now().time().minute());
         if (minute == m_lastMinute) return;
         m_lastMinute = minute;
-        if (!SendSelfPing()) {
-            SaveDEBUG(QStringLiteral("DATABASE IS <<NOT>> RESPONDING"));
-            frmGen_DatabaseWatcher::showWatcher();
-        } else {
-            SaveDEBUG(QStringLiteral("Database in good condition"));
-            // Problems kept while another computer held the database get their rows now.
-            WriteKeptProblems();
-        }
+        // Pinged from the air's writer, which owns the flushes: its write and delete must not
+        // hold the studio's thread on a slow disk.
+        auto error = std::make_shared<QString>();
+        AirWriter::ask([error] { return SelfPingWrite(*error); },
+                       [error](bool answered) {
+                           if (!answered) {
+                               NoteSelfPingFailure(*error);
+                               SaveDEBUG(QStringLiteral("DATABASE IS <<NOT>> RESPONDING"));
+                               frmGen_DatabaseWatcher::showWatcher();
+                           } else {
+                               SaveDEBUG(QStringLiteral("Database in good condition"));
+                               // Problems kept while another computer held the database get
+                               // their rows now.
+                               WriteKeptProblems();
+                           }
+                       });
     });
 }
 

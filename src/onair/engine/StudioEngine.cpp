@@ -485,6 +485,9 @@ void StudioEngine::PrepaireNextDeck() {
     const int index = ActivePlayer + 1 == 4 ? 1 : ActivePlayer + 1;
     StudioPlayerPort* player = StudioPlayer(index);
     if (GenProperties.PreLoad != 1 || !player) return;
+    // An arm that fired there (deck 2's, behind deck 1) has sounded, and may have let its file go
+    // at its end while this thread was held: it waits for its switch, not for a new load.
+    if (index == m_armedPlayer && armedStartFired()) return;
 
     QString mapped;
     guarded(kPrepaireNextDeck, [&] { mapped = ServerFile(Decks().cell(File, next)); });

@@ -344,8 +344,9 @@ public:
     // will move on by itself; otherwise cancels an arm.
     void armNextDeck();
     int armedPlayer() const { return m_armedPlayer; }
-    // An item shorter than a held thread ends before anyone could arm its successor: when deck 1
-    // plays less than this, deck 2 is armed too, on the third player, at deck 1's mix point.
+    // An item shorter than a held thread ends before anyone could arm its successor: deck 2 is
+    // armed too, on the third player once it is free, at deck 1's mix point; and behind an item
+    // on air shorter than this the switch arms at once instead of waiting for the next second.
     static constexpr double kShortItemSeconds = 10;
     int secondArmedPlayer() const { return m_arm2.player; }
     // Before the air stops for good (the program's end): an armed start that fired has sounded
@@ -357,7 +358,7 @@ public:
     // and armed again, as is an arm a load or unload of its player cancelled. An arm that has
     // fired is left to the switch.
     void followArmedStart();
-    // The same for the second arm behind a short deck 1: made once the third player is free,
+    // The same for the second arm behind deck 1: made once the third player is free,
     // taken back when deck 1, its mix point or deck 2 changed.
     void followSecondArm();
     // The files of the next decks, once per change, to the players' opening ahead.
@@ -504,7 +505,7 @@ private:
     QStringList m_measuredFiles;     // what measureUpcoming() last asked for
     QString m_upcomingKey;           // decks 1 to 3 as measureUpcoming saw them
     quint64 m_upcomingRevision = 0;  // the decks' revision it saw them at
-    // The arm of deck 2 behind a short deck 1 (kShortItemSeconds). It fires only once deck 1's
+    // The arm of deck 2 behind deck 1. It fires only once deck 1's
     // arm has fired and played to its mix point; at deck 1's switch it becomes the arm of the
     // new deck 1.
     struct SecondArm {
@@ -519,6 +520,7 @@ private:
     void armSecondDeck();
     void disarmSecondDeck();
     bool secondArmFired();
+    bool secondArmFiredOn(int player);
     // At the switch that put a fired arm's item on air: the second arm is the next one's.
     void promoteSecondArm();
     // Cancels an arm that has not fired. A fired arm stays: its item has sounded and waits for

@@ -139,7 +139,7 @@ void StudioEngine::disarmNextDeck() {
 
 void StudioEngine::settleArmBeforeStop() {
     if (m_switching || m_armedPlayer == 0) return;
-    // A second arm behind a short item may have fired as well: each is switched in, in order.
+    // The second arm, behind deck 1, may have fired as well: each is switched in, in order.
     for (int i = 0; i < 3 && !m_switching && armedStartFired(); ++i) switchToFiredArm();
     if (!m_switching) disarmNextDeck();
 }
@@ -159,6 +159,8 @@ bool StudioEngine::secondArmFired() {
     return m_arm2.player != 0 && armFiredOn(StudioPlayer(m_arm2.player));
 }
 
+bool StudioEngine::secondArmFiredOn(int player) { return armFiredOn(StudioPlayer(player)); }
+
 void StudioEngine::armSecondDeck() {
     if (m_arm2.player != 0 || m_armedPlayer == 0 || !preArm.arm || GenProperties.PreLoad != 1 ||
         !AutoSequence || StopNext || LoopMode || StitcherActive)
@@ -166,7 +168,6 @@ void StudioEngine::armSecondDeck() {
     if (Decks().isEmpty(1) || Decks().isEmpty(2) || Decks().flag(PlayToEnd, 1) ||
         Decks().text(File, 1) != m_armedFile || armedStartFired())
         return;
-    if (Decks().number(MixPos, 1) - Decks().number(StartPos, 1) >= kShortItemSeconds) return;
     const qint32 kind = Decks().whole(Kind, 2);
     if (kind == kSweeper || kind == kVoiceTrack ||
         Decks().text(CodeString, 2) == QLatin1String("SONGSTITCHER"))
@@ -205,7 +206,10 @@ void StudioEngine::armSecondDeck() {
                   : 0.0;
         const double toMix = toFirst + std::max(0.0, at - Decks().number(StartPos, 1));
         m_arm2.item = noteStarting(Decks(), 2, Clock::nowOle().addSeconds(toMix), next);
-        PrintDebug(QStringLiteral("Armed deck 2 behind a short item on player %1").arg(index));
+        SaveDEBUG(QStringLiteral("Armed deck 2 behind deck 1 on player %1 (item %2): ")
+                      .arg(index)
+                      .arg(m_arm2.item) +
+                  m_arm2.file);
     });
 }
 
@@ -215,6 +219,7 @@ void StudioEngine::disarmSecondDeck() {
     if (preArm.disarm) preArm.disarm(player);
     // Fired: it sounds and waits for its switch, after the one of the arm before it.
     if (secondArmFired()) return;
+    SaveDEBUG(QStringLiteral("Second arm taken back (item %1): ").arg(m_arm2.item) + m_arm2.file);
     dropStarting(m_arm2.item, player);
     m_arm2 = SecondArm{};
 }
@@ -222,6 +227,10 @@ void StudioEngine::disarmSecondDeck() {
 void StudioEngine::promoteSecondArm() {
     if (m_arm2.player == 0) return;
     const SecondArm second = std::exchange(m_arm2, SecondArm{});
+    SaveDEBUG(QStringLiteral("Second arm is the next one's (item %1, %2): ")
+                  .arg(second.item)
+                  .arg(secondArmFiredOn(second.player) ? "fired" : "waiting") +
+              second.file);
     m_armedPlayer = second.player;
     m_armedItem = second.item;
     m_armedRow = second.row;
@@ -510,7 +519,9 @@ void StudioEngine::tmrSequenceMusic_Timer() {
                 step([&] {
                     // Kept as it always was: the previous item's fade mode (PrevFadePos, a mode
                     // 0..3) is compared with a player position here.
-                    StudioPlayerPort* prev = StudioPlayer(prevPlayer);
+                    // The third player may hold deck 2's arm instead of the item before.
+                    StudioPlayerPort* prev =
+                        prevPlayer == m_arm2.player ? nullptr : StudioPlayer(prevPlayer);
                     const double prevPos = prev ? prev->CurrentPosition() : -1.0;
                     if (prevPos + 0.2 + a > PrevFadePos && PrevFadePos != 0 && !FadeStarted) {
                         FadeStarted = true;
