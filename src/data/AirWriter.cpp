@@ -33,9 +33,9 @@ enum class Kind { Database, File, Barrier, Ask };
 struct Job {
     Kind kind = Kind::Database;
     QString what;
-    QString location;  // a database write's; a file write's debug prefix
-    QString path;      // the database it writes
-    Write write;       // database and file writes
+    QString location;            // a database write's; a file write's debug prefix
+    QString path;                // the database it writes
+    Write write;                 // database and file writes
     std::function<void()> done;  // a barrier's, run on the UI thread
     std::function<bool()> question;
     std::function<void(bool)> answer;  // run on the UI thread
@@ -283,9 +283,8 @@ private:
             if (!refused) {
                 done = batch.size();
                 for (auto& [location, error] : failures)
-                    onUiThread([text = error + QStringLiteral("\r\n") + location] {
-                        ReportError(text);
-                    });
+                    onUiThread(
+                        [text = error + QStringLiteral("\r\n") + location] { ReportError(text); });
             }
         }
         detail::t_mainOverride = nullptr;

@@ -3,8 +3,8 @@
 #include <QList>
 
 #include "core/DatabaseBusy.h"
-#include "data/AirWriter.h"
 #include "core/ErrorReporter.h"
+#include "data/AirWriter.h"
 #include "data/Connections.h"
 
 namespace brivon::KeptWrites {

@@ -3,12 +3,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSaveFile>
 #include <QStringList>
 #include <cmath>
-#include <utility>
 #include <stdexcept>
-#include <QHash>
+#include <utility>
 
 #include "core/AppInfo.h"
 #include "core/CRegistry.h"

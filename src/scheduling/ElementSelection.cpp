@@ -8,10 +8,10 @@
 #include "data/Connections.h"
 #include "data/DatabaseRetrieval.h"
 #include "data/KeptWrites.h"
-#include "platform/db/Query.h"
 #include "platform/Clock.h"
 #include "platform/VbRuntime.h"
 #include "platform/db/Jet.h"
+#include "platform/db/Query.h"
 #include "scheduling/Scheduler.h"
 #include "scheduling/SchedulerCommon.h"
 

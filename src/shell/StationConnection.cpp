@@ -7,7 +7,6 @@
 #include <stdexcept>
 
 #include "core/AppInfo.h"
-#include "data/AirWriter.h"
 #include "core/ErrorReporter.h"
 #include "core/General.h"
 #include "core/LanguageAndColors.h"
@@ -18,6 +17,7 @@
 #include "core/Stations.h"
 #include "core/StepLine.h"
 #include "core/Windows.h"
+#include "data/AirWriter.h"
 #include "data/Connections.h"
 #include "data/RotationIndexes.h"
 #include "data/SongsSearchIndex.h"

@@ -4,9 +4,9 @@
 
 #include <QThread>
 
-#include "data/CustomSongLog.h"
 #include "data/AirWriter.h"
 #include "data/Connections.h"
+#include "data/CustomSongLog.h"
 #include "platform/Clock.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"

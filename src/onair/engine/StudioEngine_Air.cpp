@@ -189,8 +189,8 @@ void StudioEngine::armSecondDeck() {
             next->setCurrentPosition(float(Decks().number(StartPos, 2)));
         // Past deck 1's start cue, which its paused player stands on already: a point at or
         // before it would start deck 2 before deck 1 sounds.
-        const double at = std::max(Decks().number(MixPos, 1) - acc(),
-                                   std::max(0.0, Decks().number(StartPos, 1)));
+        const double at =
+            std::max(Decks().number(MixPos, 1) - acc(), std::max(0.0, Decks().number(StartPos, 1)));
         const qint64 bytes = (qint64(std::llround(at * 44100.0)) + 1) * 4;
         if (!preArm.arm(next, first, bytes)) return;
         m_arm2.player = index;
@@ -889,16 +889,14 @@ StudioEngine::SwitchResult StudioEngine::broadcastOnce(bool QuickFade, const QSt
     });
     // An item shorter than a held thread has its successor armed at once: waiting for the
     // clock's next second could outlast it.
-    const bool shortOnAir = !m_preview && !Decks().isEmpty(0) && !Decks().flag(PlayToEnd, 0) &&
-                            Decks().number(MixPos, 0) - Decks().number(StartPos, 0) <
-                                kShortItemSeconds;
+    const bool shortOnAir =
+        !m_preview && !Decks().isEmpty(0) && !Decks().flag(PlayToEnd, 0) &&
+        Decks().number(MixPos, 0) - Decks().number(StartPos, 0) < kShortItemSeconds;
     // The clock's next second, at most one second, with the window's events running (a
     // preview may wait for more changes of the second).
     {
         // Not while the air is silent: the next item is prepared at once.
-        int changes = playedOut || shortOnAir ? 0
-                      : m_policy              ? m_policy->secondsBeforePreload()
-                                              : 1;
+        int changes = playedOut || shortOnAir ? 0 : m_policy ? m_policy->secondsBeforePreload() : 1;
         int second = Clock::now().time().second();
         QElapsedTimer waited;
         waited.start();
