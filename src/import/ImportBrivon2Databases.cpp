@@ -547,7 +547,7 @@ bool Brivon2SourcesReadable(const QString& folder) {
         if (!QFileInfo(path).isFile()) continue;  // the driver reports it and skips the area
         db::SourceDatabase source;
         if (!source.open(path) || !source.check()) {
-            ReportError(QStringLiteral("%1: %2; nothing was imported or changed\r\n%3")
+            ReportError(QStringLiteral("%1 is damaged (%2); nothing was imported or changed\r\n%3")
                             .arg(path, source.lastError(), location));
             return false;
         }

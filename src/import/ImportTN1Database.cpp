@@ -1038,7 +1038,7 @@ bool TN1SourceReadable(const QString& folder) {
     if (found.isEmpty()) return true;  // the driver says so
     db::SourceDatabase source;
     if (source.open(found) && source.check()) return holdsChosenAreas(source, location);
-    ReportError(QStringLiteral("%1: %2; nothing was imported or changed\r\n%3")
+    ReportError(QStringLiteral("%1 is damaged (%2); nothing was imported or changed\r\n%3")
                     .arg(found, source.lastError(), location));
     return false;
 }

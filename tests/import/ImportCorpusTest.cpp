@@ -450,6 +450,9 @@ TEST_P(ImportCorpus, ADamagedOrForeignSourceChangesNothingAndTheControlImports) 
         if (fault == Fault::ColumnNames && source.script) {
             EXPECT_TRUE(errors.contains(QLatin1String("has no column"))) << errors.toStdString();
         }
+        if (fault == Fault::Half || fault == Fault::LastPage) {
+            EXPECT_TRUE(errors.contains(QLatin1String("damaged"))) << errors.toStdString();
+        }
         if (fault == Fault::OtherProgram) {
             EXPECT_TRUE(errors.contains(QLatin1String("another program"))) << errors.toStdString();
         }
