@@ -41,8 +41,11 @@ ImportRun::ImportRun() : m_state(std::make_unique<State>()) {
     g_running = this;
 }
 
+// A run left without finish() (an error thrown through its driver) is not whole: taken back.
 ImportRun::~ImportRun() {
-    if (!m_state->finished) finish();
+    if (m_state->finished) return;
+    areaFailed(QStringLiteral("the import stopped on an error"));
+    finish();
 }
 
 bool ImportRun::intact() const {
