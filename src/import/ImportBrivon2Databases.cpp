@@ -132,6 +132,13 @@ std::unique_ptr<db::SourceRows> openOld(const QString& table, const QString& loc
 
 QString g_folder;
 
+// Whether the open old file holds `tables` with the columns the importer reads (reported when
+// not); a file that is not open is left to openOld.
+bool holdsTables(const QStringList& tables, const QString& location) {
+    db::SourceDatabase& source = SourceConnection();
+    return !source.isOpen() || brivon2::hasTables(source, tables, location);
+}
+
 // The old id tag of a new row.
 QString idTag(const char* prefix, const QVariant& id) {
     return QString::fromLatin1(prefix) + text(id) + u'|';
@@ -153,6 +160,7 @@ bool ImportBrivon2Songs() {
     const bool thorough = frmImportDatabaseWizard::thoroughCheck();
     // The old table is opened before the area is emptied: a file without it empties nothing.
     qint64 total = 0;
+    if (!holdsTables({QStringLiteral("SONGS")}, location)) return false;
     std::unique_ptr<db::SourceRows> rows = openOld(QStringLiteral("SONGS"), location, &total);
     if (!rows) return false;
     const QString area = QStringLiteral("The songs");
@@ -274,6 +282,7 @@ bool ImportBrivon2Jingles() {
     const QString location = QStringLiteral(" @ ImportBrivon2Jingles @ ImportDatabases");
     Progress progress;
     qint64 total = 0;
+    if (!holdsTables({QStringLiteral("TYPES"), QStringLiteral("JINGLES")}, location)) return false;
     std::unique_ptr<db::SourceRows> types = openOld(QStringLiteral("TYPES"), location);
     if (!types) return false;
     std::unique_ptr<db::SourceRows> rows = openOld(QStringLiteral("JINGLES"), location, &total);
@@ -354,6 +363,9 @@ bool ImportBrivon2InstantsDatabase() {
     Progress progress;
     db::SourceDatabase& source = SourceConnection();
     if (!source.isOpen()) return fail(QStringLiteral("No general database is open"));
+    if (!brivon2::hasTables(source, {QStringLiteral("Pallettes"), QStringLiteral("PalleteData")},
+                            section))
+        return false;
     // Both old tables are read whole before anything is emptied.
     std::unique_ptr<db::SourceRows> palettes =
         brivon2::readWhole(source.select(QStringLiteral("Pallettes")));
@@ -453,21 +465,25 @@ bool ImportBrivon2InstantsDatabase() {
                     section);
 
     // Nine imported presets and eight empty ones: the whole file is written again, so nothing of
-    // an earlier, longer file stays behind.
+    // an earlier, longer file stays behind. They name the new palettes: written once the import
+    // that made them is kept.
     PalettesModule::PalettePresets presets{};
     for (int i = 0; i < 9; ++i) {
         const qint64 id = map.value(oldPresets[size_t(i)].PaletteID, 0);
         presets[size_t(i)].PaletteID = id > 0 && id <= SHRT_MAX ? qint16(id) : 0;
         presets[size_t(i)].Title = oldPresets[size_t(i)].Title;
     }
-    QString error;
-    if (!PalettesModule::writePresetsFile(PalettesModule::presetsFile(), presets, &error))
-        return fail(error);
-
-    GenProperties.InstCurrentPalette = 0;
-    GenProperties.InstShownPaletteID() = presets[0].PaletteID;
-    GenProperties.InstShownPaletteTitle() = presets[0].Title + QStringLiteral(" (Imported)");
-    SaveProperties();
+    ImportRun::whenKept([presets, section] {
+        QString error;
+        if (!PalettesModule::writePresetsFile(PalettesModule::presetsFile(), presets, &error)) {
+            ReportError(error + section);
+            return;
+        }
+        GenProperties.InstCurrentPalette = 0;
+        GenProperties.InstShownPaletteID() = presets[0].PaletteID;
+        GenProperties.InstShownPaletteTitle() = presets[0].Title + QStringLiteral(" (Imported)");
+        SaveProperties();
+    });
     progress.unload();
     return true;
 }
@@ -484,17 +500,41 @@ struct Brivon2Area {
     qint16* flag;
     const char* file;
     const AreaImporter* importer;  // read when the area's turn comes
+    const char* label;
+    std::initializer_list<const char*> tables;  // what the importer reads
 };
 
 // The chosen areas' files, in the driver's order.
 const Brivon2Area kBrivon2Areas[] = {
-    {&AreaSongs, "Songs.mdb", &kSongs},
-    {&AreaJingles, "Jingles.mdb", &kJingles},
-    {&AreaSweepers, "Sweepers.mdb", &ImportBrivon2FollowUps},
-    {&AreaSpots, "COMMERCIALS.mdb", &ImportBrivon2Spots},
-    {&AreaInstantJingles, "BRIVON2GENERAL.MDB", &kInstants},
-    {&AreaPlaylists, "PLAYLISTS.mdb", &ImportBrivon2Playlists},
+    {&AreaSongs, "Songs.mdb", &kSongs, "the songs", {"SONGS"}},
+    {&AreaJingles, "Jingles.mdb", &kJingles, "the jingles", {"TYPES", "JINGLES"}},
+    {&AreaSweepers, "Sweepers.mdb", &ImportBrivon2FollowUps, "the sweepers", {"FolowUps"}},
+    {&AreaSpots,
+     "COMMERCIALS.mdb",
+     &ImportBrivon2Spots,
+     "the commercials",
+     {"AddCompanys", "Jobs", "Protereotita", "ADDS"}},
+    {&AreaInstantJingles,
+     "BRIVON2GENERAL.MDB",
+     &kInstants,
+     "the instant jingle palettes",
+     {"Pallettes", "PalleteData"}},
+    {&AreaPlaylists,
+     "PLAYLISTS.mdb",
+     &ImportBrivon2Playlists,
+     "the stored playlists",
+     {"PlaylistNames", "Playlists", "PlaylistTimes"}},
 };
+
+QStringList tablesOf(const Brivon2Area& a) {
+    QStringList out;
+    for (const char* t : a.tables) out.append(QString::fromLatin1(t));
+    return out;
+}
+
+QString areaName(const Brivon2Area& a) {
+    return QStringLiteral("%1 (%2)").arg(QLatin1String(a.label), QLatin1String(a.file));
+}
 
 }  // namespace
 
@@ -506,10 +546,12 @@ bool Brivon2SourcesReadable(const QString& folder) {
             StoredPath::matchCase(StoredPath::resolve(folder + u'/' + QLatin1String(a.file)));
         if (!QFileInfo(path).isFile()) continue;  // the driver reports it and skips the area
         db::SourceDatabase source;
-        if (source.open(path) && source.check()) continue;
-        ReportError(QStringLiteral("%1: %2; nothing was imported or changed\r\n%3")
-                        .arg(path, source.lastError(), location));
-        return false;
+        if (!source.open(path) || !source.check()) {
+            ReportError(QStringLiteral("%1 is damaged (%2); nothing was imported or changed\r\n%3")
+                            .arg(path, source.lastError(), location));
+            return false;
+        }
+        if (!brivon2::hasTables(source, tablesOf(a), location)) return false;
     }
     return true;
 }
@@ -517,11 +559,12 @@ bool Brivon2SourcesReadable(const QString& folder) {
 bool ImportBrivon2Databases(const QString& folder) {
     const QString location = QStringLiteral(" @ ImportBrivon2Databases @ ImportDatabases");
     g_folder = folder;
-    const auto& areas = kBrivon2Areas;
-    bool failed = false;
-    bool stopped = false;
     db::SourceDatabase& source = SourceConnection();
-    for (const Brivon2Area& a : areas) {
+    ImportRun run;
+    run.clearDayPlans();
+    // Nothing of a run that failed is kept: the first area not copied ends it.
+    for (const Brivon2Area& a : kBrivon2Areas) {
+        if (!run.intact()) break;
         if (*a.flag != 1) continue;
         const QString name = folder + u'/' + QLatin1String(a.file);
         const AreaImporter importer = *a.importer;
@@ -530,40 +573,39 @@ bool ImportBrivon2Databases(const QString& folder) {
                                        "changed")
                             .arg(name) +
                         QStringLiteral("\r\n") + location);
-            failed = true;
-            continue;
+            run.areaFailed(areaName(a));
+            break;
         }
         // The file is opened before the importer empties anything: an area whose file is
-        // missing, truncated or not a database is reported and left as it is.
+        // missing, truncated or not a database is reported and changes nothing.
         const QString path = StoredPath::matchCase(StoredPath::resolve(name));
         if (!source.open(path)) {
             ReportError(QStringLiteral("%1: %2").arg(name, source.lastError()) +
                         QStringLiteral("\r\n") + location);
-            failed = true;
-            continue;
+            run.areaFailed(areaName(a));
+            break;
         }
         const bool done = guardedOr(location, false, importer);
         source.close();
-        if (!done) {
-            stopped = true;
-            break;
-        }
+        if (!done) run.areaFailed(areaName(a));
     }
-    if (!stopped && AreaRDSText == 1) guarded(location, [&] { CopyRDSFile(folder); });
-    if (stopped) {
-        // A failed area leaves its progress shown; after a cancel it is hidden already.
-        if (frmImport_OldVersionProgress::loaded())
-            skipOnError(location, [] { frmImport_OldVersionProgress::instance()->hide(); });
-        return true;
-    }
+    if (AreaRDSText == 1)
+        ImportRun::whenKept(
+            [folder, location] { guarded(location, [&] { CopyRDSFile(folder); }); });
     // The studio shows the imported palettes and rows, as after connecting to a station.
-    guarded(location, [] {
-        if (navigationHooks().initializeInstantJingles)
-            navigationHooks().initializeInstantJingles();
+    ImportRun::whenKept([location] {
+        guarded(location, [] {
+            if (navigationHooks().initializeInstantJingles)
+                navigationHooks().initializeInstantJingles();
+        });
+        guarded(location, [] {
+            if (navigationHooks().initializeBrowser) navigationHooks().initializeBrowser();
+        });
     });
-    guarded(location, [] {
-        if (navigationHooks().initializeBrowser) navigationHooks().initializeBrowser();
-    });
+    const bool failed = run.finish();
+    // A failed area leaves its progress shown; after a cancel it is hidden already.
+    if (failed && frmImport_OldVersionProgress::loaded())
+        skipOnError(location, [] { frmImport_OldVersionProgress::instance()->hide(); });
     return failed;
 }
 

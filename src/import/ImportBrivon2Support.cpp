@@ -42,6 +42,37 @@ QVariant storedNumber(const std::optional<double>& value, const QString& what,
     return QVariant();
 }
 
+QStringList requiredColumns(const QString& table) {
+    static const std::pair<const char*, QStringList> kTables[] = {
+        {"SONGS",
+         {QStringLiteral("AUID"), QStringLiteral("title"), QStringLiteral("name"),
+          QStringLiteral("Surname"), QStringLiteral("filename")}},
+        {"TYPES", {QStringLiteral("types")}},
+        {"JINGLES", {QStringLiteral("AUID"), QStringLiteral("title"), QStringLiteral("filename")}},
+        {"FolowUps", {QStringLiteral("title"), QStringLiteral("filename")}},
+        {"AddCompanys", {QStringLiteral("AddCompany")}},
+        {"Jobs", {QStringLiteral("Job")}},
+        {"Protereotita", {QStringLiteral("comment"), QStringLiteral("OrderNumber")}},
+        {"ADDS", {QStringLiteral("AUID"), QStringLiteral("title"), QStringLiteral("filename")}},
+        {"Pallettes", {QStringLiteral("AUID"), QStringLiteral("palTitle")}},
+        {"PalleteData", {QStringLiteral("title"), QStringLiteral("PalleteID")}},
+        {"PlaylistNames", {QStringLiteral("AUID"), QStringLiteral("PlayListName")}},
+        {"Playlists",
+         {QStringLiteral("TrackIndex"), QStringLiteral("TrackAUID"),
+          QStringLiteral("PlayListAUID")}},
+        {"PlaylistTimes", {QStringLiteral("OriginalAUID"), QStringLiteral("BroadcastTime")}},
+    };
+    for (const auto& [name, columns] : kTables)
+        if (table.compare(QLatin1String(name), Qt::CaseInsensitive) == 0) return columns;
+    return {};
+}
+
+bool hasTables(db::SourceDatabase& source, const QStringList& tables, const QString& location) {
+    for (const QString& t : tables)
+        if (!SourceHasColumns(source, t, requiredColumns(t), location)) return false;
+    return true;
+}
+
 void letEventsRun() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 
 void report(const QString& description, const QString& location) {
@@ -70,17 +101,9 @@ bool OldFile::open(const QString& path, const QStringList& tables) {
             return false;
         }
     }
-    QStringList missing;
-    for (const QString& t : tables)
-        if (m_db->tableName(t).isEmpty()) missing.append(t);
-    if (!missing.isEmpty()) {
-        report(QStringLiteral("%1: no table %2")
-                   .arg(QDir::toNativeSeparators(name), missing.join(QStringLiteral(", "))),
-               m_location);
-        m_own.close();
-        return false;
-    }
-    return true;
+    if (hasTables(*m_db, tables, m_location)) return true;
+    m_own.close();
+    return false;
 }
 
 std::unique_ptr<db::SourceRows> readWhole(std::unique_ptr<db::SourceRows> rows) {

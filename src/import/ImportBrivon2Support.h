@@ -29,6 +29,13 @@ std::optional<double> number(const QVariant& value);
 QVariant storedNumber(const std::optional<double>& value, const QString& what,
                       const QString& location);
 
+// The columns of an old table that its importer cannot do without (names as the second
+// generation wrote them); empty for a table this list does not know.
+QStringList requiredColumns(const QString& table);
+// Whether `source` holds each of `tables` with its required columns; false, reported as a
+// damaged file naming the table and the column, when not.
+bool hasTables(db::SourceDatabase& source, const QStringList& tables, const QString& location);
+
 void letEventsRun();
 // The description, a line break and the location, to the error reporter.
 void report(const QString& description, const QString& location);
@@ -43,7 +50,7 @@ public:
     explicit OldFile(QString location) : m_location(std::move(location)) {}
     // Opens `path` (the letter case of its name not matched), or with an empty path takes the
     // source the driver opened (SourceConnection()), and checks that every one of `tables` is
-    // there; false when not, with the reason reported.
+    // there with its required columns; false when not, with the reason reported.
     bool open(const QString& path, const QStringList& tables);
     // The rows of a table, read whole; nullptr when they cannot be read to the last one
     // (reported). Importers read every table they use before they change anything.

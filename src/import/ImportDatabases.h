@@ -7,7 +7,10 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
+#include <functional>
+#include <memory>
 
 namespace brivon {
 
@@ -104,9 +107,54 @@ inline qint16& ImportMiscData = AreaMiscData;
 
 // The importer contract: an area importer takes no arguments and answers true when its area
 // was imported, false when it failed (reported) or the user cancelled; a false answer makes its
-// driver skip the remaining areas. A driver answers true for a failed run. Nothing is rolled
-// back across areas.
+// driver skip the remaining areas. A driver answers true for a failed run, which changes
+// nothing of the station (ImportRun).
 using AreaImporter = bool (*)();
+
+// The coming events of the studio, rebuilt from the rows the resets and imports left.
+void RefreshComingEvents();
+
+// The one change of an import run: the drivers begin it before their first area (after an
+// SQLite source is attached), with ReplaceDatabases 1 the day plans and clocks are emptied in it
+// first, and each area's own transaction becomes a part of it. It is kept only when every chosen
+// area was copied whole; a failed or cancelled area, a refused commit, or the program stopping
+// half-way leave the whole station as it was before the run. Files the run writes beside the
+// database wait for the commit (whenKept). UI thread only; one run at a time.
+class ImportRun {
+public:
+    ImportRun();
+    ~ImportRun();  // taken back unless finish() kept it
+    ImportRun(const ImportRun&) = delete;
+    ImportRun& operator=(const ImportRun&) = delete;
+
+    // False once the run's transaction could not begin or the database ended it itself (a full
+    // disk, an I/O error): no later area may start.
+    bool intact() const;
+    // With ReplaceDatabases 1, empties the day plans and clocks inside the run; false when it
+    // could not (the critical message shown, the run failed). True without Replace.
+    bool clearDayPlans();
+    // An area that was not copied whole (its reason reported already): the run fails.
+    void areaFailed(const QString& area);
+    // Keeps the run when every area was copied whole and the commit holds; otherwise takes it
+    // back and refreshes what the studio holds of the station. True when the run failed.
+    bool finish();
+
+    // Runs `action` once the running import is kept; at once when no import runs.
+    static void whenKept(std::function<void()> action);
+    // What the last run that failed did not copy, for the user; empty after a kept run.
+    static QString lastFailure();
+    // Whether the last run showed its failure to the user itself (the day plans' message).
+    static bool lastFailureShown();
+
+private:
+    struct State;
+    std::unique_ptr<State> m_state;
+};
+
+// Whether the source `table` has every one of `columns` (names matched without case): false,
+// reported with the file, the table and the first missing column as a damaged file, when not.
+bool SourceHasColumns(db::SourceDatabase& source, const QString& table, const QStringList& columns,
+                      const QString& location);
 
 // What a table copy ended with.
 enum CopyResult : qint16 {

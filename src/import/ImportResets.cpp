@@ -154,13 +154,6 @@ QString label(const char* what, const char* procedure) {
            QLatin1String(procedure);
 }
 
-// The coming events come from these rows: the studio's list is rebuilt from what is left.
-void recheckEvents() {
-    auto& events = onair::onAirServices().events;
-    if (events.CheckPendingEvent) events.CheckPendingEvent();
-    if (events.RefreshEventWindow) events.RefreshEventWindow();
-}
-
 constexpr int kJingle = 2;
 constexpr int kSweeper = 6;
 constexpr int kVoiceTrack = 8;
@@ -179,6 +172,13 @@ bool clearElements(int type, const char* table, const char* column, const char* 
 }
 
 }  // namespace
+
+// The coming events come from these rows: the studio's list is rebuilt from what is left.
+void RefreshComingEvents() {
+    auto& events = onair::onAirServices().events;
+    if (events.CheckPendingEvent) events.CheckPendingEvent();
+    if (events.RefreshEventWindow) events.RefreshEventWindow();
+}
 
 bool ClearFolderPresets(bool, bool) {
     return Reset(label("Folder presets", "ClearFolderPresets")).run([](Reset& r) {
@@ -210,7 +210,7 @@ bool ClearEventsDatabase(bool ClearLookups, bool RestoreDefaults) {
         ClearLookups, RestoreDefaults,
         {{-1, "Beds - Info"}, {-1, "Beds - Weather"}, {-1, "Beds - News"}, {-1, "Beds - General"},
          {-1, "Logo News"}, {-1, "Interviews"}, {-1, "Program"}});
-    if (done) recheckEvents();
+    if (done) RefreshComingEvents();
     return done;
 }
 
@@ -245,7 +245,7 @@ bool ClearRebroadcastSchedule(bool, bool) {
         Reset(label("Rebroadcast", "ClearRebroadcastSchedule")).run([](Reset& r) {
             r.clear({"Rebroadcast_Schedule", "Rebroadcast_ScheduleV2"});
         });
-    if (done) recheckEvents();
+    if (done) RefreshComingEvents();
     return done;
 }
 
@@ -315,7 +315,7 @@ bool ClearSpotsDatabase(bool ClearLookups, bool RestoreDefaults) {
         if (RestoreDefaults)
             r.script(Commercials::DefaultRowsScript(), QStringLiteral("41-commercials-rows.sql"));
     });
-    if (done) recheckEvents();
+    if (done) RefreshComingEvents();
     return done;
 }
 
@@ -350,7 +350,7 @@ bool ClearPlaylistsDatabase() {
     const bool done = Reset(label("Playlists", "ClearPlaylistsDatabase")).run([](Reset& r) {
         r.clear({"Playlists_Data", "Playlists_DateTimes", "Playlists_Titles"});
     });
-    if (done) recheckEvents();
+    if (done) RefreshComingEvents();
     return done;
 }
 

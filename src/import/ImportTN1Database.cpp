@@ -464,6 +464,15 @@ qint16 copyTable(const QString& tableText, const QString& caption, const ValueFi
         from.append(at);
         columnNames.append(rows->columns().at(at));
     }
+    // Every table of the previous version has its key: a table without one (its column names
+    // garbled) would bring its rows with every value lost.
+    if (columns.contains(QStringLiteral("AUID"), Qt::CaseInsensitive) &&
+        rows->indexOf(QStringLiteral("AUID")) < 0) {
+        ReportError(QStringLiteral("%1: not copied: %2 is damaged: the table has no column AUID"
+                                   "\r\n%3")
+                        .arg(t.table, QDir::toNativeSeparators(source.path()), location));
+        return kCopyFailed;
+    }
     db::Connection& main = MainConnection();
     // An SQLite source without a value filter moves its rows inside SQLite; it is attached here
     // when the driver did not attach it (a copy on its own, outside any transaction), and
@@ -941,6 +950,86 @@ QString tn1Source(const QString& folder, const QString& location) {
     return found;
 }
 
+// The tables of each area in the previous version's databases: a chosen area the source holds
+// none of is no area of that version (a damaged file, or another program's database).
+struct TN1Area {
+    qint16* flag;
+    AreaImporter importer;
+    const char* label;
+    std::initializer_list<const char*> tables;
+};
+const TN1Area kTN1Areas[] = {
+    {&AreaSongs, ImportBrivonTN1Songs, "the songs", {"snDatabase", "snArtists"}},
+    {&AreaSpots, ImportTN1Spots, "the commercials", {"Com_List", "Com_Files", "Com_Clients"}},
+    {&AreaAutoProgramScheduler,
+     ImportTN1Scheduler,
+     "the day plans and clocks",
+     {"Blocks_Presets", "Blocks_Schedule", "Blocks_SpecialDates", "Clocks_Names",
+      "Clocks_Schedule"}},
+    {&AreaForceClocks,
+     ImportTN1ForceClocks,
+     "the forced clocks",
+     {"tblForceClocks_Names", "tblForceClocks_Times"}},
+    {&AreaInstantJingles,
+     ImportTN1Instants,
+     "the instant jingle palettes",
+     {"Pallettes", "PalleteData"}},
+    {&AreaRebroadcastScheduler,
+     ImportTN1RebroadcastSchedule,
+     "the rebroadcast schedule",
+     {"Rebroadcast_ScheduleV2"}},
+    {&AreaPlaylists,
+     ImportTN1Playlists,
+     "the stored playlists",
+     {"Playlists_Titles", "Playlists_Data", "Playlists_DateTimes"}},
+    {&AreaMiscData,
+     ImportTN1MiscData,
+     "the users and presets",
+     {"tblSecurityUsers", "tblAudioFilePresets", "TimeSlots_Presets", "Stitcher_Beds",
+      "Stitcher_SongVocals"}},
+    {&AreaVoiceTracks,
+     ImportTN1VoiceTracks,
+     "the voice tracks",
+     {"Elements_List", "Elements_VTracks_Voices"}},
+    {&AreaEvents, ImportTN1Events, "the events", {"Elements_List", "Elements_Events_Categories"}},
+    {&AreaJingles,
+     ImportTN1Jingles,
+     "the jingles",
+     {"Elements_List", "Elements_Jingles_Categories"}},
+    {&AreaSweepers,
+     ImportTN1Sweepers,
+     "the sweepers",
+     {"Elements_List", "Elements_Sweepers_Categories"}},
+    // Its programme files come with it: a source without the replacements may still have them.
+    {&AreaRDSText, ImportTN1RDS, "the RDS replacements", {}},
+};
+
+// Whether every chosen area has a table in `source`; false, reported, when not.
+bool holdsChosenAreas(const db::SourceDatabase& source, const QString& location) {
+    const QString file = QDir::toNativeSeparators(source.path());
+    if (source.tables().isEmpty()) {
+        ReportError(QStringLiteral("%1 is damaged: its list of tables is empty or cannot be "
+                                   "read; nothing was imported or changed\r\n%2")
+                        .arg(file, location));
+        return false;
+    }
+    for (const TN1Area& a : kTN1Areas) {
+        if (*a.flag != 1 || a.tables.size() == 0) continue;
+        bool any = false;
+        for (const char* t : a.tables) any = any || !source.tableName(QLatin1String(t)).isEmpty();
+        if (any) continue;
+        ReportError(
+            QStringLiteral("%1 holds none of the tables of %2 (%3): it is damaged or a "
+                           "database of another program; nothing was imported or "
+                           "changed\r\n%4")
+                .arg(file, QLatin1String(a.label),
+                     QStringList(a.tables.begin(), a.tables.end()).join(QStringLiteral(", ")),
+                     location));
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool TN1SourceReadable(const QString& folder) {
@@ -948,8 +1037,8 @@ bool TN1SourceReadable(const QString& folder) {
     const QString found = tn1Source(folder, location);
     if (found.isEmpty()) return true;  // the driver says so
     db::SourceDatabase source;
-    if (source.open(found) && source.check()) return true;
-    ReportError(QStringLiteral("%1: %2; nothing was imported or changed\r\n%3")
+    if (source.open(found) && source.check()) return holdsChosenAreas(source, location);
+    ReportError(QStringLiteral("%1 is damaged (%2); nothing was imported or changed\r\n%3")
                     .arg(found, source.lastError(), location));
     return false;
 }
@@ -978,41 +1067,33 @@ bool ImportTN1Database(const QString& folder) {
         return true;
     }
 
-    const std::pair<qint16*, AreaImporter> areas[] = {
-        {&AreaSongs, ImportBrivonTN1Songs},
-        {&AreaSpots, ImportTN1Spots},
-        {&AreaAutoProgramScheduler, ImportTN1Scheduler},
-        {&AreaForceClocks, ImportTN1ForceClocks},
-        {&AreaInstantJingles, ImportTN1Instants},
-        {&AreaRebroadcastScheduler, ImportTN1RebroadcastSchedule},
-        {&AreaPlaylists, ImportTN1Playlists},
-        {&AreaMiscData, ImportTN1MiscData},
-        {&AreaVoiceTracks, ImportTN1VoiceTracks},
-        {&AreaEvents, ImportTN1Events},
-        {&AreaJingles, ImportTN1Jingles},
-        {&AreaSweepers, ImportTN1Sweepers},
-    };
-    // An SQLite source is attached to the main connection for the run (not possible inside the
-    // areas' transactions), so that its tables are copied inside SQLite.
+    if (!holdsChosenAreas(source, location)) {
+        source.close();
+        g_source.reset();
+        return true;
+    }
+    // An SQLite source is attached to the main connection for the run (not possible inside a
+    // transaction), so that its tables are copied inside SQLite.
     const bool attached =
         source.kind() == db::FileKind::SQLite && attachSource(MainConnection(), found);
-    bool outcome = true;
-    for (const auto& [flag, importer] : areas) {
-        if (*flag != 1) continue;
-        outcome = guardedOr(location, false, importer);
-        if (!outcome) break;
-    }
-    if (outcome && AreaRDSText == 1) {
-        // A failed replacements table fails the run; the programme files are copied all the same.
-        outcome = guardedOr(location, false, ImportTN1RDS);
-        CopyRDSFile(folder);
+    bool failed = true;
+    {
+        ImportRun run;
+        run.clearDayPlans();
+        for (const TN1Area& a : kTN1Areas) {
+            if (!run.intact()) break;
+            if (*a.flag != 1) continue;
+            if (!guardedOr(location, false, a.importer)) run.areaFailed(QLatin1String(a.label));
+        }
+        if (AreaRDSText == 1) ImportRun::whenKept([folder] { CopyRDSFile(folder); });
+        failed = run.finish();
     }
     if (frmImport_OldVersionProgress::loaded())
         skipOnError(location, [] { frmImport_OldVersionProgress::instance()->hide(); });
     if (attached) detachSource(MainConnection());
     source.close();
-    if (!outcome) g_source.reset();
-    return !outcome;
+    if (failed) g_source.reset();
+    return failed;
 }
 
 }  // namespace brivon::ImportDatabases

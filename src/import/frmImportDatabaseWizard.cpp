@@ -261,25 +261,23 @@ void frmImportDatabaseWizard::cmdStartSearch_Click() {
         tag = select.tag();
     }
     if (tag.toInt() == 2) return leave();
-    // Replacing empties the day plans and clocks first: the old data is read whole before, so
-    // a damaged source changes nothing.
-    if (ReplaceDatabases == 1 && !sourcesReadable(folder)) {
+    // The old data is read whole and its tables checked before anything is emptied; the import
+    // run itself empties the day plans and clocks (Replace) in the same change as the areas.
+    if (!sourcesReadable(folder)) {
         ShowMessageBox(LangText(QStringLiteral("msgImportFailure")), App::title(),
                        MsgIcon::Exclamation);
-        return leave();
-    }
-    if (ReplaceDatabases == 1 && ClearAutoProgramDatabase() != 0) {
-        ShowMessageBox(QStringLiteral("Brivon could not delete all the programming data (Auto "
-                                      "Program etc) due to an internal error. Brivon is aborting "
-                                      "import"),
-                       App::title(), MsgIcon::Critical);
         return leave();
     }
     const bool failed = runImport(folder);
-    if (failed)
-        ShowMessageBox(LangText(QStringLiteral("msgImportFailure")), App::title(),
-                       MsgIcon::Exclamation);
-    else
+    if (failed) {
+        // A run whose day plans could not be emptied has said so in its own message.
+        if (!ImportRun::lastFailureShown())
+            ShowMessageBox(LangText(QStringLiteral("msgImportFailure")) +
+                               (ImportRun::lastFailure().isEmpty()
+                                    ? QString()
+                                    : QStringLiteral("\r\n\r\n") + ImportRun::lastFailure()),
+                           App::title(), MsgIcon::Exclamation);
+    } else
         ShowMessageBox(LangText(QStringLiteral("msgImportSuccess")), App::title(),
                        MsgIcon::Information);
     leave();

@@ -880,13 +880,19 @@ TEST_F(Brivon2Areas, TheDriverImportsTheFolderAfterTheSongs) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM Com_List"), 4);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Playlists_DateTimes"), 3);
 
-    // The sweepers chosen without their file: refused with nothing emptied, the run failed, the
-    // areas after them imported again.
+    // The sweepers chosen without their file: the run fails and nothing of it is kept, the
+    // songs it had replaced again among them.
     AreaSweepers = 1;
+    exec("UPDATE snDatabase SET fldTitle = 'mine' WHERE AUID = :a", {{"a", five}});
     EXPECT_TRUE(ImportBrivon2Databases(m_source.path()));
     EXPECT_EQ(sweepers(), before);
-    EXPECT_EQ(takeErrors().filter("Sweepers.mdb").size(), 1);
+    const QStringList errors = takeErrors();
+    EXPECT_EQ(errors.filter("Sweepers.mdb").size(), 2) << errors.join(u'|').toStdString();
+    EXPECT_EQ(errors.filter("Not imported: the sweepers (Sweepers.mdb)").size(), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Com_List"), 4);
+    EXPECT_EQ(texts("SELECT fldTitle FROM snDatabase WHERE AUID = :a", {{"a", five}}),
+              QStringList{"mine"});
+    EXPECT_FALSE(db().inTransaction());
 }
 
 }  // namespace

@@ -442,25 +442,31 @@ TEST_F(Brivon2Import, SongsOfAJet3FileInTheOldCodePage) {
               QStringList{QStringLiteral("Δώδεκα|Χάρις|2147483647|3.0|199.0")});
 }
 
-TEST_F(Brivon2Import, ReplacingEmptiesTheSongsFirstAndCancelStopsTheChain) {
+TEST_F(Brivon2Import, ReplacingEmptiesTheSongsFirstAndCancelTakesTheRunBack) {
     writeJet(songs(120), QStringLiteral("Songs.mdb"));
     writeJet(jingles(), QStringLiteral("Jingles.mdb"));
     const qint64 jingles = count(QStringLiteral("SELECT COUNT(*) FROM Elements_List"));
     addSong({{QStringLiteral("fldTitle"), QStringLiteral("mine")}});
+    const qint64 artists = count(QStringLiteral("SELECT COUNT(*) FROM snArtists"));
     AreaSongs = 1;
     AreaJingles = 1;
     ReplaceDatabases = 1;
+    m_labels.clear();
+    watchLabel();
     cancelAt(QStringLiteral("<Song> 50\\120"));
     EXPECT_TRUE(ImportBrivon2Databases(m_source.path()));
-    // The songs before the cancelled row stay; the jingles never ran, the studio is as it was.
+    // The songs were emptied and half imported when the user cancelled: nothing of the run stays,
+    // the jingles never ran, the studio is as it was.
+    EXPECT_TRUE(m_labels.contains(QStringLiteral("<Song> 49\\120")));
     EXPECT_EQ(texts(QStringLiteral("SELECT COUNT(*) || ':' || MIN(fldTitle) FROM snDatabase")),
-              QStringList{QStringLiteral("49:S1")});
+              QStringList{QStringLiteral("1:mine")});
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM snArtists")), artists);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Elements_List")), jingles);
     EXPECT_TRUE(m_refreshed.isEmpty());
     EXPECT_FALSE(frmImport_OldVersionProgress::instance()->isVisible());
     EXPECT_FALSE(db().inTransaction());
-    // Seven artists by name, and "No Artist" written back by the reset.
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM snArtists")), 8);
+    EXPECT_EQ(NoArtistID,
+              count(QStringLiteral("SELECT MIN(AUID) FROM snArtists WHERE fldName = 'No Artist'")));
 }
 
 // --- Jingles -------------------------------------------------------------------------------
@@ -657,7 +663,9 @@ TEST_F(Brivon2Import, AreasRunInOrderEachWithItsFileOpenThenTheRdsFiles) {
               1);
 }
 
-TEST_F(Brivon2Import, AnAreaWithoutItsImporterOrItsFileIsRefusedAndTheOthersGoOn) {
+// An area whose file cannot be opened, or whose importer is not there, fails the run: the areas
+// imported before it are taken back with it, the later ones never run.
+TEST_F(Brivon2Import, AnAreaWithoutItsImporterOrItsFileFailsTheWholeRun) {
     exec(QStringLiteral("DELETE FROM Elements_List"));
     insert(QStringLiteral("Elements_List"),
            {{QStringLiteral("fldElementType"), 6},
@@ -665,23 +673,39 @@ TEST_F(Brivon2Import, AnAreaWithoutItsImporterOrItsFileIsRefusedAndTheOthersGoOn
     insert(QStringLiteral("Elements_List"),
            {{QStringLiteral("fldElementType"), 2},
             {QStringLiteral("fldTitle"), QStringLiteral("jingle")}});
+    const qint64 stationSongs = count(QStringLiteral("SELECT COUNT(*) FROM snDatabase"));
     writeJet(songs(3), QStringLiteral("Songs.mdb"));
     writeFile(QStringLiteral("Sweepers.mdb"), "x");
     // A Jet file cut short, under the jingles' name.
     writeFile(QStringLiteral("Jingles.mdb"), jingles().build().left(3000));
     ImportBrivon2FollowUps = nullptr;
-    AreaSongs = AreaJingles = AreaSweepers = 1;
+    struct Case {
+        const char* what;
+        qint16* failing;
+        const char* file;
+        const char* area;
+    };
+    const Case cases[] = {
+        {"a file cut short", &AreaJingles, "/Jingles.mdb: ", "the jingles (Jingles.mdb)"},
+        {"no importer", &AreaSweepers, "/Sweepers.mdb: ", "the sweepers (Sweepers.mdb)"},
+    };
     ReplaceDatabases = 1;
-    EXPECT_TRUE(ImportBrivon2Databases(m_source.path()));
-    const QStringList errors = takeErrors();
-    ASSERT_EQ(errors.size(), 2) << errors.join(u'|').toStdString();
-    EXPECT_TRUE(errors[0].startsWith(m_source.path() + QStringLiteral("/Jingles.mdb: ")))
-        << errors[0].toStdString();
-    EXPECT_TRUE(errors[1].startsWith(m_source.path() + QStringLiteral("/Sweepers.mdb: ")))
-        << errors[1].toStdString();
-    EXPECT_EQ(texts(QStringLiteral("SELECT fldTitle FROM Elements_List ORDER BY AUID")),
-              QStringList({QStringLiteral("sweeper"), QStringLiteral("jingle")}));
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM snDatabase")), 3);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AreaJingles = AreaSweepers = 0;
+        AreaSongs = *c.failing = 1;
+        EXPECT_TRUE(ImportBrivon2Databases(m_source.path()));
+        const QStringList errors = takeErrors();
+        ASSERT_EQ(errors.size(), 2) << errors.join(u'|').toStdString();
+        EXPECT_TRUE(errors[0].startsWith(m_source.path() + QLatin1String(c.file)))
+            << errors[0].toStdString();
+        EXPECT_TRUE(errors[1].startsWith(QStringLiteral("Not imported: ") + QLatin1String(c.area)))
+            << errors[1].toStdString();
+        EXPECT_EQ(texts(QStringLiteral("SELECT fldTitle FROM Elements_List ORDER BY AUID")),
+                  QStringList({QStringLiteral("sweeper"), QStringLiteral("jingle")}));
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM snDatabase")), stationSongs);
+        EXPECT_FALSE(db().inTransaction());
+    }
 }
 
 TEST_F(Brivon2Import, TheOldGenerationBeforeHasNoImporter) {

@@ -11,6 +11,32 @@
 
 namespace brivon::test {
 
+constexpr int kJetPage = 4096;
+
+// The pages of a Jet 4 file that JetWriter wrote: the definitions of the tables that have rows,
+// in order (the catalog's apart), and the first row page of each.
+struct JetPages {
+    QList<int> definitions;
+    QHash<int, int> firstRows;
+};
+inline JetPages jetPages(const QByteArray& bytes) {
+    const auto le32 = [&](int at) {
+        return quint32(quint8(bytes[at])) | quint32(quint8(bytes[at + 1])) << 8 |
+               quint32(quint8(bytes[at + 2])) << 16 | quint32(quint8(bytes[at + 3])) << 24;
+    };
+    JetPages out;
+    for (int page = 3; page * kJetPage < bytes.size(); ++page) {
+        const int at = page * kJetPage;
+        if (bytes[at] != 0x01 || bytes.mid(at + 4, 4) == "LVAL") continue;
+        const int owner = int(le32(at + 4));
+        if (owner == 2 || out.firstRows.contains(owner)) continue;
+        out.firstRows.insert(owner, page);
+        out.definitions.append(owner);
+    }
+    std::sort(out.definitions.begin(), out.definitions.end());
+    return out;
+}
+
 // Overwrites with zeros, after its page header, the definition page or the first row page of the
 // `nth` table that has rows (1: the first after the catalog) of a Jet file that JetWriter wrote:
 // the list of tables still names it, so the file opens.
@@ -19,27 +45,11 @@ inline void damageJet(const QString& path, int nth, Damage what) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadWrite));
     QByteArray bytes = f.readAll();
-    constexpr int kPage = 4096;
-    const auto le32 = [&](int at) {
-        return quint32(quint8(bytes[at])) | quint32(quint8(bytes[at + 1])) << 8 |
-               quint32(quint8(bytes[at + 2])) << 16 | quint32(quint8(bytes[at + 3])) << 24;
-    };
-    // The definitions of the tables with rows, by the owners of the row pages.
-    QList<int> definitions;
-    QHash<int, int> firstRows;
-    for (int page = 3; page * kPage < bytes.size(); ++page) {
-        const int at = page * kPage;
-        if (bytes[at] != 0x01 || bytes.mid(at + 4, 4) == "LVAL") continue;
-        const int owner = int(le32(at + 4));
-        if (owner == 2 || firstRows.contains(owner)) continue;
-        firstRows.insert(owner, page);
-        definitions.append(owner);
-    }
-    std::sort(definitions.begin(), definitions.end());
-    ASSERT_LE(nth, definitions.size());
-    const int page =
-        what == Damage::Definition ? definitions[nth - 1] : firstRows.value(definitions[nth - 1]);
-    std::fill(bytes.begin() + page * kPage + 8, bytes.begin() + (page + 1) * kPage, '\0');
+    const JetPages pages = jetPages(bytes);
+    ASSERT_LE(nth, pages.definitions.size());
+    const int owner = pages.definitions[nth - 1];
+    const int page = what == Damage::Definition ? owner : pages.firstRows.value(owner);
+    std::fill(bytes.begin() + page * kJetPage + 8, bytes.begin() + (page + 1) * kJetPage, '\0');
     ASSERT_TRUE(f.seek(0));
     ASSERT_EQ(f.write(bytes), bytes.size());
 }

@@ -376,20 +376,20 @@ TEST_F(OldVersionImport, RefusedRowsInTheMiddleOfABatchLeaveTheOthersCopied) {
               0);
 }
 
-// Cancels at an event point of one table: what was copied before stays, the table is partly
-// copied, the later tables are empty or as they were, and the run fails.
+// Cancels at an event point of one table, half-way through it: the run fails and nothing of it
+// is kept, neither the tables copied before nor the part of that one.
 struct CancelCase {
     const char* name;
     qint16* area;
-    const char* label;                            // the label when Cancel is clicked
-    const char* table;                            // partly copied
-    QList<std::pair<const char*, qint64>> after;  // rows each table holds afterwards
+    const char* label;          // the label when Cancel is clicked
+    const char* table;          // half copied when cancelled
+    QList<const char*> others;  // the area's other tables
 };
 
 class OldVersionCancel : public OldVersionImport,
                          public ::testing::WithParamInterface<CancelCase> {};
 
-TEST_P(OldVersionCancel, KeepsWhatWasCopied) {
+TEST_P(OldVersionCancel, TakesTheWholeRunBack) {
     const CancelCase& c = GetParam();
     writeSqlite(QStringLiteral("BNTN2DB-V1.MDB"), [](db::Connection& s) {
         for (const char* t : {"snArtists", "snDatabase", "Com_AddCompanies", "Com_Clients",
@@ -435,14 +435,21 @@ TEST_P(OldVersionCancel, KeepsWhatWasCopied) {
            {{QStringLiteral("fldFilename"), QStringLiteral("mine.mp3")}});
     *c.area = 1;
     AreaJingles = 1;  // a later area: never runs after the cancel
-    const qint64 jingles = count(QStringLiteral("SELECT COUNT(*) FROM Elements_List"));
+    QList<const char*> tables = c.others;
+    tables << c.table << "Elements_List";
+    const auto rows = [&] {
+        QList<qint64> out;
+        for (const char* t : tables)
+            out << count(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(t));
+        return out;
+    };
+    const QList<qint64> before = rows();
+    m_labels.clear();
+    watchLabel();
     cancelAt(QString::fromUtf8(c.label));
     EXPECT_TRUE(ImportTN1Database(m_source.path()));
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(c.table)), 50);
-    for (const auto& [table, rows] : c.after)
-        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(table)), rows)
-            << table;
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Elements_List")), jingles);
+    EXPECT_TRUE(m_labels.contains(QString::fromUtf8(c.label))) << m_labels.join(u'|').toStdString();
+    EXPECT_EQ(rows(), before);
     EXPECT_FALSE(frmImport_OldVersionProgress::instance()->isVisible());
     EXPECT_FALSE(db().inTransaction());
     EXPECT_TRUE(m_boxes.isEmpty());
@@ -450,23 +457,21 @@ TEST_P(OldVersionCancel, KeepsWhatWasCopied) {
 
 INSTANTIATE_TEST_SUITE_P(
     Areas, OldVersionCancel,
-    ::testing::Values(
-        CancelCase{"Songs",
-                   &AreaSongs,
-                   "<Song> 50/120",
-                   "snDatabase",
-                   {{"snArtists", 3}, {"snMusicBroadcasts", 0}, {"Com_List", 0}}},
-        CancelCase{
-            "ComList",
-            &AreaSpots,
-            "<lblSpots> <Phase> 6/12 50/120",
-            "Com_List",
-            {{"Com_AddCompanies", 3}, {"Com_Clients", 3}, {"Com_Files", 0}, {"Com_SpotLog", 0}}},
-        CancelCase{"FolderPresets",
-                   &AreaMiscData,
-                   "<lblFolderPresets> 50/120",
-                   "tblAudioFilePresets",
-                   {{"tblSecurityUsers", 3}, {"TimeSlots_Presets", 1}, {"Stitcher_Beds", 1}}}),
+    ::testing::Values(CancelCase{"Songs",
+                                 &AreaSongs,
+                                 "<Song> 50/120",
+                                 "snDatabase",
+                                 {"snArtists", "snMusicBroadcasts", "Com_List"}},
+                      CancelCase{"ComList",
+                                 &AreaSpots,
+                                 "<lblSpots> <Phase> 6/12 50/120",
+                                 "Com_List",
+                                 {"Com_AddCompanies", "Com_Clients", "Com_Files", "Com_SpotLog"}},
+                      CancelCase{"FolderPresets",
+                                 &AreaMiscData,
+                                 "<lblFolderPresets> 50/120",
+                                 "tblAudioFilePresets",
+                                 {"tblSecurityUsers", "TimeSlots_Presets", "Stitcher_Beds"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(OldVersionImport, ElementAreasLeaveTheOtherTypes) {
@@ -697,7 +702,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, RdsCopy,
                                            RdsCase{"OtherStation", true, true, false, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(OldVersionImport, AFailedRdsAreaFailsTheRunButTheFilesAreCopied) {
+// The programme files come with the run's change: a run that failed leaves them as they were.
+TEST_F(OldVersionImport, AFailedRdsAreaFailsTheRunAndLeavesTheFiles) {
     writeSqlite(QStringLiteral("BNTN2DB-V1.MDB"), [](db::Connection&) {});
     writeFile(sourcePath(QStringLiteral("RDSPROGRAM.BVN")), "old programme");
     exec(
@@ -705,11 +711,19 @@ TEST_F(OldVersionImport, AFailedRdsAreaFailsTheRunButTheFilesAreCopied) {
                        "RAISE(ABORT, 'kept'); END"));
     insert(QStringLiteral("tblRDSReplacements"),
            {{QStringLiteral("FLDFROMLETTER"), QStringLiteral("x")}});
+    const QByteArray programme =
+        readAll(m_folder.path() + QStringLiteral("/Databases/RDSPROGRAM.BVN"));
     AreaRDSText = 1;
     EXPECT_TRUE(ImportTN1Database(m_source.path()));
+    EXPECT_EQ(readAll(m_folder.path() + QStringLiteral("/Databases/RDSPROGRAM.BVN")), programme);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tblRDSReplacements")), 1);
+    EXPECT_FALSE(takeErrors().filter(QStringLiteral("kept")).isEmpty());
+
+    // Without the fault the same run brings the files.
+    exec(QStringLiteral("DROP TRIGGER keep"));
+    EXPECT_FALSE(ImportTN1Database(m_source.path()));
     EXPECT_EQ(readAll(m_folder.path() + QStringLiteral("/Databases/RDSPROGRAM.BVN")),
               QByteArray("old programme"));
-    EXPECT_FALSE(takeErrors().filter(QStringLiteral("kept")).isEmpty());
 }
 
 }  // namespace
