@@ -25,6 +25,20 @@ void setPath(const QString& folder) {
     g_path = folder.isEmpty() ? QString() : QDir::cleanPath(folder);
 }
 
+QString storedInside(const QString& local) {
+    if (local.isEmpty() || QDir::isRelativePath(local)) return local;
+    const QString inside = QDir(path()).relativeFilePath(QDir::cleanPath(local));
+    if (inside.isEmpty() || inside == u'.' || inside.startsWith(QLatin1String("..")) ||
+        QDir::isAbsolutePath(inside))
+        return local;
+    return inside;
+}
+
+QString resolvedInside(const QString& stored) {
+    if (stored.isEmpty() || !QDir::isRelativePath(stored)) return stored;
+    return path() + u'/' + stored;
+}
+
 int major() { return versionPart(0); }
 int minor() { return versionPart(1); }
 int revision() { return versionPart(2); }

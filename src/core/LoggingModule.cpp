@@ -31,19 +31,15 @@ bool isDriveRoot(const QString& path) {
 
 // A relative logs path is the station folder's own: a copy of the folder logs into the copy.
 QString localFolder(const QString& stored) {
-    const QString local = StoredPath::resolve(stored);
-    if (local.isEmpty() || !QDir::isRelativePath(local)) return local;
-    return App::path() + u'/' + local;
+    return App::resolvedInside(StoredPath::resolve(stored));
 }
 
 // The stored form of a logs folder: relative when it lies inside the station's folder.
 QString storedLogsPath(const QString& stored) {
     const QString local = localFolder(stored);
     if (local.isEmpty()) return stored;
-    const QString inside = QDir(App::path()).relativeFilePath(QDir::cleanPath(local));
-    if (inside.isEmpty() || inside == u'.' || inside.startsWith(QLatin1String("..")) ||
-        QDir::isAbsolutePath(inside))
-        return stored;
+    const QString inside = App::storedInside(local);
+    if (inside == local) return stored;
     return inside + u'/';
 }
 

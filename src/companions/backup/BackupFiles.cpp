@@ -19,6 +19,26 @@ namespace brivon::BackupFiles {
 namespace {
 
 constexpr const char* kStampFormat = "yyyy-MM-dd HH_mm_ss";
+constexpr const char* kPartialSuffix = ".partial";
+constexpr const char* kUnfinishedPrefix = ".unfinished ";
+constexpr const char* kRemovingPrefix = ".removing ";
+
+bool holdsPartialFile(const QString& folder) {
+    return !QDir(folder)
+                .entryList({QLatin1String("*") + QLatin1String(kPartialSuffix)},
+                           QDir::Files | QDir::Hidden)
+                .isEmpty();
+}
+
+// The dated subfolder names of `station` in `folder`, whole or not.
+QStringList datedFolders(const QDir& dir, const QString& station) {
+    QStringList result;
+    const QStringList names =
+        dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+    for (const QString& name : names)
+        if (backupStamp(name, station).isValid()) result << name;
+    return result;
+}
 
 // SQLite's online backup of `source` into the new file `target`, in one step.
 bool backupDatabase(const QString& source, const QString& target, QString* error) {
@@ -107,11 +127,35 @@ QStringList backupFolders(const QString& folder, const QString& station) {
     if (folder.isEmpty()) return result;
     const QDir dir(folder);
     if (!dir.exists()) return result;
+    for (const QString& name : datedFolders(dir, station))
+        if (!holdsPartialFile(dir.filePath(name))) result << name;
+    return result;
+}
+
+QString unfinishedName(const QString& backupName) {
+    return QLatin1String(kUnfinishedPrefix) + backupName;
+}
+
+int removeUnfinishedBackups(const QString& folder, const QString& station) {
+    if (folder.isEmpty()) return 0;
+    const QDir dir(folder);
+    if (!dir.exists()) return 0;
+    QStringList doomed;
     const QStringList names =
         dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
-    for (const QString& name : names)
-        if (backupStamp(name, station).isValid()) result << name;
-    return result;
+    for (const QString& name : names) {
+        for (const char* prefix : {kUnfinishedPrefix, kRemovingPrefix}) {
+            if (name.startsWith(QLatin1String(prefix)) &&
+                backupStamp(name.mid(int(qstrlen(prefix))), station).isValid())
+                doomed << name;
+        }
+    }
+    for (const QString& name : datedFolders(dir, station))
+        if (holdsPartialFile(dir.filePath(name))) doomed << name;
+    int removed = 0;
+    for (const QString& name : doomed)
+        if (QDir(dir.filePath(name)).removeRecursively()) ++removed;
+    return removed;
 }
 
 bool copyFolderFiles(const QString& source, const QString& destination, QString* error) {
@@ -133,7 +177,7 @@ bool copyFolderFiles(const QString& source, const QString& destination, QString*
             file.fileName().compare(startWitness, Qt::CaseInsensitive) == 0)
             continue;
         const QString target = QDir(destination).filePath(file.fileName());
-        const QString partial = target + QStringLiteral(".partial");
+        const QString partial = target + QLatin1String(kPartialSuffix);
         QFile::remove(partial);
         const bool copied = db::fileKind(file.filePath()) == db::FileKind::SQLite
                                 ? backupDatabase(file.filePath(), partial, error)
@@ -157,7 +201,7 @@ int removeOldBackups(const QString& folder, const QString& station, int maxDays,
         if (made.date().daysTo(now.date()) <= limit) continue;
         // Renamed out of the backups' names first: a removal that stops half-way never leaves
         // a partial folder that looks like a whole backup.
-        const QString doomed = QDir(folder).filePath(QStringLiteral(".removing ") + name);
+        const QString doomed = QDir(folder).filePath(QLatin1String(kRemovingPrefix) + name);
         if (!QDir(folder).rename(name, QFileInfo(doomed).fileName())) continue;
         if (QDir(doomed).removeRecursively()) ++removed;
     }

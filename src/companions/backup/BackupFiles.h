@@ -18,8 +18,18 @@ QString backupFolderName(const QString& station, const QDateTime& moment);
 // The stamp's moment when `name` is a backup folder name of `station`, else an invalid moment.
 QDateTime backupStamp(const QString& name, const QString& station);
 // The subfolders of `folder` that are backups of `station`, sorted by name; none when the
-// folder cannot be listed. A trailing "/" names the same folder.
+// folder cannot be listed. A trailing "/" names the same folder. A folder that still holds a
+// ".partial" file is the leftover of a run that was killed (as older builds wrote them), never a
+// backup.
 QStringList backupFolders(const QString& folder, const QString& station);
+
+// The name a backup is written under until it is whole ("." + "unfinished " + its name): no
+// backup's name, and hidden.
+QString unfinishedName(const QString& backupName);
+// Removes what runs of `station` that were killed left in `folder`: backups still under their
+// unfinished name, half-removed old ones and dated folders holding a ".partial" file. Returns
+// how many went.
+int removeUnfinishedBackups(const QString& folder, const QString& station);
 
 // Copies every file directly inside `source` into the existing folder `destination`, replacing
 // files of the same name. An SQLite database goes through SQLite's online backup in one pass,

@@ -29,6 +29,14 @@ bool openFile(QFile& file) {
     return false;
 }
 
+// The three folders of the record, for the forms on disk and in memory.
+template <class F>
+BackupPropertiesRecord withFolders(BackupPropertiesRecord r, F&& convert) {
+    for (QString* folder : {&r.PrimaryFolder, &r.SecondaryFolder, &r.MirrorFolder})
+        *folder = convert(*folder);
+    return r;
+}
+
 }  // namespace
 
 QString backupPropertiesFile() { return App::path() + QStringLiteral("/Databases/BackupProperties.dat"); }
@@ -57,7 +65,9 @@ void LoadBackupProperties() {
         return;
     }
     file.close();
-    BackupProperties() = readRecord(bytes);
+    // A folder inside the program folder is stored relative to it (a copied station backs up
+    // into its own folder); an older file's absolute path reads as it is.
+    BackupProperties() = withFolders(readRecord(bytes), App::resolvedInside);
     if (BackupProperties().HoursInterval == 0) {
         SetDefaultBackupProperties();
         SaveBackupProperties();
@@ -80,7 +90,7 @@ void SetDefaultBackupProperties() {
 bool SaveBackupProperties() {
     QFile file(backupPropertiesFile());
     if (!openFile(file)) return false;
-    const QByteArray bytes = recordBytes(BackupProperties());
+    const QByteArray bytes = recordBytes(withFolders(BackupProperties(), App::storedInside));
     if (!file.seek(0) || file.write(bytes) != bytes.size() || !file.flush()) {
         showFailure(file.errorString());
         return false;

@@ -3,6 +3,9 @@
 // in the program folder's "Databases/BackupProperties.dat" (so every backup carries a copy).
 // The file is the record encoding of core/RecordCodec.h from its first byte; a save never
 // shortens the file, and the reader ignores whatever an earlier, longer record left behind.
+// A folder inside the program folder is stored relative to it and held in the record as a full
+// path, so a copy of the station folder backs up into its own folder; one elsewhere is stored as
+// chosen.
 // UI thread only.
 
 #include <QString>

@@ -163,6 +163,12 @@ void frmBackup::Form_Load() {
             LoadProperties();
         },
         [] { LoadBackupProperties(); },
+        [] {
+            // What a run killed half-way left behind.
+            const BackupPropertiesRecord& p = BackupProperties();
+            for (const QString& folder : {p.PrimaryFolder, p.SecondaryFolder})
+                BackupFiles::removeUnfinishedBackups(withoutTrailingSlash(folder), stationName());
+        },
         [this] {
             placeControls(this, kPlaces);
             resizeToTwips(this, kWindowWidth, kWindowHeight);
@@ -248,14 +254,20 @@ void frmBackup::MakeBackup(const QString& source, const QString& destination) {
     QString error;
     skipOnError(kHere, [&] {
         if (folder.isEmpty()) return;
-        const QString dated =
-            folder + QLatin1Char('/') + BackupFiles::backupFolderName(stationName(), Clock::now());
+        const QString name = BackupFiles::backupFolderName(stationName(), Clock::now());
+        QDir root(folder);
         QDir().mkdir(folder);  // it may exist already, or its parent be missing
-        if (!QDir().mkdir(dated)) return;  // also when it exists: never mix two backups
-        ok = BackupFiles::copyFolderFiles(source, dated, &error);
+        if (root.exists(name)) return;  // never mix two backups
+        // Written under a name no backup has and renamed when whole: a run killed half-way
+        // never leaves a folder that looks like a backup.
+        const QString unfinished = BackupFiles::unfinishedName(name);
+        QDir(root.filePath(unfinished)).removeRecursively();
+        if (!root.mkdir(unfinished)) return;
+        ok = BackupFiles::copyFolderFiles(source, root.filePath(unfinished), &error) &&
+             root.rename(unfinished, name);
         // A copy that failed (a full disk) is no backup: its folder goes, or every failed run
-        // would leave one more that looks like a backup.
-        if (!ok) QDir(dated).removeRecursively();
+        // would leave one more.
+        if (!ok) QDir(root.filePath(unfinished)).removeRecursively();
     });
     if (!ok) {
         showFailure(destination);

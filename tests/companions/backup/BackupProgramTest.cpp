@@ -3,6 +3,7 @@
 // it with the settings saved, and a second copy ends at once.
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -45,6 +46,10 @@ public:
         p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         p->start(program, {});
         return p;
+    }
+    QStringList everything() const {
+        return QDir(folder.file(QStringLiteral("Brivon Database Backups")))
+            .entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
     }
     QStringList backups() const {
         return QDir(folder.file(QStringLiteral("Brivon Database Backups")))
@@ -111,6 +116,52 @@ TEST(BackupProgram, SigtermEndsItWithItsSettingsSaved) {
     EXPECT_EQ(backup->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(backup->exitCode(), 0);
     EXPECT_TRUE(QFile::exists(settings));
+}
+
+// A backup killed half-way (its copy of the first database waits on a writer's lock) leaves no
+// folder that looks like a backup; the next start removes the leftover and makes a whole one.
+TEST(BackupProgram, AKillHalfWayLeavesNoBackupAndTheNextStartClearsIt) {
+    brivon::test::CoreGlobals globals;
+    BackupProgramFolder dist;
+    ASSERT_TRUE(dist.copied);
+    QFile::remove(dist.folder.file("Databases/BackupProperties.dat"));
+    const QStringList databases =
+        QDir(dist.folder.file("Databases")).entryList({"*.MDB"}, QDir::Files, QDir::Name);
+    ASSERT_FALSE(databases.isEmpty());
+    const QString first = databases.first();
+    sqlite3* writer = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(dist.folder.file("Databases/" + first)).constData(),
+                           &writer),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(writer, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    auto run = dist.start();
+    ASSERT_TRUE(run->waitForStarted(5000));
+    const auto halfWay = [&] {
+        for (const QString& name : dist.everything())
+            if (QFile::exists(
+                    dist.folder.file("Brivon Database Backups/" + name + "/" + first + ".partial")))
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(waitUntil(halfWay, 15000)) << "the backup did not start its copy";
+    run->kill();
+    ASSERT_TRUE(run->waitForFinished(5000));
+    sqlite3_exec(writer, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(writer);
+    EXPECT_TRUE(dist.backups().isEmpty()) << dist.backups().join(", ").toStdString();
+    EXPECT_EQ(dist.everything().size(), 1);
+
+    auto again = dist.start();
+    ASSERT_TRUE(again->waitForStarted(5000));
+    ASSERT_TRUE(waitUntil([&] { return !dist.backups().isEmpty(); }, 15000))
+        << "no backup after the next start";
+    again->terminate();
+    ASSERT_TRUE(again->waitForFinished(20000));
+    ASSERT_EQ(dist.everything(), dist.backups());
+    ASSERT_EQ(dist.backups().size(), 1);
+    const QDir made(dist.folder.file("Brivon Database Backups/" + dist.backups().first()));
+    EXPECT_TRUE(made.exists(first));
+    EXPECT_TRUE(made.entryList({"*.partial"}, QDir::Files | QDir::Hidden).isEmpty());
 }
 
 }  // namespace

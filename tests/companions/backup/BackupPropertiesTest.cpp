@@ -50,7 +50,8 @@ TEST_F(BackupPropertiesFile, FirstStartWritesTheDefaultsAtOnce) {
     QFile::remove(bpm::backupPropertiesFile());
     bpm::LoadBackupProperties();
     EXPECT_TRUE(messages.isEmpty());
-    const QByteArray primary = (folder.path() + "/Brivon Database Backups").toLocal8Bit();
+    // Inside the program folder: stored relative to it, held as the full path.
+    const QByteArray primary = QByteArray("Brivon Database Backups");
     QByteArray expected = QByteArray::fromHex("18000f000100");
     char length[2];
     qToLittleEndian<quint16>(static_cast<quint16>(primary.size()), length);
@@ -126,6 +127,58 @@ TEST_F(BackupPropertiesFile, ShortZeroedAndNegativeFilesTable) {
         EXPECT_EQ(BackupProperties().SecondaryFolder, c.secondary);
         EXPECT_DOUBLE_EQ(BackupProperties().LastBackup, c.last);
     }
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+// A folder inside the program folder is stored relative to it, one elsewhere as chosen; an older
+// file's absolute path of its own folder reads as it is and is stored relative at the next save.
+TEST_F(BackupPropertiesFile, FoldersInsideTheProgramFolderAreStoredRelativeTable) {
+    struct Case {
+        const char* name;
+        QString held;    // in the record before the save
+        QString stored;  // in the file
+    };
+    const Case cases[] = {
+        {"default", folder.path() + "/Brivon Database Backups", "Brivon Database Backups"},
+        {"deeper, with the slash", folder.path() + "/a/b/", "a/b"},
+        {"the program folder itself", folder.path(), folder.path()},
+        {"a neighbour of the same prefix", folder.path() + "-other/x", folder.path() + "-other/x"},
+        {"elsewhere", "/mnt/backups/", "/mnt/backups/"},
+        {"none", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BackupPropertiesRecord& r = BackupProperties();
+        r = {};
+        r.HoursInterval = 24;
+        r.PrimaryFolder = c.held;
+        r.SecondaryFolder = c.held;
+        r.MirrorFolder = c.held;
+        ASSERT_TRUE(bpm::SaveBackupProperties());
+        const BackupPropertiesRecord onDisk = bpm::readRecord(fileBytes());
+        EXPECT_EQ(onDisk.PrimaryFolder, c.stored);
+        EXPECT_EQ(onDisk.SecondaryFolder, c.stored);
+        EXPECT_EQ(onDisk.MirrorFolder, c.stored);
+        // The record itself keeps the full path.
+        EXPECT_EQ(r.PrimaryFolder, c.held);
+        BackupProperties() = {};
+        bpm::LoadBackupProperties();
+        const QString read = c.stored.isEmpty() || QDir::isAbsolutePath(c.stored)
+                                 ? c.stored
+                                 : folder.path() + "/" + c.stored;
+        EXPECT_EQ(BackupProperties().PrimaryFolder, read);
+        EXPECT_EQ(BackupProperties().MirrorFolder, read);
+    }
+    // An older file: the absolute path of its own folder.
+    BackupPropertiesRecord old;
+    old.HoursInterval = 24;
+    old.PrimaryFolder = folder.path() + "/Brivon Database Backups";
+    writeFile(bpm::recordBytes(old));
+    BackupProperties() = {};
+    bpm::LoadBackupProperties();
+    EXPECT_EQ(BackupProperties().PrimaryFolder, old.PrimaryFolder);
+    ASSERT_TRUE(bpm::SaveBackupProperties());
+    EXPECT_EQ(bpm::readRecord(fileBytes()).PrimaryFolder, "Brivon Database Backups");
     EXPECT_TRUE(messages.isEmpty());
 }
 

@@ -9,7 +9,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QProcess>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
 
@@ -22,6 +24,7 @@
 #include "core/MessageBoxes.h"
 #include "core/ProgramEnd.h"
 #include "core/Properties.h"
+#include "core/Stations.h"
 #include "platform/OleDate.h"
 #include "support/CoreGlobals.h"
 #include "support/TestEnvironment.h"
@@ -187,6 +190,79 @@ TEST_F(BackupWindow, AFullDiskLeavesNoDatedFolderBehind) {
     w->MakeBackupSequence();
     EXPECT_FALSE(w->failed());
     EXPECT_EQ(brivon::BackupFiles::backupFolders(backupsRoot("primary"), station).size(), 2);
+}
+
+// A station folder copied after its first backup backs up into its own backups folder, and the
+// original's keeps the one backup it had.
+TEST_F(BackupWindow, ACopiedStationFolderBacksUpIntoItsOwnFolder) {
+    FixedClock clock(2010, 10, 23, 21, 49, 12);
+    brivon::frmBackup* w = loadWindow();
+    w->MakeBackupSequence();
+    ASSERT_FALSE(w->failed());
+    const QString station = brivon::LocalProperties.LocalStationName;
+    const QString original = folder.file("Brivon Database Backups");
+    ASSERT_EQ(brivon::BackupFiles::backupFolders(original, station).size(), 1);
+    brivon::test::deleteTopLevelWindows();
+
+    QTemporaryDir copyRoot;
+    const QString copy = copyRoot.filePath("Copied Station");
+    QProcess cp;
+    cp.start("cp", {"-a", folder.path(), copy});
+    ASSERT_TRUE(cp.waitForFinished(30000));
+    ASSERT_EQ(cp.exitCode(), 0);
+    brivon::App::setPath(copy);
+    BackupProperties() = {};
+    clock.advanceMs(60000);
+    w = loadWindow();
+    EXPECT_EQ(BackupProperties().PrimaryFolder, copy + "/Brivon Database Backups");
+    w->MakeBackupSequence();
+    EXPECT_FALSE(w->failed());
+    EXPECT_EQ(brivon::BackupFiles::backupFolders(copy + "/Brivon Database Backups", station).size(),
+              2);
+    EXPECT_EQ(brivon::BackupFiles::backupFolders(original, station).size(), 1);
+    brivon::App::setPath(folder.path());
+}
+
+// What a killed run left is removed when the window loads and never counted: a backup under its
+// unfinished name, a half-removed old one and a dated folder holding a ".partial" copy (as older
+// builds left them). Another station's folders and a user's own stay.
+TEST_F(BackupWindow, LeftoversOfAKilledRunGoAtTheNextStartAndAreNeverCounted) {
+    FixedClock clock(2010, 10, 23, 21, 49, 12);
+    const QString root = folder.file("Brivon Database Backups");
+    // The station name the window's load reads.
+    brivon::CurrentStationPath().clear();
+    brivon::LoadProperties();
+    const QString station = brivon::LocalProperties.LocalStationName;
+    ASSERT_FALSE(station.isEmpty());
+    const auto named = [](const QString& prefix, const QString& name, int day) {
+        return prefix + brivon::BackupFiles::backupFolderName(
+                            name, QDateTime(QDate(2010, 10, day), QTime(10, 0)));
+    };
+    struct Case {
+        QString folderName;
+        const char* file;  // made inside
+        bool stays;
+    };
+    const Case cases[] = {
+        {named("", station, 20), "BNTN2DB-V1.MDB", true},
+        {named("", station, 21), "BNTN2DB-V1.MDB.partial", false},
+        {named(".unfinished ", station, 22), "BNTN2DB-V1.MDB", false},
+        {named(".removing ", station, 19), "BNTN2DB-V1.MDB", false},
+        {named(".unfinished ", "Another Station", 22), "BNTN2DB-V1.MDB", true},
+        {"My own things", "notes.partial", true},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(QDir().mkpath(root + "/" + c.folderName));
+        QFile f(root + "/" + c.folderName + "/" + c.file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    EXPECT_EQ(brivon::BackupFiles::backupFolders(root, station),
+              QStringList{named("", station, 20)});
+    brivon::frmBackup* w = loadWindow();
+    for (const Case& c : cases)
+        EXPECT_EQ(QDir(root + "/" + c.folderName).exists(), c.stays) << c.folderName.toStdString();
+    EXPECT_TRUE(w->lblInfoActiveBackups->text().startsWith("1 ("))
+        << w->lblInfoActiveBackups->text().toStdString();
 }
 
 TEST_F(BackupWindow, AnUnreachablePrimaryShowsInvalidDriveAndTheSequenceGoesOn) {
