@@ -70,11 +70,10 @@ void BM_Flood(benchmark::State& state) {
         QStringLiteral("NetSync Mother Stations"),
         fromMother ? QStringLiteral("127.0.0.1") : QStringLiteral("10.0.0.7"));
     std::int64_t handled = 0;
-    frmGen_Communication::setBreakStartedHandler(
-        [&](const QString&, const QString&, const QString&) {
-            ++handled;
-            QCoreApplication::processEvents(QEventLoop::AllEvents);
-        });
+    frmGen_Communication::setBreakStartedHandler([&](const onair::BreakBurst& burst) {
+        handled += burst.size();
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    });
     frmGen_Communication listener;
     if (listener.InitListening() != 0) {
         state.SkipWithError("the listener could not bind");
