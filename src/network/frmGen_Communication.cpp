@@ -101,6 +101,9 @@ void frmGen_Communication::readPending() {
         }
         // Still inside the batch: a datagram arriving while the studio lets events run waits.
         handBatch();
+        // Qt gives no second notice while one is being answered: what came in meanwhile is read
+        // at the next turn.
+        if (WS1.hasPendingDatagrams()) full = true;
     }
     // The rest of a flood, or a notice missed while the batch ran, is read at the next turn; one
     // follow-up waits at a time, whoever posted it.
