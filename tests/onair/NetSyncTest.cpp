@@ -101,16 +101,19 @@ protected:
                                     {"fldVariedTime", 0}});
     }
     void withBreak(QList<qint64> files) {
-        breakAssembly().GetSpotBreakRecordset = [this, files](qint32 id, OleDate playDate,
-                                                              OleDate& onAir, bool& now,
-                                                              double& length, bool,
-                                                              bool) -> std::optional<BreakSpots> {
+        withBreaks([files](qint32) { return files; });
+    }
+    // The spot files of each break, by the break's AUID.
+    void withBreaks(std::function<QList<qint64>(qint32)> filesOf) {
+        breakAssembly().GetSpotBreakRecordset =
+            [this, filesOf](qint32 id, OleDate playDate, OleDate& onAir, bool& now, double& length,
+                            bool, bool) -> std::optional<BreakSpots> {
             assembledFor << qMakePair(id, playDate);
             onAir = playDate;
             now = false;
             length = 3;
             BreakSpots spots;
-            for (qint64 f : files) {
+            for (qint64 f : filesOf(id)) {
                 QVariantList row(BreakSpots::FieldCount);
                 row[BreakSpots::fldFileID] = f;
                 spots.rows << row;
@@ -253,19 +256,7 @@ TEST_F(NetSyncTest, AFloodFromTheMotherActsAsItsAnnouncementsAlone) {
     GenProperties.StartDelay = 60;  // no cut-over while the outcome is looked at
     insert("Com_BreakReference", {{"fldComBreak", 15.0 / 24.0}});
     const qint64 ownA = spotFile("Own A"), ownB = spotFile("Own B");
-    breakAssembly().GetSpotBreakRecordset = [&](qint32 id, OleDate playDate, OleDate& onAir,
-                                                bool& now, double& length, bool,
-                                                bool) -> std::optional<BreakSpots> {
-        assembledFor << qMakePair(id, playDate);
-        onAir = playDate;
-        now = false;
-        length = 3;
-        BreakSpots spots;
-        QVariantList row(BreakSpots::FieldCount);
-        row[BreakSpots::fldFileID] = id == breakRef ? ownA : ownB;
-        spots.rows << row;
-        return spots;
-    };
+    withBreaks([&](qint32 id) { return QList<qint64>{id == breakRef ? ownA : ownB}; });
     const qint64 song = addSongRow("Fill", "Fill Song", tone("fill-song.wav", 2, 440), 0, 5, 30);
     const qint64 jingle = addElement(2, "Fill Jingle", tone("jingle.wav", 2, 880), 0, 20);
     auto& s = onAirServices().scheduling;
