@@ -43,9 +43,10 @@ public:
 
     // Datagrams are cut to this size before they are read as text.
     static constexpr int kMaxDatagram = 1024;
-    // Datagrams read in one event-loop turn: more than the socket's queue holds of short
-    // datagrams (a few hundred), so a batch is what has arrived; more wait for the next turn.
-    static constexpr int kBatch = 1024;
+    // Datagrams read in one event-loop turn: about what the socket's queue holds of short
+    // datagrams at the system's usual buffer size, so a batch is what has arrived, and reading
+    // it holds the thread a few milliseconds at most; more wait for the next turn.
+    static constexpr int kBatch = 256;
     // Why the fields of a "BreakStarted" are not acceptable; empty when they are.
     static QString breakFieldsProblem(const QString& time, const QString& date,
                                       const QString& length);

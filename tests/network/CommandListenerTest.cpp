@@ -159,9 +159,9 @@ TEST_F(CommandListenerTest, ABreakArrivingWhileOneIsHandledWaitsForIt) {
 }
 
 // A flood from the allowed mother: handled in bounded batches with the event loop turning in
-// between (a timer posted at the first arrival runs long before the last), what the socket held
-// handed to the studio in one call, and the report of short messages is written once a minute,
-// not once a datagram.
+// between (no more than a batch before a timer posted at the first arrival runs), what the socket
+// held handed to the studio in one call, and the report of short messages is written once a
+// minute, not once a datagram.
 TEST_F(CommandListenerTest, AFloodFromTheMotherIsReadInBatchesAndReportedOnce) {
     constexpr int kFlood = 80;  // twice as many datagrams: what the socket buffer surely holds
     bool turned = false;

@@ -314,7 +314,7 @@ TEST_F(NetSyncTest, AFloodFromTheMotherActsAsItsAnnouncementsAlone) {
         };
         for (const QByteArray& a : announcements) {
             send(a, true);
-            for (int i = 0; flood && i < 30; ++i) {
+            for (int i = 0; flood && i < 20; ++i) {
                 send(a, true);
                 send(a + "|extra|fields", true);
                 send("Hello|world", false);

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QScopeGuard>
 #include <cmath>
 #include <utility>
 
@@ -164,11 +165,13 @@ void NetworkSync::REB_DataArrival_Burst(const BreakBurst& burst) {
     // A burst inside a burst (the fill lets events run) shows its picture with the outer one.
     const bool outer = !m_inBurst;
     m_inBurst = true;
+    const auto shown = qScopeGuard([&] {
+        if (!outer) return;
+        m_inBurst = false;
+        if (std::exchange(m_changedInBurst, false)) guarded(kArrival, [&] { changed(); });
+    });
     std::optional<BreaksByTime> breaks;  // read when the first announcement needs them
     for (const BreakAnnouncement& a : distinct) arrival(a, breaks);
-    if (!outer) return;
-    m_inBurst = false;
-    if (std::exchange(m_changedInBurst, false)) changed();
 }
 
 NetworkSync::BreaksByTime NetworkSync::readBreaksByTime() {
