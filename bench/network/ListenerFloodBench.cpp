@@ -8,6 +8,13 @@
 //   wait_mean_ms / wait_worst_ms: the UI thread's gaps between two timer ticks during the flood
 //   (how long the air's thread waited at worst). back_ms: from the flood's end until one more
 //   datagram and all before it were handled. Three repetitions; the "max" row is the worst.
+//   studio: who takes the mother's breaks. 0: a stand-in that only lets events run. 1 and 2: the
+//   studio's net-sync on an engine in rebroadcast mode over a copy of the shipped database with
+//   a break every quarter of an hour, for a break time it has not (every announcement reads the
+//   break rows and shows the synchronisation picture): 1 hands it each announcement on its own
+//   and lets the event loop turn after every 64, as the studio took them one datagram at a time
+//   in batches of 64; 2 hands it each batch, as it takes them now.
+//   scans: the break-row reads the net-sync made during the flood.
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <netinet/in.h>
@@ -24,12 +31,16 @@
 #include <atomic>
 #include <thread>
 
+#include "BenchSongs.h"
 #include "core/AppInfo.h"
 #include "core/CRegistry.h"
 #include "core/ErrorReporter.h"
 #include "core/LoggingModule.h"
 #include "core/Properties.h"
+#include "data/Connections.h"
 #include "network/frmGen_Communication.h"
+#include "onair/engine/EngineSet.h"
+#include "platform/db/Query.h"
 #include "support/UdpLoopback.h"
 
 using namespace brivon;
@@ -58,8 +69,33 @@ private:
     sockaddr_in m_to{};
 };
 
+// The main database for the studio's cases: a copy of the shipped one with 96 breaks a day.
+bool StudioDatabase() {
+    static const bool ready = [] {
+        static QTemporaryDir dir;
+        const QString path = bench::CopyShippedMainDatabase(dir);
+        if (path.isEmpty() || !MainConnection().open(path)) return false;
+        db::Query add(MainConnection(),
+                      QStringLiteral("INSERT INTO Com_BreakReference (fldComBreak) VALUES (:t)"));
+        for (int quarter = 0; quarter < 96; ++quarter)
+            if (!add.exec({{QStringLiteral(":t"), quarter / 96.0}})) return false;
+        return true;
+    }();
+    return ready;
+}
+
 void BM_Flood(benchmark::State& state) {
     const bool fromMother = state.range(0) == 1;
+    const int studio = int(state.range(1));
+    if (studio > 0 && !StudioDatabase()) {
+        state.SkipWithError("no database for the studio");
+        return;
+    }
+    std::unique_ptr<onair::EngineSet> station;
+    if (studio > 0) {
+        station = std::make_unique<onair::EngineSet>(onair::EngineContext{});
+        station->engine.StudioMode = onair::kRebroadcastMode;
+    }
     const double seconds = qEnvironmentVariableIsSet("BRIVON_FLOOD_SECONDS")
                                ? qEnvironmentVariable("BRIVON_FLOOD_SECONDS").toDouble()
                                : 5.0;
@@ -70,11 +106,20 @@ void BM_Flood(benchmark::State& state) {
         QStringLiteral("NetSync Mother Stations"),
         fromMother ? QStringLiteral("127.0.0.1") : QStringLiteral("10.0.0.7"));
     std::int64_t handled = 0;
-    frmGen_Communication::setBreakStartedHandler(
-        [&](const QString&, const QString&, const QString&) {
-            ++handled;
+    frmGen_Communication::setBreakStartedHandler([&](const onair::BreakBurst& burst) {
+        handled += burst.size();
+        if (studio == 1) {
+            for (qsizetype i = 0; i < burst.size(); ++i) {
+                const onair::BreakAnnouncement& a = burst.at(i);
+                station->sync.REB_DataArrival_BreakStarted(a.time, a.date, a.length);
+                if (i % 64 == 63) QCoreApplication::processEvents(QEventLoop::AllEvents);
+            }
+        } else if (studio == 2) {
+            station->sync.REB_DataArrival_Burst(burst);
+        } else {
             QCoreApplication::processEvents(QEventLoop::AllEvents);
-        });
+        }
+    });
     frmGen_Communication listener;
     if (listener.InitListening() != 0) {
         state.SkipWithError("the listener could not bind");
@@ -85,10 +130,13 @@ void BM_Flood(benchmark::State& state) {
         state.SkipWithError("no sender socket");
         return;
     }
-    const QByteArray datagram("BreakStarted|14:30|15/12/2026|95.4");
+    // 14:37: no break of the station's at that time.
+    const QByteArray datagram(studio > 0 ? "BreakStarted|14:37|15/12/2026|95.4"
+                                         : "BreakStarted|14:30|15/12/2026|95.4");
 
     for (auto _ : state) {
         handled = 0;
+        const int scansBefore = station ? station->sync.breakRowScans() : 0;
         const qint64 readBefore = listener.datagramsRead();
         std::vector<qint64> ticks;
         ticks.reserve(size_t(seconds * 2000));
@@ -135,15 +183,18 @@ void BM_Flood(benchmark::State& state) {
         state.counters["breaks_per_s"] = double(handledInFlood) / floodSeconds;
         state.counters["wait_mean_ms"] = ticks.size() > 1 ? sum / double(ticks.size() - 1) : 0;
         state.counters["wait_worst_ms"] = worst;
+        state.counters["scans"] = station ? station->sync.breakRowScans() - scansBefore : 0;
     }
     frmGen_Communication::setBreakStartedHandler({});
 }
 
 BENCHMARK(BM_Flood)
     ->Name("flood")
-    ->ArgName("mother")
-    ->Arg(1)
-    ->Arg(0)
+    ->ArgNames({"mother", "studio"})
+    ->Args({1, 0})
+    ->Args({0, 0})
+    ->Args({1, 1})
+    ->Args({1, 2})
     ->Unit(benchmark::kSecond)
     ->Iterations(1)
     ->Repetitions(3)

@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTimer>
+#include <utility>
 
 #include "core/CRegistry.h"
 #include "core/ErrorReporter.h"
@@ -96,8 +97,13 @@ void frmGen_Communication::readPending() {
             if (n < 0) break;
             ++m_read;
             data.truncate(int(n));
-            WS1_DataArrival(data, sender);
+            take(data, sender);
         }
+        // Still inside the batch: a datagram arriving while the studio lets events run waits.
+        handBatch();
+        // Qt gives no second notice while one is being answered: what came in meanwhile is read
+        // at the next turn.
+        if (WS1.hasPendingDatagrams()) full = true;
     }
     // The rest of a flood, or a notice missed while the batch ran, is read at the next turn; one
     // follow-up waits at a time, whoever posted it.
@@ -162,6 +168,23 @@ void frmGen_Communication::refuse(const QHostAddress& sender, const QString& rea
 }
 
 void frmGen_Communication::WS1_DataArrival(const QByteArray& datagram, const QHostAddress& sender) {
+    take(datagram, sender);
+    handBatch();
+    if (!m_handling) m_batchMothers.reset();
+}
+
+void frmGen_Communication::handBatch() {
+    if (m_batch.isEmpty()) return;
+    const onair::BreakBurst batch = std::exchange(m_batch, {});
+    guarded(kDataArrival, [&] {
+        if (handler())
+            handler()(batch);
+        else
+            SaveDEBUG(QStringLiteral("Studio window: ") + kSubsystemAbsent);
+    });
+}
+
+void frmGen_Communication::take(const QByteArray& datagram, const QHostAddress& sender) {
     guarded(kDataArrival, [&] {
         const QString text = QString::fromUtf8(datagram);
         const QStringList fields = text.split(u'|');
@@ -187,10 +210,7 @@ void frmGen_Communication::WS1_DataArrival(const QByteArray& datagram, const QHo
                 refuse(sender, problem);
                 return;
             }
-            if (handler())
-                handler()(fields.at(1), fields.at(2), fields.at(3));
-            else
-                SaveDEBUG(QStringLiteral("Studio window: ") + kSubsystemAbsent);
+            m_batch.append({fields.at(1), fields.at(2), fields.at(3)});
             return;
         }
         if (!firstThisMinute(m_lastUnknownMinute, sender)) return;

@@ -25,10 +25,9 @@ protected:
         setProblemsDatabase([] { return &MainConnection(); });
         GenProperties.ListeningPort = qint16(UdpLoopback::freePort());
         mothers("127.0.0.1");
-        frmGen_Communication::setBreakStartedHandler(
-            [this](const QString& t, const QString& d, const QString& l) {
-                arrived << QStringList({t, d, l});
-            });
+        frmGen_Communication::setBreakStartedHandler([this](const onair::BreakBurst& burst) {
+            for (const auto& a : burst) arrived << QStringList({a.time, a.date, a.length});
+        });
         listener = std::make_unique<frmGen_Communication>();
         ASSERT_EQ(listener->InitListening(), 0);
     }
@@ -138,20 +137,21 @@ TEST_F(CommandListenerTest, OtherTextsAreIgnoredOrReported) {
 
 TEST_F(CommandListenerTest, ABreakArrivingWhileOneIsHandledWaitsForIt) {
     int depth = 0, deepest = 0;
-    frmGen_Communication::setBreakStartedHandler(
-        [&](const QString& t, const QString&, const QString&) {
-            ++depth;
-            deepest = std::max(deepest, depth);
-            arrived << QStringList({t});
-            if (t == "10:00") {
+    frmGen_Communication::setBreakStartedHandler([&](const onair::BreakBurst& burst) {
+        ++depth;
+        deepest = std::max(deepest, depth);
+        for (const auto& a : burst) {
+            arrived << QStringList({a.time});
+            if (a.time == "10:00") {
                 // The studio lets window events run while it inserts the break.
                 sender.send("BreakStarted|10:05|15/12/2026|30", quint16(GenProperties.ListeningPort));
                 QElapsedTimer w;
                 w.start();
                 while (w.elapsed() < 150) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
             }
-            --depth;
-        });
+        }
+        --depth;
+    });
     send("BreakStarted|10:00|15/12/2026|30");
     send("BreakStarted|10:10|15/12/2026|30");
     EXPECT_EQ(arrived, (QList<QStringList>{{"10:00"}, {"10:05"}, {"10:10"}}));
@@ -159,18 +159,22 @@ TEST_F(CommandListenerTest, ABreakArrivingWhileOneIsHandledWaitsForIt) {
 }
 
 // A flood from the allowed mother: handled in bounded batches with the event loop turning in
-// between (a timer posted at the first arrival runs long before the last), and the report of
-// short messages is written once a minute, not once a datagram.
+// between (no more than a batch before a timer posted at the first arrival runs), what the socket
+// held handed to the studio in one call, and the report of short messages is written once a
+// minute, not once a datagram.
 TEST_F(CommandListenerTest, AFloodFromTheMotherIsReadInBatchesAndReportedOnce) {
     constexpr int kFlood = 80;  // twice as many datagrams: what the socket buffer surely holds
     bool turned = false;
-    int beforeTheTurn = 0;
-    frmGen_Communication::setBreakStartedHandler(
-        [&](const QString& t, const QString& d, const QString& l) {
+    int beforeTheTurn = 0, bursts = 0;
+    frmGen_Communication::setBreakStartedHandler([&](const onair::BreakBurst& burst) {
+        ++bursts;
+        EXPECT_FALSE(burst.isEmpty());
+        for (const auto& a : burst) {
             if (arrived.isEmpty()) QTimer::singleShot(0, [&] { turned = true; });
             if (!turned) ++beforeTheTurn;
-            arrived << QStringList({t, d, l});
-        });
+            arrived << QStringList({a.time, a.date, a.length});
+        }
+    });
     FixedClock clock(2026, 12, 15, 14, 0, 0);
     for (int i = 0; i < kFlood; ++i) {
         ASSERT_TRUE(sender.send("BreakStarted|14:30|15/12/2026|95.4",
@@ -183,6 +187,8 @@ TEST_F(CommandListenerTest, AFloodFromTheMotherIsReadInBatchesAndReportedOnce) {
     while (arrived.size() < kFlood && t.elapsed() < 5000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     EXPECT_EQ(arrived.size(), kFlood);
+    // Sent before the listener had a turn: the socket held all of them, one batch.
+    EXPECT_EQ(bursts, 1);
     EXPECT_GT(beforeTheTurn, 0);
     EXPECT_LE(beforeTheTurn, frmGen_Communication::kBatch);
     EXPECT_EQ(takeErrors().size(), 1);
@@ -204,12 +210,11 @@ TEST_F(CommandListenerTest, AfterAFloodTheListenerHearsTheNextDatagram) {
     };
     FixedClock clock(2026, 12, 15, 14, 0, 0);
     int handled = 0;
-    frmGen_Communication::setBreakStartedHandler(
-        [&](const QString&, const QString&, const QString&) {
-            ++handled;
-            // The studio lets window events run while it inserts the break.
-            QCoreApplication::processEvents(QEventLoop::AllEvents);
-        });
+    frmGen_Communication::setBreakStartedHandler([&](const onair::BreakBurst& burst) {
+        handled += int(burst.size());
+        // The studio lets window events run while it inserts the break.
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    });
     UdpLoopback stranger;
     for (const Case& flood : floods) {
         SCOPED_TRACE(flood.name);

@@ -110,8 +110,9 @@ TEST_F(NetSyncSettingsTest, DefaultsAHighPortAndTheMotherStationsReachTheListene
     }
     // The listener binds the port, and a mother's break arrives through it.
     QList<QStringList> arrived;
-    frmGen_Communication::setBreakStartedHandler(
-        [&](const QString& t, const QString& d, const QString& l) { arrived << QStringList{t, d, l}; });
+    frmGen_Communication::setBreakStartedHandler([&](const onair::BreakBurst& burst) {
+        for (const auto& a : burst) arrived << QStringList{a.time, a.date, a.length};
+    });
     {
         frmGen_Communication listener;
         ASSERT_EQ(listener.InitListening(), 0);

@@ -145,6 +145,32 @@ protected:
         TakeRestartCatchUp();
     }
 
+    // Blanks the audio of every packet but the first of a WMA file and keeps its header and the
+    // packets' own headers: the file opens as the tone it was and the rest of its data decodes
+    // to a moment of silence between the libraries' errors.
+    static bool blankPayload(const QString& path) {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadWrite)) return false;
+        QByteArray bytes = f.readAll();
+        const auto le = [&](qsizetype at, int size) {
+            quint64 v = 0;
+            for (int i = size - 1; i >= 0; --i) v = v << 8 | quint8(bytes.at(at + i));
+            return v;
+        };
+        const qsizetype header = qsizetype(le(16, 8));  // the header object's size
+        // The file properties object (its GUID as stored) gives the packet size.
+        const QByteArray fileProperties = QByteArray::fromHex("a1dcab8c47a9cf118ee400c00c205365");
+        const qsizetype props = bytes.indexOf(fileProperties);
+        if (props < 0 || props > header) return false;
+        const qsizetype packet = qsizetype(le(props + 92, 4));
+        constexpr qsizetype kDataObjectHeader = 50, kPacketHeaders = 30;
+        int blanked = 0;
+        for (qsizetype at = header + kDataObjectHeader + packet;
+             packet > kPacketHeaders && at + packet <= bytes.size(); at += packet, ++blanked)
+            std::fill(bytes.begin() + at + kPacketHeaders, bytes.begin() + at + packet, '\0');
+        return blanked > 4 && f.seek(0) && f.write(bytes) == bytes.size();
+    }
+
     std::vector<float> air;
 };
 
@@ -559,6 +585,12 @@ TEST_F(AirTest, DeadAir) {
              engine->Decks().set(File, 1, path);
          },
          true, "not a regular file (a pipe, socket or device)"},
+        {"an undecodable WMA file",
+         [this] {
+             putTone(1, "undecodable.wma", 3, 2, 500, kSong, 0, 0, AudioFormat::Wma);
+             ASSERT_TRUE(blankPayload(engine->Decks().text(File, 1)));
+         },
+         true, "damaged audio"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -101,16 +101,19 @@ protected:
                                     {"fldVariedTime", 0}});
     }
     void withBreak(QList<qint64> files) {
-        breakAssembly().GetSpotBreakRecordset = [this, files](qint32 id, OleDate playDate,
-                                                              OleDate& onAir, bool& now,
-                                                              double& length, bool,
-                                                              bool) -> std::optional<BreakSpots> {
+        withBreaks([files](qint32) { return files; });
+    }
+    // The spot files of each break, by the break's AUID.
+    void withBreaks(std::function<QList<qint64>(qint32)> filesOf) {
+        breakAssembly().GetSpotBreakRecordset =
+            [this, filesOf](qint32 id, OleDate playDate, OleDate& onAir, bool& now, double& length,
+                            bool, bool) -> std::optional<BreakSpots> {
             assembledFor << qMakePair(id, playDate);
             onAir = playDate;
             now = false;
             length = 3;
             BreakSpots spots;
-            for (qint64 f : files) {
+            for (qint64 f : filesOf(id)) {
                 QVariantList row(BreakSpots::FieldCount);
                 row[BreakSpots::fldFileID] = f;
                 spots.rows << row;
@@ -195,9 +198,7 @@ TEST_F(NetSyncTest, MotherAnnouncesEachRunOnceAndTheRelayPlaysItsOwnBreakInStep)
                                 "NetSync Mother Stations", "10.1.1.1; 127.0.0.1");
     ASSERT_EQ(listener.InitListening(), 0);
     frmGen_Communication::setBreakStartedHandler(
-        [this](const QString& t, const QString& d, const QString& l) {
-            sync->REB_DataArrival_BreakStarted(t, d, l);
-        });
+        [this](const BreakBurst& burst) { sync->REB_DataArrival_Burst(burst); });
     UdpLoopback mother;
     ASSERT_TRUE(mother.send(message, quint16(GenProperties.ListeningPort)));
     ASSERT_TRUE(waitFor([&] { return sync->NetSyncState == "WAIT"; }, 2000));
@@ -243,6 +244,156 @@ TEST_F(NetSyncTest, MotherAnnouncesEachRunOnceAndTheRelayPlaysItsOwnBreakInStep)
     EXPECT_FALSE(engine->AutoSequence);
     EXPECT_TRUE(relay.calls.contains("StartPlayback 700")) << relay.calls.join(", ").toStdString();
     EXPECT_TRUE(takeErrors().isEmpty());
+}
+
+// A flood from the mother on the real listener: the announcements that say something new act,
+// once each and in their order, and the rest costs nothing. Each case runs twice, once with its
+// announcements alone and once with them drowned in repeats (as sent and with extra fields) and
+// texts that mean nothing (other commands, another letter case), all read in one look: the decks,
+// the state, the breaks assembled and the problem rows are the same; the break rows are read and
+// the synchronisation picture shown once a look, not once a datagram.
+TEST_F(NetSyncTest, AFloodFromTheMotherActsAsItsAnnouncementsAlone) {
+    GenProperties.StartDelay = 60;  // no cut-over while the outcome is looked at
+    insert("Com_BreakReference", {{"fldComBreak", 15.0 / 24.0}});
+    const qint64 ownA = spotFile("Own A"), ownB = spotFile("Own B");
+    withBreaks([&](qint32 id) { return QList<qint64>{id == breakRef ? ownA : ownB}; });
+    const qint64 song = addSongRow("Fill", "Fill Song", tone("fill-song.wav", 2, 440), 0, 5, 30);
+    const qint64 jingle = addElement(2, "Fill Jingle", tone("jingle.wav", 2, 880), 0, 20);
+    auto& s = onAirServices().scheduling;
+    s.scSelectAutoSong = [&](OleDate, const QString&, qint32&, QString&, qint16&, bool) {
+        return double(song);
+    };
+    s.scSelectAutoJingle = [&](OleDate, const QString&, qint32&, QString&, qint16&) {
+        return double(jingle);
+    };
+    s.scUpdateNextAvailable = [](double, OleDate, bool) {};
+
+    frmGen_Communication listener;
+    GenProperties.ListeningPort = qint16(UdpLoopback::freePort());
+    const auto port = quint16(GenProperties.ListeningPort);
+    SettingsRegistry().SetValue(RegistryRootKey() + "\\General Properties",
+                                "NetSync Mother Stations", "127.0.0.1");
+    ASSERT_EQ(listener.InitListening(), 0);
+    int bursts = 0, accepted = 0, pictures = 0;
+    frmGen_Communication::setBreakStartedHandler([&](const BreakBurst& burst) {
+        ++bursts;
+        accepted += int(burst.size());
+        sync->REB_DataArrival_Burst(burst);
+    });
+    sync->synchroChanged = [&] { ++pictures; };
+    UdpLoopback mother;
+    FixedClock clock(2026, 12, 15, 14, 0, 0);
+
+    struct Outcome {
+        QStringList decks;
+        QList<QPair<qint32, OleDate>> assembled;
+        QString state;
+        qint32 lengthMs;
+        bool picture;
+        QStringList problems;
+        bool operator==(const Outcome&) const = default;
+    };
+    // Sends the announcements (drowned in a flood when asked), waits until the listener has
+    // handed over every one and reads the outcome.
+    const auto run = [&](qint16 mode, const QList<QByteArray>& announcements, bool flood) {
+        for (int d = 0; d <= 40; ++d) engine->Decks().clear(d);
+        assembledFor.clear();
+        exec("DELETE FROM tblErrors");
+        sync->NetSyncState.clear();
+        sync->CCPTimer.setEnabled(false);
+        sync->picSynchroVisible = false;
+        engine->NetSyncLengthMs = 0;
+        engine->StudioMode = mode;
+        clock.advanceMs(60000);  // the cancelled rows are counted a minute
+        bursts = accepted = pictures = 0;
+        const int scansBefore = sync->breakRowScans();
+        int sent = 0;
+        const auto send = [&](const QByteArray& text, bool counts) {
+            ASSERT_TRUE(mother.send(text, port));
+            if (counts) ++sent;
+        };
+        for (const QByteArray& a : announcements) {
+            send(a, true);
+            for (int i = 0; flood && i < 20; ++i) {
+                send(a, true);
+                send(a + "|extra|fields", true);
+                send("Hello|world", false);
+                send(QByteArray(a).replace("BreakStarted", "breakstarted"), false);
+            }
+        }
+        const bool handedOver =
+            waitFor([&] { return accepted == sent && !listener.WS1.hasPendingDatagrams(); }, 10000);
+        EXPECT_TRUE(handedOver) << accepted << " of " << sent << " announcements arrived";
+        if (flood) {
+            // All was sent before the listener's first look: a look or two, never one a datagram.
+            EXPECT_LE(bursts, 2);
+            EXPECT_LE(sync->breakRowScans() - scansBefore, bursts);
+            EXPECT_LE(pictures, bursts);
+        }
+        return Outcome{deckTitles(),
+                       assembledFor,
+                       sync->NetSyncState,
+                       engine->NetSyncLengthMs,
+                       sync->picSynchroVisible,
+                       problemTitles()};
+    };
+    struct Case {
+        const char* name;
+        qint16 mode;
+        QList<QByteArray> announcements;
+        // What the announcements alone leave.
+        const char* state;
+        qint32 lengthMs;
+        int assembled;
+        int problems;
+    };
+    const Case cases[] = {
+        {"two breaks of this station, in order",
+         kRebroadcastMode,
+         {"BreakStarted|14:30|15/12/2026|95.4", "BreakStarted|15:00|16/12/2026|60"},
+         "WAIT",
+         60000,
+         2,
+         0},
+        {"the same break announced anew with another length",
+         kAutoRebroadcastMode,
+         {"BreakStarted|14:30|15/12/2026|95.4", "BreakStarted|14:30|15/12/2026|30"},
+         "WAIT",
+         30000,
+         2,
+         0},
+        {"a break this station has, then one it has not",
+         kRebroadcastMode,
+         {"BreakStarted|15:00|15/12/2026|60", "BreakStarted|09:15|15/12/2026|30"},
+         "",
+         30000,
+         1,
+         1},
+        {"announcements in automation",
+         kAutomation,
+         {"BreakStarted|14:30|15/12/2026|95.4", "BreakStarted|15:00|15/12/2026|60"},
+         "",
+         0,
+         0,
+         2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome alone = run(c.mode, c.announcements, false);
+        EXPECT_EQ(alone.state, c.state);
+        EXPECT_EQ(alone.lengthMs, c.lengthMs);
+        EXPECT_EQ(alone.assembled.size(), c.assembled);
+        EXPECT_EQ(alone.problems.size(), c.problems);
+        const Outcome flooded = run(c.mode, c.announcements, true);
+        EXPECT_EQ(flooded.decks, alone.decks);
+        EXPECT_EQ(flooded.assembled, alone.assembled);
+        EXPECT_EQ(flooded.state, alone.state);
+        EXPECT_EQ(flooded.lengthMs, alone.lengthMs);
+        EXPECT_EQ(flooded.picture, alone.picture);
+        EXPECT_EQ(flooded.problems, alone.problems);
+        EXPECT_TRUE(takeErrors().isEmpty());
+    }
+    sync->synchroChanged = {};
 }
 
 TEST_F(NetSyncTest, MessageFormsLengthsAndReferences) {

@@ -103,10 +103,12 @@ bool GeneratedAudio::write(const QString& path, AudioFormat format, const AudioS
     const char* encoderName = format == AudioFormat::Wav   ? "pcm_s16le"
                               : format == AudioFormat::Mp3 ? "libmp3lame"
                               : format == AudioFormat::Ogg ? "libvorbis"
+                              : format == AudioFormat::Wma ? "wmav2"
                                                            : "flac";
     const char* muxer = format == AudioFormat::Wav   ? "wav"
                         : format == AudioFormat::Mp3 ? "mp3"
                         : format == AudioFormat::Ogg ? "ogg"
+                        : format == AudioFormat::Wma ? "asf"
                                                      : "flac";
     const AVCodec* encoder = avcodec_find_encoder_by_name(encoderName);
     if (!encoder) return failed(QString("no encoder ") + encoderName);
@@ -122,7 +124,8 @@ bool GeneratedAudio::write(const QString& path, AudioFormat format, const AudioS
     const AVSampleFormat* formats = encoder->sample_fmts;
     w.codec->sample_fmt = formats ? formats[0] : AV_SAMPLE_FMT_S16;
     if (format == AudioFormat::Flac) w.codec->sample_fmt = AV_SAMPLE_FMT_S16;
-    if (format == AudioFormat::Mp3) w.codec->bit_rate = spec.bitrateKbps * 1000;
+    if (format == AudioFormat::Mp3 || format == AudioFormat::Wma)
+        w.codec->bit_rate = spec.bitrateKbps * 1000;
     w.codec->time_base = AVRational{1, spec.sampleRate};
     if (w.fmt->oformat->flags & AVFMT_GLOBALHEADER) w.codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     if (avcodec_open2(w.codec, encoder, nullptr) < 0) return failed("encoder would not open");

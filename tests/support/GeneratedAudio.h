@@ -1,12 +1,12 @@
 #pragma once
-// Generated audio files for tests: tone, clicks, pink noise or silence as WAV, MP3 or FLAC, written
-// with the FFmpeg libraries.
+// Generated audio files for tests: tone, clicks, pink noise or silence as WAV, MP3, FLAC, Ogg
+// Vorbis or WMA, written with the FFmpeg libraries.
 
 #include <QString>
 
 namespace brivon::test {
 
-enum class AudioFormat { Wav, Mp3, Flac, Ogg };  // Ogg: Vorbis in an Ogg file
+enum class AudioFormat { Wav, Mp3, Flac, Ogg, Wma };  // Ogg: Vorbis in an Ogg file; Wma: in ASF
 
 struct AudioSpec {
     double seconds = 1.0;
@@ -17,7 +17,7 @@ struct AudioSpec {
     double clickBpm = 0;  // > 0: 20 ms tone bursts at this tempo instead of a steady tone
     int sampleRate = 44100;
     int channels = 2;
-    int bitrateKbps = 192;  // MP3 only
+    int bitrateKbps = 192;  // MP3 and WMA only
     // Silence before and after the sound, in whole frames of sampleRate (seconds rounded to the
     // nearest frame): the sound fills frames [lead, total - tail) and starts at phase 0.
     double leadSilence = 0;

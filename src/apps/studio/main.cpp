@@ -90,9 +90,7 @@ void WireStudioProgram() {
     InstallWebPanel();
     // The listener hands a mother station's break to the studio; it knows no studio itself.
     frmGen_Communication::setBreakStartedHandler(
-        [](const QString& time, const QString& date, const QString& length) {
-            onair::networkSync().REB_DataArrival_BreakStarted(time, date, length);
-        });
+        [](const onair::BreakBurst& burst) { onair::networkSync().REB_DataArrival_Burst(burst); });
     setPropertiesMessageHandler(
         [](const QString& text) { ShowMessageBox(text, App::title(), MsgIcon::Critical); });
     auto mainDatabase = []() -> db::Connection* {

@@ -4,7 +4,9 @@
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QScopeGuard>
 #include <cmath>
+#include <utility>
 
 #include "core/ErrorReporter.h"
 #include "core/LoggingModuleStudio.h"
@@ -152,6 +154,44 @@ void NetworkSync::cancelled(const QString& description) {
 
 void NetworkSync::REB_DataArrival_BreakStarted(const QString& BreakTime, const QString& BreakDate,
                                                const QString& BreakLength) {
+    REB_DataArrival_Burst({{BreakTime, BreakDate, BreakLength}});
+}
+
+void NetworkSync::REB_DataArrival_Burst(const BreakBurst& burst) {
+    BreakBurst distinct;
+    for (const BreakAnnouncement& a : burst)
+        if (!distinct.contains(a)) distinct.append(a);
+    if (distinct.isEmpty()) return;
+    // A burst inside a burst (the fill lets events run) shows its picture with the outer one.
+    const bool outer = !m_inBurst;
+    m_inBurst = true;
+    const auto shown = qScopeGuard([&] {
+        if (!outer) return;
+        m_inBurst = false;
+        if (std::exchange(m_changedInBurst, false)) guarded(kArrival, [&] { changed(); });
+    });
+    std::optional<BreaksByTime> breaks;  // read when the first announcement needs them
+    for (const BreakAnnouncement& a : distinct) arrival(a, breaks);
+}
+
+NetworkSync::BreaksByTime NetworkSync::readBreaksByTime() {
+    ++m_breakRowScans;
+    BreaksByTime out;
+    db::Query q(MainConnection());
+    eventsql::run(q, QStringLiteral("SELECT AUID, fldComBreak FROM Com_BreakReference "
+                                    "ORDER BY AUID"));
+    while (q.next()) {
+        if (q.value(1).isNull()) continue;
+        // The first row of a time is the station's break at that time.
+        const QString time = hhnn(q.value(1).toDouble());
+        if (!out.contains(time)) out.insert(time, q.value(0).toDouble());
+    }
+    return out;
+}
+
+void NetworkSync::arrival(const BreakAnnouncement& a, std::optional<BreaksByTime>& breaks) {
+    const QString& BreakTime = a.time;
+    const QString& BreakLength = a.length;
     StudioEngine& e = m_engine;
     const bool relay = e.StudioMode == kRebroadcastMode || e.StudioMode == kAutoRebroadcastMode;
     if (!relay) {
@@ -165,7 +205,7 @@ void NetworkSync::REB_DataArrival_BreakStarted(const QString& BreakTime, const Q
         return;
     }
     // The listener checked the fields; a caller that did not gets its refusal here.
-    const QDate date = QDate::fromString(BreakDate, QStringLiteral("dd/MM/yyyy"));
+    const QDate date = QDate::fromString(a.date, QStringLiteral("dd/MM/yyyy"));
     bool lengthOk = false;
     const double seconds = BreakLength.toDouble(&lengthOk);
     if (!date.isValid() || !lengthOk || !(seconds > 0) || seconds > 3600) {
@@ -184,15 +224,8 @@ void NetworkSync::REB_DataArrival_BreakStarted(const QString& BreakTime, const Q
     });
     double reference = 0;
     guarded(kArrival, [&] {
-        db::Query q(MainConnection());
-        eventsql::run(q, QStringLiteral("SELECT AUID, fldComBreak FROM Com_BreakReference "
-                                        "ORDER BY AUID"));
-        while (q.next()) {
-            if (!q.value(1).isNull() && hhnn(q.value(1).toDouble()) == BreakTime) {
-                reference = q.value(0).toDouble();
-                break;
-            }
-        }
+        if (!breaks) breaks = readBreaksByTime();
+        reference = breaks->value(BreakTime, 0);
     });
     if (reference != 0) {
         guarded(kArrival, [&] {

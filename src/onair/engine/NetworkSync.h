@@ -8,10 +8,13 @@
 //
 // Thread rules: user-interface thread only. The countdown's events arrive as timer events.
 
+#include <QHash>
 #include <QLocalSocket>
 #include <QString>
 #include <functional>
+#include <optional>
 
+#include "onair/engine/BreakAnnouncement.h"
 #include "platform/ui/CountdownTimer.h"
 
 namespace brivon::onair {
@@ -51,6 +54,14 @@ public:
     // The fields 2, 3 and 4 of an announcement, already checked by the listener.
     void REB_DataArrival_BreakStarted(const QString& BreakTime, const QString& BreakDate,
                                       const QString& BreakLength);
+    // The announcements the listener read in one look, in arrival order, each acting as
+    // REB_DataArrival_BreakStarted. A flood costs one look: an announcement repeated within the
+    // burst says nothing new and acts once (at its first arrival), distinct ones act in their
+    // order, the break rows are read once and the synchronisation picture is shown once, when
+    // the burst has acted.
+    void REB_DataArrival_Burst(const BreakBurst& burst);
+    // Reads of the break rows so far (one a burst that needed them).
+    int breakRowScans() const { return m_breakRowScans; }
     void REB_FillForNetSync();
     // True when nothing could be selected; Remaining shrinks by what was put in.
     bool REB_FillDeckWithJingle(int deck, double& Remaining);
@@ -69,9 +80,21 @@ public:
 
 private:
     void idle();
+    // Shown at once, or at the end of the burst that is acting.
     void changed() {
+        if (m_inBurst) {
+            m_changedInBurst = true;
+            return;
+        }
         if (synchroChanged) synchroChanged();
     }
+    // The station's break of each time of day "HH:NN": the first row's AUID.
+    using BreaksByTime = QHash<QString, double>;
+    void arrival(const BreakAnnouncement& a, std::optional<BreaksByTime>& breaks);
+    BreaksByTime readBreaksByTime();
+    bool m_inBurst = false;
+    bool m_changedInBurst = false;
+    int m_breakRowScans = 0;
     // Cancelled announcements are listed, a few a minute: a flood from the mother writes a
     // handful of rows, not one an announcement.
     void cancelled(const QString& description);

@@ -8,8 +8,10 @@
 #include <QUrl>
 #include <algorithm>
 #include <chrono>
+#include <cstdarg>
 #include <cstring>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "platform/sound/SoundEngine.h"
@@ -27,6 +29,27 @@ namespace brivon::sound {
 namespace {
 
 void alsaQuiet(const char*, int, const char*, int, const char*, ...) {}
+
+// The decoder reading on this thread: the libraries' error reports while it reads are its
+// damage. A decoder is used by one thread at a time, so the count needs no lock.
+thread_local int* t_damage = nullptr;
+
+void countingLog(void* avcl, int level, const char* fmt, va_list vl) {
+    if (t_damage && level <= AV_LOG_ERROR) ++*t_damage;
+    av_log_default_callback(avcl, level, fmt, vl);
+}
+
+// Counts the error reports of the libraries into `damage` while it lives.
+class DamageScope {
+public:
+    explicit DamageScope(int& damage) : m_previous(std::exchange(t_damage, &damage)) {}
+    ~DamageScope() { t_damage = m_previous; }
+    DamageScope(const DamageScope&) = delete;
+    DamageScope& operator=(const DamageScope&) = delete;
+
+private:
+    int* m_previous;
+};
 
 int errorFromAv(int err) {
     if (err == AVERROR(ENOENT) || err == AVERROR(EACCES) || err == AVERROR(EISDIR) ||
@@ -57,6 +80,7 @@ void quietLibraries() {
     static std::once_flag once;
     std::call_once(once, [] {
         av_log_set_level(AV_LOG_ERROR);
+        av_log_set_callback(&countingLog);
         snd_lib_error_set_handler(&alsaQuiet);
     });
 }
@@ -83,6 +107,8 @@ struct Decoder::Impl {
     bool decoderDone = false;
     bool swrFlushed = false;
     int badPackets = 0;
+    int damage = 0;            // error reports of the demuxer and the codec while reading
+    std::int64_t decoded = 0;  // frames the codec gave since the open
 
     std::int64_t firstPts = AV_NOPTS_VALUE;
     bool align = false;
@@ -360,6 +386,7 @@ int Decoder::openCommon() {
 
 bool Decoder::decodeMore() {
     Impl& s = *d;
+    const DamageScope reports(s.damage);
     if (s.decoderDone && s.swrFlushed) return false;
     for (;;) {
         if (s.decoderDone) {
@@ -372,6 +399,7 @@ bool Decoder::decodeMore() {
         }
         int ret = avcodec_receive_frame(s.codec, s.frame);
         if (ret == 0) {
+            s.decoded += s.frame->nb_samples > 0 ? s.frame->nb_samples : 0;
             s.convertFrame();
             av_frame_unref(s.frame);
             s.badPackets = 0;
@@ -460,6 +488,16 @@ bool Decoder::seek(std::int64_t frame) {
     s.alignCursor = -1;
     m_position = frame;
     return true;
+}
+
+bool Decoder::undecodable() const {
+    if (d->damage == 0 || !d->fmt || d->stream < 0) return false;
+    // The declared length in the stream's own rate, against what its codec gave.
+    const AVStream* st = d->fmt->streams[d->stream];
+    const int rate = st->codecpar->sample_rate;
+    const std::int64_t declared = estimatedFrames();
+    if (declared <= 0 || rate <= 0) return false;
+    return d->decoded < av_rescale(declared, rate, kRate) / 2;
 }
 
 std::int64_t Decoder::estimatedFrames() const {

@@ -40,6 +40,11 @@ public:
 
     // Reads up to frames frames; 0 at the end (or after a decoding error, taken as the end).
     std::int64_t read(float* out, std::int64_t frames);
+    // Read to its end, the data did not decode: the demuxer or the codec reported damage and
+    // less than half of the length the container declares came out. A file cut short decodes
+    // what it holds without complaint and is not undecodable; one that plays a fraction of its
+    // length as garbage or silence, between the libraries' errors, is.
+    bool undecodable() const;
     // Positions the next read exactly at frame. False when the source cannot seek.
     bool seek(std::int64_t frame);
     // The container's idea of the length in frames, -1 when unknown.

@@ -43,7 +43,7 @@ std::int64_t LengthScan::decodeToEnd(Decoder& decoder) {
         total += n;
         if (n < 16384) break;
     }
-    return total;
+    return decoder.undecodable() ? kUndecodable : total;
 }
 
 LengthScan::Version LengthScan::versionOf(const QString& path) {
@@ -64,7 +64,7 @@ bool LengthScan::knownLocked(const QString& path, const Version& v, std::int64_t
 }
 
 void LengthScan::keepLocked(const QString& path, const Version& v, std::int64_t frames) {
-    if (frames < 0 || v.size < 0) return;
+    if ((frames < 0 && frames != kUndecodable) || v.size < 0) return;
     if (m_kept.size() >= kKeptLimit && !m_kept.count(path)) {
         auto oldest = m_kept.begin();
         for (auto it = m_kept.begin(); it != m_kept.end(); ++it)

@@ -27,11 +27,14 @@ public:
     static LengthScan& instance();
     ~LengthScan();
 
-    // Frames of a decoder read to its end from where it stands.
+    // A length of a file whose data does not decode (Decoder::undecodable): kept like a length,
+    // so that every opening of that version refuses it without decoding it again.
+    static constexpr std::int64_t kUndecodable = -2;
+    // Frames of a decoder read to its end from where it stands, or kUndecodable.
     static std::int64_t decodeToEnd(Decoder& decoder);
 
     // The exact length of a file in frames: kept, being measured ahead (waited for) or measured
-    // now with `measure`. -1 when it cannot be decoded (not kept).
+    // now with `measure`. -1 when it cannot be opened (not kept), kUndecodable.
     std::int64_t exactFrames(const QString& path, const std::function<std::int64_t()>& measure);
     // Queues files for the scan thread; files already known or queued are passed over, and the
     // queue keeps the newest few.

@@ -664,6 +664,9 @@ Handle createDecodedSource(const std::function<int(Decoder&)>& open, std::uint32
         exact = path.isEmpty()
                     ? prescan(open)
                     : LengthScan::instance().exactFrames(path, [&] { return prescan(open); });
+    // Its header opened, its data did not decode: refused like any damaged file, not played
+    // as a moment of garbage or silence.
+    if (exact == LengthScan::kUndecodable) return failWith(kErrDecode, Handle(0));
     auto lock = apiLock();
     if (!(flags & kStreamDecode) && !currentDeviceLocked()) return failWith(kErrInit, Handle(0));
     return addSource(std::move(decoder), flags, exact);
@@ -792,13 +795,17 @@ private:
                     exact = LengthScan::instance().exactFrames(entry.path, [&] {
                         return prescan([&](Decoder& d) { return d.openFile(entry.path); });
                     });
-                Handle h = 0;
-                {
-                    auto api = apiLock();
-                    h = newHandle();
+                // An undecodable file gets no source: its opening refuses it (the length is
+                // kept).
+                if (exact != LengthScan::kUndecodable) {
+                    Handle h = 0;
+                    {
+                        auto api = apiLock();
+                        h = newHandle();
+                    }
+                    entry.source = std::make_shared<FileSource>(h, entry.flags, entry.device,
+                                                                std::move(decoder), exact);
                 }
-                entry.source = std::make_shared<FileSource>(h, entry.flags, entry.device,
-                                                            std::move(decoder), exact);
             }
             std::vector<Entry> dropped;  // freed outside the lock: their workers are joined
             lock.lock();
