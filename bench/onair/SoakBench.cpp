@@ -1412,8 +1412,37 @@ int main(int argc, char** argv) {
                         std::printf("    on air: %s (%d studio players playing)\n",
                                     playing > 0 && !e.Decks().isEmpty(0) ? "yes" : "NO", playing);
                         std::fflush(stdout);
-                        terminated = true;
-                        TerminateProgram(true, false);
+                        // Last, how late the user-interface thread answers a timer of the
+                        // sequencer's beat (a slow disk the thread waited on shows here). It
+                        // wakes the thread itself, so it is not part of the figures above.
+                        auto probe = std::make_shared<QTimer>();
+                        auto beat = std::make_shared<QElapsedTimer>();
+                        auto lateness = std::make_shared<std::vector<double>>();
+                        probe->setTimerType(Qt::PreciseTimer);
+                        QObject::connect(probe.get(), &QTimer::timeout, [beat, lateness] {
+                            if (beat->isValid())
+                                lateness->push_back(std::max(0.0, beat->nsecsElapsed() / 1e6 - 10));
+                            beat->start();
+                        });
+                        probe->start(10);
+                        QTimer::singleShot(30000, &app, [&, probe, lateness] {
+                            probe->stop();
+                            std::vector<double>& l = *lateness;
+                            double sum = 0, worst = 0;
+                            int over100 = 0;
+                            for (double v : l) {
+                                sum += v;
+                                worst = std::max(worst, v);
+                                if (v > 100) ++over100;
+                            }
+                            std::printf("    user-interface thread, a 10 ms timer over 30 s: "
+                                        "lateness mean %.2f ms, worst %.1f ms, %d beats later "
+                                        "than 100 ms\n",
+                                        l.empty() ? 0.0 : sum / double(l.size()), worst, over100);
+                            std::fflush(stdout);
+                            terminated = true;
+                            TerminateProgram(true, false);
+                        });
                     });
                 });
             });
