@@ -369,13 +369,14 @@ TEST_F(ShellWindowsTest, ControlPanelPagesAndStatus) {
     EXPECT_TRUE(frmGen_ControlPanel::loaded());
 }
 
-TEST_F(ShellWindowsTest, ControlPanelShowsAllFreeBytesOfTheProgramFolderDisk) {
-    // All free bytes (f_bfree), not only those open to this user (f_bavail): ext4 keeps blocks
-    // back for the administrator, so the two differ by far more than other writers move them.
+TEST_F(ShellWindowsTest, ControlPanelShowsTheFreeBytesOpenToTheProgramOnItsFolderDisk) {
+    // The bytes the program may write (f_bavail), as df and the backup window count them, not
+    // all free ones (f_bfree): ext4 keeps blocks back for the administrator, so the two differ by
+    // far more than other writers move them.
     const auto freeMb = [] {
         struct statvfs v {};
         EXPECT_EQ(::statvfs(QFile::encodeName(App::path()).constData(), &v), 0);
-        return std::llround(double(v.f_bfree) * double(v.f_frsize) / 1024000.0);
+        return std::llround(double(v.f_bavail) * double(v.f_frsize) / 1024000.0);
     };
     frmGen_ControlPanel* w = frmGen_ControlPanel::instance();
     const long long before = freeMb();
