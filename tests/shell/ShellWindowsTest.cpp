@@ -369,6 +369,31 @@ TEST_F(ShellWindowsTest, ControlPanelPagesAndStatus) {
     EXPECT_TRUE(frmGen_ControlPanel::loaded());
 }
 
+// An entry's bold title is a link as its picture is: a real click on either opens the entry
+// (here the screen this build lacks, named by the title); its help line is no link.
+TEST_F(ShellWindowsTest, AControlPanelEntryOpensFromItsTitleAsFromItsPicture) {
+    frmGen_ControlPanel* w = frmGen_ControlPanel::instance();
+    w->show();
+    w->clickLink("imgScheduling");
+    LocalProperties.SecurityEnabled = 0;
+    const QStringList lacking{
+        "\"Edit the rebroadcast scheduler\" is not available in this build of the program."};
+    const std::pair<const char*, QStringList> cases[] = {
+        {"imgGoToRebroadcastSchedule", lacking},
+        {"lblEditRebroadcast", lacking},
+        {"lblRebroadcastScreenHelp", {}},
+    };
+    for (const auto& [name, expected] : cases) {
+        boxes.clear();
+        auto* label = w->findChild<QLabel*>(name);
+        ASSERT_NE(label, nullptr) << name;
+        ASSERT_TRUE(label->isVisible()) << name;
+        QTest::mouseClick(label, Qt::LeftButton);
+        EXPECT_EQ(boxes, expected) << name;
+    }
+    EXPECT_TRUE(w->isVisible());
+}
+
 TEST_F(ShellWindowsTest, ControlPanelShowsTheFreeBytesOpenToTheProgramOnItsFolderDisk) {
     // The bytes the program may write (f_bavail), as df and the backup window count them, not
     // all free ones (f_bfree): ext4 keeps blocks back for the administrator, so the two differ by
