@@ -121,6 +121,10 @@ TEST_F(DialogsTest, PickDateModesTimesAndLeastDate) {
         QString shown = "unread";
         whenShown<frmGen_SelectDate>([&shown](frmGen_SelectDate* w) {
             shown = w->lblLeastDateDisplay->text();
+            // The window as it then stands, to be looked at.
+            if (const QString dir = qEnvironmentVariable("BRIVON_PICTURES_DIR"); !dir.isEmpty())
+                w->grab().save(QString("%1/frmGen_SelectDate-%2.png")
+                                   .arg(dir, shown.isEmpty() ? "no-least-date" : "least-date"));
             w->cmdCancel->click();
         });
         EXPECT_EQ(PickDate(initial, 0, false, least), OleDate());

@@ -256,6 +256,9 @@ TEST_F(BackupWindow, TheTickBacksUpWhenDueTable) {
     w->tmrBackups_Timer();
     EXPECT_EQ(w->lblInfoLastBackup->text(), "");
     EXPECT_EQ(w->lblInfoNextBackup->text(), "");
+    // The window as it then stands, to be looked at.
+    if (const QString dir = qEnvironmentVariable("BRIVON_PICTURES_DIR"); !dir.isEmpty())
+        w->grab().save(dir + "/frmBackup-no-backup-yet.png");
 }
 
 TEST_F(BackupWindow, ALeftPressOnTheIconShowsTheWindowOtherPressesDoNot) {
