@@ -66,8 +66,8 @@ QList<QWidget*> LoadedWindows() {
 void ReturnToParentOnClose(QWidget* window, QWidget* parent) {
     if (!window || !parent || window == parent) return;
     // The watch is a plain object of this file, found by its name.
-    if (auto* watch = window->findChild<QObject*>(QLatin1String(kReturnWatch),
-                                                  Qt::FindDirectChildrenOnly))
+    if (auto* watch =
+            window->findChild<QObject*>(QLatin1String(kReturnWatch), Qt::FindDirectChildrenOnly))
         return static_cast<ReturnToParent*>(watch)->returnTo(parent);
     new ReturnToParent(window, parent);
 }

@@ -172,8 +172,7 @@ qint64 DiskInfo::availableBytes(const QString& folder) {
         existing = QFileInfo(parent);
     }
     struct statvfs vfs {};
-    if (::statvfs(QFile::encodeName(existing.absoluteFilePath()).constData(), &vfs) != 0)
-        return -1;
+    if (::statvfs(QFile::encodeName(existing.absoluteFilePath()).constData(), &vfs) != 0) return -1;
     return qint64(vfs.f_bavail) * qint64(vfs.f_frsize);
 }
 

@@ -28,8 +28,8 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScreen>
-#include <QSpontaneKeyEvent>
 #include <QSet>
+#include <QSpontaneKeyEvent>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
@@ -52,8 +52,8 @@
 #include "core/StepLine.h"
 #include "data/Connections.h"
 #include "onair/engine/StudioEngine.h"
-#include "platform/db/Query.h"
 #include "onair/window/frmStudio.h"
+#include "platform/db/Query.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/EnhancedButton.h"
@@ -623,8 +623,9 @@ protected:
         App::setPath(folder.path());
         screenSize = QGuiApplication::primaryScreen()->size();
         setScreenProbe([size = screenSize] { return ScreenInfo{size, 96}; });
-        ProgramSettings::saveSetting(QStringLiteral("Brivon Tessaron One"), QStringLiteral("Language"),
-                                     QStringLiteral("Show Select Language"), QStringLiteral("FALSE"));
+        ProgramSettings::saveSetting(
+            QStringLiteral("Brivon Tessaron One"), QStringLiteral("Language"),
+            QStringLiteral("Show Select Language"), QStringLiteral("FALSE"));
         setMessageBoxPresenter([this](const MessageBoxRequest& r) {
             boxes << r.text;
             return r.buttons == MsgButtons::Ok ? kMsgOk : kMsgNo;
@@ -649,7 +650,8 @@ protected:
         settle();
         // The rest, but windows that another window owns and deletes itself.
         test::deleteTopLevelWindows([](const QWidget* w) {
-            return test::isProgramWindow(w) && !w->objectName().startsWith(QLatin1String("frmWait"));
+            return test::isProgramWindow(w) &&
+                   !w->objectName().startsWith(QLatin1String("frmWait"));
         });
         startupServices() = before;
         setScreenProbe({});
@@ -827,9 +829,10 @@ TEST_F(WindowSweep, EveryWindowShowsWholeOnTheScreenUnderTheShippedPack) {
     settle();
     sweep.check(studio);
     if (const QString dir = qEnvironmentVariable("BRIVON_PICTURES_DIR"); !dir.isEmpty())
-        QGuiApplication::primaryScreen()->grabWindow(0).save(
-            QString("%1/frmStudio-relay-%2x%3.png").arg(dir).arg(screenSize.width()).arg(
-                screenSize.height()));
+        QGuiApplication::primaryScreen()->grabWindow(0).save(QString("%1/frmStudio-relay-%2x%3.png")
+                                                                 .arg(dir)
+                                                                 .arg(screenSize.width())
+                                                                 .arg(screenSize.height()));
     studio->showRebroadcaster(false);
     settle();
     studio->runCommand("cmdInstantJingles");

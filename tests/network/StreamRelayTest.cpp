@@ -214,8 +214,9 @@ TEST_F(StreamRelayTest, ARefusingServerIsRetriedUntilItStreams) {
 // (the reconnection tries every few seconds), and once more when it fails again after it opened.
 TEST_F(StreamRelayTest, AStreamThatDoesNotOpenIsAProblemOncePerFailure) {
     const auto rows = [&] {
-        return count("SELECT COUNT(*) FROM tblErrors WHERE fldErrorTitle = "
-                     "'Rebroadcast: the stream did not open'");
+        return count(
+            "SELECT COUNT(*) FROM tblErrors WHERE fldErrorTitle = "
+            "'Rebroadcast: the stream did not open'");
     };
     server.setProgram(QByteArray(), tone, 128);
     server.setRefusing(true);

@@ -199,8 +199,7 @@ void frmBackup::tmrBackups_Timer() {
     // A sequence started by a click may give the timers a turn: never start a second one inside it.
     if (m_inSequence || m_ending) return;
     const BackupPropertiesRecord& p = BackupProperties();
-    skipOnError(kHere,
-                [&] { lblInfoLastBackup->setText(backupTime(p.LastBackup, p.LastBackup)); });
+    skipOnError(kHere, [&] { lblInfoLastBackup->setText(backupTime(p.LastBackup, p.LastBackup)); });
     // An interval below one hour counts as one (the stored value stays).
     const double next = p.LastBackup + std::max<int>(1, p.HoursInterval) / 24.0;
     skipOnError(kHere, [&] { lblInfoNextBackup->setText(backupTime(p.LastBackup, next)); });
