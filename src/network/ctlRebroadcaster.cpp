@@ -37,8 +37,8 @@ QString text(const char* key) {
 
 // A label's language text, kept under the control's name and the label's
 // ("ctlRebroadcaster.lblStreaming"); the English text when the pack has none.
-QString labelText(const QLabel* label, const char* english) {
-    const QString t = LangText(QStringLiteral("ctlRebroadcaster.") + label->objectName());
+QString labelText(const char* key, const char* english) {
+    const QString t = LangText(QString::fromLatin1(key));
     return t.isEmpty() ? QString::fromLatin1(english) : t;
 }
 
@@ -87,9 +87,9 @@ ctlRebroadcaster::ctlRebroadcaster(QWidget* parent) : QWidget(parent) {
         l->setProperty("Tag", QStringLiteral("255"));
         l->setStyleSheet(QStringLiteral("color: black;"));
     }
-    lblPlayerStatus->setText(labelText(lblPlayerStatus, "Player Status"));
-    lblAudioPresent->setText(labelText(lblAudioPresent, "Audio Present"));
-    lblStreaming->setText(labelText(lblStreaming, "Streaming"));
+    lblPlayerStatus->setText(labelText("ctlRebroadcaster.lblPlayerStatus", "Player Status"));
+    lblAudioPresent->setText(labelText("ctlRebroadcaster.lblAudioPresent", "Audio Present"));
+    lblStreaming->setText(labelText("ctlRebroadcaster.lblStreaming", "Streaming"));
     // Small panel: status on top, the lamps with their labels (each as wide as its text), the
     // meter below.
     const int line = fontMetrics().height() + 2;
