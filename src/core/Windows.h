@@ -21,6 +21,17 @@ QList<QWidget*> LoadedWindows();
 void UnloadAllWindows(const QString& keepTag = QString());
 QString WindowTag(const QWidget* widget);
 
+// Shows `parent` again once `window`, opened in its place while `parent` hid itself, is closed
+// however that comes (its close box, Alt+F4, the window manager's close, Escape or its own
+// button closing it) and leaves no other window of the program on the screen: a window that
+// hid the one it came from never leaves the screen empty. A window that shows `parent` on its
+// own way out, one that goes on to another window, and the program's end (which unloads
+// windows, not closes them) bring nothing back. Asking again for the same window replaces the
+// parent it returns to.
+void ReturnToParentOnClose(QWidget* window, QWidget* parent);
+// The loaded window of that name that shows on the screen, or none.
+QWidget* ShownWindow(const QString& name);
+
 // The accessor of a single-instance window kept in `slot`.
 template <class W>
 W* windowInstance(QPointer<W>& slot) {

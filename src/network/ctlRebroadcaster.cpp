@@ -13,6 +13,7 @@
 #include "core/CRegistry.h"
 #include "core/ErrorReporter.h"
 #include "core/LanguageAndColors.h"
+#include "core/LoggingModuleStudio.h"
 #include "core/Properties.h"
 #include "onair/engine/OnAirServices.h"
 #include "platform/Clock.h"
@@ -27,11 +28,18 @@ constexpr const char* kSkip = "ctlRebroadcaster ";
 
 QString generalKey() { return RegistryRootKey() + QStringLiteral("\\General Properties"); }
 
-// The control's language texts; the key itself when the pack has none.
+// A status's language text; the key itself when the pack has none.
 QString text(const char* key) {
     const QString k = QString::fromLatin1(key);
     const QString t = LangText(k);
     return t.isEmpty() ? k : t;
+}
+
+// A label's language text, kept under the control's name and the label's
+// ("ctlRebroadcaster.lblStreaming"); the English text when the pack has none.
+QString labelText(const char* key, const char* english) {
+    const QString t = LangText(QString::fromLatin1(key));
+    return t.isEmpty() ? QString::fromLatin1(english) : t;
 }
 
 bool networkAddress(const QString& url) {
@@ -63,16 +71,6 @@ ctlRebroadcaster::ctlRebroadcaster(QWidget* parent) : QWidget(parent) {
     PB->setObjectName(QStringLiteral("PB"));
     PB->setRange(0, 100);
     PB->setTextVisible(false);
-    // Small panel: status on top, the lamps with their labels, the meter below.
-    lblPlayerStatus->setGeometry(4, 2, 192, 16);
-    shStreaming->setGeometry(4, 22, 12, 12);
-    lblStreaming->setGeometry(20, 20, 80, 16);
-    chAudioPresent->setGeometry(100, 22, 12, 12);
-    lblAudioPresent->setGeometry(116, 20, 84, 16);
-    chInitializing->setGeometry(184, 4, 12, 12);
-    picVumeter->setGeometry(4, 40, 192, 10);
-    PB->setGeometry(0, 0, 192, 10);
-    resize(200, 54);
     // A panel of its own colours: on the studio's dark screen its texts drew in the screen's
     // own colour and could not be seen.
     QPalette panel = palette();
@@ -84,10 +82,30 @@ ctlRebroadcaster::ctlRebroadcaster(QWidget* parent) : QWidget(parent) {
         QPalette p = l->palette();
         p.setColor(QPalette::WindowText, QColor(0, 0, 0));
         l->setPalette(p);
+        // The studio's skin and its white labels (a style sheet of the window that holds the
+        // panel) leave them alone: a label's own style sheet wins over the window's.
+        l->setProperty("Tag", QStringLiteral("255"));
+        l->setStyleSheet(QStringLiteral("color: black;"));
     }
-    lblPlayerStatus->setText(text("offline"));
-    lblAudioPresent->setText(text("lblAudioPresent"));
-    lblStreaming->setText(text("lblStreaming"));
+    lblPlayerStatus->setText(labelText("ctlRebroadcaster.lblPlayerStatus", "Player Status"));
+    lblAudioPresent->setText(labelText("ctlRebroadcaster.lblAudioPresent", "Audio Present"));
+    lblStreaming->setText(labelText("ctlRebroadcaster.lblStreaming", "Streaming"));
+    // Small panel: status on top, the lamps with their labels (each as wide as its text), the
+    // meter below.
+    const int line = fontMetrics().height() + 2;
+    const auto fit = [line](QLabel* l, int x, int y) {
+        l->setGeometry(x, y, l->fontMetrics().horizontalAdvance(l->text()) + 6, line);
+    };
+    shStreaming->setGeometry(4, line + 6, 12, 12);
+    fit(lblStreaming, 20, line + 4);
+    chAudioPresent->setGeometry(lblStreaming->geometry().right() + 8, line + 6, 12, 12);
+    fit(lblAudioPresent, chAudioPresent->geometry().right() + 5, line + 4);
+    const int width = std::max(200, lblAudioPresent->geometry().right() + 5);
+    lblPlayerStatus->setGeometry(4, 2, width - 24, line);
+    chInitializing->setGeometry(width - 16, 4, 12, 12);
+    picVumeter->setGeometry(4, 2 * line + 10, width - 8, 10);
+    PB->setGeometry(0, 0, width - 8, 10);
+    resize(width, 2 * line + 24);
     chInitializing->setStyleSheet(QStringLiteral("background: yellow"));
     chInitializing->hide();
     setLamp(shStreaming, m_streamingLamp, "white");
@@ -152,6 +170,7 @@ qint16 ctlRebroadcaster::PrepaireForRebroadcast(const QString& sourceType, const
     Initializing = true;
     SaveDEBUG(QStringLiteral("INITTrue:PrepairForRebroadcast"));
     m_preparedAt = Clock::now();
+    m_openFailureTold = false;  // a new source: its own failures
     const QVariant trigger =
         SettingsRegistry().GetValue(generalKey(), QStringLiteral("RebroadcastSilenceTriggerSec"), 10);
     const auto seconds = vb::CLng(trigger);
@@ -234,10 +253,19 @@ void ctlRebroadcaster::connected(quint64 id) {
         Initializing = false;
         SaveDEBUG(QStringLiteral("INITFALSE:StartBuffering"));
         SaveDEBUG(QStringLiteral("The stream did not open (error %1): ").arg(error) + m_streamUrl);
+        if (!std::exchange(m_openFailureTold, true))
+            skipOnError(kSkip, [&] {
+                AddProblem(QStringLiteral("Rebroadcast: the stream did not open"),
+                           QStringLiteral("%1 (error %2); it is tried again until it opens")
+                               .arg(m_streamUrl)
+                               .arg(error),
+                           2);
+            });
         emit streamOpened(false);
         return;
     }
     m_channel = handle;
+    m_openFailureTold = false;
     m_lastPosition = 0;
     SaveDEBUG(QStringLiteral("Stream connected: ") + m_streamUrl);
     if (m_wantOnAir) StartPlayback(m_wantFadeMs);

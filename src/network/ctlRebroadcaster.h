@@ -125,6 +125,9 @@ private:
     bool m_disconnectPending = false;
     int m_silenceTrigger = 20;
     int m_reconnectCount = 0;
+    // A stream that does not open is told as a problem once while it keeps failing (the
+    // reconnection tries again every few seconds), and again once it opened and failed anew.
+    bool m_openFailureTold = false;
     std::int64_t m_lastPosition = 0;
     int m_silentTicks = 0;
     QString m_streamingLamp = QStringLiteral("white");

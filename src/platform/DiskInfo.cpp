@@ -163,6 +163,19 @@ qint64 DiskInfo::totalFreeBytes(const QString& drive) {
     return space ? space->totalFreeBytes : -1;
 }
 
+qint64 DiskInfo::availableBytes(const QString& folder) {
+    if (folder.isEmpty() || QDir::isRelativePath(folder)) return -1;
+    QFileInfo existing(QDir::cleanPath(folder));
+    while (!existing.exists()) {
+        const QString parent = existing.absolutePath();
+        if (parent == existing.absoluteFilePath()) return -1;
+        existing = QFileInfo(parent);
+    }
+    struct statvfs vfs {};
+    if (::statvfs(QFile::encodeName(existing.absoluteFilePath()).constData(), &vfs) != 0) return -1;
+    return qint64(vfs.f_bavail) * qint64(vfs.f_frsize);
+}
+
 std::optional<DiskVolume> DiskInfo::volumeInformation(const QString& drive) {
     const QString root = rootPath(drive);
     struct stat st {};

@@ -64,6 +64,11 @@ public:
 
     // The total free bytes, -1 when the disk cannot be asked.
     static qint64 totalFreeBytes(const QString& drive);
+    // The free bytes this program may write (those kept back for the administrator left out,
+    // as df counts them) on the disk that holds the folder, or would hold it once made (its
+    // nearest folder that is there); -1 for a relative or empty path or a disk that cannot be
+    // asked. What the windows show as the free disk space.
+    static qint64 availableBytes(const QString& folder);
 
     // A 32-bit serial number as eight upper-case hexadecimal digits split by "-".
     static QString serialText(quint32 serial);

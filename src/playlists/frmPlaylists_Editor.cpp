@@ -479,8 +479,14 @@ QString frmPlaylists_Editor::itemText(int row) const {
             if (at == -code && code >= 1 && code <= 4) place += T(kPlaces[code - 1]);
         }
     }
-    return QString::number(row) + QStringLiteral(" - ") + PlaylistDecks.text(Artist, row) +
-           QStringLiteral(" - ") + PlaylistDecks.text(Title, row) + place;
+    // A jingle's artist cell is "JINGLE" and its author run together (as the rows and files
+    // keep it); the list shows them apart.
+    QString artist = PlaylistDecks.text(Artist, row);
+    if (kind == onair::kJingle && artist.startsWith(QLatin1String("JINGLE")) && artist.size() > 6 &&
+        !artist.at(6).isSpace())
+        artist.insert(6, QLatin1Char(' '));
+    return QString::number(row) + QStringLiteral(" - ") + artist + QStringLiteral(" - ") +
+           PlaylistDecks.text(Title, row) + place;
 }
 
 QString frmPlaylists_Editor::lengthText(int row) const {

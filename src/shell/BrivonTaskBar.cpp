@@ -9,6 +9,7 @@
 #include "core/ErrorReporter.h"
 #include "core/LanguageAndColors.h"
 #include "core/Stations.h"
+#include "core/Windows.h"
 #include "core/frmWait_Progress.h"
 #include "platform/Clock.h"
 #include "platform/ui/Conversions.h"
@@ -291,6 +292,8 @@ void HandleJumpToClicked(QWidget* host, const QString& ScreenKey, const QString&
             QApplication::processEvents();
             step([&] { host->hide(); });
         }
+        // However the window closes, the one it hid comes back.
+        if (QWidget* opened = ShownWindow(window)) ReturnToParentOnClose(opened, host);
         return;
     }
 }

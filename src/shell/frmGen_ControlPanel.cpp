@@ -195,6 +195,10 @@ QLabel* frmGen_ControlPanel::addLink(QWidget* parent, const char* picture, const
     QFont f = t->font();
     f.setBold(true);
     t->setFont(f);
+    // The bold title is the link too: a click on it is a click on the picture.
+    t->setCursor(Qt::PointingHandCursor);
+    t->setProperty("LinkPicture", QString::fromLatin1(picture));
+    t->installEventFilter(this);
     if (help) addLabel(parent, help, helpText);
     // The links of a page stand in rows 930 twips apart: picture, title and help beside it.
     const int top = 240 + row * 930;
@@ -479,6 +483,12 @@ void frmGen_ControlPanel::clickLink(const QString& name) {
             QApplication::processEvents();
             guarded(location, [&] { hide(); });
         }
+        // However the window closes, the panel it hid comes back (a window that failed to
+        // open leaves the panel hidden no more).
+        if (QWidget* opened = ShownWindow(window))
+            ReturnToParentOnClose(opened, this);
+        else if (!isVisible())
+            show();
         return;
     }
     if (name == QLatin1String("lblDiagnostics"))
@@ -532,7 +542,7 @@ void frmGen_ControlPanel::tmrTimeControl_Timer() {
         lblUpTime->setText(UptimeText(start, Clock::now()));
     });
     skipOnError(kHere, [&] {
-        lblSysFreeSpace->setText(FreeSpaceText(DiskInfo::totalFreeBytes(App::path())));
+        lblSysFreeSpace->setText(FreeSpaceText(DiskInfo::availableBytes(App::path())));
     });
     skipOnError(kHere, [&] {
         const qint16 minute = static_cast<qint16>(Clock::now().time().minute());
@@ -583,7 +593,8 @@ void frmGen_ControlPanel::changeEvent(QEvent* event) {
 }
 
 bool frmGen_ControlPanel::eventFilter(QObject* watched, QEvent* event) {
-    const QString name = watched->objectName();
+    const QVariant picture = watched->property("LinkPicture");
+    const QString name = picture.isValid() ? picture.toString() : watched->objectName();
     if (name == QLatin1String("Image9") && lblCPSpots) {
         if (event->type() == QEvent::MouseButtonPress)
             lblCPSpots->setStyleSheet(QStringLiteral("color: rgb(255, 0, 0);"));

@@ -153,8 +153,11 @@ void frmGen_SelectDate::setCalendarDate(OleDate date) {
 void frmGen_SelectDate::DisplayTheDate() {
     lblFullDate->setText(
         DateFormat::format(calendarDate(), QString::fromLatin1(DateFormat::kLongDate)));
+    // No least date (the day zero) shows nothing, not 30-Dec-99.
     lblLeastDateDisplay->setText(
-        DateFormat::format(LeastDate, QString::fromLatin1(DateFormat::kMediumDate)));
+        LeastDate.datePart() == 0
+            ? QString()
+            : DateFormat::format(LeastDate, QString::fromLatin1(DateFormat::kMediumDate)));
     setLabelColor(lblLeastDateDisplay, fromBgr(GenProperties.ClrGeneralScreensTextColor));
 }
 

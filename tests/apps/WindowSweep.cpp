@@ -29,6 +29,7 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QSet>
+#include <QSpontaneKeyEvent>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
@@ -51,8 +52,8 @@
 #include "core/StepLine.h"
 #include "data/Connections.h"
 #include "onair/engine/StudioEngine.h"
-#include "platform/db/Query.h"
 #include "onair/window/frmStudio.h"
+#include "platform/db/Query.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/EnhancedButton.h"
@@ -590,38 +591,84 @@ const std::pair<const char*, const char*> kInnerOpeners[] = {
 const char* const kControlPanelPages[] = {"imgGeneral", "imgDatabases", "imgScheduling",
                                           "imgUtilities", "imgOptions"};
 
+// The window manager's close (the title bar's X, Alt+F4): the window system's close event to the
+// window's platform window, which closes the widget as a close from outside does.
+void closeByWindowManager(QWidget* window) {
+    QCloseEvent event;
+    QSpontaneKeyEvent::setSpontaneous(&event);
+    QObject* target = window->windowHandle();
+    QApplication::instance()->notify(target ? target : window, &event);
+}
+
 }  // namespace
 
-TEST(WindowSweep, EveryWindowShowsWholeOnTheScreenUnderTheShippedPack) {
-    test::TempProgramFolder folder;
-    ASSERT_TRUE(QFileInfo(folder.file("Language Packs/English.bnl")).isFile());
-    // The demo station's rows, so that lists show what a station holds (dates, categories,
-    // clocks, playlists); its properties records go, the windows open on the defaults.
-    QString demoError;
-    ASSERT_TRUE(test::LayOutDemoStation(mainDatabasePath(folder.path()), folder.path(),
-                                        QStringLiteral(BRIVON_MAKE_DEMO),
-                                        QStringLiteral(BRIVON_DEMO_ROWS), &demoError))
-        << demoError.toStdString();
-    for (const QString& f : QDir(folder.file("Databases")).entryList({"*.dat"}, QDir::Files))
-        QFile::remove(folder.file("Databases/" + f));
-    test::TestEnvironment::clearSettings();
-    App::setPath(folder.path());
-    const QSize screenSize = QGuiApplication::primaryScreen()->size();
-    setScreenProbe([screenSize] { return ScreenInfo{screenSize, 96}; });
-    ProgramSettings::saveSetting(QStringLiteral("Brivon Tessaron One"), QStringLiteral("Language"),
-                                 QStringLiteral("Show Select Language"), QStringLiteral("FALSE"));
-    QStringList boxes;
-    setMessageBoxPresenter([&boxes](const MessageBoxRequest& r) {
-        boxes << r.text;
-        return r.buttons == MsgButtons::Ok ? kMsgOk : kMsgNo;
-    });
-    setProgramEndHandler([](int) {});
-    const StartupServices before = startupServices();
-    WireStudioProgram();
-    Main();
-    ASSERT_FALSE(ProgramEnded()) << StepLineHistory().join("\n").toStdString();
-    ASSERT_GT(LanguageDictionary::instance().count(), 1000) << "the shipped pack is loaded";
+// The program started on the demo station's rows under the shipped pack, on the screen the
+// test runs on; every message box is answered (and its text kept), and the program ends and is
+// cleared afterwards.
+class WindowSweep : public ::testing::Test {
+protected:
+    void SetUp() override {
+        before = startupServices();
+        ASSERT_TRUE(QFileInfo(folder.file("Language Packs/English.bnl")).isFile());
+        // The demo station's rows, so that lists show what a station holds (dates, categories,
+        // clocks, playlists); its properties records go, the windows open on the defaults.
+        QString demoError;
+        ASSERT_TRUE(test::LayOutDemoStation(mainDatabasePath(folder.path()), folder.path(),
+                                            QStringLiteral(BRIVON_MAKE_DEMO),
+                                            QStringLiteral(BRIVON_DEMO_ROWS), &demoError))
+            << demoError.toStdString();
+        for (const QString& f : QDir(folder.file("Databases")).entryList({"*.dat"}, QDir::Files))
+            QFile::remove(folder.file("Databases/" + f));
+        test::TestEnvironment::clearSettings();
+        App::setPath(folder.path());
+        screenSize = QGuiApplication::primaryScreen()->size();
+        setScreenProbe([size = screenSize] { return ScreenInfo{size, 96}; });
+        ProgramSettings::saveSetting(
+            QStringLiteral("Brivon Tessaron One"), QStringLiteral("Language"),
+            QStringLiteral("Show Select Language"), QStringLiteral("FALSE"));
+        setMessageBoxPresenter([this](const MessageBoxRequest& r) {
+            boxes << r.text;
+            return r.buttons == MsgButtons::Ok ? kMsgOk : kMsgNo;
+        });
+        setProgramEndHandler([](int) {});
+        WireStudioProgram();
+        Main();
+        ASSERT_FALSE(ProgramEnded()) << StepLineHistory().join("\n").toStdString() << "\n"
+                                     << boxes.join("\n").toStdString();
+        ASSERT_GT(LanguageDictionary::instance().count(), 1000) << "the shipped pack is loaded";
+    }
 
+    void TearDown() override {
+        // The studio unloads while the engine's players it stops still stand.
+        QPointer<QWidget> studioWindow;
+        if (onair::frmStudio::loaded()) studioWindow = onair::frmStudio::instance();
+        TerminateProgram(true, false);
+        StopListeningForLaterInstances();
+        closeAllConnections();
+        settle();
+        delete studioWindow.data();
+        settle();
+        // The rest, but windows that another window owns and deletes itself.
+        test::deleteTopLevelWindows([](const QWidget* w) {
+            return test::isProgramWindow(w) &&
+                   !w->objectName().startsWith(QLatin1String("frmWait"));
+        });
+        startupServices() = before;
+        setScreenProbe({});
+        setMessageBoxPresenter({});
+        setProgramEndHandler({});
+        ResetProgramEnded();
+        CurrentStationPath().clear();
+        App::setPath(QString());
+    }
+
+    test::TempProgramFolder folder;
+    QSize screenSize;
+    QStringList boxes;
+    StartupServices before;
+};
+
+TEST_F(WindowSweep, EveryWindowShowsWholeOnTheScreenUnderTheShippedPack) {
     Sweep sweep;
     // Every modal dialog that shows on the way is checked and then closed, so that the sweep
     // goes on.
@@ -703,7 +750,6 @@ TEST(WindowSweep, EveryWindowShowsWholeOnTheScreenUnderTheShippedPack) {
     settle();
     onair::frmStudio* studio = onair::frmStudio::instance();
     ASSERT_NE(studio, nullptr);
-    QPointer<QWidget> studioWindow = studio;
     ASSERT_TRUE(waitFor([studio] { return studio->isVisible(); }));
     settle();
     sweep.check(studio);
@@ -778,6 +824,17 @@ TEST(WindowSweep, EveryWindowShowsWholeOnTheScreenUnderTheShippedPack) {
     studio->cmdExitPlaylist_Click();
     studio->cmdMonitorOut_Click();
     settle();
+    // The relay's panel, as the rebroadcast mode shows it.
+    studio->showRebroadcaster(true);
+    settle();
+    sweep.check(studio);
+    if (const QString dir = qEnvironmentVariable("BRIVON_PICTURES_DIR"); !dir.isEmpty())
+        QGuiApplication::primaryScreen()->grabWindow(0).save(QString("%1/frmStudio-relay-%2x%3.png")
+                                                                 .arg(dir)
+                                                                 .arg(screenSize.width())
+                                                                 .arg(screenSize.height()));
+    studio->showRebroadcaster(false);
+    settle();
     studio->runCommand("cmdInstantJingles");
     settle();
     sweep.check(studio);
@@ -833,23 +890,63 @@ TEST(WindowSweep, EveryWindowShowsWholeOnTheScreenUnderTheShippedPack) {
     EXPECT_TRUE(fresh.isEmpty()) << "new defects:\n" << fresh.join('\n').toStdString();
     EXPECT_TRUE(gone.isEmpty()) << "mended, take them off WindowSweepOpen.txt:\n"
                                 << gone.join('\n').toStdString();
+}
 
-    TerminateProgram(true, false);
-    StopListeningForLaterInstances();
-    closeAllConnections();
-    // The studio unloads while the engine's players it stops still stand.
-    settle();
-    delete studioWindow.data();
-    settle();
-    // The rest, but windows that another window owns and deletes itself.
-    test::deleteTopLevelWindows([](const QWidget* w) {
-        return test::isProgramWindow(w) && !w->objectName().startsWith(QLatin1String("frmWait"));
+// Each link of the control panel that hides the panel for its window: that window closed by the
+// window manager leaves a window of the program on the screen, the panel.
+TEST_F(WindowSweep, EveryWindowThatHidesTheControlPanelShowsItAgainWhenTheWindowManagerClosesIt) {
+    QTimer modals;  // a question on the way is answered no
+    modals.setInterval(10);
+    QObject::connect(&modals, &QTimer::timeout, [] {
+        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) d->reject();
     });
-    startupServices() = before;
-    setScreenProbe({});
-    setMessageBoxPresenter({});
-    setProgramEndHandler({});
-    ResetProgramEnded();
-    CurrentStationPath().clear();
-    App::setPath(QString());
+    modals.start();
+    // The panel's links: the pictures of its pages' entries, each named by its title.
+    QStringList links;
+    for (QLabel* l : frmGen_ControlPanel::instance()->findChildren<QLabel*>())
+        if (l->property("LinkTitle").isValid()) links << l->objectName();
+    links.sort();
+    QStringList hiding;
+    for (const QString& link : links) {
+        // A window may have had the program load a fresh panel (a restart after a reset).
+        frmGen_ControlPanel* panel = frmGen_ControlPanel::instance();
+        panel->show();
+        settle();
+        QSet<QWidget*> before;
+        for (const QPointer<QWidget>& w : visibleTops()) before.insert(w);
+        panel->clickLink(link);
+        settle();
+        QList<QPointer<QWidget>> opened;
+        for (const QPointer<QWidget>& w : visibleTops())
+            if (w && !before.contains(w) && test::isProgramWindow(w)) opened << w;
+        if (panel->isVisible()) {  // a link that keeps the panel
+            for (const QPointer<QWidget>& w : opened)
+                if (w) w->close();
+            settle();
+            continue;
+        }
+        QStringList names;
+        for (const QPointer<QWidget>& w : opened) names << w->objectName();
+        hiding << link + " -> " + names.join(',');
+        EXPECT_FALSE(opened.isEmpty()) << link.toStdString() << " hid the panel and showed nothing";
+        for (const QPointer<QWidget>& w : opened)
+            if (w && w->isVisible()) closeByWindowManager(w);
+        const auto programShows = [] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->isVisible() && test::isProgramWindow(w)) return true;
+            return false;
+        };
+        EXPECT_TRUE(waitFor(programShows, 10000))
+            << link.toStdString() << ": " << names.join(',').toStdString()
+            << " closed by the window manager left no window of the program on the screen";
+        // Whatever else stayed (a window that went to another) goes, so that the next link
+        // starts from the panel alone.
+        for (const QPointer<QWidget>& w : visibleTops())
+            if (w && w != panel && test::isProgramWindow(w)) w->close();
+        settle();
+    }
+    modals.stop();
+    std::printf("Windows that hide the control panel:\n  %s\n", qPrintable(hiding.join("\n  ")));
+    // The databases, scheduling, options and utilities pages hide the panel for their windows.
+    EXPECT_GE(hiding.size(), 15) << hiding.join('\n').toStdString();
 }

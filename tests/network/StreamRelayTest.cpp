@@ -14,6 +14,7 @@
 #include <cmath>
 
 #include "core/CRegistry.h"
+#include "core/LoggingModuleStudio.h"
 #include "data/RetrievalFixture.h"
 #include "network/ctlRebroadcaster.h"
 #include "onair/engine/OnAirServices.h"
@@ -47,8 +48,10 @@ protected:
         ASSERT_TRUE(sound::Engine::play(mixer));
         control = std::make_unique<ctlRebroadcaster>();
         control->InitControl(mixer);
+        setProblemsDatabase([] { return &MainConnection(); });
     }
     void TearDown() override {
+        setProblemsDatabase({});
         control.reset();
         onair::setRebroadcaster(nullptr);
         onair::onAirServices() = {};
@@ -205,6 +208,46 @@ TEST_F(StreamRelayTest, ARefusingServerIsRetriedUntilItStreams) {
     EXPECT_TRUE(control->CurrentPipe.isEmpty());
     // The server's own thread sees the stream close in its own time, not in the mixer's.
     EXPECT_TRUE(QTest::qWaitFor([&] { return server.openStreams() == 0; }, 5000));
+}
+
+// A stream that does not open is a problem row the presenter sees: once while it keeps failing
+// (the reconnection tries every few seconds), and once more when it fails again after it opened.
+TEST_F(StreamRelayTest, AStreamThatDoesNotOpenIsAProblemOncePerFailure) {
+    const auto rows = [&] {
+        return count(
+            "SELECT COUNT(*) FROM tblErrors WHERE fldErrorTitle = "
+            "'Rebroadcast: the stream did not open'");
+    };
+    server.setProgram(QByteArray(), tone, 128);
+    server.setRefusing(true);
+    const QString url = server.url();
+    EXPECT_EQ(control->PrepaireForRebroadcast("STREAM", url), 0);
+    EXPECT_FALSE(connected());
+    ASSERT_EQ(rows(), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblErrors WHERE fldErrorDescription LIKE :d",
+                    {{"d", url + " (error %"}}),
+              1);
+    tick();
+    for (int retry = 0; retry < 3; ++retry) {
+        for (int i = 0; i < 11; ++i) control->tmrReconnector_Timer();
+        EXPECT_FALSE(connected()) << retry;
+    }
+    EXPECT_EQ(debugLog().count("The stream did not open"), 4);
+    EXPECT_EQ(rows(), 1) << "the same failure is told once";
+
+    server.setRefusing(false);
+    for (int i = 0; i < 11; ++i) control->tmrReconnector_Timer();
+    ASSERT_TRUE(connected());
+    EXPECT_EQ(rows(), 1);
+
+    // The source goes and refuses: a new failure, told again.
+    server.setRefusing(true);
+    server.dropAll();
+    tickUntil([&] { return control->AudioPresent == 0; }, 40);
+    ASSERT_EQ(control->AudioPresent, 0);
+    for (int i = 0; i < 11; ++i) control->tmrReconnector_Timer();
+    EXPECT_FALSE(connected());
+    EXPECT_EQ(rows(), 2);
 }
 
 // A source that takes its time (a server that accepts and never answers, or that streams in

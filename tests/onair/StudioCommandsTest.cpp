@@ -560,7 +560,8 @@ TEST_F(StudioCommandsTest, PlayedListFollowsItsNewestLine) {
     EXPECT_EQ(w.lstHistory->currentIndex(), newest);
 }
 
-// The relay's panel shows in the studio in place of the now-and-next frame; the mode buttons stay.
+// The relay's panel shows in the studio above the now-and-next frame, whose next events it
+// leaves in sight; the history list gives it the room and takes it back. The mode buttons stay.
 TEST_F(StudioCommandsTest, TheRebroadcasterPanelShowsInTheStudio) {
     struct PanelRelay : QWidget, RelayDouble {
         void setVisible(bool visible) override {
@@ -568,16 +569,22 @@ TEST_F(StudioCommandsTest, TheRebroadcasterPanelShowsInTheStudio) {
             if (parentWidget()) QWidget::setVisible(visible);
         }
     } relay;
+    relay.resize(200, 56);
     setRebroadcaster(&relay);
     frmStudio& w = open();
     const bool buttonHidden = w.cmdRebroadcast->isHidden();
+    const QRect history = w.lstHistory->geometry();
     w.showRebroadcaster(true);
     EXPECT_EQ(relay.parentWidget(), w.frMain);
     EXPECT_TRUE(relay.isVisible());
-    EXPECT_EQ(relay.pos(), w.frNNPR->pos());
+    EXPECT_EQ(relay.x(), w.frNNPR->x());
+    EXPECT_LT(relay.geometry().bottom(), w.frNNPR->y());
+    EXPECT_LT(w.lstHistory->geometry().bottom(), relay.y());
+    EXPECT_GT(w.lstHistory->height(), 0);
     EXPECT_EQ(w.cmdRebroadcast->isHidden(), buttonHidden);
     w.showRebroadcaster(false);
     EXPECT_TRUE(relay.isHidden());
+    EXPECT_EQ(w.lstHistory->geometry(), history);
     EXPECT_EQ(w.cmdRebroadcast->isHidden(), buttonHidden);
     relay.setParent(nullptr);  // the relay outlives the window here
     setRebroadcaster(nullptr);

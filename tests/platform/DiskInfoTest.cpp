@@ -25,6 +25,7 @@ protected:
 struct VfsFigures {
     qint64 total = 0;
     qint64 free = 0;
+    qint64 available = 0;  // to this user
     long nameMax = 0;
     bool operator==(const VfsFigures&) const = default;
 };
@@ -33,7 +34,7 @@ VfsFigures vfsOf(const QString& path) {
     struct statvfs v {};
     EXPECT_EQ(::statvfs(QFile::encodeName(path).constData(), &v), 0);
     return {qint64(v.f_blocks) * qint64(v.f_frsize), qint64(v.f_bfree) * qint64(v.f_frsize),
-            long(v.f_namemax)};
+            qint64(v.f_bavail) * qint64(v.f_frsize), long(v.f_namemax)};
 }
 
 }  // namespace
@@ -68,12 +69,15 @@ TEST_F(DiskInfoTest, SpaceOfTheTempFolderIsWhatStatvfsSays) {
         const VfsFigures before = vfsOf(m_dir.path());
         const auto space = DiskInfo::freeSpace(m_dir.path());
         const auto totalFree = DiskInfo::totalFreeBytes(m_dir.path());
+        // A folder not made yet counts on the disk of the nearest one that is there.
+        const auto available = DiskInfo::availableBytes(m_dir.path() + "/not/yet/made");
         const VfsFigures after = vfsOf(m_dir.path());
         ASSERT_TRUE(space.has_value());
         if (!(before == after)) continue;
         EXPECT_EQ(space->totalBytes, before.total);
         EXPECT_EQ(space->totalFreeBytes, before.free);
         EXPECT_EQ(totalFree, before.free);
+        EXPECT_EQ(available, before.available);
         compared = true;
     }
     EXPECT_TRUE(compared) << "the disk never held still";
@@ -103,6 +107,8 @@ TEST_F(DiskInfoTest, MissingFoldersAndUnmappedLettersAnswerNothing) {
         EXPECT_EQ(DiskInfo::driveType(drive), brivon::kDriveNoRootDir) << drive.toStdString();
         EXPECT_EQ(DiskInfo::totalFreeBytes(drive), -1) << drive.toStdString();
     }
+    for (const QString& folder : {QString("relative/folder"), QString()})
+        EXPECT_EQ(DiskInfo::availableBytes(folder), -1) << folder.toStdString();
 }
 
 TEST_F(DiskInfoTest, RamDisksAndSerialNumbers) {

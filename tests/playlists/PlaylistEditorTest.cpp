@@ -163,6 +163,12 @@ TEST_F(PlaylistEditorTest, PlannedTimesIntroTextsAndTheVoiceTrackLine) {
     EXPECT_EQ(e->lengthText(1), StringManipulation::SecondsToText(200) + "\nNo Intro");
     EXPECT_EQ(e->lengthText(2), StringManipulation::SecondsToText(195) + "\nInt:15.5");
     EXPECT_EQ(e->itemText(3), "3 - Anna - Voice @<IntroOfSong>");
+    // A jingle's row keeps "JINGLE" and the author together; its line shows them apart.
+    ASSERT_TRUE(e->PutToPlaylist(4, 2, 20, {}));
+    EXPECT_EQ(e->PlaylistDecks.text(Artist, 4), "JINGLEStation");
+    EXPECT_EQ(e->itemText(4), "4 - JINGLE Station - ID One");
+    e->PlaylistDecks.clear(4);
+    e->UpdateDecks();
     // 180 + 188 (190.4 - 2 - 0.3) + 9 (9 - 0 - 0.3, rounded) = 377; the end time follows it.
     EXPECT_EQ(e->TotalTime, 377);
     EXPECT_EQ(e->lblAllTime->text(), "<lblTotalTime> " + StringManipulation::SecondsToText(377));

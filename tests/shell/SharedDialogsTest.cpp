@@ -116,8 +116,20 @@ TEST_F(DialogsTest, PickDateModesTimesAndLeastDate) {
     EXPECT_EQ(refused, QColor(255, 100, 100));
     EXPECT_EQ(frmGen_SelectDate::instance()->cmdPLSelectDateTime->text(), "Expiry");
 
-    whenShown<frmGen_SelectDate>([](frmGen_SelectDate* w) { w->cmdCancel->click(); });
-    EXPECT_EQ(PickDate(initial, 0, false, day(2026, 1, 1)), OleDate());
+    // The least date shows; where there is none, nothing shows (not the day zero, 30-Dec-99).
+    for (const OleDate least : {day(2026, 1, 1), OleDate()}) {
+        QString shown = "unread";
+        whenShown<frmGen_SelectDate>([&shown](frmGen_SelectDate* w) {
+            shown = w->lblLeastDateDisplay->text();
+            // The window as it then stands, to be looked at.
+            if (const QString dir = qEnvironmentVariable("BRIVON_PICTURES_DIR"); !dir.isEmpty())
+                w->grab().save(QString("%1/frmGen_SelectDate-%2.png")
+                                   .arg(dir, shown.isEmpty() ? "no-least-date" : "least-date"));
+            w->cmdCancel->click();
+        });
+        EXPECT_EQ(PickDate(initial, 0, false, least), OleDate());
+        EXPECT_EQ(shown, least.isEmpty() ? QString() : QString("01-Jan-26"));
+    }
 
     // PickDay keeps the previous call's buttons and answers the day alone.
     bool neverStill = false;

@@ -369,13 +369,39 @@ TEST_F(ShellWindowsTest, ControlPanelPagesAndStatus) {
     EXPECT_TRUE(frmGen_ControlPanel::loaded());
 }
 
-TEST_F(ShellWindowsTest, ControlPanelShowsAllFreeBytesOfTheProgramFolderDisk) {
-    // All free bytes (f_bfree), not only those open to this user (f_bavail): ext4 keeps blocks
-    // back for the administrator, so the two differ by far more than other writers move them.
+// An entry's bold title is a link as its picture is: a real click on either opens the entry
+// (here the screen this build lacks, named by the title); its help line is no link.
+TEST_F(ShellWindowsTest, AControlPanelEntryOpensFromItsTitleAsFromItsPicture) {
+    frmGen_ControlPanel* w = frmGen_ControlPanel::instance();
+    w->show();
+    w->clickLink("imgScheduling");
+    LocalProperties.SecurityEnabled = 0;
+    const QStringList lacking{
+        "\"Edit the rebroadcast scheduler\" is not available in this build of the program."};
+    const std::pair<const char*, QStringList> cases[] = {
+        {"imgGoToRebroadcastSchedule", lacking},
+        {"lblEditRebroadcast", lacking},
+        {"lblRebroadcastScreenHelp", {}},
+    };
+    for (const auto& [name, expected] : cases) {
+        boxes.clear();
+        auto* label = w->findChild<QLabel*>(name);
+        ASSERT_NE(label, nullptr) << name;
+        ASSERT_TRUE(label->isVisible()) << name;
+        QTest::mouseClick(label, Qt::LeftButton);
+        EXPECT_EQ(boxes, expected) << name;
+    }
+    EXPECT_TRUE(w->isVisible());
+}
+
+TEST_F(ShellWindowsTest, ControlPanelShowsTheFreeBytesOpenToTheProgramOnItsFolderDisk) {
+    // The bytes the program may write (f_bavail), as df and the backup window count them, not
+    // all free ones (f_bfree): ext4 keeps blocks back for the administrator, so the two differ by
+    // far more than other writers move them.
     const auto freeMb = [] {
         struct statvfs v {};
         EXPECT_EQ(::statvfs(QFile::encodeName(App::path()).constData(), &v), 0);
-        return std::llround(double(v.f_bfree) * double(v.f_frsize) / 1024000.0);
+        return std::llround(double(v.f_bavail) * double(v.f_frsize) / 1024000.0);
     };
     frmGen_ControlPanel* w = frmGen_ControlPanel::instance();
     const long long before = freeMb();

@@ -7,10 +7,10 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
-#include <QStorageInfo>
 #include <cstdio>
 
 #include "core/StringManipulation.h"
+#include "platform/DiskInfo.h"
 #include "platform/db/Connection.h"
 #include "shell/RunMarker.h"
 
@@ -209,17 +209,9 @@ int removeOldBackups(const QString& folder, const QString& station, int maxDays,
 }
 
 QString freeSpaceText(const QString& folder) {
-    const QString invalid = QStringLiteral("INVALID DRIVE");
-    if (folder.isEmpty() || QDir::isRelativePath(folder)) return invalid;
-    QFileInfo existing(QDir::cleanPath(folder));
-    while (!existing.exists()) {
-        const QString parent = existing.absolutePath();
-        if (parent == existing.absoluteFilePath()) return invalid;
-        existing = QFileInfo(parent);
-    }
-    const QStorageInfo storage(existing.absoluteFilePath());
-    if (!storage.isValid() || !storage.isReady()) return invalid;
-    const double gb = static_cast<double>(storage.bytesAvailable()) / 1024.0 / 1024.0 / 1024.0;
+    const qint64 bytes = DiskInfo::availableBytes(folder);
+    if (bytes < 0) return QStringLiteral("INVALID DRIVE");
+    const double gb = static_cast<double>(bytes) / 1024.0 / 1024.0 / 1024.0;
     return QLocale().toString(gb, 'f', 1) + QStringLiteral(" GB");
 }
 

@@ -69,8 +69,10 @@ W* make(QWidget* parent, const char* name, const char* text = nullptr) {
 }
 
 // "General Date" of the program's own forms.
-QString generalDate(double value) {
-    return DateFormat::format(OleDate(value), QStringLiteral("General Date"));
+// A backup time, or nothing where there is none (no backup made yet: not 31/12/1899).
+QString backupTime(double lastBackup, double value) {
+    return lastBackup <= 0 ? QString()
+                           : DateFormat::format(OleDate(value), QStringLiteral("General Date"));
 }
 
 QString stationName() { return LocalProperties.LocalStationName; }
@@ -203,10 +205,10 @@ void frmBackup::tmrBackups_Timer() {
     // A sequence started by a click may give the timers a turn: never start a second one inside it.
     if (m_inSequence || m_ending) return;
     const BackupPropertiesRecord& p = BackupProperties();
-    skipOnError(kHere, [&] { lblInfoLastBackup->setText(generalDate(p.LastBackup)); });
+    skipOnError(kHere, [&] { lblInfoLastBackup->setText(backupTime(p.LastBackup, p.LastBackup)); });
     // An interval below one hour counts as one (the stored value stays).
     const double next = p.LastBackup + std::max<int>(1, p.HoursInterval) / 24.0;
-    skipOnError(kHere, [&] { lblInfoNextBackup->setText(generalDate(next)); });
+    skipOnError(kHere, [&] { lblInfoNextBackup->setText(backupTime(p.LastBackup, next)); });
     bool due = false;
     skipOnError(kHere, [&] {
         due = DateDiff(u"s", OleDate::fromDateTime(Clock::now()), OleDate(next)) < 1;

@@ -716,20 +716,7 @@ void frmStudio::ResizeSystem(const QString& caller) {
             setTH(b, pitch * k++, pitch);
     });
     // 11. The lower panels and the history list.
-    step([&] {
-        const int top = H(frMain) - H(frNNPR);
-        setT(frNNPR, top);
-        setT(frSweeper, top);
-        if (!ShowDeleteButton) {
-            cmdDoNotPlayAgain->hide();
-            setH(lstHistory, H(frMain) - H(frNNPR) - 80 - T(lstHistory));
-        } else {
-            setH(lstHistory,
-                 H(frMain) - H(frNNPR) - 120 - H(cmdDoNotPlayAgain) - T(lstHistory));
-            setT(cmdDoNotPlayAgain, T(lstHistory) + H(lstHistory) + 40);
-            cmdDoNotPlayAgain->show();
-        }
-    });
+    step([&] { placeLowerPanels(); });
     // 12. The palette, once per load of the window.
     step([&] {
         if (g_paletteInitialised) return;
@@ -1215,17 +1202,36 @@ void frmStudio::sweeperPanelChanged() {
     refreshSweeperGrid();
 }
 void frmStudio::modeButtonsChanged() { applyModeButtons(); }
-// The relay's panel takes the place of the now-and-next frame, which a relay leaves empty; the
-// mode buttons stay as they are.
+// The relay's panel stands above the now-and-next frame, whose next events and RDS line a relay
+// still uses; the history list gives it the room. The mode buttons stay as they are.
 void frmStudio::showRebroadcaster(bool visible) {
     auto* panel = dynamic_cast<QWidget*>(rebroadcaster());
     if (!panel) return;
-    if (panel->parentWidget() != frMain) {
-        panel->setParent(frMain);
-        panel->move(frNNPR->pos());
-    }
+    if (panel->parentWidget() != frMain) panel->setParent(frMain);
     panel->setVisible(visible);
-    if (visible) panel->raise();
+    placeLowerPanels();
+}
+
+// The now-and-next frame (or the sweeper panel in its place) at the foot of the centre, the
+// relay's panel above it while shown, and the history list down to them.
+void frmStudio::placeLowerPanels() {
+    const int top = H(frMain) - H(frNNPR);
+    setT(frNNPR, top);
+    setT(frSweeper, top);
+    int bottom = top;
+    auto* relay = dynamic_cast<QWidget*>(rebroadcaster());
+    if (relay && relay->parentWidget() == frMain && !relay->isHidden()) {
+        relay->move(frNNPR->x(), frNNPR->y() - relay->height() - 3);
+        bottom = T(relay) - 40;
+    }
+    if (!ShowDeleteButton) {
+        cmdDoNotPlayAgain->hide();
+        setH(lstHistory, bottom - 80 - T(lstHistory));
+    } else {
+        setH(lstHistory, bottom - 120 - H(cmdDoNotPlayAgain) - T(lstHistory));
+        setT(cmdDoNotPlayAgain, T(lstHistory) + H(lstHistory) + 40);
+        cmdDoNotPlayAgain->show();
+    }
 }
 
 void frmStudio::applyModeButtons() {

@@ -116,6 +116,7 @@ public:
     void sweeperPanelChanged() override;
     void modeButtonsChanged() override;
     void showRebroadcaster(bool visible) override;
+    void placeLowerPanels();
     void ResizeSystem(const QString& text) override;
     void countdownChanged() override;
     void monitorTimesChanged() override;

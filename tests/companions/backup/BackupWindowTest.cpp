@@ -322,10 +322,19 @@ TEST_F(BackupWindow, TheTickBacksUpWhenDueTable) {
                   expectedBackups);
         EXPECT_EQ(p.HoursInterval, c.hours);
         EXPECT_TRUE(w->tmrBackups->isActive() || !c.due);
+        EXPECT_FALSE(w->lblInfoNextBackup->text().isEmpty());
         w->tmrBackups->stop();
         w->tmrAutoClose->stop();
         clock.advanceMs(1000);
     }
+    // No backup made yet: no last and no next time shows (not the day zero, 31/12/1899).
+    BackupProperties().LastBackup = 0;
+    w->tmrBackups_Timer();
+    EXPECT_EQ(w->lblInfoLastBackup->text(), "");
+    EXPECT_EQ(w->lblInfoNextBackup->text(), "");
+    // The window as it then stands, to be looked at.
+    if (const QString dir = qEnvironmentVariable("BRIVON_PICTURES_DIR"); !dir.isEmpty())
+        w->grab().save(dir + "/frmBackup-no-backup-yet.png");
 }
 
 TEST_F(BackupWindow, ALeftPressOnTheIconShowsTheWindowOtherPressesDoNot) {
