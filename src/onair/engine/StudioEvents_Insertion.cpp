@@ -111,14 +111,14 @@ bool StudioEvents::putPlaylistItem(int d, const PlaylistItem& item, const QStrin
     put(FadeDur, item.fadeDur);
     put(InfoLine, info);
     put(SweeperTimePos, item.sweeperPos);
+    if (timedLink != 0) put(EventLink, timedLink);
     // A crash before it airs gives a song its rest back at the next start, and the rest of a
-    // timed playlist that had begun to air goes back into the running order.
+    // timed playlist that had begun to air goes back into the running order (a preview's decks
+    // are not the station's).
+    if (e.preview()) return true;
     const qint64 record = qint64(e.Decks().number(RecordId, d));
     if (item.kind == kSong) NoteSongPicked(record, e.Decks().date(AirTime, d));
-    if (timedLink != 0) {
-        put(EventLink, timedLink);
-        NotePlaylistItemPicked({timedLink, item.auid, item.kind, record});
-    }
+    if (timedLink != 0) NotePlaylistItemPicked({timedLink, item.auid, item.kind, record});
     return true;
 }
 
