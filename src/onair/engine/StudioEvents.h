@@ -136,6 +136,9 @@ private:
                                                        const QString& orderBy);
     // The item into deck `d` with the playlist's cue set and `info`; false when it did not load.
     bool putPlaylistItem(int d, const PlaylistItem& item, const QString& info, qint64 timedLink);
+    // `n` items into the decks where events go, the schedule held meanwhile: `put` fills deck
+    // `deck` with item `k` and answers whether it did; the decks left empty are closed up.
+    void insertWhereEventsGo(int n, const std::function<bool(int deck, int k)>& put);
     void rebuild();
     void clearAll();
     void listBreaks(OleDate now, OleDate windowEnd);

@@ -359,34 +359,39 @@ void StudioEvents::InsertUnairedSpots() {
             q.exec({{QStringLiteral(":id"), row}}) && q.next() && q.value(0).toLongLong() > 0;
         if (sounded) spots << spot;
     }
-    if (spots.isEmpty()) return;
-    const TimerStateGuard schedule(e.timers.tmrSchedule);
-    e.timers.tmrSchedule.setEnabled(false);
-    const qint16 first = e.GetFirstDeckToInsertEvents();
     const int n = int(spots.size());
-    if (!e.MoveBoxesDown(first, qint16(n)))
-        throw VbError(9, QStringLiteral("frmStudio"), QStringLiteral("Subscript out of range"));
-    int d = first;
-    for (int k = 0; k < n; ++k) {
+    insertWhereEventsGo(n, [&](int d, int k) {
         const auto& [file, link] = spots[k];
-        if (!e.PutToPlaylist(d, kCommercial, file, 0, QString(), false)) continue;
+        if (!e.PutToPlaylist(d, kCommercial, file, 0, QString(), false)) return false;
         e.Decks().set(EventLink, d, link);
         e.Decks().set(InfoLine, d,
-                    LangText(QStringLiteral("lblYouGotAdds")) +
-                        QStringLiteral(", Track %1/%2 after a restart").arg(k + 1).arg(n));
+                      LangText(QStringLiteral("lblYouGotAdds")) +
+                          QStringLiteral(", Track %1/%2 after a restart").arg(k + 1).arg(n));
         NoteSpotPicked(file, link);
         SaveDEBUG(QStringLiteral("Restart catch-up: spot file %1 of break %2 did not air and is "
                                  "inserted again")
                       .arg(file)
                       .arg(link));
-        ++d;
-    }
+        return true;
+    });
+}
+
+void StudioEvents::insertWhereEventsGo(int n, const std::function<bool(int deck, int k)>& put) {
+    if (n <= 0) return;
+    StudioEngine& e = m_engine;
+    const TimerStateGuard schedule(e.timers.tmrSchedule);
+    e.timers.tmrSchedule.setEnabled(false);
+    const qint16 first = e.GetFirstDeckToInsertEvents();
+    if (!e.MoveBoxesDown(first, qint16(n)))
+        throw VbError(9, QStringLiteral("frmStudio"), QStringLiteral("Subscript out of range"));
+    int d = first;
+    for (int k = 0; k < n; ++k)
+        if (put(d, k)) ++d;
     closeUpReserved(first, n);
     redraw();
 }
 
 void StudioEvents::InsertUnairedPlaylistItems() {
-    StudioEngine& e = m_engine;
     const QList<PlaylistPick> picks = TakeUnairedPlaylistItems();
     if (picks.isEmpty()) return;
     // Each pick's own row of its playlist, as the playlist holds it now: a row deleted since is
@@ -413,29 +418,20 @@ void StudioEvents::InsertUnairedPlaylistItems() {
             rest.push_back({rows.front(), pick.dateTime, t.text(QStringLiteral("fldTitle"))});
         });
     }
-    if (rest.empty()) return;
-    const TimerStateGuard schedule(e.timers.tmrSchedule);
-    e.timers.tmrSchedule.setEnabled(false);
-    const qint16 first = e.GetFirstDeckToInsertEvents();
     const int n = int(rest.size());
-    if (!e.MoveBoxesDown(first, qint16(n)))
-        throw VbError(9, QStringLiteral("frmStudio"), QStringLiteral("Subscript out of range"));
-    int d = first;
-    for (int k = 0; k < n; ++k) {
+    insertWhereEventsGo(n, [&](int d, int k) {
         const Rest& r = rest[size_t(k)];
         if (!putPlaylistItem(d, r.item,
                              QStringLiteral("Playlist: '") + r.title +
                                  QStringLiteral("', Track %1/%2 after a restart").arg(k + 1).arg(n),
                              r.timedLink))
-            continue;
+            return false;
         SaveDEBUG(QStringLiteral("Restart catch-up: item %1 of timed playlist %2 did not air and "
                                  "is inserted again")
                       .arg(r.item.auid)
                       .arg(r.timedLink));
-        ++d;
-    }
-    closeUpReserved(first, n);
-    redraw();
+        return true;
+    });
 }
 
 void StudioEvents::InsertSpotsList(const QVariant& BreakReference, OleDate PlayDate, qint16 Deck,
