@@ -26,11 +26,13 @@ constexpr const char* kHere = "in Brivon01_Studio.General.RunMarker ";
 constexpr qint32 kDefaultCatchUpMinutes = 5;
 constexpr qint32 kMostCatchUpMinutes = 60;
 
-// One line per entry, each written whole: "RUN <start>" first, then "AIRED <timed playlist>",
-// "PICK <song> <planned time>", "SONGAIRED <song>", "SPOTPICK <file> <link>", "SPOTAIRED <file>
-// <link>", "STARTING <item> <record> <song> <spot file> <spot link> <timed playlist>",
-// "NOTSTARTED <item>", "SOUNDED <item> <record>" and "LOGGED <item>" lines (links and records in
-// base64, "-" for an empty link).
+// One line per entry, each written whole: "RUN <covers from>" first (the run's start, or after
+// a crash the start of its catch-up), then "AIRED <timed playlist>", "PICK <song> <planned
+// time>", "SONGAIRED <song>", "SPOTPICK <file> <link>", "SPOTAIRED <file> <link>", "PLPICK
+// <playlist row> <timed playlist> <kind> <record>", "PLAIRED <timed playlist> <kind> <record>",
+// "STARTING <item> <record> <song> <spot file> <spot link> <timed playlist> <its playlist's
+// timed playlist> <kind> <record>", "NOTSTARTED <item>", "SOUNDED <item> <record>" and "LOGGED
+// <item>" lines (links and records in base64, "-" for an empty link).
 void appendLine(const QString& line) {
     QString error;
     if (!AppendLogEntry(RunMarkerFile(), line, &error))
@@ -44,6 +46,7 @@ OleDate g_catchUpFrom;
 QList<std::pair<qint64, double>> g_unairedPicks;
 QList<std::pair<qint64, QByteArray>> g_unloggedItems;
 QList<std::pair<qint64, QString>> g_unairedSpots;
+QList<PlaylistPick> g_unairedPlaylistItems;
 
 struct Starting {
     QByteArray record;
@@ -53,13 +56,35 @@ struct Starting {
 QString startingLine(qint64 item, const Starting& s) {
     const QByteArray link =
         s.airing.spotLink.isEmpty() ? QByteArray("-") : encoded(s.airing.spotLink);
-    return QStringLiteral("STARTING %1 %2 %3 %4 %5 %6")
+    const PlaylistPick& p = s.airing.playlistItem;
+    return QStringLiteral("STARTING %1 %2 %3 %4 %5 %6 %7 %8 %9")
         .arg(item)
         .arg(QString::fromLatin1(s.record.toBase64()))
         .arg(s.airing.song)
         .arg(s.airing.spotFile)
         .arg(QString::fromLatin1(link))
-        .arg(s.airing.timedPlaylist);
+        .arg(s.airing.timedPlaylist)
+        .arg(p.dateTime)
+        .arg(p.kind)
+        .arg(p.record);
+}
+
+QString playlistPickLine(const PlaylistPick& p) {
+    return QStringLiteral("PLPICK %1 %2 %3 %4")
+        .arg(p.dataRow)
+        .arg(p.dateTime)
+        .arg(p.kind)
+        .arg(p.record);
+}
+
+// The first pick of `dateTime` of that kind and record is counted off.
+bool countOffPlaylistItem(QList<PlaylistPick>& picks, qint64 dateTime, qint32 kind, qint64 record) {
+    for (qsizetype i = 0; i < picks.size(); ++i)
+        if (picks[i].dateTime == dateTime && picks[i].kind == kind && picks[i].record == record) {
+            picks.removeAt(i);
+            return true;
+        }
+    return false;
 }
 
 // The start witness: slots for the numbers of the latest items that sounded, far more than can
@@ -111,9 +136,11 @@ void openWitness() {
 // the running order, the items about to sound and the items sounding whose logs are not all
 // written.
 struct RunState {
+    QDateTime coversFrom;
     QList<std::pair<qint64, double>> picks;
     QList<qint64> airedPlaylists;
     QList<std::pair<qint64, QString>> spotPicks;
+    QList<PlaylistPick> playlistPicks;
     QMap<qint64, Starting> starting;
     QMap<qint64, QByteArray> sounding;
     qint64 nextItem = 1;
@@ -131,12 +158,14 @@ void writeAnew() {
     QFile fresh(path + QStringLiteral(".new"));
     if (!fresh.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw std::runtime_error(fresh.errorString().toStdString());
-    QByteArray text = "RUN " + Clock::now().toString(Qt::ISODate).toUtf8() + "\r\n";
+    QByteArray text = "RUN " + g_run.coversFrom.toString(Qt::ISODateWithMs).toUtf8() + "\r\n";
     for (const qint64 id : g_run.airedPlaylists) text += "AIRED " + QByteArray::number(id) + "\r\n";
     for (const auto& [song, at] : g_run.picks)
         text += "PICK " + QByteArray::number(song) + ' ' + QByteArray::number(at, 'f', 8) + "\r\n";
     for (const auto& [file, link] : g_run.spotPicks)
         text += "SPOTPICK " + QByteArray::number(file) + ' ' + encoded(link) + "\r\n";
+    for (const PlaylistPick& p : g_run.playlistPicks)
+        text += playlistPickLine(p).toLatin1() + "\r\n";
     for (auto it = g_run.starting.cbegin(); it != g_run.starting.cend(); ++it)
         text += startingLine(it.key(), it.value()).toLatin1() + "\r\n";
     for (auto it = g_run.sounding.cbegin(); it != g_run.sounding.cend(); ++it)
@@ -187,6 +216,11 @@ void readPrevious(const QByteArray& text, const QSet<qint64>& witnessed, Previou
     QMap<qint64, Starting> starting;
     for (const QByteArray& line : text.split('\n')) {
         const QList<QByteArray> f = line.trimmed().split(' ');
+        if (f.size() >= 2 && f[0] == "RUN") {
+            previous.coversFrom =
+                QDateTime::fromString(QString::fromLatin1(f[1]), Qt::ISODateWithMs);
+            continue;
+        }
         bool ok = false;
         const qint64 id = f.size() >= 2 ? f[1].toLongLong(&ok) : 0;
         if (!ok) continue;
@@ -204,6 +238,12 @@ void readPrevious(const QByteArray& text, const QSet<qint64>& witnessed, Previou
             removeFirstWhere(previous.unairedSpots,
                              [&](auto& p) { return p.first == id && p.second == link; });
             if (const qint64 row = breakRowOf(link)) previous.soundedBreaks.insert(row);
+        } else if (word == "PLPICK" && f.size() >= 5) {
+            previous.unairedPlaylistItems.append(
+                {f[2].toLongLong(), id, qint32(f[3].toInt()), f[4].toLongLong()});
+        } else if (word == "PLAIRED" && f.size() >= 4) {
+            countOffPlaylistItem(previous.unairedPlaylistItems, id, qint32(f[2].toInt()),
+                                 f[3].toLongLong());
         } else if (word == "STARTING" && f.size() >= 7) {
             Starting s;
             s.record = QByteArray::fromBase64(f[2]);
@@ -211,6 +251,9 @@ void readPrevious(const QByteArray& text, const QSet<qint64>& witnessed, Previou
             s.airing.spotFile = f[4].toLongLong();
             s.airing.spotLink = f[5] == "-" ? QString() : decoded(f[5]);
             s.airing.timedPlaylist = f[6].toLongLong();
+            if (f.size() >= 10)
+                s.airing.playlistItem = {f[7].toLongLong(), 0, qint32(f[8].toInt()),
+                                         f[9].toLongLong()};
             starting.insert(id, s);
         } else if (word == "NOTSTARTED") {
             starting.remove(id);
@@ -237,6 +280,9 @@ void readPrevious(const QByteArray& text, const QSet<qint64>& witnessed, Previou
             });
             if (const qint64 row = breakRowOf(a.spotLink)) previous.soundedBreaks.insert(row);
         }
+        if (a.playlistItem.dateTime != 0)
+            countOffPlaylistItem(previous.unairedPlaylistItems, a.playlistItem.dateTime,
+                                 a.playlistItem.kind, a.playlistItem.record);
     }
     previous.unloggedItems = sounded.values();
 }
@@ -257,12 +303,14 @@ PreviousRun BeginRunMarker() {
         }
     });
     g_run = RunState();
+    g_run.coversFrom = Clock::now();
     // What the previous runs put on air, and what of theirs is still to log or to air, stays
     // known until it is done: a second crash does not forget it.
     for (const qint64 id : std::as_const(previous.airedPlaylists)) g_run.airedPlaylists << id;
     std::sort(g_run.airedPlaylists.begin(), g_run.airedPlaylists.end());
     while (g_run.airedPlaylists.size() > kKeptAiredPlaylists) g_run.airedPlaylists.removeFirst();
     g_run.spotPicks = previous.unairedSpots;
+    g_run.playlistPicks = previous.unairedPlaylistItems;
     for (const QByteArray& record : std::as_const(previous.unloggedItems))
         g_run.sounding.insert(g_run.nextItem++, record);
     guarded(kHere, [] { writeAnew(); });
@@ -316,6 +364,23 @@ void NoteSpotAired(qint64 file, const QString& link) {
         // Written even for a spot not picked here: its break has sounded.
         appendOrRewrite(QStringLiteral("SPOTAIRED %1 ").arg(file) +
                         QString::fromLatin1(encoded(link)));
+    });
+}
+
+void NotePlaylistItemPicked(const PlaylistPick& pick) {
+    skipOnError(kHere, [&] {
+        if (!markerKept()) return;
+        g_run.playlistPicks.append(pick);
+        appendOrRewrite(playlistPickLine(pick));
+    });
+}
+
+void NotePlaylistItemAired(qint64 dateTime, qint32 kind, qint64 record) {
+    skipOnError(kHere, [&] {
+        if (!markerKept()) return;
+        // Only a picked item is counted off.
+        if (countOffPlaylistItem(g_run.playlistPicks, dateTime, kind, record))
+            appendOrRewrite(QStringLiteral("PLAIRED %1 %2 %3").arg(dateTime).arg(kind).arg(record));
     });
 }
 
@@ -388,6 +453,7 @@ void PrepareRestartCatchUp(const PreviousRun& previous) {
     g_unairedPicks.clear();
     g_unloggedItems.clear();
     g_unairedSpots.clear();
+    g_unairedPlaylistItems.clear();
     if (!previous.unclean) return;
     g_unairedPicks = previous.unairedPicks;
     // The items still sounding in the marker (carried from the previous run with new numbers)
@@ -395,17 +461,37 @@ void PrepareRestartCatchUp(const PreviousRun& previous) {
     for (auto it = g_run.sounding.cbegin(); it != g_run.sounding.cend(); ++it)
         g_unloggedItems.append({it.key(), it.value()});
     g_unairedSpots = previous.unairedSpots;
+    // The rest of a timed playlist that had begun to air goes back into the running order; one
+    // that never aired is inserted whole again below, and its items are picked anew then.
+    for (const PlaylistPick& p : previous.unairedPlaylistItems)
+        if (previous.airedPlaylists.contains(p.dateTime)) g_unairedPlaylistItems << p;
+    if (g_run.playlistPicks.size() != g_unairedPlaylistItems.size()) {
+        g_run.playlistPicks = g_unairedPlaylistItems;
+        guarded(kHere, [] { writeAnew(); });
+    }
     MarkSoundedBreaks(previous);
     const qint32 minutes = RestartCatchUpMinutes();
     const OleDate now = Clock::nowOle();
-    const OleDate from = now.addSeconds(-60.0 * minutes);
+    OleDate from = now.addSeconds(-60.0 * minutes);
+    // What was due before the crashed run covered from was left out by its start, rightly: the
+    // catch-up airs only what was due while the studio was down or was inserted and not heard.
+    if (previous.coversFrom.isValid()) {
+        const OleDate covered = OleDate::fromDateTime(previous.coversFrom);
+        if (covered.value() > from.value()) from = covered.value() < now.value() ? covered : now;
+    }
     NoteUnexpectedClosing(
         QStringLiteral("The previous run did not end cleanly (its run marker was still there). "
                        "What was due or inserted in the last %1 minutes and did not air is "
-                       "inserted once more; %2 song(s) picked and never aired are released.")
+                       "inserted once more (what was due before the previous run began is left "
+                       "out); %2 song(s) picked and never aired are released; %3 item(s) of a "
+                       "timed playlist cut short go back into the running order.")
             .arg(minutes)
-            .arg(previous.unairedPicks.size()));
+            .arg(previous.unairedPicks.size())
+            .arg(g_unairedPlaylistItems.size()));
     if (minutes == 0) return;
+    // This run covers from the catch-up's start: a crash before it has caught up loses nothing.
+    g_run.coversFrom = from.toDateTime();
+    guarded(kHere, [] { writeAnew(); });
     guarded(kHere, [&] {
         // Marked inserted a moment before the end and never heard: insertable again.
         db::Query rows(MainConnection());
@@ -445,6 +531,14 @@ QList<std::pair<qint64, double>> TakeUnairedPicks() { return std::exchange(g_una
 
 QList<std::pair<qint64, QByteArray>> TakeUnloggedItems() {
     return std::exchange(g_unloggedItems, {});
+}
+
+QList<PlaylistPick> TakeUnairedPlaylistItems() {
+    // Put into the running order again, they are noted again.
+    for (const PlaylistPick& p : std::as_const(g_unairedPlaylistItems))
+        countOffPlaylistItem(g_run.playlistPicks, p.dateTime, p.kind, p.record);
+    if (!g_unairedPlaylistItems.isEmpty() && markerKept()) guarded(kHere, [] { writeAnew(); });
+    return std::exchange(g_unairedPlaylistItems, {});
 }
 
 QList<std::pair<qint64, QString>> TakeUnairedSpots() {

@@ -6,9 +6,11 @@
 //
 // The restart catch-up: after an unclean end, a timed playlist of the last
 // `Studio\RestartCatchUpMinutes` minutes (default 5) that did not air is made insertable again,
-// and the first rebuild of the coming events looks back as far (breaks and timed playlists), so
-// that what was due while the studio was down, or was inserted and never heard, plays once. The
-// songs the crashed run picked and never aired are released.
+// and the first rebuild of the coming events looks back as far (breaks and timed playlists), but
+// never to before the moment the crashed run covered from (its clean start left out what was due
+// before it), so that what was due while the studio was down, or was inserted and never heard,
+// plays once. The songs the crashed run picked and never aired are released; the items of a
+// timed playlist that had begun to air and that never sounded go back into the running order.
 // Breaks that aired keep their insertion rows (kept at every start) and are never listed again;
 // the spots of such a break that were in the running order and never sounded go back on air.
 //
@@ -23,6 +25,7 @@
 // UI thread only.
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -35,8 +38,18 @@ namespace brivon {
 
 QString RunMarkerFile();
 
+// An item of a timed playlist put into the running order: its Playlists_DateTimes row, its
+// Playlists_Data row, and its kind and record.
+struct PlaylistPick {
+    qint64 dateTime = 0;
+    qint64 dataRow = 0;
+    qint32 kind = 0;
+    qint64 record = 0;
+};
+
 struct PreviousRun {
     bool unclean = false;         // its marker was still there
+    QDateTime coversFrom;         // what was due from here on was its to air (invalid: unknown)
     QSet<qint64> airedPlaylists;  // Playlists_DateTimes rows whose items it put on air
     // Songs it picked into the running order and never put on air, with their planned times.
     QList<std::pair<qint64, double>> unairedPicks;
@@ -46,6 +59,8 @@ struct PreviousRun {
     QList<std::pair<qint64, QString>> unairedSpots;
     // The breaks (their Com_BreakInsertionInfo rows) of which a spot sounded.
     QSet<qint64> soundedBreaks;
+    // Items of timed playlists put into the running order and never heard, in running order.
+    QList<PlaylistPick> unairedPlaylistItems;
 };
 
 // Reads what the previous run left and begins this run's marker.
@@ -59,13 +74,18 @@ void NoteSongAired(qint64 song);
 // a spot of a break started to sound.
 void NoteSpotPicked(qint64 file, const QString& link);
 void NoteSpotAired(qint64 file, const QString& link);
+// An item of the timed playlist `pick.dateTime` was put into the running order, and an item of
+// that playlist (its kind and record) started to sound.
+void NotePlaylistItemPicked(const PlaylistPick& pick);
+void NotePlaylistItemAired(qint64 dateTime, qint32 kind, qint64 record);
 // What an item's airing settles for the restart catch-up: its song aired, its spot of a break
-// sounded, its timed playlist heard (0 or empty: none).
+// sounded, its timed playlist heard, its item of a timed playlist aired (0 or empty: none).
 struct ItemAiring {
     qint64 song = 0;
     qint64 spotFile = 0;
     QString spotLink;
     qint64 timedPlaylist = 0;
+    PlaylistPick playlistItem;  // its data row unused
 };
 // An item is about to sound (it is played now, or armed to start at its mix point): its record
 // and what its airing settles are in the marker when this returns, with a number (0 when no run
@@ -102,6 +122,9 @@ QList<std::pair<qint64, double>> TakeUnairedPicks();
 // Each record comes with its number, which NoteItemLogged counts off once it is written.
 QList<std::pair<qint64, QByteArray>> TakeUnloggedItems();
 QList<std::pair<qint64, QString>> TakeUnairedSpots();
+// After an unclean end: the items of timed playlists that had begun to air and that never
+// sounded, in running order, once.
+QList<PlaylistPick> TakeUnairedPlaylistItems();
 // The breaks of which a spot sounded are marked broadcast, so that no start lists them again
 // (their other spots come back through TakeUnairedSpots).
 void MarkSoundedBreaks(const PreviousRun& previous);

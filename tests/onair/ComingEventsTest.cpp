@@ -467,6 +467,59 @@ TEST_F(ComingEventsTest, ARestartAfterACrashListsWhatDidNotAirOnce) {
     EndRunMarker();
 }
 
+// After a crash: the rest of a timed playlist that had begun to air comes back once (a playlist
+// never heard is listed whole again instead), and the look-back stops where the crashed run
+// began: a break due before it, which its start left out, is not listed.
+TEST_F(ComingEventsTest, ARestartTakesBackTheRestOfACutPlaylistAndNothingDueBeforeTheCrashedRun) {
+    FixedClock clock(2026, 5, 4, 14, 18, 30);
+    withBreaks({{QTime(14, 14), 1}, {QTime(14, 17), 1}});
+    const qint64 cut = timedPlaylist("Cut", at(14, 15, 30), true);
+    const qint64 unheard = timedPlaylist("Never heard", at(14, 16), true);
+    {
+        QFile marker(RunMarkerFile());
+        ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+        // Its jingle (element 7) and first song (41) aired; song 43 and the whole other playlist
+        // did not.
+        marker.write(QString("RUN 2026-05-04T14:15:10.000\r\nAIRED %1\r\nPLPICK 501 %1 2 7\r\n"
+                             "PLPICK 502 %1 1 41\r\nPLPICK 503 %1 1 43\r\nPLPICK 504 %2 1 "
+                             "44\r\nPLAIRED %1 2 7\r\nPLAIRED %1 1 41\r\n")
+                         .arg(cut)
+                         .arg(unheard)
+                         .toUtf8());
+    }
+    engine->StudioMode = kAutomation;
+    withScheduler();
+    const PreviousRun previous = BeginRunMarker();
+    EXPECT_EQ(previous.coversFrom.toString(Qt::ISODate), "2026-05-04T14:15:10");
+    ASSERT_EQ(previous.unairedPlaylistItems.size(), 2);
+    PrepareRestartCatchUp(previous);
+    const QList<PlaylistPick> rest = TakeUnairedPlaylistItems();
+    ASSERT_EQ(rest.size(), 1);
+    EXPECT_EQ(rest[0].dateTime, cut);
+    EXPECT_EQ(rest[0].dataRow, 503);
+    EXPECT_EQ(rest[0].record, 43);
+    EXPECT_TRUE(TakeUnairedPlaylistItems().isEmpty());
+    events->CheckPendingEvent();
+    const QStringList lines = listed();
+    EXPECT_TRUE(lines.filter("04 14:14").isEmpty()) << lines.join('\n').toStdString();
+    EXPECT_EQ(lines.filter("04 14:17:00 4 5").size(), 1) << lines.join('\n').toStdString();
+    EXPECT_EQ(lines.filter("04 14:16:00 11 7 Playlist (Never heard)").size(), 1);
+    EXPECT_TRUE(lines.filter("(Cut)").isEmpty());
+
+    // Put back and cut again by a second crash: still known, and counted off once it airs.
+    NotePlaylistItemPicked(rest[0]);
+    {
+        const PreviousRun again = BeginRunMarker();
+        ASSERT_EQ(again.unairedPlaylistItems.size(), 1);
+        EXPECT_EQ(again.unairedPlaylistItems[0].dataRow, 503);
+        // This run covered from its catch-up's start, not from its own start.
+        EXPECT_EQ(again.coversFrom.toString(Qt::ISODate), "2026-05-04T14:15:10");
+        NotePlaylistItemAired(cut, 1, 43);
+    }
+    EXPECT_TRUE(BeginRunMarker().unairedPlaylistItems.isEmpty());
+    EndRunMarker();
+}
+
 }  // namespace
 // A timed playlist inserted before a crash and heard after the restart is known to have aired
 // at every later restart, however many come: the marker carries it from run to run.

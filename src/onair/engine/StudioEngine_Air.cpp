@@ -1011,6 +1011,8 @@ qint64 StudioEngine::noteStarting(const DeckTable& table, int row, OleDate at,
         bool whole = false;
         const qint64 link = record.eventLink.toString().toLongLong(&whole);
         if (whole && timedPlaylistsAwaitingAir.contains(link)) airing.timedPlaylist = link;
+        if (whole && link != 0 && record.origin != kForcedClock && record.kind != kCommercial)
+            airing.playlistItem = {link, 0, record.kind, qint64(record.recordId)};
         if (record.kind == kSong) airing.song = qint64(record.recordId);
         if (record.kind == kCommercial) {
             airing.spotFile = qint64(record.recordId);
@@ -1040,10 +1042,12 @@ AsPlayedRecord StudioEngine::soundedRecord(const DeckTable& table, int row, qint
     skipOnError(kUpdateLogs, [&] {
         record.item = NoteItemSounded(record.toBytes(), starting);
         // What its airing settles for the restart catch-up, at once as well: a timed playlist
-        // heard, a picked song aired, a spot of its break sounded.
+        // heard, its item aired, a picked song aired, a spot of its break sounded.
         bool whole = false;
         const qint64 link = record.eventLink.toString().toLongLong(&whole);
         if (whole && timedPlaylistsAwaitingAir.remove(link)) NoteTimedPlaylistAired(link);
+        if (whole && link != 0 && record.origin != kForcedClock && record.kind != kCommercial)
+            NotePlaylistItemAired(link, record.kind, qint64(record.recordId));
         if (record.kind == kSong) NoteSongAired(qint64(record.recordId));
         if (record.kind == kCommercial)
             NoteSpotAired(qint64(record.recordId), record.eventLink.toString());

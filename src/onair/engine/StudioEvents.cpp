@@ -91,10 +91,13 @@ void StudioEvents::rebuild() {
         });
     }
     // What sounded before an unclean end is logged before anything new; the spots of its break
-    // that never sounded go back into the running order.
+    // and the items of its timed playlist that never sounded go back into the running order.
     m_engine.completeLogsOfPreviousRun();
-    if (!m_engine.preview())
+    if (!m_engine.preview()) {
         skipOnError("frmStudio.CheckPendingEvent ", [&] { InsertUnairedSpots(); });
+        // The rest of a timed playlist cut short, as the rest of a break is.
+        skipOnError("frmStudio.CheckPendingEvent ", [&] { InsertUnairedPlaylistItems(); });
+    }
     StudioTimer& schedule = m_engine.timers.tmrSchedule;
     StudioTimer& sequencer = m_engine.timers.tmrSequenceMusic;
     const bool scheduleWasOn = schedule.isEnabled();

@@ -11,9 +11,11 @@
 #include <QStandardItemModel>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <QVariantList>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "data/NextEvents.h"
 #include "platform/OleDate.h"
@@ -103,7 +105,9 @@ public:
                          double InsertionID);
     // A stored playlist into decks Deck.. (0 taken as 1): Random 1 shuffles its songs among the
     // song places; PushDown moves the decks there down first, otherwise they are overwritten.
-    void InsertPlaylist(const QVariant& PlaylistID, qint16 Deck, qint32 Random, bool PushDown);
+    // TimedLink, the Playlists_DateTimes row of a timed playlist, goes with each of its items.
+    void InsertPlaylist(const QVariant& PlaylistID, qint16 Deck, qint32 Random, bool PushDown,
+                        qint64 TimedLink = 0);
     // The playlist editor's form: the decks from the first one ClearDecksForManual (after a
     // playlist) empties are filled, nothing is pushed down.
     void InsertPlaylist(const QVariant& PlaylistID, qint32 Random);
@@ -113,8 +117,28 @@ public:
     // After an unclean end: the spots of a break that had begun to sound and that never sounded
     // themselves go into the decks where events go, once.
     void InsertUnairedSpots();
+    // After an unclean end: the items of a timed playlist that had begun to air and that never
+    // sounded go into the decks where events go, in their order, once.
+    void InsertUnairedPlaylistItems();
 
 private:
+    // A row of a stored playlist (Playlists_Data).
+    struct PlaylistItem {
+        qint64 auid = 0;
+        qint64 order = 0;
+        qint32 kind = 0;
+        QVariant trackId;
+        QString fileName;
+        QVariant start, intro, mix, fadePos, fadeDur, duration, sweeperPos;
+    };
+    static std::vector<PlaylistItem> readPlaylistItems(const QVariant& playlist,
+                                                       const QString& where,
+                                                       const QString& orderBy);
+    // The item into deck `d` with the playlist's cue set and `info`; false when it did not load.
+    bool putPlaylistItem(int d, const PlaylistItem& item, const QString& info, qint64 timedLink);
+    // `n` items into the decks where events go, the schedule held meanwhile: `put` fills deck
+    // `deck` with item `k` and answers whether it did; the decks left empty are closed up.
+    void insertWhereEventsGo(int n, const std::function<bool(int deck, int k)>& put);
     void rebuild();
     void clearAll();
     void listBreaks(OleDate now, OleDate windowEnd);

@@ -60,6 +60,68 @@ void yield() { QCoreApplication::processEvents(); }
 
 }  // namespace
 
+std::vector<StudioEvents::PlaylistItem> StudioEvents::readPlaylistItems(const QVariant& playlist,
+                                                                        const QString& where,
+                                                                        const QString& orderBy) {
+    std::vector<PlaylistItem> items;
+    db::Query q(MainConnection());
+    run(q,
+        QStringLiteral("SELECT AUID, fldPlaylistOrder, fldTrackIndex, fldTrackAUID, "
+                       "fldExternalFilename, fldStartPOS, fldIntroPos, fldMixPos, fldFadePOS, "
+                       "fldFadeDUR, fldDuration, fldSweeperTimePos FROM Playlists_Data WHERE "
+                       "fldPlaylistAUID = :p") +
+            where + QStringLiteral(" ORDER BY ") + orderBy,
+        {{QStringLiteral(":p"), playlist}});
+    while (q.next()) {
+        PlaylistItem i;
+        i.auid = q.integer(QStringLiteral("AUID"));
+        i.order = q.integer(QStringLiteral("fldPlaylistOrder"));
+        i.kind = qint32(q.integer(QStringLiteral("fldTrackIndex")));
+        i.trackId = q.value(QStringLiteral("fldTrackAUID"));
+        i.fileName = q.text(QStringLiteral("fldExternalFilename"));
+        i.start = q.value(QStringLiteral("fldStartPOS"));
+        i.intro = q.value(QStringLiteral("fldIntroPos"));
+        i.mix = q.value(QStringLiteral("fldMixPos"));
+        i.fadePos = q.value(QStringLiteral("fldFadePOS"));
+        i.fadeDur = q.value(QStringLiteral("fldFadeDUR"));
+        i.duration = q.value(QStringLiteral("fldDuration"));
+        i.sweeperPos = q.value(QStringLiteral("fldSweeperTimePos"));
+        items.push_back(i);
+    }
+    return items;
+}
+
+bool StudioEvents::putPlaylistItem(int d, const PlaylistItem& item, const QString& info,
+                                   qint64 timedLink) {
+    StudioEngine& e = m_engine;
+    auto step = [](auto&& body) { return guarded(kInsertPlaylist, body); };
+    bool loaded = false;
+    step([&] { loaded = e.PutToPlaylist(d, item.kind, item.trackId, 0, item.fileName, false); });
+    if (!loaded) return false;
+    // The playlist's own cue set replaces the one just loaded; a cue it does not hold keeps the
+    // loaded one.
+    auto put = [&](int column, const QVariant& v) {
+        if (v.isValid()) step([&] { e.Decks().set(column, d, v); });
+    };
+    put(FadePos, item.fadePos);
+    put(IntroPos, item.intro);
+    put(MixPos, item.mix);
+    put(PlayLength, item.duration);
+    put(StartPos, item.start);
+    put(FadeDur, item.fadeDur);
+    put(InfoLine, info);
+    put(SweeperTimePos, item.sweeperPos);
+    if (timedLink != 0) put(EventLink, timedLink);
+    // A crash before it airs gives a song its rest back at the next start, and the rest of a
+    // timed playlist that had begun to air goes back into the running order (a preview's decks
+    // are not the station's).
+    if (e.preview()) return true;
+    const qint64 record = qint64(e.Decks().number(RecordId, d));
+    if (item.kind == kSong) NoteSongPicked(record, e.Decks().date(AirTime, d));
+    if (timedLink != 0) NotePlaylistItemPicked({timedLink, item.auid, item.kind, record});
+    return true;
+}
+
 int StudioEvents::rowOf(const NextEvent& event) const {
     for (int r = 0; r < NextEvents.count(); ++r) {
         const NextEvent& e = NextEvents.at(r);
@@ -177,11 +239,11 @@ qint32 StudioEvents::InsertEventIfNeeded(OleDate EventTime, qint32 Deck) {
                 step([&] {
                     if (!found) noCurrentRecord();
                     InsertPlaylist(dt.value(QStringLiteral("OrigAUID")), deck,
-                                   qint32(dt.integer(QStringLiteral("fldRandom"))), false);
+                                   qint32(dt.integer(QStringLiteral("fldRandom"))), false,
+                                   dt.integer(QStringLiteral("AUID")));
                 });
                 step([&] {
                     if (!found) noCurrentRecord();
-                    e.Decks().set(EventLink, deck, dt.integer(QStringLiteral("AUID")));
                     e.timedPlaylistsAwaitingAir.insert(dt.integer(QStringLiteral("AUID")));
                 });
                 result = 1;
@@ -297,30 +359,79 @@ void StudioEvents::InsertUnairedSpots() {
             q.exec({{QStringLiteral(":id"), row}}) && q.next() && q.value(0).toLongLong() > 0;
         if (sounded) spots << spot;
     }
-    if (spots.isEmpty()) return;
-    const TimerStateGuard schedule(e.timers.tmrSchedule);
-    e.timers.tmrSchedule.setEnabled(false);
-    const qint16 first = e.GetFirstDeckToInsertEvents();
     const int n = int(spots.size());
-    if (!e.MoveBoxesDown(first, qint16(n)))
-        throw VbError(9, QStringLiteral("frmStudio"), QStringLiteral("Subscript out of range"));
-    int d = first;
-    for (int k = 0; k < n; ++k) {
+    insertWhereEventsGo(n, [&](int d, int k) {
         const auto& [file, link] = spots[k];
-        if (!e.PutToPlaylist(d, kCommercial, file, 0, QString(), false)) continue;
+        if (!e.PutToPlaylist(d, kCommercial, file, 0, QString(), false)) return false;
         e.Decks().set(EventLink, d, link);
         e.Decks().set(InfoLine, d,
-                    LangText(QStringLiteral("lblYouGotAdds")) +
-                        QStringLiteral(", Track %1/%2 after a restart").arg(k + 1).arg(n));
+                      LangText(QStringLiteral("lblYouGotAdds")) +
+                          QStringLiteral(", Track %1/%2 after a restart").arg(k + 1).arg(n));
         NoteSpotPicked(file, link);
         SaveDEBUG(QStringLiteral("Restart catch-up: spot file %1 of break %2 did not air and is "
                                  "inserted again")
                       .arg(file)
                       .arg(link));
-        ++d;
-    }
+        return true;
+    });
+}
+
+void StudioEvents::insertWhereEventsGo(int n, const std::function<bool(int deck, int k)>& put) {
+    if (n <= 0) return;
+    StudioEngine& e = m_engine;
+    const TimerStateGuard schedule(e.timers.tmrSchedule);
+    e.timers.tmrSchedule.setEnabled(false);
+    const qint16 first = e.GetFirstDeckToInsertEvents();
+    if (!e.MoveBoxesDown(first, qint16(n)))
+        throw VbError(9, QStringLiteral("frmStudio"), QStringLiteral("Subscript out of range"));
+    int d = first;
+    for (int k = 0; k < n; ++k)
+        if (put(d, k)) ++d;
     closeUpReserved(first, n);
     redraw();
+}
+
+void StudioEvents::InsertUnairedPlaylistItems() {
+    const QList<PlaylistPick> picks = TakeUnairedPlaylistItems();
+    if (picks.isEmpty()) return;
+    // Each pick's own row of its playlist, as the playlist holds it now: a row deleted since is
+    // left out.
+    struct Rest {
+        PlaylistItem item;
+        qint64 timedLink = 0;
+        QString title;
+    };
+    std::vector<Rest> rest;
+    for (const PlaylistPick& pick : picks) {
+        skipOnError(kInsertPlaylist, [&] {
+            db::Query t(MainConnection());
+            run(t,
+                QStringLiteral("SELECT d.OrigAUID AS OrigAUID, t.fldTitle AS fldTitle FROM "
+                               "Playlists_DateTimes d JOIN Playlists_Titles t ON t.AUID = "
+                               "d.OrigAUID WHERE d.AUID = :id"),
+                {{QStringLiteral(":id"), pick.dateTime}});
+            if (!t.next()) noCurrentRecord();
+            const std::vector<PlaylistItem> rows = readPlaylistItems(
+                t.value(QStringLiteral("OrigAUID")),
+                QStringLiteral(" AND AUID = %1").arg(pick.dataRow), QStringLiteral("AUID"));
+            if (rows.empty()) noCurrentRecord();
+            rest.push_back({rows.front(), pick.dateTime, t.text(QStringLiteral("fldTitle"))});
+        });
+    }
+    const int n = int(rest.size());
+    insertWhereEventsGo(n, [&](int d, int k) {
+        const Rest& r = rest[size_t(k)];
+        if (!putPlaylistItem(d, r.item,
+                             QStringLiteral("Playlist: '") + r.title +
+                                 QStringLiteral("', Track %1/%2 after a restart").arg(k + 1).arg(n),
+                             r.timedLink))
+            return false;
+        SaveDEBUG(QStringLiteral("Restart catch-up: item %1 of timed playlist %2 did not air and "
+                                 "is inserted again")
+                      .arg(r.item.auid)
+                      .arg(r.timedLink));
+        return true;
+    });
 }
 
 void StudioEvents::InsertSpotsList(const QVariant& BreakReference, OleDate PlayDate, qint16 Deck,
@@ -391,7 +502,7 @@ void StudioEvents::InsertSpotsList(const QVariant& BreakReference, OleDate PlayD
 // ------------------------------------------------------------------------- stored playlist
 
 void StudioEvents::InsertPlaylist(const QVariant& PlaylistID, qint16 Deck, qint32 Random,
-                                  bool PushDown) {
+                                  bool PushDown, qint64 TimedLink) {
     StudioEngine& e = m_engine;
     auto step = [](auto&& body) { return guarded(kInsertPlaylist, body); };
     // The playlist's order and its songs' rests are written together and flushed to the station's
@@ -413,41 +524,9 @@ void StudioEvents::InsertPlaylist(const QVariant& PlaylistID, qint16 Deck, qint3
         return;
     }
 
-    struct Item {
-        qint64 auid = 0;
-        qint64 order = 0;
-        qint32 kind = 0;
-        QVariant trackId;
-        QString fileName;
-        QVariant start, intro, mix, fadePos, fadeDur, duration, sweeperPos;
-    };
+    using Item = PlaylistItem;
     auto readItems = [&](const QString& where, const QString& orderBy) {
-        std::vector<Item> items;
-        db::Query q(MainConnection());
-        run(q,
-            QStringLiteral("SELECT AUID, fldPlaylistOrder, fldTrackIndex, fldTrackAUID, "
-                           "fldExternalFilename, fldStartPOS, fldIntroPos, fldMixPos, fldFadePOS, "
-                           "fldFadeDUR, fldDuration, fldSweeperTimePos FROM Playlists_Data WHERE "
-                           "fldPlaylistAUID = :p") +
-                where + QStringLiteral(" ORDER BY ") + orderBy,
-            {{QStringLiteral(":p"), PlaylistID}});
-        while (q.next()) {
-            Item i;
-            i.auid = q.integer(QStringLiteral("AUID"));
-            i.order = q.integer(QStringLiteral("fldPlaylistOrder"));
-            i.kind = qint32(q.integer(QStringLiteral("fldTrackIndex")));
-            i.trackId = q.value(QStringLiteral("fldTrackAUID"));
-            i.fileName = q.text(QStringLiteral("fldExternalFilename"));
-            i.start = q.value(QStringLiteral("fldStartPOS"));
-            i.intro = q.value(QStringLiteral("fldIntroPos"));
-            i.mix = q.value(QStringLiteral("fldMixPos"));
-            i.fadePos = q.value(QStringLiteral("fldFadePOS"));
-            i.fadeDur = q.value(QStringLiteral("fldFadeDUR"));
-            i.duration = q.value(QStringLiteral("fldDuration"));
-            i.sweeperPos = q.value(QStringLiteral("fldSweeperTimePos"));
-            items.push_back(i);
-        }
-        return items;
+        return readPlaylistItems(PlaylistID, where, orderBy);
     };
     auto setRandomOrder = [&](qint64 auid, qint64 key) {
         run(QStringLiteral("UPDATE Playlists_Data SET fldRandomOrder = :k WHERE AUID = :id"),
@@ -513,27 +592,11 @@ void StudioEvents::InsertPlaylist(const QVariant& PlaylistID, qint16 Deck, qint3
             int d = first;
             int k = 1;
             for (const Item& item : rows) {
-                bool loaded = false;
-                step([&] {
-                    loaded = e.PutToPlaylist(d, item.kind, item.trackId, 0, item.fileName, false);
-                });
-                if (loaded) {
-                    // The playlist's own cue set replaces the one just loaded; a cue it does not
-                    // hold keeps the loaded one.
-                    auto put = [&](int column, const QVariant& v) {
-                        if (v.isValid()) step([&] { e.Decks().set(column, d, v); });
-                    };
-                    put(FadePos, item.fadePos);
-                    put(IntroPos, item.intro);
-                    put(MixPos, item.mix);
-                    put(PlayLength, item.duration);
-                    put(StartPos, item.start);
-                    put(FadeDur, item.fadeDur);
-                    put(InfoLine, QStringLiteral("Playlist: '") + title +
-                                      QStringLiteral("', Track %1").arg(k));
-                    put(SweeperTimePos, item.sweeperPos);
+                if (putPlaylistItem(d, item,
+                                    QStringLiteral("Playlist: '") + title +
+                                        QStringLiteral("', Track %1").arg(k),
+                                    TimedLink))
                     ++d;
-                }
                 ++k;
                 step([&] { e.view().UpdateDecks(false); });
             }
