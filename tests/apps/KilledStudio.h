@@ -14,11 +14,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QMap>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSet>
 #include <QThread>
 #include <QTimer>
+#include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "apps/studio/StudioProgram.h"
 #include "core/AppInfo.h"
@@ -75,6 +79,31 @@ inline void appendLine(const QString& path, const QString& line) {
         return r.buttons == MsgButtons::YesNo ? kMsgNo : kMsgOk;
     });
     setProgramEndHandler([](int) { QTimer::singleShot(0, qApp, [] { qApp->quit(); }); });
+    // With BRIVON_ASPLAYED_SILENCE_MS, the output is tapped and every silence of at least that
+    // many programme milliseconds after the first sound is written as a SILENCE line.
+    const double silenceMs = env("BRIVON_ASPLAYED_SILENCE_MS").toDouble();
+    if (silenceMs > 0) sound::Engine::setNoSoundCapture(30);
+    std::vector<float> tapped;
+    bool sounded = false;
+    std::int64_t quietFrames = 0, framesSeen = 0;
+    auto listen = [&] {
+        if (silenceMs <= 0 || !sound::Engine::takeNoSoundCapture(&tapped)) return;
+        for (std::size_t i = 0; i + 1 < tapped.size(); i += 2, ++framesSeen) {
+            const bool quiet = std::fabs(tapped[i]) < 1e-4f && std::fabs(tapped[i + 1]) < 1e-4f;
+            if (!quiet) {
+                const double ms = 1000.0 * double(quietFrames) / sound::kRate;
+                if (sounded && ms >= silenceMs)
+                    appendLine(heard, QStringLiteral("SILENCE %1 ms ending at frame %2")
+                                          .arg(ms, 0, 'f', 0)
+                                          .arg(framesSeen));
+                sounded = true;
+                quietFrames = 0;
+            } else {
+                ++quietFrames;
+            }
+        }
+        tapped.clear();
+    };
     QTimer dialogs;
     QObject::connect(&dialogs, &QTimer::timeout, [] {
         if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) d->reject();
@@ -149,6 +178,7 @@ inline void appendLine(const QString& path, const QString& line) {
         StudioEngine& e = studioEngine();
         noteKinds(e);
         noteOutput();
+        listen();
         StudioPlayerPort* players[5] = {e.StudioPlayer(1), e.StudioPlayer(2), e.StudioPlayer(3),
                                         e.SweeperPlayer(0), e.SweeperPlayer(1)};
         for (int i = 0; i < 5; ++i) {
@@ -230,6 +260,10 @@ public:
         QDir().mkpath(m_config);
     }
     QString folder() const { return m_folder.path(); }
+    // A variable of the studio's process at its next start.
+    void setChildEnv(const QString& name, const QString& value) { m_childEnv[name] = value; }
+    // The silences the output had (BRIVON_ASPLAYED_SILENCE_MS).
+    QStringList silences() const { return lines().filter(QRegularExpression("^SILENCE ")); }
     QString database() const { return m_folder.file("Databases/BNTN2DB-V1.MDB"); }
 
     // Starts the studio from programme time `fromMs`; false when it did not come up.
@@ -241,6 +275,8 @@ public:
         e.insert("BRIVON_ASPLAYED_FROM_MS", QString::number(fromMs));
         e.insert("BRIVON_ASPLAYED_RUN_S", QString::number(runS));
         e.insert("BRIVON_ASPLAYED_EDITS", edits ? "1" : "0");
+        for (auto it = m_childEnv.cbegin(); it != m_childEnv.cend(); ++it)
+            e.insert(it.key(), it.value());
         m_process.setProcessEnvironment(e);
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.setStandardOutputFile(QProcess::nullDevice());
@@ -341,6 +377,7 @@ private:
     TempProgramFolder m_folder;
     QString m_tests, m_heard, m_config;
     QProcess m_process;
+    QMap<QString, QString> m_childEnv;
     int m_started = 0;
 };
 
