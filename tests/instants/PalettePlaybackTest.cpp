@@ -443,6 +443,16 @@ TEST_F(PalettePlaybackTest, AFileThatIsThereButCannotPlayNamesItsReason) {
     EXPECT_EQ(rows[2], "Instant jingle could not be played / " + fifo +
                            ": not a regular file (a pipe, socket or device)");
     EXPECT_TRUE(reports.isEmpty()) << "a refused file is a problem row, not an error window";
+
+    // A general button played from the studio's front says the same reason to its host; a
+    // missing file has none (it is "not found").
+    addButton(0, 3, "Damaged general", audio + "damaged.wav", 5);
+    addButton(0, 4, "Missing general", audio + "none.wav", 5);
+    p->LoadPalletteData(p->CurrentPaletteID());
+    EXPECT_FALSE(p->LoadAndPlayExternalJingle(3));
+    EXPECT_EQ(p->ExternalJingleRefusal(), "not an audio file");
+    EXPECT_FALSE(p->LoadAndPlayExternalJingle(4));
+    EXPECT_EQ(p->ExternalJingleRefusal(), "");
 }
 
 }  // namespace

@@ -904,11 +904,12 @@ TEST_F(AirTest, AnArmedItemHeardWholeWhileTheStudioWasHeldUpIsLoggedOnceAndNotPl
 
         // The late tick: b goes on air in the running order and into the logs. The air is silent
         // meanwhile, so its switch does not wait for the clock's next second.
-        engine->secondWaitLimitMs = 1000;
+        // The wait it skips is made long, so that a busy machine's slow switch is not taken for it.
+        engine->secondWaitLimitMs = 8000;
         QElapsedTimer switchWall;
         switchWall.start();
         engine->tmrSequenceMusic_Timer();
-        EXPECT_LT(switchWall.elapsed(), 500);
+        EXPECT_LT(switchWall.elapsed(), 4000);
         engine->secondWaitLimitMs = 0;
         EXPECT_EQ(engine->ActivePlayer, 2);
         EXPECT_EQ(engine->Decks().text(Title, 0), "Title b.wav");
@@ -1216,9 +1217,12 @@ TEST_F(AirTest, AbsurdRowsAreMendedWithOneProblemRowPerRecord) {
         const char* name;
         double start, mix, volume;
         const char* says;
+        double intro = 0;
     };
     const Case cases[] = {
         {"start past the end", 30, 40, 90, "start 30 s past the end of the file (2 s): 0"},
+        {"negative intro", 0, 1.5, 90, "intro -2 s: none", -2},
+        {"intro past the end", 0, 1.5, 90, "intro 7 s past the end of the file (2 s): none", 7},
         {"negative length", 0, -5, 90, "mix point -5 s before the start: played to its end"},
         {"volume of -100", 0, 1.5, -100, "volume -100: the default volume"},
         {"volume of 5000", 0, 1.5, 5000, "volume 5000: 100"},
@@ -1232,7 +1236,7 @@ TEST_F(AirTest, AbsurdRowsAreMendedWithOneProblemRowPerRecord) {
         engine->StudioMode = kAutomation;
         engine->AutoSequence = true;
         const QString file = tone(QString("absurd%1.wav").arg(&c - cases), 2, 660);
-        const qint64 song = addSongRow("Absurd", c.name, file, c.start, 0, c.mix);
+        const qint64 song = addSongRow("Absurd", c.name, file, c.start, c.intro, c.mix);
         exec("UPDATE snDatabase SET fldVolume = :v WHERE AUID = :id",
              {{":v", c.volume}, {":id", song}});
         putTone(0, "a.wav", 2, 1.5, 440);
@@ -1318,6 +1322,41 @@ TEST_F(AirTest, ShortItemsOnTheStudiosOwnTimersLeaveNoSilence) {
     if (underruns == 0) {
         EXPECT_LT(longestSilence(), 0.5);
     }
+}
+
+// Every absurd value of one record is named in its one row: those mended as the deck takes it and
+// those found against its file's length at the switch.
+TEST_F(AirTest, EveryAbsurdValueOfARecordIsNamedInItsOneRow) {
+    engine->StudioMode = kAutomation;
+    engine->AutoSequence = true;
+    const qint64 jingle = addElement(kJingle, "Absurd", tone("absurd.wav", 2, 660), 100, 5000,
+                                     {{"fldIntroPos", 200}, {"fldDuration", -30}});
+    putTone(0, "a.wav", 2, 1.5, 440);
+    ASSERT_TRUE(engine->PutToPlaylist(1, kJingle, jingle, 0, QString(), false));
+    putTone(2, "c.wav", 4, 3.5, 770);
+    engine->Broadcast(false, "test");
+    run(8, [&] { return engine->Decks().text(Title, 0) == "Title c.wav"; });
+    ASSERT_EQ(engine->Decks().text(Title, 0), "Title c.wav");
+    run(0.6);
+    EXPECT_LT(longestSilence(), 0.5);
+    QStringList rows = problemTitles().filter("Values out of range");
+    ASSERT_EQ(rows.size(), 1) << problemTitles().join('\n').toStdString();
+    for (const char* says :
+         {"length -30 s: 4900 s", "start 100 s past the end of the file (2 s): 0",
+          "intro 200 s past the end of the file (2 s): none",
+          "mix point 5000 s past the end of the file (2 s)"})
+        EXPECT_TRUE(rows.first().contains(says)) << says << ": " << rows.first().toStdString();
+    EXPECT_TRUE(rows.first().contains(QString("record %1").arg(jingle)))
+        << rows.first().toStdString();
+
+    // On again: the same row, nothing said twice.
+    const QString said = rows.first();
+    ASSERT_TRUE(engine->PutToPlaylist(1, kJingle, jingle, 0, QString(), false));
+    putTone(2, "d.wav", 4, 3.5, 800);
+    run(8, [&] { return engine->Decks().text(Title, 0) == "Title d.wav"; });
+    ASSERT_EQ(engine->Decks().text(Title, 0), "Title d.wav");
+    rows = problemTitles().filter("Values out of range");
+    EXPECT_EQ(rows, QStringList{said});
 }
 
 // A mix point past the end of the file: the item plays whole and the next one starts at its end;
