@@ -2,15 +2,14 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QSaveFile>
 #include <QtEndian>
 
 #include "core/AppInfo.h"
 #include "core/MessageBoxes.h"
+#include "core/Properties.h"
 #include "core/Stations.h"
 #include "data/Connections.h"
-#include "platform/Clock.h"
 #include "platform/CodePage.h"
 #include "platform/VbRuntime.h"
 #include "platform/db/Query.h"
@@ -135,22 +134,6 @@ int wholePresetEntries(const QByteArray& bytes) {
     return kPresets;
 }
 
-namespace {
-
-// "InstJinglesPresets.bvn" becomes "InstJinglesPresets.damaged-20071225-140509.bvn"; the name,
-// or empty when no copy could be made.
-QString keepDamagedPresets(const QString& path) {
-    const QFileInfo info(path);
-    const QString stem = info.absolutePath() + QLatin1Char('/') + info.completeBaseName() +
-                         QStringLiteral(".damaged-") +
-                         Clock::now().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    QString copy = stem + QStringLiteral(".bvn");
-    for (int n = 2; QFileInfo::exists(copy); ++n) copy = stem + QStringLiteral("-%1.bvn").arg(n);
-    return QFile::copy(path, copy) ? copy : QString();
-}
-
-}  // namespace
-
 bool readPresetsFile(const QString& path, PalettePresets& presets, QString* error,
                      QString* damage) {
     presets = PalettePresets{};
@@ -169,7 +152,7 @@ bool readPresetsFile(const QString& path, PalettePresets& presets, QString* erro
     // Cut inside an entry: the entries before it are kept, the file aside, and a new one holds
     // what the palette shows.
     for (int n = whole; n < kPresets; ++n) presets[std::size_t(n)] = PalettePreset{};
-    const QString copy = keepDamagedPresets(path);
+    const QString copy = KeepDamagedCopy(path, bytes);
     QString written;
     const bool rewritten = !copy.isEmpty() && writePresetsFile(path, presets, &written);
     if (damage)

@@ -440,11 +440,22 @@ bool ctlInstantJingles::Broadcast(int Position, int) {
         player->StopPlay();
         const QString path = ServerFile(b.Filename);
         player->setFilename(path);
+        const qint16 index = qint16(Position - CurrentBank * ButtonsPerBank);
+        const bool onButton = Position < kPalettePositions && ButtonsPerBank > 0;
+        // A file that is there but cannot be played is not "not found": its button and the
+        // problem row say why.
+        auto refuse = [&](const QString& reason) {
+            m_refusal = reason;
+            skipOnError(kBroadcast, [&] {
+                if (MainConnection().isOpen())
+                    AddProblem(MainConnection(),
+                               QStringLiteral("Instant jingle could not be played"),
+                               b.Filename + ": " + reason, 2);
+            });
+            if (onButton) FileCannotBePlayed(index);
+            return false;
+        };
         if (path.isEmpty() || player->filename() != path) {
-            const qint16 index = qint16(Position - CurrentBank * ButtonsPerBank);
-            const bool onButton = Position < kPalettePositions && ButtonsPerBank > 0;
-            // A file that is there but cannot be played is not "not found": its button and the
-            // problem row say why.
             const QString local = StoredPath::resolve(path);
             const bool missing =
                 path.isEmpty() || (!QFileInfo::exists(local) && !QFileInfo(local).isSymLink());
@@ -459,15 +470,13 @@ bool ctlInstantJingles::Broadcast(int Position, int) {
                 reason = numeric ? sound::refusalWords(code)
                                  : QStringLiteral("the file could not be loaded");
             }
-            m_refusal = reason;
-            skipOnError(kBroadcast, [&] {
-                if (MainConnection().isOpen())
-                    AddProblem(MainConnection(),
-                               QStringLiteral("Instant jingle could not be played"),
-                               b.Filename + ": " + reason, 2);
-            });
-            if (onButton) FileCannotBePlayed(index);
-            return false;
+            return refuse(reason);
+        }
+        // A header and a few frames (a copy cut short) would play as nothing.
+        if (player->Duration() < kLeastAudioSeconds) {
+            player->UnloadFile();
+            return refuse(
+                QStringLiteral("it holds less than %1 s of audio").arg(kLeastAudioSeconds));
         }
         player->setCurrentPosition(float(b.StartTime));
         player->setVolume(std::max<qint32>(b.Volume, 20));

@@ -167,6 +167,8 @@ private:
     void runCommand(const Command& command);
     static void reportPresetsProblem(const QString& title, const QString& text);
     QString m_refusal;  // why the last Broadcast's file, which is there, did not play
+    // Audio shorter than this is no jingle: it is refused with its reason.
+    static constexpr double kLeastAudioSeconds = 0.1;
     int playerCount() const;
     bool onView(const PlayerSlot& slot) const;
     void restoreButton(const PlayerSlot& slot);

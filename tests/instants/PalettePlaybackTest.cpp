@@ -455,5 +455,28 @@ TEST_F(PalettePlaybackTest, AFileThatIsThereButCannotPlayNamesItsReason) {
     EXPECT_EQ(p->ExternalJingleRefusal(), "");
 }
 
+// A file of a header and a few frames (a WAV cut to 100 bytes) would play as nothing: it is
+// refused with its reason, on its button and in its problem row.
+TEST_F(PalettePlaybackTest, AFileOfAlmostNoAudioIsRefusedWithItsReason) {
+    ctlInstantJingles* p = start();
+    const QString cut = tone("cut.wav", 3);
+    {
+        QFile f(cut);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.resize(100));
+    }
+    addButton(palette, p->ButtonsPerBank, "Cut", cut, 5);
+    p->LoadPalletteData(p->CurrentPaletteID());
+    p->CurrentBank = 1;
+    p->DisplayActivePallete();
+    p->JustPushed(0);
+    EXPECT_EQ(p->HotCom[0]->caption(), "<lblErrorCannotLoad>");
+    for (const PlayerSlot& s : p->PlayerSlots) EXPECT_EQ(s.ButtonIndex, -1);
+    db::Query q(MainConnection(), "SELECT fldErrorDescription FROM tblErrors");
+    ASSERT_TRUE(q.exec() && q.next());
+    EXPECT_EQ(q.value(0).toString(), cut + ": it holds less than 0.1 s of audio");
+    EXPECT_FALSE(q.next());
+}
+
 }  // namespace
 }  // namespace brivon::test

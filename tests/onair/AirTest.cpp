@@ -1105,10 +1105,11 @@ TEST_F(AirTest, AFileDamagedAfterItsPreloadHandsOverAtOnceAndSaysWhy) {
         qint64 keep;         // bytes left of the file
         const char* reason;  // at a switch that opens the file
     };
-    const Damage damages[] = {{"cut to its header", 44, "not an audio file"},
-                              {"cut after a few milliseconds", 44 + 4 * 200, "truncated"},
-                              {"cut after a second", 44 + 4 * 44100, "truncated"},
-                              {"emptied", 0, "empty file"}};
+    const Damage damages[] = {
+        {"cut to its header", 44, "not an audio file"},
+        {"cut after a few milliseconds", 44 + 4 * 200, "it holds less than 0.1 s of audio"},
+        {"cut after a second", 44 + 4 * 44100, "truncated"},
+        {"emptied", 0, "empty file"}};
     for (const bool automation : {false, true})
         for (const Damage& d : damages) {
             SCOPED_TRACE(std::string(automation ? "automation, " : "live assist, ") + d.name);
@@ -1383,6 +1384,53 @@ TEST_F(AirTest, AMixPointPastTheFilesEndHandsOverAtItsEnd) {
     run(8, [&] { return engine->Decks().text(Title, 0) == "Title d.wav"; });
     ASSERT_EQ(engine->Decks().text(Title, 0), "Title d.wav");
     EXPECT_EQ(problemTitles().filter("Values out of range").size(), 1);
+}
+
+}  // namespace
+}  // namespace brivon::test
+
+namespace brivon::test {
+namespace {
+
+// A file of a header and a few frames (a WAV cut to 100 bytes, an MP3 cut to 2000) opens and is
+// heard as nothing: whether it plays to its end or has its mix point, armed or not, its airing
+// gets one problem row that says so, and the air moves on.
+TEST_F(AirTest, AFileOfAlmostNoAudioGetsOneProblemRow) {
+    struct Cut {
+        const char* name;
+        AudioFormat format;
+        qint64 keep;
+        double mix;  // 0: played to its end
+    };
+    const Cut cuts[] = {{"cut.wav", AudioFormat::Wav, 100, 3.5},
+                        {"cut-end.wav", AudioFormat::Wav, 100, 0},
+                        {"cut.mp3", AudioFormat::Mp3, 2000, 3.5},
+                        {"cut-end.mp3", AudioFormat::Mp3, 2000, 0}};
+    for (const Cut& c : cuts) {
+        SCOPED_TRACE(c.name);
+        exec("DELETE FROM tblErrors");
+        resetEngine();
+        air.clear();
+        engine->StudioMode = kAutomation;
+        engine->AutoSequence = true;
+        putTone(0, "a.wav", 2, 1.5, 440);
+        putTone(1, c.name, 4, c.mix, 660, kJingle, 0, 0, c.format);
+        engine->Decks().set(PlayToEnd, 1, qint16(c.mix == 0 ? 1 : 0));
+        {
+            QFile f(engine->Decks().text(File, 1));
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(f.resize(c.keep));
+        }
+        putTone(2, "c.wav", 4, 3.5, 770);
+        engine->Broadcast(false, "test");
+        run(8, [&] { return engine->Decks().text(Title, 0) == "Title c.wav"; });
+        ASSERT_EQ(engine->Decks().text(Title, 0), "Title c.wav");
+        run(0.6);
+        const QStringList rows = problemTitles().filter(QString("Artist ") + c.name);
+        ASSERT_EQ(rows.size(), 1) << problemTitles().join('\n').toStdString();
+        EXPECT_TRUE(rows.first().contains("it holds less than 0.1 s of audio"))
+            << rows.first().toStdString();
+    }
 }
 
 }  // namespace

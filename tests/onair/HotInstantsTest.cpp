@@ -1,6 +1,8 @@
 // The front hot-instant buttons of the studio window on a fixture station: empty palettes, a
 // row of the shared palette in its place, the default volume, and a click playing the palette's
 // general button.
+#include <QDir>
+
 #include "OnAirFixture.h"
 #include "core/LanguageAndColors.h"
 #include "core/Properties.h"
@@ -139,6 +141,11 @@ TEST_F(HotInstantsTest, AButtonThatCannotPlayShowsItsReason) {
         palette.refusal = c.refusal;
         w.hotInstants()[1]->click();
         EXPECT_EQ(w.hotInstants()[1]->caption(), c.caption);
+        // BRIVON_PICTURES_DIR set: the button as the presenter sees it.
+        const QString pictures = qEnvironmentVariable("BRIVON_PICTURES_DIR");
+        if (!pictures.isEmpty() && QDir().mkpath(pictures))
+            w.hotInstants()[1]->grab().save(pictures + "/hot-instant-" +
+                                            (c.refusal.isEmpty() ? "missing" : "refused") + ".png");
     }
 }
 

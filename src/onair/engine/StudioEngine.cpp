@@ -380,6 +380,7 @@ void StudioEngine::mendRecordValues(int deck, qint32 kind, const QVariant& recor
 // mix point). The margin is the one by which an early end is told, so that a length estimated a
 // little short says nothing.
 void StudioEngine::mendCuesToLength(double duration) {
+    noteAlmostNoAudio();
     if (duration <= 0 || Decks().isEmpty(0)) return;
     QStringList mended;
     if (vb::IsNumeric(Decks().cell(StartPos, 0)) && Decks().number(StartPos, 0) >= duration) {
@@ -400,6 +401,35 @@ void StudioEngine::mendCuesToLength(double duration) {
                       .arg(vb::numberText(mix), vb::numberText(duration));
     if (!mended.isEmpty())
         noteMendedRecord(0, Decks().whole(Kind, 0), Decks().cell(DeckColumn::RecordId, 0), mended);
+}
+
+// A file of a header and a few frames (a copy cut short, a broken download) opens and plays for a
+// moment: it is heard as nothing. Said once an airing, as soon as its player has it open.
+void StudioEngine::noteAlmostNoAudio() {
+    StudioPlayerPort* player = StudioPlayer(ActivePlayer);
+    if (!player || Decks().isEmpty(0)) return;
+    const sound::Handle channel = player->channel();
+    if (channel == 0 || channel == m_almostNoAudioChannel) return;
+    const double length = player->Duration();
+    if (length >= kLeastAudioSeconds) return;
+    m_almostNoAudioChannel = channel;
+    const QString file = ServerFile(Decks().cell(File, 0));
+    SaveDEBUG(QStringLiteral("Almost no audio : ") + file + QStringLiteral(" holds ") +
+              vb::numberText(length) + QStringLiteral(" s"));
+    guarded("in Brivon01_Studio.frmStudio.Broadcast ", [&] {
+        AddProblem(LangText(QStringLiteral("msgFailedToPlay")) + QLatin1Char(' ') +
+                       Decks().text(Artist, 0) + QStringLiteral("  - ") + Decks().text(Title, 0),
+                   LangText(QStringLiteral("msgCouldNotLoadPlayFile")) + QLatin1Char(' ') + file +
+                       QStringLiteral(".  Player reported: ") +
+                       QStringLiteral("it holds less than %1 s of audio")
+                           .arg(vb::numberText(kLeastAudioSeconds)),
+                   1);
+    });
+}
+
+bool StudioEngine::almostNoAudioNoted() const {
+    const StudioPlayerPort* player = StudioPlayer(ActivePlayer);
+    return player && player->channel() != 0 && player->channel() == m_almostNoAudioChannel;
 }
 
 void StudioEngine::noteMendedRecord(int deck, qint32 kind, const QVariant& recordId,

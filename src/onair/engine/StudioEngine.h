@@ -437,6 +437,12 @@ private:
                         const QStringList& reasons = {});
     void mendRecordValues(int deck, qint32 kind, const QVariant& recordId, const QStringList& cuts);
     void mendCuesToLength(double duration);
+    // Audio shorter than this is no item: its problem row is written as its file opens.
+    static constexpr double kLeastAudioSeconds = 0.1;
+    void noteAlmostNoAudio();
+    // The on-air item's row of almost no audio was written: its early end is not told again.
+    bool almostNoAudioNoted() const;
+    sound::Handle m_almostNoAudioChannel = 0;
     void noteMendedRecord(int deck, qint32 kind, const QVariant& recordId,
                           const QStringList& mended);
     // Records whose mended values were reported this run, with what was said of each.
