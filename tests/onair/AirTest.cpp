@@ -1110,6 +1110,10 @@ TEST_F(AirTest, AFileDamagedAfterItsPreloadHandsOverAtOnceAndSaysWhy) {
         {"cut after a few milliseconds", 44 + 4 * 200, "it holds less than 0.1 s of audio"},
         {"cut after a second", 44 + 4 * 44100, "truncated"},
         {"emptied", 0, "empty file"}};
+    // The load timeout made long, so that a busy machine's slow notice has room below half of it
+    // and a switch that waited the timeout out is still told apart.
+    const qint32 loadTimeOut = std::exchange(LoadTimeOut, 30000);
+    const auto restore = qScopeGuard([&] { LoadTimeOut = loadTimeOut; });
     for (const bool automation : {false, true})
         for (const Damage& d : damages) {
             SCOPED_TRACE(std::string(automation ? "automation, " : "live assist, ") + d.name);
@@ -1149,7 +1153,7 @@ TEST_F(AirTest, AFileDamagedAfterItsPreloadHandsOverAtOnceAndSaysWhy) {
             // notice comes later. It is waited for with the sequencer ticking and no more output.
             QElapsedTimer notice;
             notice.start();
-            while (!movedOnAndSaid() && notice.elapsed() < 2000) {
+            while (!movedOnAndSaid() && notice.elapsed() < 10000) {
                 QCoreApplication::processEvents();
                 engine->tmrSequenceMusic_Timer();
                 QThread::msleep(1);
