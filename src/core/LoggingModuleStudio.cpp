@@ -39,11 +39,11 @@ constexpr int kMaxUnwrittenLines = 20000;
 QHash<QString, QStringList> g_unwrittenLines;
 QHash<QString, qint64> g_droppedLines;
 
+// The run's first Main line is written before the station's database is open: a disk full from
+// the start keeps its row until the database connects.
 void addLogProblem(const QString& title, const QString& description) {
-    db::Connection* connection = g_database ? g_database() : nullptr;
-    if (!connection) return;
     guarded("in Brivon01_Studio.General.SaveMainLog ",
-            [&] { LoggingModuleStudio::AddProblem(*connection, title, description, 1); });
+            [&] { LoggingModuleStudio::AddProblemWhenConnected(title, description, 1); });
 }
 
 // Writes the kept entries of a file, oldest first; false when one still does not fit.
@@ -254,6 +254,31 @@ void AddProblem(db::Connection& connection, const QString& title, const QString&
         return;
     }
     RefreshProblemsIndicator(connection);
+}
+
+void ExtendProblem(const QString& title, const QString& description, const QString& extended,
+                   qint16 priority) {
+    for (KeptProblem& kept : g_keptProblems) {
+        if (kept.title == title && kept.description == description) {
+            kept.description = extended;
+            return;
+        }
+    }
+    db::Connection& connection = problemsDatabase();
+    db::Query update(connection,
+                     QStringLiteral("UPDATE tblErrors SET fldErrorDescription = :extended WHERE ID "
+                                    "= (SELECT MAX(ID) FROM tblErrors WHERE fldErrorTitle = "
+                                    ":title AND fldErrorDescription = :description)"));
+    if (!update.exec({{QStringLiteral(":extended"), extended},
+                      {QStringLiteral(":title"), title},
+                      {QStringLiteral(":description"), description}})) {
+        if (!IsDatabaseBusy(update.error()))
+            throw VbError(kErrDatabase, kProblemsSource, update.error());
+        keepProblem({title, extended, priority, Clock::nowOle()});
+        return;
+    }
+    // A row the operator has cleared meanwhile: the whole text in a new one.
+    if (update.rowsAffected() == 0) AddProblem(connection, title, extended, priority);
 }
 
 int WriteKeptProblems(db::Connection& connection) {

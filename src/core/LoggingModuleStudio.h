@@ -63,6 +63,11 @@ void AppendKeptLogEntry(const QString& path, const QString& entry, const char* l
 void AddProblem(const QString& title, const QString& description, qint16 priority);
 void AddProblem(db::Connection& connection, const QString& title, const QString& description,
                 qint16 priority);
+// Puts `extended` in place of the description of the newest row (or kept problem) that has this
+// title and description: a fault that grows says all of it in one row. A row no longer there
+// gets a new one. Failures as for AddProblem.
+void ExtendProblem(const QString& title, const QString& description, const QString& extended,
+                   qint16 priority);
 // A problem that may come before the station's database is open (the properties read at
 // start-up): its row is written at once when the database is connected, else kept for it.
 void AddProblemWhenConnected(const QString& title, const QString& description, qint16 priority);

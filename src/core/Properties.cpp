@@ -99,22 +99,6 @@ QString fileError(const QString& what, const QString& path, const QFile& file) {
         .arg(what, QDir::toNativeSeparators(path), file.errorString());
 }
 
-// A damaged record file is kept beside itself before anything is written over it:
-// "GeneralProperties.dat" becomes "GeneralProperties.damaged-20071225-140509.dat". The copy's
-// name, or empty when it could not be made.
-QString keepDamagedCopy(const QString& path, const QByteArray& bytes) {
-    const QFileInfo info(path);
-    const QString stem = info.absolutePath() + QLatin1Char('/') + info.completeBaseName() +
-                         QStringLiteral(".damaged-") +
-                         Clock::now().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    QString copy = stem + QStringLiteral(".dat");
-    for (int n = 2; QFileInfo::exists(copy); ++n) copy = stem + QStringLiteral("-%1.dat").arg(n);
-    QFile file(copy);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush())
-        return QString();
-    return copy;
-}
-
 QString copyNote(const QString& copy) {
     return copy.isEmpty()
                ? QStringLiteral(" No copy of it could be kept.")
@@ -318,7 +302,7 @@ RecordFileState loadRecordFile(const QString& path, R& record, void (*setDefault
         if (auto good = readGoodCopy(path, record, setDefaults)) {
             record = good->first;
             const QString copy =
-                state.bytes.isEmpty() ? QString() : keepDamagedCopy(path, state.bytes);
+                state.bytes.isEmpty() ? QString() : KeepDamagedCopy(path, state.bytes);
             QSaveFile restored(path);
             const bool written = restored.open(QIODevice::WriteOnly) &&
                                  restored.write(good->second) == good->second.size() &&
@@ -349,7 +333,7 @@ RecordFileState loadRecordFile(const QString& path, R& record, void (*setDefault
     mendRanges(path, filled, setDefaults);
     record = filled;
     if (state.existed && !result.complete() && !(emptyIsNew && state.bytes.isEmpty())) {
-        const QString copy = state.bytes.isEmpty() ? QString() : keepDamagedCopy(path, state.bytes);
+        const QString copy = state.bytes.isEmpty() ? QString() : KeepDamagedCopy(path, state.bytes);
         state.reported = true;
         reportDamage(QStringLiteral("The properties file %1 is damaged: it holds %2 of the %3 "
                                     "fields of its record; the others take their default values.")
@@ -401,6 +385,21 @@ quint8 registryByte(const QString& name, const QString& defaultText) {
 }
 
 }  // namespace
+
+QString KeepDamagedCopy(const QString& path, const QByteArray& bytes) {
+    const QFileInfo info(path);
+    const QString stem = info.absolutePath() + QLatin1Char('/') + info.completeBaseName() +
+                         QStringLiteral(".damaged-") +
+                         Clock::now().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
+    QString copy = stem + suffix;
+    for (int n = 2; QFileInfo::exists(copy); ++n)
+        copy = stem + QStringLiteral("-%1").arg(n) + suffix;
+    QFile file(copy);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush())
+        return QString();
+    return copy;
+}
 
 void setGeneralDefaults(GeneralPropertiesRecord& r) {
     GeneralPropertiesRecord::visit(r, FieldDefaults{});
@@ -461,7 +460,7 @@ bool LoadProperties() {
                 reportDamage(QStringLiteral("The properties file %1 names no language pack: its "
                                             "record takes the default values.")
                                  .arg(QDir::toNativeSeparators(GeneralPropertiesFile())) +
-                             copyNote(keepDamagedCopy(GeneralPropertiesFile(), general.bytes)));
+                             copyNote(KeepDamagedCopy(GeneralPropertiesFile(), general.bytes)));
             }
             setGeneralDefaults(GenProperties);
             // A first start, with no record files at all, has every default.

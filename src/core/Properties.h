@@ -456,6 +456,10 @@ inline quint8 SkipForcedClockDecks = 0;
 // station whose local record is wanted. False when a failure stopped the load: it is shown in a
 // critical message box ("Brivon Error In Loading Properties Database") and the records keep what
 // was read up to there.
+// A damaged file is kept beside itself before anything is written over it:
+// "GeneralProperties.dat" becomes "GeneralProperties.damaged-20071225-140509.dat". The copy's
+// name, or empty when it could not be made.
+QString KeepDamagedCopy(const QString& path, const QByteArray& bytes);
 bool LoadProperties();
 // Writes the three records and the values beside them; stops at the first failure, shown as
 // "Brivon Error In Loading", and returns false.

@@ -68,6 +68,9 @@ public:
 
     // False (and nothing plays) when general button n has no playable file or n is not 0-19.
     virtual bool LoadAndPlayExternalJingle(qint32 n) = 0;
+    // Why the last LoadAndPlayExternalJingle played nothing although its file is there ("not an
+    // audio file", as its problem row says); empty when the file is missing or it played.
+    virtual QString ExternalJingleRefusal() const { return {}; }
     virtual bool IsExternalJinglePlaying(qint32 n) const = 0;
     // Fades general button n out (0.3 s) on every player that holds it.
     virtual void StopExternalJingle(qint32 n) = 0;

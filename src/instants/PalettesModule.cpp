@@ -5,8 +5,9 @@
 #include <QSaveFile>
 #include <QtEndian>
 
-#include "core/MessageBoxes.h"
 #include "core/AppInfo.h"
+#include "core/MessageBoxes.h"
+#include "core/Properties.h"
 #include "core/Stations.h"
 #include "data/Connections.h"
 #include "platform/CodePage.h"
@@ -122,15 +123,53 @@ PalettePresets decodePresets(const QByteArray& bytes) {
     return presets;
 }
 
-bool readPresetsFile(const QString& path, PalettePresets& presets, QString* error) {
+int wholePresetEntries(const QByteArray& bytes) {
+    qsizetype at = 0;
+    for (int n = 0; n < kPresets; ++n) {
+        if (at == bytes.size()) return kPresets;  // a short file ends between entries
+        if (at + 4 > bytes.size()) return n;
+        at += 4 + qFromLittleEndian<quint16>(bytes.constData() + at + 2);
+        if (at > bytes.size()) return n;
+    }
+    return kPresets;
+}
+
+bool readPresetsFile(const QString& path, PalettePresets& presets, QString* error,
+                     QString* damage) {
     presets = PalettePresets{};
+    if (damage) damage->clear();
     QFile file(path);
     if (!file.exists()) return writePresetsFile(path, presets, error);
     if (!file.open(QIODevice::ReadOnly)) {
         if (error) *error = file.errorString();
         return false;
     }
-    presets = decodePresets(file.readAll());
+    const QByteArray bytes = file.readAll();
+    file.close();
+    presets = decodePresets(bytes);
+    const int whole = wholePresetEntries(bytes);
+    if (whole == kPresets) return true;
+    // Cut inside an entry: the entries before it are kept, the file aside, and a new one holds
+    // what the palette shows.
+    for (int n = whole; n < kPresets; ++n) presets[std::size_t(n)] = PalettePreset{};
+    const QString copy = KeepDamagedCopy(path, bytes);
+    QString written;
+    const bool rewritten = !copy.isEmpty() && writePresetsFile(path, presets, &written);
+    if (damage)
+        *damage =
+            QStringLiteral(
+                "The palette presets file %1 is damaged: preset %2 runs past its end "
+                "(%3 bytes).")
+                .arg(QDir::toNativeSeparators(path))
+                .arg(whole + 1)
+                .arg(bytes.size()) +
+            (copy.isEmpty()
+                 ? QStringLiteral(" No copy of it could be kept; it is left as it is.")
+                 : QStringLiteral(" It is kept as %1; ").arg(QDir::toNativeSeparators(copy)) +
+                       (rewritten
+                            ? QStringLiteral("a new file keeps the %1 presets before it.")
+                                  .arg(whole)
+                            : QStringLiteral("no new file could be written (%1).").arg(written)));
     return true;
 }
 

@@ -77,9 +77,15 @@ QString presetsFile();
 QByteArray encodePresets(const PalettePresets& presets);
 PalettePresets decodePresets(const QByteArray& bytes);
 
+// How many entries the bytes hold whole: 17 for a sound file (a short file ends between two
+// entries), else the entry that runs past the end.
+int wholePresetEntries(const QByteArray& bytes);
 // Reads the file, creating it empty when it is missing; false with the reason when it cannot be
-// read or made (the presets are then all empty).
-bool readPresetsFile(const QString& path, PalettePresets& presets, QString* error = nullptr);
+// read or made (the presets are then all empty). A file cut inside an entry is damaged: the
+// entries before it are read, the file is kept aside as "<name>.damaged-<time>.bvn" and written
+// again with them, and `damage` tells what happened (empty for a sound file).
+bool readPresetsFile(const QString& path, PalettePresets& presets, QString* error = nullptr,
+                     QString* damage = nullptr);
 // Writes the file whole (QSaveFile); false with the reason, the old file kept.
 bool writePresetsFile(const QString& path, const PalettePresets& presets, QString* error = nullptr);
 

@@ -1,6 +1,7 @@
 #include "instants/ctlInstantJingles.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QResizeEvent>
 #include <algorithm>
@@ -186,12 +187,27 @@ void ctlInstantJingles::EmptyPallette() {
 
 void ctlInstantJingles::LoadJProperties() {
     QString error;
-    if (!readPresetsFile(presetsFile(), PalettePresets, &error)) {
+    QString damage;
+    const bool read = readPresetsFile(presetsFile(), PalettePresets, &error, &damage);
+    if (!damage.isEmpty()) reportPresetsProblem(QStringLiteral("Palette Presets Damaged"), damage);
+    if (!read) {
         SaveDEBUG("Presets file: " + error);
+        reportPresetsProblem(
+            QStringLiteral("Palette Presets Unreadable"),
+            QStringLiteral("The palette presets file %1 cannot be read (%2); the presets are "
+                           "empty.")
+                .arg(QDir::toNativeSeparators(presetsFile()), error));
         ShowMessageBox(QStringLiteral("Brivon could not find the path you specified to connect "
                                       "with the remote computer"),
                        App::title(), MsgIcon::Critical);
     }
+}
+
+// Told where the operator looks: the errors file and the problems list.
+void ctlInstantJingles::reportPresetsProblem(const QString& title, const QString& text) {
+    static constexpr const char* kHere = "in Brivon01_Studio.ctlInstantJingles.LoadJProperties ";
+    ReportError(text + QStringLiteral("\r\n") + QString::fromUtf8(kHere));
+    skipOnError(kHere, [&] { LoggingModuleStudio::AddProblemWhenConnected(title, text, 2); });
 }
 
 void ctlInstantJingles::SaveJProperties() {
@@ -371,6 +387,7 @@ bool ctlInstantJingles::MustNotBePushed(qint16 Index) {
 }
 
 void ctlInstantJingles::playbackFailed(int Position, const QString& description) {
+    m_refusal = LangText(QStringLiteral("lblErrorCannotLoad"));
     // The air goes on: the failure is reported and recorded, the player freed, the button marked.
     const QString text =
         "BrivonShow! could not playback the file you requested. Please check if the file is not "
@@ -398,6 +415,7 @@ void ctlInstantJingles::playbackFailed(int Position, const QString& description)
 }
 
 bool ctlInstantJingles::Broadcast(int Position, int) {
+    m_refusal.clear();
     if (Position < 0 || Position >= kPositions) return false;
     try {
         int chosen = -1;
@@ -422,11 +440,22 @@ bool ctlInstantJingles::Broadcast(int Position, int) {
         player->StopPlay();
         const QString path = ServerFile(b.Filename);
         player->setFilename(path);
+        const qint16 index = qint16(Position - CurrentBank * ButtonsPerBank);
+        const bool onButton = Position < kPalettePositions && ButtonsPerBank > 0;
+        // A file that is there but cannot be played is not "not found": its button and the
+        // problem row say why.
+        auto refuse = [&](const QString& reason) {
+            m_refusal = reason;
+            skipOnError(kBroadcast, [&] {
+                if (MainConnection().isOpen())
+                    AddProblem(MainConnection(),
+                               QStringLiteral("Instant jingle could not be played"),
+                               b.Filename + ": " + reason, 2);
+            });
+            if (onButton) FileCannotBePlayed(index);
+            return false;
+        };
         if (path.isEmpty() || player->filename() != path) {
-            const qint16 index = qint16(Position - CurrentBank * ButtonsPerBank);
-            const bool onButton = Position < kPalettePositions && ButtonsPerBank > 0;
-            // A file that is there but cannot be played is not "not found": its button and the
-            // problem row say why.
             const QString local = StoredPath::resolve(path);
             const bool missing =
                 path.isEmpty() || (!QFileInfo::exists(local) && !QFileInfo(local).isSymLink());
@@ -441,14 +470,13 @@ bool ctlInstantJingles::Broadcast(int Position, int) {
                 reason = numeric ? sound::refusalWords(code)
                                  : QStringLiteral("the file could not be loaded");
             }
-            skipOnError(kBroadcast, [&] {
-                if (MainConnection().isOpen())
-                    AddProblem(MainConnection(),
-                               QStringLiteral("Instant jingle could not be played"),
-                               b.Filename + ": " + reason, 2);
-            });
-            if (onButton) FileCannotBePlayed(index);
-            return false;
+            return refuse(reason);
+        }
+        // A header and a few frames (a copy cut short) would play as nothing.
+        if (player->Duration() < kLeastAudioSeconds) {
+            player->UnloadFile();
+            return refuse(
+                QStringLiteral("it holds less than %1 s of audio").arg(kLeastAudioSeconds));
         }
         player->setCurrentPosition(float(b.StartTime));
         player->setVolume(std::max<qint32>(b.Volume, 20));

@@ -58,6 +58,7 @@ public:
     void LoadJProperties() override;
     void RefreshPresets() override;
     bool LoadAndPlayExternalJingle(qint32 n) override;
+    QString ExternalJingleRefusal() const override { return m_refusal; }
     bool IsExternalJinglePlaying(qint32 n) const override;
     void StopExternalJingle(qint32 n) override;
     void PushSTOP() override;
@@ -164,6 +165,10 @@ protected:
 
 private:
     void runCommand(const Command& command);
+    static void reportPresetsProblem(const QString& title, const QString& text);
+    QString m_refusal;  // why the last Broadcast's file, which is there, did not play
+    // Audio shorter than this is no jingle: it is refused with its reason.
+    static constexpr double kLeastAudioSeconds = 0.1;
     int playerCount() const;
     bool onView(const PlayerSlot& slot) const;
     void restoreButton(const PlayerSlot& slot);

@@ -142,7 +142,7 @@ void ReplaceStationsList(const QString& reason) {
             QStringLiteral("station list"), &error);
     if (!made && error.isEmpty()) error = stations.lastError();
     if (!made) stations.close();
-    ReportError(
+    const QString message =
         (kept.isEmpty()
              ? QStringLiteral("The station list %1 is missing (%2).")
                    .arg(QDir::toNativeSeparators(path), reason)
@@ -152,8 +152,15 @@ void ReplaceStationsList(const QString& reason) {
                                "computer's station, and remote stations are to be added again.")
               : QStringLiteral(" No new list could be made (%1); the studio starts with this "
                                "computer's station only.")
-                    .arg(error)) +
-        QStringLiteral("\r\n") + QString::fromUtf8(kConnectLocal));
+                    .arg(error));
+    ReportError(message + QStringLiteral("\r\n") + QString::fromUtf8(kConnectLocal));
+    // Told where the operator looks too: the row waits for the station's database.
+    skipOnError(kConnectLocal, [&] {
+        LoggingModuleStudio::AddProblemWhenConnected(kept.isEmpty()
+                                                         ? QStringLiteral("Station List Missing")
+                                                         : QStringLiteral("Station List Damaged"),
+                                                     message, 2);
+    });
 }
 
 bool ConnectRemote(const QVariant& stationKey) {

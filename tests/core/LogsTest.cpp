@@ -18,6 +18,8 @@
 #include "core/Stations.h"
 #include "core/StepLine.h"
 #include "platform/StoredPath.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Query.h"
 #include "support/CoreGlobals.h"
 #include "support/TestEnvironment.h"
 
@@ -294,6 +296,46 @@ TEST_F(LogsTest, FullLogDiskKeepsEveryLineWholeAndInOrder) {
                                 "14:05:09 a line much longer than the room that is left\r\n"
                                 "14:05:09 short\r\n14:05:09 end\r\n"))
         << fileText(main).right(160).toStdString();
+}
+
+// A log disk full from the start: the run's first Main line is written before the station's
+// database is open. Its problem row waits for the database and is written when it connects.
+TEST_F(LogsTest, LogDiskFullFromTheStartGetsItsRowWhenTheDatabaseConnects) {
+    CheckProperLogDir();
+    const QString main = m_folder.path() + "/Logs/Main/07-12-25.txt";
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit wall{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &wall), 0);
+    const auto restore = qScopeGuard([&] { setrlimit(RLIMIT_FSIZE, &wall); });
+    rlimit full = wall;
+    full.rlim_cur = 0;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &full), 0);
+    SaveMainLog("**** APPLICATION STARTED");
+    SaveMainLog("SONG one");
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &wall), 0);
+    // (The errors file is on the full disk too: the problems list is where it is seen.)
+
+    db::Connection station(QStringLiteral("logs-test-station"));
+    db::Connection::Options options;
+    options.createIfMissing = true;
+    ASSERT_TRUE(station.open(m_folder.file("Databases/logs-problems.db"), options));
+    ASSERT_TRUE(
+        station.exec("CREATE TABLE tblErrors (ID INTEGER PRIMARY KEY AUTOINCREMENT, fldCount "
+                     "INTEGER, fldErrorTime REAL, fldErrorTitle TEXT, fldErrorDescription TEXT, "
+                     "fldErrorPriority INTEGER)"));
+    setProblemsDatabase([&] { return &station; });
+    EXPECT_EQ(WriteKeptProblems(station), 1);
+    db::Query rows(station, "SELECT fldErrorTitle, fldErrorDescription FROM tblErrors");
+    ASSERT_TRUE(rows.exec() && rows.next());
+    EXPECT_EQ(rows.text("fldErrorTitle"), "The log disk is full");
+    EXPECT_TRUE(rows.text("fldErrorDescription").contains(main))
+        << rows.text("fldErrorDescription").toStdString();
+    EXPECT_FALSE(rows.next());
+
+    SaveMainLog("SONG two");
+    EXPECT_TRUE(fileText(main).endsWith("14:05:09 SONG one\r\n14:05:09 SONG two\r\n"))
+        << fileText(main).toStdString();
+    setProblemsDatabase({});
 }
 
 TEST(CustomExportCode, HoldsTheNineteenLines) {

@@ -1,4 +1,8 @@
+#include <QDir>
+#include <QScopeGuard>
+
 #include "PaletteFixture.h"
+#include "core/LoggingModuleStudio.h"
 #include "instants/PalettesModule.h"
 #include "instants/frmInstants_ChangeBanks.h"
 
@@ -55,6 +59,82 @@ TEST_F(PaletteDataTest, PresetsFileLayoutRoundTripAndBadLengths) {
     EXPECT_EQ(back, presets);
     // A folder that cannot hold the file fails without touching anything.
     EXPECT_FALSE(writePresetsFile(folder.path() + "/no such folder/x.bvn", presets, &error));
+}
+
+// A presets file cut inside an entry (garbage, a cut copy) is damaged: the palette starts with the
+// entries before the cut, the file is kept aside byte for byte, a new one holds what is shown, and
+// the operator finds a problem row. A file that ends between entries is only short.
+TEST_F(PaletteDataTest, DamagedPresetsFileIsKeptAsideRewrittenAndReported) {
+    setProblemsDatabase([] { return &MainConnection(); });
+    const auto forget = qScopeGuard([] { setProblemsDatabase({}); });
+    PalettePresets two{};
+    two[0] = {12, "Morning"};
+    two[1] = {14, "Night"};
+    const QByteArray good = encodePresets(two);
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        int kept;  // presets read before the cut; -1: not damaged
+    };
+    const Case cases[] = {
+        {"garbage", QByteArray(8192, '\x5a'), 0},
+        {"cut in a title", good.left(11 + 4 + 3), 1},
+        {"cut in a header", good.left(11 + 2), 1},
+        {"short, between entries", good.left(11 + 9), -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("DELETE FROM tblErrors");
+        const QDir databases(folder.path() + "/Databases");
+        for (const QString& f : databases.entryList({"InstJinglesPresets.damaged-*"}))
+            QFile::remove(databases.filePath(f));
+        QFile file(presetsFile());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(c.bytes);
+        file.close();
+        reports.clear();
+
+        ctlInstantJingles* p = makePalette();
+        const QStringList aside = databases.entryList({"InstJinglesPresets.damaged-*.bvn"});
+        const qint64 rows = db::count(MainConnection(),
+                                      "SELECT COUNT(*) FROM tblErrors WHERE fldErrorTitle = "
+                                      "'Palette Presets Damaged'");
+        if (c.kept < 0) {
+            EXPECT_TRUE(aside.isEmpty());
+            EXPECT_EQ(rows, 0);
+            EXPECT_EQ(presetsBytes(), c.bytes);
+            EXPECT_EQ(p->cmdBanks[1]->caption(), "Night");
+            continue;
+        }
+        ASSERT_EQ(aside.size(), 1);
+        QFile copy(databases.filePath(aside[0]));
+        ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+        EXPECT_EQ(copy.readAll(), c.bytes);
+        EXPECT_EQ(rows, 1);
+        ASSERT_EQ(reports.size(), 1);
+        EXPECT_TRUE(
+            reports[0].contains(QStringLiteral("preset %1 runs past its end").arg(c.kept + 1)))
+            << reports[0].toStdString();
+        PalettePresets expected{};
+        for (int n = 0; n < c.kept; ++n) expected[std::size_t(n)] = two[std::size_t(n)];
+        EXPECT_EQ(p->PalettePresets, expected);
+        EXPECT_EQ(decodePresets(presetsBytes()), expected);
+        EXPECT_EQ(wholePresetEntries(presetsBytes()), kPresets);
+        EXPECT_EQ(p->cmdBanks[1]->caption(), "");
+    }
+}
+
+// A presets file that cannot be read at all is told in the problems list too.
+TEST_F(PaletteDataTest, UnreadablePresetsFileGetsAProblemRow) {
+    setProblemsDatabase([] { return &MainConnection(); });
+    const auto forget = qScopeGuard([] { setProblemsDatabase({}); });
+    ASSERT_TRUE(QDir().mkpath(presetsFile()));  // a folder where the file should be
+    makePalette();
+    EXPECT_EQ(db::count(MainConnection(),
+                        "SELECT COUNT(*) FROM tblErrors WHERE fldErrorTitle = "
+                        "'Palette Presets Unreadable'"),
+              1);
+    EXPECT_EQ(boxes.size(), 1);
 }
 
 TEST_F(PaletteDataTest, SelectPaletteWritesTheLastPresetAndShowsItFromBankOne) {

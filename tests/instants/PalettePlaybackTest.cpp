@@ -443,6 +443,39 @@ TEST_F(PalettePlaybackTest, AFileThatIsThereButCannotPlayNamesItsReason) {
     EXPECT_EQ(rows[2], "Instant jingle could not be played / " + fifo +
                            ": not a regular file (a pipe, socket or device)");
     EXPECT_TRUE(reports.isEmpty()) << "a refused file is a problem row, not an error window";
+
+    // A general button played from the studio's front says the same reason to its host; a
+    // missing file has none (it is "not found").
+    addButton(0, 3, "Damaged general", audio + "damaged.wav", 5);
+    addButton(0, 4, "Missing general", audio + "none.wav", 5);
+    p->LoadPalletteData(p->CurrentPaletteID());
+    EXPECT_FALSE(p->LoadAndPlayExternalJingle(3));
+    EXPECT_EQ(p->ExternalJingleRefusal(), "not an audio file");
+    EXPECT_FALSE(p->LoadAndPlayExternalJingle(4));
+    EXPECT_EQ(p->ExternalJingleRefusal(), "");
+}
+
+// A file of a header and a few frames (a WAV cut to 100 bytes) would play as nothing: it is
+// refused with its reason, on its button and in its problem row.
+TEST_F(PalettePlaybackTest, AFileOfAlmostNoAudioIsRefusedWithItsReason) {
+    ctlInstantJingles* p = start();
+    const QString cut = tone("cut.wav", 3);
+    {
+        QFile f(cut);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.resize(100));
+    }
+    addButton(palette, p->ButtonsPerBank, "Cut", cut, 5);
+    p->LoadPalletteData(p->CurrentPaletteID());
+    p->CurrentBank = 1;
+    p->DisplayActivePallete();
+    p->JustPushed(0);
+    EXPECT_EQ(p->HotCom[0]->caption(), "<lblErrorCannotLoad>");
+    for (const PlayerSlot& s : p->PlayerSlots) EXPECT_EQ(s.ButtonIndex, -1);
+    db::Query q(MainConnection(), "SELECT fldErrorDescription FROM tblErrors");
+    ASSERT_TRUE(q.exec() && q.next());
+    EXPECT_EQ(q.value(0).toString(), cut + ": it holds less than 0.1 s of audio");
+    EXPECT_FALSE(q.next());
 }
 
 }  // namespace

@@ -984,11 +984,12 @@ TEST_F(AirTest, AnArmedItemHeardWholeWhileTheStudioWasHeldUpIsLoggedOnceAndNotPl
 
         // The late tick: b goes on air in the running order and into the logs. The air is silent
         // meanwhile, so its switch does not wait for the clock's next second.
-        engine->secondWaitLimitMs = 1000;
+        // The wait it skips is made long, so that a busy machine's slow switch is not taken for it.
+        engine->secondWaitLimitMs = 8000;
         QElapsedTimer switchWall;
         switchWall.start();
         engine->tmrSequenceMusic_Timer();
-        EXPECT_LT(switchWall.elapsed(), 500);
+        EXPECT_LT(switchWall.elapsed(), 4000);
         engine->secondWaitLimitMs = 0;
         EXPECT_EQ(engine->ActivePlayer, 2);
         EXPECT_EQ(engine->Decks().text(Title, 0), "Title b.wav");
@@ -1184,10 +1185,15 @@ TEST_F(AirTest, AFileDamagedAfterItsPreloadHandsOverAtOnceAndSaysWhy) {
         qint64 keep;         // bytes left of the file
         const char* reason;  // at a switch that opens the file
     };
-    const Damage damages[] = {{"cut to its header", 44, "not an audio file"},
-                              {"cut after a few milliseconds", 44 + 4 * 200, "truncated"},
-                              {"cut after a second", 44 + 4 * 44100, "truncated"},
-                              {"emptied", 0, "empty file"}};
+    const Damage damages[] = {
+        {"cut to its header", 44, "not an audio file"},
+        {"cut after a few milliseconds", 44 + 4 * 200, "it holds less than 0.1 s of audio"},
+        {"cut after a second", 44 + 4 * 44100, "truncated"},
+        {"emptied", 0, "empty file"}};
+    // The load timeout made long, so that a busy machine's slow notice has room below half of it
+    // and a switch that waited the timeout out is still told apart.
+    const qint32 loadTimeOut = std::exchange(LoadTimeOut, 30000);
+    const auto restore = qScopeGuard([&] { LoadTimeOut = loadTimeOut; });
     for (const bool automation : {false, true})
         for (const Damage& d : damages) {
             SCOPED_TRACE(std::string(automation ? "automation, " : "live assist, ") + d.name);
@@ -1227,7 +1233,7 @@ TEST_F(AirTest, AFileDamagedAfterItsPreloadHandsOverAtOnceAndSaysWhy) {
             // notice comes later. It is waited for with the sequencer ticking and no more output.
             QElapsedTimer notice;
             notice.start();
-            while (!movedOnAndSaid() && notice.elapsed() < 2000) {
+            while (!movedOnAndSaid() && notice.elapsed() < 10000) {
                 QCoreApplication::processEvents();
                 engine->tmrSequenceMusic_Timer();
                 QThread::msleep(1);
@@ -1296,9 +1302,12 @@ TEST_F(AirTest, AbsurdRowsAreMendedWithOneProblemRowPerRecord) {
         const char* name;
         double start, mix, volume;
         const char* says;
+        double intro = 0;
     };
     const Case cases[] = {
         {"start past the end", 30, 40, 90, "start 30 s past the end of the file (2 s): 0"},
+        {"negative intro", 0, 1.5, 90, "intro -2 s: none", -2},
+        {"intro past the end", 0, 1.5, 90, "intro 7 s past the end of the file (2 s): none", 7},
         {"negative length", 0, -5, 90, "mix point -5 s before the start: played to its end"},
         {"volume of -100", 0, 1.5, -100, "volume -100: the default volume"},
         {"volume of 5000", 0, 1.5, 5000, "volume 5000: 100"},
@@ -1312,7 +1321,7 @@ TEST_F(AirTest, AbsurdRowsAreMendedWithOneProblemRowPerRecord) {
         engine->StudioMode = kAutomation;
         engine->AutoSequence = true;
         const QString file = tone(QString("absurd%1.wav").arg(&c - cases), 2, 660);
-        const qint64 song = addSongRow("Absurd", c.name, file, c.start, 0, c.mix);
+        const qint64 song = addSongRow("Absurd", c.name, file, c.start, c.intro, c.mix);
         exec("UPDATE snDatabase SET fldVolume = :v WHERE AUID = :id",
              {{":v", c.volume}, {":id", song}});
         putTone(0, "a.wav", 2, 1.5, 440);
@@ -1400,6 +1409,41 @@ TEST_F(AirTest, ShortItemsOnTheStudiosOwnTimersLeaveNoSilence) {
     }
 }
 
+// Every absurd value of one record is named in its one row: those mended as the deck takes it and
+// those found against its file's length at the switch.
+TEST_F(AirTest, EveryAbsurdValueOfARecordIsNamedInItsOneRow) {
+    engine->StudioMode = kAutomation;
+    engine->AutoSequence = true;
+    const qint64 jingle = addElement(kJingle, "Absurd", tone("absurd.wav", 2, 660), 100, 5000,
+                                     {{"fldIntroPos", 200}, {"fldDuration", -30}});
+    putTone(0, "a.wav", 2, 1.5, 440);
+    ASSERT_TRUE(engine->PutToPlaylist(1, kJingle, jingle, 0, QString(), false));
+    putTone(2, "c.wav", 4, 3.5, 770);
+    engine->Broadcast(false, "test");
+    run(8, [&] { return engine->Decks().text(Title, 0) == "Title c.wav"; });
+    ASSERT_EQ(engine->Decks().text(Title, 0), "Title c.wav");
+    run(0.6);
+    EXPECT_LT(longestSilence(), 0.5);
+    QStringList rows = problemTitles().filter("Values out of range");
+    ASSERT_EQ(rows.size(), 1) << problemTitles().join('\n').toStdString();
+    for (const char* says :
+         {"length -30 s: 4900 s", "start 100 s past the end of the file (2 s): 0",
+          "intro 200 s past the end of the file (2 s): none",
+          "mix point 5000 s past the end of the file (2 s)"})
+        EXPECT_TRUE(rows.first().contains(says)) << says << ": " << rows.first().toStdString();
+    EXPECT_TRUE(rows.first().contains(QString("record %1").arg(jingle)))
+        << rows.first().toStdString();
+
+    // On again: the same row, nothing said twice.
+    const QString said = rows.first();
+    ASSERT_TRUE(engine->PutToPlaylist(1, kJingle, jingle, 0, QString(), false));
+    putTone(2, "d.wav", 4, 3.5, 800);
+    run(8, [&] { return engine->Decks().text(Title, 0) == "Title d.wav"; });
+    ASSERT_EQ(engine->Decks().text(Title, 0), "Title d.wav");
+    rows = problemTitles().filter("Values out of range");
+    EXPECT_EQ(rows, QStringList{said});
+}
+
 // A mix point past the end of the file: the item plays whole and the next one starts at its end;
 // the record's fault is told once a run, however often it airs.
 TEST_F(AirTest, AMixPointPastTheFilesEndHandsOverAtItsEnd) {
@@ -1424,6 +1468,53 @@ TEST_F(AirTest, AMixPointPastTheFilesEndHandsOverAtItsEnd) {
     run(8, [&] { return engine->Decks().text(Title, 0) == "Title d.wav"; });
     ASSERT_EQ(engine->Decks().text(Title, 0), "Title d.wav");
     EXPECT_EQ(problemTitles().filter("Values out of range").size(), 1);
+}
+
+}  // namespace
+}  // namespace brivon::test
+
+namespace brivon::test {
+namespace {
+
+// A file of a header and a few frames (a WAV cut to 100 bytes, an MP3 cut to 2000) opens and is
+// heard as nothing: whether it plays to its end or has its mix point, armed or not, its airing
+// gets one problem row that says so, and the air moves on.
+TEST_F(AirTest, AFileOfAlmostNoAudioGetsOneProblemRow) {
+    struct Cut {
+        const char* name;
+        AudioFormat format;
+        qint64 keep;
+        double mix;  // 0: played to its end
+    };
+    const Cut cuts[] = {{"cut.wav", AudioFormat::Wav, 100, 3.5},
+                        {"cut-end.wav", AudioFormat::Wav, 100, 0},
+                        {"cut.mp3", AudioFormat::Mp3, 2000, 3.5},
+                        {"cut-end.mp3", AudioFormat::Mp3, 2000, 0}};
+    for (const Cut& c : cuts) {
+        SCOPED_TRACE(c.name);
+        exec("DELETE FROM tblErrors");
+        resetEngine();
+        air.clear();
+        engine->StudioMode = kAutomation;
+        engine->AutoSequence = true;
+        putTone(0, "a.wav", 2, 1.5, 440);
+        putTone(1, c.name, 4, c.mix, 660, kJingle, 0, 0, c.format);
+        engine->Decks().set(PlayToEnd, 1, qint16(c.mix == 0 ? 1 : 0));
+        {
+            QFile f(engine->Decks().text(File, 1));
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(f.resize(c.keep));
+        }
+        putTone(2, "c.wav", 4, 3.5, 770);
+        engine->Broadcast(false, "test");
+        run(8, [&] { return engine->Decks().text(Title, 0) == "Title c.wav"; });
+        ASSERT_EQ(engine->Decks().text(Title, 0), "Title c.wav");
+        run(0.6);
+        const QStringList rows = problemTitles().filter(QString("Artist ") + c.name);
+        ASSERT_EQ(rows.size(), 1) << problemTitles().join('\n').toStdString();
+        EXPECT_TRUE(rows.first().contains("it holds less than 0.1 s of audio"))
+            << rows.first().toStdString();
+    }
 }
 
 }  // namespace

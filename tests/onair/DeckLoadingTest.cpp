@@ -204,6 +204,46 @@ TEST_F(DeckLoadingTest, MissingRecordClosesTheDeckUpWithAProblemRow) {
     EXPECT_TRUE(nextAvailable.empty());
 }
 
+// A record that gives no item (a row of Nulls, a song without its file) closes its deck up like a
+// missing one; its problem row names why, not only the kind and the number.
+TEST_F(DeckLoadingTest, ARowThatGivesNoItemNamesWhyInItsProblemRow) {
+    withScheduler();
+    const QVariant null;
+    const db::Fields nullCues{
+        {"fldFilename", null}, {"fldStartPOS", null}, {"fldMixPos", null}, {"fldDuration", null}};
+    db::Fields emptySong = nullCues;
+    emptySong << db::Field{"fldTitle", null};
+    db::Fields emptyJingle = nullCues;
+    emptyJingle << db::Field{"fldElementType", kJingle};
+    struct Case {
+        const char* name;
+        qint32 kind;
+        qint64 record;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"a song row of Nulls", kSong, addSong(emptySong), ": no file name, no length"},
+        {"a jingle row of Nulls", kJingle, insert("Elements_List", emptyJingle),
+         ": no file name, no length"},
+        {"a song without its file", kSong,
+         addSong({{"fldTitle", "Gone"}, {"fldFilename", null}, {"fldMixPos", 50}}),
+         ": no file name"},
+        {"no such record", kSong, 99999, ": no such record"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("DELETE FROM tblErrors");
+        fillDecks(1, 2);
+        ASSERT_TRUE(engine->MoveBoxesDown(1, 1));  // the caller opens room at deck 1
+        EXPECT_FALSE(engine->PutToPlaylist(1, c.kind, c.record, 0, QString(), false));
+        EXPECT_EQ(engine->Decks().text(File, 1), "f1.wav") << "the deck is closed up";
+        const QStringList problems = problemTitles();
+        ASSERT_EQ(problems.size(), 1) << problems.join('\n').toStdString();
+        EXPECT_TRUE(problems[0].contains(QString::number(c.record))) << problems[0].toStdString();
+        EXPECT_TRUE(problems[0].endsWith(c.says)) << problems[0].toStdString();
+    }
+}
+
 TEST_F(DeckLoadingTest, DecksOutsideTheTableAndOddIdentifiersAreRefusedQuietly) {
     for (const QVariant& deck : {QVariant(1001), QVariant(-1), QVariant("abc")})
         EXPECT_FALSE(engine->PutToPlaylist(deck, kJingle, 1, 0, QString(), false));

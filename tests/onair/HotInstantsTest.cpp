@@ -1,6 +1,8 @@
 // The front hot-instant buttons of the studio window on a fixture station: empty palettes, a
 // row of the shared palette in its place, the default volume, and a click playing the palette's
 // general button.
+#include <QDir>
+
 #include "OnAirFixture.h"
 #include "core/LanguageAndColors.h"
 #include "core/Properties.h"
@@ -25,12 +27,14 @@ struct RecordingPalette : InstantPalette {
     void RefreshPresets() override {}
     bool LoadAndPlayExternalJingle(qint32 n) override {
         played << n;
-        return true;
+        return refusal.isNull();
     }
+    QString ExternalJingleRefusal() const override { return refusal; }
     bool IsExternalJinglePlaying(qint32) const override { return false; }
     void StopExternalJingle(qint32) override {}
     void PushSTOP() override {}
     QList<qint32> played;
+    QString refusal;  // null: it plays; empty: its file is missing; else why it cannot play
     InstantPaletteEvents m_events;
 };
 
@@ -116,6 +120,33 @@ TEST_F(HotInstantsTest, AClickPlaysThePalettesGeneralButton) {
     w.HOT_RefreshHotInstants();  // painting again wires no second handler
     w.hotInstants()[2]->click();
     EXPECT_EQ(palette.played, (QList<qint32>{2, 0, 2}));
+}
+
+// A button whose file cannot be played says why on its face, as the problem row does; only a
+// missing file reads as not found.
+TEST_F(HotInstantsTest, AButtonThatCannotPlayShowsItsReason) {
+    insert(
+        "PalleteData",
+        {{"PalleteID", 0}, {"ButtonPosition", 1}, {"title", "Station ID"}, {"filename", "id.wav"}});
+    LanguageDictionary::instance().add("msgFILENOTEXIST", "FILE NOT FOUND");
+    frmStudio& w = open();
+    RecordingPalette palette;
+    setStudioPalette(&palette);
+    struct Case {
+        QString refusal;
+        QString caption;
+    };
+    for (const Case& c :
+         {Case{"not an audio file", "not an audio file"}, Case{"", "FILE NOT FOUND"}}) {
+        palette.refusal = c.refusal;
+        w.hotInstants()[1]->click();
+        EXPECT_EQ(w.hotInstants()[1]->caption(), c.caption);
+        // BRIVON_PICTURES_DIR set: the button as the presenter sees it.
+        const QString pictures = qEnvironmentVariable("BRIVON_PICTURES_DIR");
+        if (!pictures.isEmpty() && QDir().mkpath(pictures))
+            w.hotInstants()[1]->grab().save(pictures + "/hot-instant-" +
+                                            (c.refusal.isEmpty() ? "missing" : "refused") + ".png");
+    }
 }
 
 }  // namespace

@@ -199,6 +199,14 @@ TEST_F(StartupTest, DamagedOrMissingStationListStartsTheLocalStation) {
         }
         EXPECT_TRUE(errors.contains("starts with this computer's station"));
         EXPECT_FALSE(errors.contains("ADO"));
+        // The operator sees it in the problems list, once the station's database is open.
+        const QString title = damaged ? "Station List Damaged" : "Station List Missing";
+        EXPECT_EQ(db::count(MainConnection(),
+                            "SELECT COUNT(*) FROM tblErrors WHERE fldErrorTitle = :t AND "
+                            "fldErrorDescription LIKE '%starts with this computer''s station%'",
+                            {{"t", title}}),
+                  1)
+            << title.toStdString();
     }
 }
 

@@ -77,6 +77,22 @@ QVariant playToEndOf(const QVariant& v) {
 
 QVariant int16(qint16 v) { return QVariant::fromValue<qint16>(v); }
 
+// Why a record left its deck empty, in the operator's words (empty when it cannot be told).
+QStringList unloadableReasons(const Recordset& rs, qint32 kind) {
+    if (!rs.isOpen() || rs.eof()) return {QStringLiteral("no such record")};
+    auto missing = [&](const char* name) {
+        const QString column = QString::fromLatin1(name);
+        if (!rs.hasField(column)) return true;
+        const QVariant v = rs.value(column);
+        return !v.isValid() || vb::isNull(v) || v.toString().trimmed().isEmpty();
+    };
+    QStringList why;
+    if (missing("fldFilename")) why << QStringLiteral("no file name");
+    // A song's length is its mix point; the other kinds keep theirs.
+    if (missing(kind == kSong ? "fldMixPos" : "fldDuration")) why << QStringLiteral("no length");
+    return why;
+}
+
 const QString kDatingNotDefined = QStringLiteral("DATING NOT DEFINED YET");
 
 }  // namespace
@@ -300,21 +316,24 @@ bool StudioEngine::PutToPlaylist(const QVariant& Deck, qint32 Kind, const QVaria
         }
         if (sweeper) step([&] { Decks().set(DeckColumn::SweeperTimePos, deck, SweeperTimePos); });
     }
+    QStringList unloadable;
+    if (known && Kind != kPlainFile && Decks().isEmpty(deck))
+        step([&] { unloadable = unloadableReasons(rs, Kind); });
     rs.close();
 
     if (Decks().isEmpty(deck)) {
-        closeUpEmptied(deck, Kind, RecordId, FileName);
+        closeUpEmptied(deck, Kind, RecordId, FileName, unloadable);
         return false;
     }
     return loaded;
 }
 
-// A record's values that no item can play by (a negative start or length, a mix point before
-// the start, a volume outside 0 to 100) are brought into range as the deck takes them (its texts
-// are cut by the deck table): the start
-// to 0, the mix point to the file's end (played to its end), the length from the cue points, the
-// volume to its bound (below 0 the default volume). A mix point past the file's end is mended at
-// the switch, where the file's length is known. One problem row per record and run says what.
+// A record's values that no item can play by (a negative start, intro or length, a mix point
+// before the start, a volume outside 0 to 100) are brought into range as the deck takes them (its
+// texts are cut by the deck table): the start to 0, the intro to none, the mix point to the file's
+// end (played to its end), the length from the cue points, the volume to its bound (below 0 the
+// default volume). A start, intro or mix point past the file's end is mended at the switch, where
+// the file's length is known. One problem row per record and run names each.
 void StudioEngine::mendRecordValues(int deck, qint32 kind, const QVariant& recordId,
                                     const QStringList& cuts) {
     QStringList mended = cuts;
@@ -340,6 +359,11 @@ void StudioEngine::mendRecordValues(int deck, qint32 kind, const QVariant& recor
                            vb::numberText(std::max(0.0, Decks().number(MixPos, deck) - start)));
         Decks().set(PlayLength, deck, std::max(0.0, Decks().number(MixPos, deck) - start));
     }
+    if (numeric(IntroPos) && Decks().number(IntroPos, deck) < 0) {
+        mended << QStringLiteral("intro %1 s: none")
+                      .arg(vb::numberText(Decks().number(IntroPos, deck)));
+        Decks().set(IntroPos, deck, 0.0);
+    }
     if (numeric(Volume) && (Decks().number(Volume, deck) < 0 || Decks().number(Volume, deck) > 100)) {
         const double volume = Decks().number(Volume, deck);
         mended << QStringLiteral("volume %1: %2")
@@ -350,17 +374,24 @@ void StudioEngine::mendRecordValues(int deck, qint32 kind, const QVariant& recor
     if (!mended.isEmpty()) noteMendedRecord(deck, kind, recordId, mended);
 }
 
-// The on-air item's start and mix point measured against its file's length, once the file is
-// open: a start past the end plays from 0; a mix point past it is said (the item plays to its end
-// and the next one starts there, as for any item that ends before its mix point). The margin is
-// the one by which an early end is told, so that a length estimated a little short says nothing.
+// The on-air item's start, intro and mix point measured against its file's length, once the file
+// is open: a start past the end plays from 0, an intro past it is none; a mix point past it is said
+// (the item plays to its end and the next one starts there, as for any item that ends before its
+// mix point). The margin is the one by which an early end is told, so that a length estimated a
+// little short says nothing.
 void StudioEngine::mendCuesToLength(double duration) {
+    noteAlmostNoAudio();
     if (duration <= 0 || Decks().isEmpty(0)) return;
     QStringList mended;
     if (vb::IsNumeric(Decks().cell(StartPos, 0)) && Decks().number(StartPos, 0) >= duration) {
         mended << QStringLiteral("start %1 s past the end of the file (%2 s): 0")
                       .arg(vb::numberText(Decks().number(StartPos, 0)), vb::numberText(duration));
         Decks().set(StartPos, 0, 0.0);
+    }
+    if (vb::IsNumeric(Decks().cell(IntroPos, 0)) && Decks().number(IntroPos, 0) >= duration) {
+        mended << QStringLiteral("intro %1 s past the end of the file (%2 s): none")
+                      .arg(vb::numberText(Decks().number(IntroPos, 0)), vb::numberText(duration));
+        Decks().set(IntroPos, 0, 0.0);
     }
     const double mix = Decks().number(MixPos, 0);
     if (vb::IsNumeric(Decks().cell(MixPos, 0)) && !Decks().flag(PlayToEnd, 0) &&
@@ -370,6 +401,35 @@ void StudioEngine::mendCuesToLength(double duration) {
                       .arg(vb::numberText(mix), vb::numberText(duration));
     if (!mended.isEmpty())
         noteMendedRecord(0, Decks().whole(Kind, 0), Decks().cell(DeckColumn::RecordId, 0), mended);
+}
+
+// A file of a header and a few frames (a copy cut short, a broken download) opens and plays for a
+// moment: it is heard as nothing. Said once an airing, as soon as its player has it open.
+void StudioEngine::noteAlmostNoAudio() {
+    StudioPlayerPort* player = StudioPlayer(ActivePlayer);
+    if (!player || Decks().isEmpty(0)) return;
+    const sound::Handle channel = player->channel();
+    if (channel == 0 || channel == m_almostNoAudioChannel) return;
+    const double length = player->Duration();
+    if (length >= kLeastAudioSeconds) return;
+    m_almostNoAudioChannel = channel;
+    const QString file = ServerFile(Decks().cell(File, 0));
+    SaveDEBUG(QStringLiteral("Almost no audio : ") + file + QStringLiteral(" holds ") +
+              vb::numberText(length) + QStringLiteral(" s"));
+    guarded("in Brivon01_Studio.frmStudio.Broadcast ", [&] {
+        AddProblem(LangText(QStringLiteral("msgFailedToPlay")) + QLatin1Char(' ') +
+                       Decks().text(Artist, 0) + QStringLiteral("  - ") + Decks().text(Title, 0),
+                   LangText(QStringLiteral("msgCouldNotLoadPlayFile")) + QLatin1Char(' ') + file +
+                       QStringLiteral(".  Player reported: ") +
+                       QStringLiteral("it holds less than %1 s of audio")
+                           .arg(vb::numberText(kLeastAudioSeconds)),
+                   1);
+    });
+}
+
+bool StudioEngine::almostNoAudioNoted() const {
+    const StudioPlayerPort* player = StudioPlayer(ActivePlayer);
+    return player && player->channel() != 0 && player->channel() == m_almostNoAudioChannel;
 }
 
 void StudioEngine::noteMendedRecord(int deck, qint32 kind, const QVariant& recordId,
@@ -383,13 +443,23 @@ void StudioEngine::noteMendedRecord(int deck, qint32 kind, const QVariant& recor
     if (record == 0 || kind == kPlainFile) return;
     const QString id = vb::numberText(record);
     const QString key = QString::number(kind) + QLatin1Char(':') + id;
-    if (m_mendedRecords.contains(key)) return;
-    m_mendedRecords.insert(key);
+    // What the load mended and what the switch finds against the file's length are one fault of
+    // the record: a value found later is added to the row already written.
+    const bool reported = m_mendedRecords.contains(key);
+    QStringList& said = m_mendedRecords[key];
+    const QString before = said.join(QStringLiteral("; "));
+    const qsizetype known = said.size();
+    for (const QString& m : mended)
+        if (!said.contains(m)) said << m;
+    if (said.size() == known) return;
+    const QString title = QStringLiteral("Values out of range in an item's record");
+    const QString head = item + QStringLiteral(" (kind %1, record %2): ").arg(kind).arg(id);
     guarded("in Brivon01_Studio.frmStudio.PutToPlaylist ", [&] {
-        AddProblem(QStringLiteral("Values out of range in an item's record"),
-                   item + QStringLiteral(" (kind %1, record %2): ").arg(kind).arg(id) +
-                       mended.join(QStringLiteral("; ")),
-                   2);
+        if (reported)
+            LoggingModuleStudio::ExtendProblem(title, head + before,
+                                               head + said.join(QStringLiteral("; ")), 2);
+        else
+            AddProblem(title, head + said.join(QStringLiteral("; ")), 2);
     });
 }
 
@@ -460,14 +530,15 @@ bool StudioEngine::loadPlainFile(int deck, const QString& fileName, bool askAuto
 
 // No hole in the running order: a deck the load left empty is closed up and the item named.
 void StudioEngine::closeUpEmptied(int deck, qint32 kind, const QVariant& recordId,
-                                  const QString& fileName) {
+                                  const QString& fileName, const QStringList& reasons) {
     DeleteDeck(deck);
-    const QString item = kind == kPlainFile ? fileName
-                                            : QStringLiteral("%1 %2, %3 %4")
-                                                  .arg(LangText(QStringLiteral("msgItemKind")))
-                                                  .arg(kind)
-                                                  .arg(LangText(QStringLiteral("msgRecordID")),
-                                                       vb::toText(recordId).value_or(QString()));
+    QString item = kind == kPlainFile ? fileName
+                                      : QStringLiteral("%1 %2, %3 %4")
+                                            .arg(LangText(QStringLiteral("msgItemKind")))
+                                            .arg(kind)
+                                            .arg(LangText(QStringLiteral("msgRecordID")),
+                                                 vb::toText(recordId).value_or(QString()));
+    if (!reasons.isEmpty()) item += QStringLiteral(": ") + reasons.join(QStringLiteral(", "));
     guarded(kPutToPlaylist,
             [&] { AddProblem(LangText(QStringLiteral("msgItemNotLoaded")), item, 1); });
 }

@@ -52,6 +52,7 @@
 // The layout state keeps its own names: WideScreen, ExtraPanelShown, LayoutDone, HotInstantCount.
 
 #include <QDateTime>
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -439,12 +440,21 @@ public:
 private:
     DeckTable m_decks{kDeckRows};
     DeckTable m_sweeperDecks{kSweeperRows};
-    void closeUpEmptied(int deck, qint32 kind, const QVariant& recordId, const QString& fileName);
+    // `reasons`: why the record gave no playable item ("no file name"), named in its problem row.
+    void closeUpEmptied(int deck, qint32 kind, const QVariant& recordId, const QString& fileName,
+                        const QStringList& reasons = {});
     void mendRecordValues(int deck, qint32 kind, const QVariant& recordId, const QStringList& cuts);
     void mendCuesToLength(double duration);
+    // Audio shorter than this is no item: its problem row is written as its file opens.
+    static constexpr double kLeastAudioSeconds = 0.1;
+    void noteAlmostNoAudio();
+    // The on-air item's row of almost no audio was written: its early end is not told again.
+    bool almostNoAudioNoted() const;
+    sound::Handle m_almostNoAudioChannel = 0;
     void noteMendedRecord(int deck, qint32 kind, const QVariant& recordId,
                           const QStringList& mended);
-    QSet<QString> m_mendedRecords;  // records whose mended values were reported this run
+    // Records whose mended values were reported this run, with what was said of each.
+    QHash<QString, QStringList> m_mendedRecords;
     bool loadPlainFile(int deck, const QString& fileName, bool askAutoCue);
     void updateProgressBarValues();
     enum class SwitchResult { Done, Failed };

@@ -861,7 +861,7 @@ StudioEngine::SwitchResult StudioEngine::broadcastOnce(bool QuickFade, const QSt
     OnAirSince = Clock::nowOle();
     // It sounds: its record is kept before anything else, so that a crash loses none of its logs.
     m_onAirRecord = soundedRecord(Decks(), 0, std::exchange(starting, 0));
-    m_endedEarlyNoted = false;
+    m_endedEarlyNoted = almostNoAudioNoted();
     FadeStarted = false;
     step([&] { SWStopAllSweepers(false); });
     timers.tmrSweepers.setEnabled(false);

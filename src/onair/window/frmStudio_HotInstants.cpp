@@ -103,7 +103,9 @@ void frmStudio::cmdHotInstant_Click(int index) {
         ui::EnhancedButton* b = m_hotInstants.at(std::size_t(index));
         b->setBackColor(ui::colorFromOle(255));
         b->setBackColorMouseOver(ui::colorFromOle(255));
-        b->setCaption(LangText(QStringLiteral("msgFILENOTEXIST")));
+        // A file that is there but cannot be played says why, as its problem row does.
+        const QString refusal = palette->ExternalJingleRefusal();
+        b->setCaption(refusal.isEmpty() ? LangText(QStringLiteral("msgFILENOTEXIST")) : refusal);
     });
     guarded(location, [&] {
         LoggingModuleStudio::SaveLogERROR(

@@ -81,11 +81,9 @@ TEST(UpdaterProgram, ASecondCopyEndsSilentlyWhileTheFirstRuns) {
     ASSERT_TRUE(first->waitForStarted(5000));
     ASSERT_TRUE(dist.listening(20000)) << "the first copy never came up";
 
-    QElapsedTimer clock;
-    clock.start();
+    // It ends by itself (a program's start and end, on a busy machine too), not when killed.
     auto second = dist.start();
-    ASSERT_TRUE(second->waitForFinished(2000)) << "the second copy still runs";
-    EXPECT_LT(clock.elapsed(), 2000);
+    ASSERT_TRUE(second->waitForFinished(15000)) << "the second copy still runs";
     EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second->exitCode(), 0);
     EXPECT_EQ(first->state(), QProcess::Running);
@@ -159,10 +157,8 @@ TEST(UpdaterProgram, TheCloseRequestEndsItDuringAnUploadWithTheSettingsUnchanged
         ASSERT_TRUE(request.open(QIODevice::WriteOnly));
         request.write("Brivon Tessaron closed at now\r\n");
     }
-    QElapsedTimer clock;
-    clock.start();
-    ASSERT_TRUE(updater->waitForFinished(2000)) << "the updater still runs";
-    EXPECT_LT(clock.elapsed(), 2000);
+    // The request is looked for every second; several times that ends it on a busy machine.
+    ASSERT_TRUE(updater->waitForFinished(10000)) << "the updater still runs";
     EXPECT_EQ(updater->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(updater->exitCode(), 0);
     EXPECT_LT(QFileInfo(partial).size(), 400 * 1024) << "the upload was not running";

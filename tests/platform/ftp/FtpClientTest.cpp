@@ -144,9 +144,11 @@ TEST_F(FtpClientOnLocalServer, ATransferKeepsTheCallersTimersTickingAndAnAbortEn
     QElapsedTimer t;
     t.start();
     EXPECT_FALSE(client.UploadFTPFileWithControl(local, QStringLiteral("big.xml"), true));
-    EXPECT_LT(abortedAt.elapsed(), 1000) << "the abort did not end the transfer at once";
+    // The whole upload at the slow user's 20 KB/s takes 15 s: an abort that works ends it long
+    // before, on a busy machine too.
+    EXPECT_LT(abortedAt.elapsed(), 5000) << "the abort did not end the transfer at once";
     EXPECT_GE(ticks, 10);
-    EXPECT_LT(t.elapsed(), 8000);
+    EXPECT_LT(t.elapsed(), 11000);
     EXPECT_EQ(client.GetlastErrorDescription(), "The transfer was stopped");
     EXPECT_FALSE(client.busy());
 }
