@@ -1485,11 +1485,14 @@ TEST_F(AirTest, AFileOfAlmostNoAudioGetsOneProblemRow) {
         AudioFormat format;
         qint64 keep;
         double mix;  // 0: played to its end
+        const char* reason;
     };
-    const Cut cuts[] = {{"cut.wav", AudioFormat::Wav, 100, 3.5},
-                        {"cut-end.wav", AudioFormat::Wav, 100, 0},
-                        {"cut.mp3", AudioFormat::Mp3, 2000, 3.5},
-                        {"cut-end.mp3", AudioFormat::Mp3, 2000, 0}};
+    // The cut MP3's decoder complains and gives far less than its header declares: it is refused
+    // as damaged before it plays; the WAV's few frames play.
+    const Cut cuts[] = {{"cut.wav", AudioFormat::Wav, 100, 3.5, "it holds less than 0.1 s of audio"},
+                        {"cut-end.wav", AudioFormat::Wav, 100, 0, "it holds less than 0.1 s of audio"},
+                        {"cut.mp3", AudioFormat::Mp3, 2000, 3.5, "damaged audio"},
+                        {"cut-end.mp3", AudioFormat::Mp3, 2000, 0, "damaged audio"}};
     for (const Cut& c : cuts) {
         SCOPED_TRACE(c.name);
         exec("DELETE FROM tblErrors");
@@ -1512,8 +1515,7 @@ TEST_F(AirTest, AFileOfAlmostNoAudioGetsOneProblemRow) {
         run(0.6);
         const QStringList rows = problemTitles().filter(QString("Artist ") + c.name);
         ASSERT_EQ(rows.size(), 1) << problemTitles().join('\n').toStdString();
-        EXPECT_TRUE(rows.first().contains("it holds less than 0.1 s of audio"))
-            << rows.first().toStdString();
+        EXPECT_TRUE(rows.first().contains(c.reason)) << rows.first().toStdString();
     }
 }
 
