@@ -26,14 +26,7 @@ TEST(AsPlayedRestarts, EveryItemHeardStandsOnceInEveryLogThroughTwoKills) {
     if (!env("BRIVON_ASPLAYED_CHILD").isEmpty()) runStudio();
 
     Station station("AsPlayedRestarts.*");
-    QString error;
-    ASSERT_TRUE(test::LayOutDemoStation(station.database(), station.folder(),
-                                        QStringLiteral(BRIVON_MAKE_DEMO),
-                                        QStringLiteral(BRIVON_DEMO_ROWS), &error))
-        << error.toStdString();
-    ASSERT_TRUE(
-        test::AddSpotBreaks(station.database(), station.folder() + "/Demo Audio/", 1, &error))
-        << error.toStdString();
+    ASSERT_NO_FATAL_FAILURE(layOutDemoWithBreaks(station));
 
     // Two and a half programme minutes before a quarter hour, so that the first run has a break.
     const qint64 quarter = 15 * 60 * 1000;

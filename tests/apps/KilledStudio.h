@@ -415,4 +415,27 @@ inline QStringList logLines(const QString& logs, const QString& folder) {
     return out;
 }
 
+// The demo station in the station's folder, with a break of two spots every quarter hour.
+inline void layOutDemoWithBreaks(Station& station) {
+    QString error;
+    ASSERT_TRUE(test::LayOutDemoStation(station.database(), station.folder(),
+                                        QStringLiteral(BRIVON_MAKE_DEMO),
+                                        QStringLiteral(BRIVON_DEMO_ROWS), &error))
+        << error.toStdString();
+    ASSERT_TRUE(
+        test::AddSpotBreaks(station.database(), station.folder() + "/Demo Audio/", 1, &error))
+        << error.toStdString();
+}
+
+// The first column of the first row a query of the station's database answers (-1: none).
+inline int countRows(const QString& database, const char* sql) {
+    db::Connection c(QStringLiteral("Check"));
+    if (!c.open(database)) return -1;
+    db::Query q(c, QString::fromLatin1(sql));
+    const int n = q.exec() && q.next() ? q.value(0).toInt() : -1;
+    q.finish();
+    c.close();
+    return n;
+}
+
 }  // namespace brivon::test::killed

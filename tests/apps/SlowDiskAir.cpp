@@ -26,14 +26,7 @@ TEST(SlowDiskAir, NoSilenceAtAnySwitchAndEveryLogExactOnADiskSlowToFlush) {
     if (!env("BRIVON_ASPLAYED_CHILD").isEmpty()) runStudio();
 
     Station station("SlowDiskAir.*");
-    QString error;
-    ASSERT_TRUE(test::LayOutDemoStation(station.database(), station.folder(),
-                                        QStringLiteral(BRIVON_MAKE_DEMO),
-                                        QStringLiteral(BRIVON_DEMO_ROWS), &error))
-        << error.toStdString();
-    ASSERT_TRUE(
-        test::AddSpotBreaks(station.database(), station.folder() + "/Demo Audio/", 1, &error))
-        << error.toStdString();
+    ASSERT_NO_FATAL_FAILURE(layOutDemoWithBreaks(station));
     station.setChildEnv("LD_PRELOAD", QStringLiteral(BRIVON_SLOWSYNC_LIBRARY));
     station.setChildEnv("BRIVON_SLOW_SYNC_MS", QString::number(kSyncWallMs));
     // The sanitizers' runtime would refuse to come second to the preloaded library.
@@ -68,14 +61,10 @@ TEST(SlowDiskAir, NoSilenceAtAnySwitchAndEveryLogExactOnADiskSlowToFlush) {
     EXPECT_EQ(mainKinds.join(' ').toStdString(), heardKinds.join(' ').toStdString());
     EXPECT_EQ(logLines(logs, "Music").size(), byKind.value(kSong));
     EXPECT_EQ(logLines(logs, "Spots").size(), byKind.value(kCommercial));
-    db::Connection c(QStringLiteral("Check"));
-    ASSERT_TRUE(c.open(station.database()));
-    auto count = [&](const char* sql) {
-        db::Query q(c, QString::fromLatin1(sql));
-        return q.exec() && q.next() ? q.value(0).toInt() : -1;
-    };
-    EXPECT_EQ(count("SELECT COUNT(*) FROM snMusicBroadcasts"), byKind.value(kSong));
-    EXPECT_EQ(count("SELECT COUNT(*) FROM Com_SpotLog"), byKind.value(kCommercial));
+    EXPECT_EQ(countRows(station.database(), "SELECT COUNT(*) FROM snMusicBroadcasts"),
+              byKind.value(kSong));
+    EXPECT_EQ(countRows(station.database(), "SELECT COUNT(*) FROM Com_SpotLog"),
+              byKind.value(kCommercial));
     std::printf("heard %lld items (%d songs, %d spots, %d jingles) with every flush %d ms slower\n",
                 (long long)heard.size(), byKind.value(kSong), byKind.value(kCommercial),
                 byKind.value(kJingle), kSyncWallMs);

@@ -527,6 +527,10 @@ private:
         qint64 bytes = 0;
         std::array<QVariant, kDeckColumns> row;
     } m_arm2;
+    // The air moves on by itself and may be armed (automation, preloading, no stop-next, loop
+    // or stitcher); a deck whose item never takes a studio player.
+    bool armsAllowed() const;
+    bool takesNoPlayer(int deck) const;
     void armSecondDeck();
     void disarmSecondDeck();
     bool secondArmFired();

@@ -144,6 +144,18 @@ void StudioEngine::settleArmBeforeStop() {
     if (!m_switching) disarmNextDeck();
 }
 
+bool StudioEngine::armsAllowed() const {
+    return preArm.arm && GenProperties.PreLoad == 1 && AutoSequence && !StopNext && !LoopMode &&
+           !StitcherActive;
+}
+
+bool StudioEngine::takesNoPlayer(int deck) const {
+    // Sweepers leave the running order at the switch and a stitcher item takes no player.
+    const qint32 kind = Decks().whole(Kind, deck);
+    return kind == kSweeper || kind == kVoiceTrack ||
+           Decks().text(CodeString, deck) == QLatin1String("SONGSTITCHER");
+}
+
 namespace {
 bool armFiredOn(StudioPlayerPort* next) {
     return next &&
@@ -162,15 +174,9 @@ bool StudioEngine::secondArmFired() {
 bool StudioEngine::secondArmFiredOn(int player) { return armFiredOn(StudioPlayer(player)); }
 
 void StudioEngine::armSecondDeck() {
-    if (m_arm2.player != 0 || m_armedPlayer == 0 || !preArm.arm || GenProperties.PreLoad != 1 ||
-        !AutoSequence || StopNext || LoopMode || StitcherActive)
-        return;
+    if (m_arm2.player != 0 || m_armedPlayer == 0 || !armsAllowed()) return;
     if (Decks().isEmpty(1) || Decks().isEmpty(2) || Decks().flag(PlayToEnd, 1) ||
-        Decks().text(File, 1) != m_armedFile || armedStartFired())
-        return;
-    const qint32 kind = Decks().whole(Kind, 2);
-    if (kind == kSweeper || kind == kVoiceTrack ||
-        Decks().text(CodeString, 2) == QLatin1String("SONGSTITCHER"))
+        Decks().text(File, 1) != m_armedFile || armedStartFired() || takesNoPlayer(2))
         return;
     const int index = m_armedPlayer + 1 > 3 ? 1 : m_armedPlayer + 1;
     StudioPlayerPort* first = StudioPlayer(m_armedPlayer);
@@ -279,17 +285,10 @@ void StudioEngine::armNextDeck() {
     // What this attempt saw, so that the arm is made again only when the running order changed.
     m_armedFile = Decks().text(File, 1);
     m_armedMixPos = Decks().number(MixPos, 0);
-    if (!preArm.arm || GenProperties.PreLoad != 1 || !AutoSequence || StopNext || LoopMode ||
-        StitcherActive)
-        return;
+    if (!armsAllowed()) return;
     StudioPlayerPort* onAir = StudioPlayer(ActivePlayer);
     if (!onAir || onAir->PlayState() != 2 || Decks().isEmpty(0) || Decks().isEmpty(1) ||
-        Decks().flag(PlayToEnd, 0))
-        return;
-    const qint32 kind = Decks().whole(Kind, 1);
-    // Sweepers leave the running order at the switch and a stitcher item takes no player.
-    if (kind == kSweeper || kind == kVoiceTrack ||
-        Decks().text(CodeString, 1) == QLatin1String("SONGSTITCHER"))
+        Decks().flag(PlayToEnd, 0) || takesNoPlayer(1))
         return;
     const int index = ActivePlayer + 1 > 3 ? 1 : ActivePlayer + 1;
     StudioPlayerPort* next = StudioPlayer(index);
@@ -321,9 +320,7 @@ void StudioEngine::armNextDeck() {
 }
 
 void StudioEngine::followArmedStart() {
-    if (m_switching || ActivePlayer == 0 || !preArm.arm || GenProperties.PreLoad != 1 ||
-        !AutoSequence || StopNext || LoopMode || StitcherActive)
-        return;
+    if (m_switching || ActivePlayer == 0 || !armsAllowed()) return;
     bool cancelled = false;
     if (m_armedPlayer != 0) {
         StudioPlayerPort* next = StudioPlayer(m_armedPlayer);
