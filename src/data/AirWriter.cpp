@@ -106,8 +106,9 @@ public:
         m_retryNow = true;
         m_wake.notify_all();
         const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+        // The barriers too: what waits for the writes has been handed back when this returns.
         const bool none =
-            m_idle.wait_until(lock, until, [&] { return m_working == 0 && !hasWrites(); });
+            m_idle.wait_until(lock, until, [&] { return m_working == 0 && m_queue.empty(); });
         lock.unlock();
         // The barriers the writer passed run now, before the caller goes on.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
@@ -143,11 +144,6 @@ public:
     }
 
 private:
-    bool hasWrites() const {
-        for (const Job& j : m_queue)
-            if (j.kind != Kind::Barrier) return true;
-        return false;
-    }
 
     // The writer's thread.
     void run() {

@@ -33,8 +33,9 @@ TEST(SlowDiskAir, NoSilenceAtAnySwitchAndEveryLogExactOnADiskSlowToFlush) {
     station.setChildEnv("ASAN_OPTIONS",
                         qEnvironmentVariable("ASAN_OPTIONS") + ":verify_asan_link_order=0");
     // The demo's own files leave up to about 180 ms between some items (their encoders' lead-in
-    // and tail), with the disk as fast as it is; a switch the disk held back leaves seconds.
-    station.setChildEnv("BRIVON_ASPLAYED_SILENCE_MS", "500");
+    // and tail), with the disk as fast as it is; a switch the disk held back left seconds. A
+    // programme second is 33 ms of the wall here: a machine busy for less does not count.
+    station.setChildEnv("BRIVON_ASPLAYED_SILENCE_MS", "1000");
 
     // Twelve programme minutes across a quarter hour, so that a break airs too.
     const qint64 quarter = 15 * 60 * 1000;

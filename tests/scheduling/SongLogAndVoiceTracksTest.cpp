@@ -6,6 +6,7 @@
 
 #include "core/Properties.h"
 #include "core/VoiceTrackHelpers.h"
+#include "data/AirWriter.h"
 #include "data/CustomSongLog.h"
 #include "data/DatabaseRetrieval.h"
 #include "data/KeptWrites.h"
@@ -76,46 +77,78 @@ TEST_F(SongLogAndVoiceTracksTest, LoggingASongAddsItsRowAndStamp) {
 }
 
 // Another process holds the database while a song and a spot go on air: their rows are kept and
-// written, once each and with the times they aired, as soon as the database is free.
+// written, once each and with the times they aired, as soon as the database is free; by this
+// thread at its next try, or by the air's writer (off this thread), which holds back what waits
+// for them (the run marker's count) until they are in.
 TEST_F(SongLogAndVoiceTracksTest, AsPlayedRowsWhileTheDatabaseIsHeldAreWrittenWhenItIsFree) {
-    KeptWrites::forget();
-    exec("INSERT INTO snDatabase (AUID, fldTitle, fldLastBroadcast) VALUES (600, 'Held', 5)");
-    const qint64 breakRow = insert("Com_BreakInsertionInfo", {{"fldComBreakID", 3}});
-    FixedClock clock(2026, 12, 17, 14, 17, 0);
-    const OleDate songAired = Clock::nowOle();
-    db::Connection other("backupTool");
-    ASSERT_TRUE(other.open(MainConnection().path()));
-    ASSERT_TRUE(other.exec("BEGIN EXCLUSIVE")) << other.lastError().toStdString();
+    for (const bool writer : {false, true}) {
+        SCOPED_TRACE(writer ? "by the air's writer" : "by this thread");
+        KeptWrites::forget();
+        if (writer) AirWriter::start();
+        const qint64 song = writer ? 601 : 600;
+        const qint64 spot = writer ? 31 : 30;
+        insert("snDatabase", {{"AUID", song}, {"fldTitle", "Held"}, {"fldLastBroadcast", 5}});
+        const qint64 breakRow = insert("Com_BreakInsertionInfo", {{"fldComBreakID", 3}});
+        FixedClock clock(2026, 12, 17, 14, 17, 0);
+        const OleDate songAired = Clock::nowOle();
+        db::Connection other("backupTool");
+        ASSERT_TRUE(other.open(MainConnection().path()));
+        ASSERT_TRUE(other.exec("BEGIN EXCLUSIVE")) << other.lastError().toStdString();
 
-    LogSong(600, QVariant(1));
-    clock.advanceMs(5000);
-    const OleDate spotAired = Clock::nowOle();
-    LoggingModuleStudio::SaveLogSPOT(30, spotAired, QString::number(breakRow) + "|14:17|x");
-    EXPECT_EQ(KeptWrites::keptCount(), 3);
-    EXPECT_EQ(KeptWrites::writeKept(), 0);  // still held: kept, in order
-    EXPECT_EQ(KeptWrites::keptCount(), 3);
-    ASSERT_TRUE(other.exec("COMMIT"));
+        LogSong(qint32(song), QVariant(1));
+        clock.advanceMs(5000);
+        const OleDate spotAired = Clock::nowOle();
+        LoggingModuleStudio::SaveLogSPOT(double(spot), spotAired,
+                                         QString::number(breakRow) + "|14:17|x");
+        bool counted = false;
+        AirWriter::afterWrites([&] { counted = true; });
+        if (writer) {
+            EXPECT_EQ(AirWriter::pending(), 3);
+            EXPECT_FALSE(AirWriter::drain(1500));  // still held: kept
+            EXPECT_FALSE(counted);
+        } else {
+            EXPECT_EQ(KeptWrites::keptCount(), 3);
+            EXPECT_EQ(KeptWrites::writeKept(), 0);  // still held: kept, in order
+            EXPECT_EQ(KeptWrites::keptCount(), 3);
+        }
+        ASSERT_TRUE(other.exec("COMMIT"));
 
-    clock.advanceMs(60000);
-    EXPECT_EQ(KeptWrites::writeKept(), 3);
-    EXPECT_EQ(KeptWrites::writeKept(), 0);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM snMusicBroadcasts WHERE SongID = 600"), 1);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM snMusicBroadcasts WHERE SongID = 600 AND "
-                    "fldDateTime = :t",
-                    {{"t", songAired}}),
-              1);
-    EXPECT_EQ(songColumn("fldLastBroadcast", 600).toDouble(), songAired.value());
-    EXPECT_EQ(count("SELECT COUNT(*) FROM Com_SpotLog WHERE fldSpotFileRef = 30 AND "
-                    "fldActualPlayTime = :t",
-                    {{"t", spotAired}}),
-              1);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM Com_BreakInsertionInfo WHERE fldComBroadcasted <> 0"), 1);
+        clock.advanceMs(60000);
+        if (writer) {
+            EXPECT_TRUE(AirWriter::drain(20000));
+            EXPECT_TRUE(counted);
+        } else {
+            EXPECT_EQ(KeptWrites::writeKept(), 3);
+            EXPECT_EQ(KeptWrites::writeKept(), 0);
+        }
+        const db::Fields songAt{{"s", song}, {"t", songAired}};
+        EXPECT_EQ(count("SELECT COUNT(*) FROM snMusicBroadcasts WHERE SongID = :s", {{"s", song}}),
+                  1);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM snMusicBroadcasts WHERE SongID = :s AND "
+                        "fldDateTime = :t",
+                        songAt),
+                  1);
+        EXPECT_EQ(songColumn("fldLastBroadcast", song).toDouble(), songAired.value());
+        EXPECT_EQ(count("SELECT COUNT(*) FROM Com_SpotLog WHERE fldSpotFileRef = :f AND "
+                        "fldActualPlayTime = :t",
+                        {{"f", spot}, {"t", spotAired}}),
+                  1);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM Com_BreakInsertionInfo WHERE AUID = :b AND "
+                        "fldComBroadcasted <> 0",
+                        {{"b", breakRow}}),
+                  1);
 
-    // With the database free, the next airing is written at once.
-    LogSong(600, QVariant(1));
-    EXPECT_EQ(KeptWrites::keptCount(), 0);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM snMusicBroadcasts WHERE SongID = 600"), 2);
-    takeErrors();
+        // With the database free, the next airing is written at once.
+        LogSong(qint32(song), QVariant(1));
+        if (writer) {
+            EXPECT_TRUE(AirWriter::drain(20000));
+        }
+        EXPECT_EQ(KeptWrites::keptCount(), 0);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM snMusicBroadcasts WHERE SongID = :s", {{"s", song}}),
+                  2);
+        if (writer) AirWriter::stop();
+        takeErrors();
+    }
 }
 
 // An import's change of an area is open on the studio's own connection (its events run) as a song
