@@ -484,6 +484,7 @@ private:
     void setSkipButtons(bool enabled);
     void progressBarChanged() { view().progressBarChanged(); }
     bool m_switching = false;
+    bool m_settlingForStop = false;  // settleArmBeforeStop ran; until the timers start again
     // What its owner handed it.
     OnAirServices* m_services = nullptr;
     std::unique_ptr<OnAirServices> m_ownServices;  // when it was handed none

@@ -100,6 +100,7 @@ qint32 rebroadcastActive(const OnAirServices& services) {
 // ------------------------------------------------------------------------------------ timers
 
 void StudioEngine::InitializeTimers() {
+    m_settlingForStop = false;
     guarded(kInitializeTimers, [&] {
         SaveDEBUG(QStringLiteral("Initializing Studio Timers"));
         timers.tmrSchedule.setInterval(500);
@@ -138,6 +139,8 @@ void StudioEngine::disarmNextDeck() {
 }
 
 void StudioEngine::settleArmBeforeStop() {
+    // From here nothing new is armed: the switches below only log what has sounded.
+    m_settlingForStop = true;
     if (m_switching || m_armedPlayer == 0) return;
     // The second arm, behind deck 1, may have fired as well: each is switched in, in order.
     for (int i = 0; i < 3 && !m_switching && armedStartFired(); ++i) switchToFiredArm();
@@ -146,7 +149,7 @@ void StudioEngine::settleArmBeforeStop() {
 
 bool StudioEngine::armsAllowed() const {
     return preArm.arm && GenProperties.PreLoad == 1 && AutoSequence && !StopNext && !LoopMode &&
-           !StitcherActive;
+           !StitcherActive && !m_settlingForStop;
 }
 
 bool StudioEngine::takesNoPlayer(int deck) const {
