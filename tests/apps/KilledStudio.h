@@ -116,6 +116,9 @@ inline void appendLine(const QString& path, const QString& line) {
     QHash<QString, qint32> kindOfFile;
     QHash<sound::Handle, QString> fileOfSource;
     QSet<sound::Handle> heardSources;
+    // Heard sources the watch has since seen stop: a player that keeps its file loaded plays the
+    // same source again for the next item of that file, which is heard again.
+    QSet<sound::Handle> stoppedSeen;
     // Heard sources whose first frames the output has not yet taken (the start witness), and a
     // line for each once it has: the kills wait for it.
     QHash<sound::Handle, QString> awaitingOutput;
@@ -130,9 +133,10 @@ inline void appendLine(const QString& path, const QString& line) {
         }
     };
     bool playing[5] = {};
+    sound::Handle playingSource[5] = {};
     // `ended`: the item was over before this thread saw it play.
     auto hear = [&](sound::Handle source, const QString& file, bool ended) {
-        if (source == 0 || heardSources.contains(source)) return;
+        if (source == 0 || (heardSources.contains(source) && !stoppedSeen.remove(source))) return;
         heardSources.insert(source);
         if (ended) appendLine(heard, QStringLiteral("UNSEEN %1").arg(file));
         awaitingOutput.insert(source, file);
@@ -190,6 +194,8 @@ inline void appendLine(const QString& path, const QString& line) {
             if (players[i]->channel()) fileOfSource.insert(players[i]->channel(), file);
             const bool now = players[i]->PlayState() == 2;
             if (now && !playing[i]) hear(players[i]->channel(), file, false);
+            if (now) playingSource[i] = players[i]->channel();
+            else if (playing[i]) stoppedSeen.insert(playingSource[i]);
             playing[i] = now;
         }
         // The presenter's edits clicked inside switches (the last run): a song moved down, a song

@@ -759,6 +759,31 @@ TEST_F(AirTest, AFiredArmedStartIsTheNextItemNotAStray) {
     Intelifader = intelifader;
 }
 
+// The stop of the studio (its first step) before and after the next item's arm fired: one that
+// fired is switched in and logged, one that had not stays off the air with no line, though the
+// item on air ends before the stop has cut it.
+TEST_F(AirTest, WhileTheStudioStopsOnlyWhatSoundedIsLoggedAndNothingNewStarts) {
+    for (const bool fired : {false, true}) {
+        SCOPED_TRACE(fired ? "arm fired" : "arm waiting");
+        resetEngine();
+        QFile::remove(LoggingModuleStudio::LogFile("Main", Clock::today().date()));
+        airWithArmedNext(3, 2);
+        ASSERT_EQ(engine->armedPlayer(), 2);
+        run(fired ? 2.0 : 1.0, [&] { return engine->StudioPlayer(2)->PlayState() == 2; });
+        ASSERT_EQ(engine->StudioPlayer(2)->PlayState() == 2, fired);
+        engine->settleArmBeforeStop();
+        // Past the end of what is on air: the sequencer sees it end while the stop's steps go on.
+        run(6.0);
+        const QStringList main = logFile("Main");
+        EXPECT_EQ(main.size(), fired ? 2 : 1) << main.join('\n').toStdString();
+        EXPECT_EQ(engine->Decks().text(Title, 0), fired ? "Title b.wav" : "Title a.wav");
+        EXPECT_NE(engine->StudioPlayer(3)->PlayState(), 2) << "nothing further starts";
+        if (!fired) {
+            EXPECT_NE(engine->StudioPlayer(2)->PlayState(), 2);
+        }
+    }
+}
+
 // The arm follows the running order: a refill that replaces deck 1 and an item shortened under
 // it move the arm to the new item and the new point.
 TEST_F(AirTest, TheArmFollowsDeckOneAndTheMixPoint) {

@@ -466,6 +466,10 @@ void StudioEngine::tmrSequenceMusic_Timer() {
     }
 
     step([&] { noteEndedEarly(); });
+    // The studio is stopping: its decks go back to the schedule, so nothing new goes on air
+    // (an item started now would be logged as aired after it was released), and what is on air
+    // plays until the stop cuts it.
+    if (m_settlingForStop) return;
 
     // 2. The fade point of the on-air item.
     double mixPoint = 0;
