@@ -43,6 +43,25 @@ struct Job {
 
 // How long a refused write waits before it is tried again, unless retry() comes first.
 constexpr auto kRetryAfter = 500ms;
+// While the writer holds the database (from its BEGIN to the end of its commit or rollback), the
+// studio's own statements wait for it instead of failing as for another computer's hold.
+class OwnHold {
+public:
+    OwnHold() = default;
+    OwnHold(const OwnHold&) = delete;
+    OwnHold& operator=(const OwnHold&) = delete;
+    ~OwnHold() {
+        if (m_held) db::noteOwnWriterHolds(false);
+    }
+    void begin() {
+        if (!m_held) db::noteOwnWriterHolds(true);
+        m_held = true;
+    }
+
+private:
+    bool m_held = false;
+};
+
 // How long the writer gathers what comes after a first write.
 constexpr auto kGather = 40ms;
 // Database writes made in one transaction at the most.
@@ -189,6 +208,8 @@ private:
                     bool ok = false;
                     QString unused;
                     if (connect(j.path, unused)) {
+                        OwnHold hold;
+                        hold.begin();
                         detail::t_mainOverride = m_db.get();
                         ok = j.question();
                         detail::t_mainOverride = nullptr;
@@ -252,10 +273,13 @@ private:
         detail::t_mainOverride = m_db.get();
         std::size_t done = 0;
         {
+            OwnHold hold;
             db::Transaction all(*m_db);
             if (!all.isActive()) {
                 refused = true;
                 refusal = all.error();
+            } else {
+                hold.begin();
             }
             std::vector<std::pair<QString, QString>> failures;  // location, error
             for (std::size_t i = 0; !refused && i < batch.size(); ++i) {

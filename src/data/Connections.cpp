@@ -18,6 +18,8 @@ db::Connection::Options uiConnectionOptions() {
     db::Connection::Options options;
     options.busyTimeoutMs = kUiBusyWaitMs;
     options.failFastWhileHeld = true;
+    // The air's writer holds the database for one commit at a time: waited for, never failed.
+    options.waitsForOwnWriter = true;
     return options;
 }
 

@@ -20,6 +20,7 @@
 #include <QSet>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -116,9 +117,9 @@ inline void appendLine(const QString& path, const QString& line) {
     QHash<QString, qint32> kindOfFile;
     QHash<sound::Handle, QString> fileOfSource;
     QSet<sound::Handle> heardSources;
-    // Heard sources the watch has since seen stop: a player that keeps its file loaded plays the
-    // same source again for the next item of that file, which is heard again.
-    QSet<sound::Handle> stoppedSeen;
+    // Where each heard source last stood: a player that keeps its file loaded plays the same
+    // source again, from its start, for a later item of that file, which is heard again.
+    QHash<sound::Handle, double> lastPositionOf;
     // Heard sources whose first frames the output has not yet taken (the start witness), and a
     // line for each once it has: the kills wait for it.
     QHash<sound::Handle, QString> awaitingOutput;
@@ -133,11 +134,15 @@ inline void appendLine(const QString& path, const QString& line) {
         }
     };
     bool playing[5] = {};
-    sound::Handle playingSource[5] = {};
-    // `ended`: the item was over before this thread saw it play.
-    auto hear = [&](sound::Handle source, const QString& file, bool ended) {
-        if (source == 0 || (heardSources.contains(source) && !stoppedSeen.remove(source))) return;
+    // `ended`: the item was over before this thread saw it play; `position`: where its player
+    // stands now (-1 when unknown).
+    auto hear = [&](sound::Handle source, const QString& file, bool ended, double position) {
+        if (source == 0) return;
+        if (heardSources.contains(source) &&
+            (position < 0 || position + 0.5 >= lastPositionOf.value(source, 0)))
+            return;
         heardSources.insert(source);
+        lastPositionOf[source] = std::max(position, 0.0);
         if (ended) appendLine(heard, QStringLiteral("UNSEEN %1").arg(file));
         awaitingOutput.insert(source, file);
         appendLine(heard, QStringLiteral("HEARD %1 %2 %3")
@@ -169,13 +174,15 @@ inline void appendLine(const QString& path, const QString& line) {
             noteKinds(e);
             QString file = fileOfSource.value(source);
             bool sounding = false;
+            double position = -1;
             for (StudioPlayerPort* p : {e.StudioPlayer(1), e.StudioPlayer(2), e.StudioPlayer(3),
                                         e.SweeperPlayer(0), e.SweeperPlayer(1)})
                 if (p && p->channel() == source) {
                     sounding = p->PlayState() == 2;
+                    if (sounding) position = p->CurrentPosition();
                     if (file.isEmpty()) file = QFileInfo(p->filename()).fileName();
                 }
-            if (!file.isEmpty()) hear(source, file, !sounding);
+            if (!file.isEmpty()) hear(source, file, !sounding, position);
             noteOutput();
         });
     QObject::connect(&watch, &QTimer::timeout, [&] {
@@ -193,9 +200,9 @@ inline void appendLine(const QString& path, const QString& line) {
             const QString file = QFileInfo(players[i]->filename()).fileName();
             if (players[i]->channel()) fileOfSource.insert(players[i]->channel(), file);
             const bool now = players[i]->PlayState() == 2;
-            if (now && !playing[i]) hear(players[i]->channel(), file, false);
-            if (now) playingSource[i] = players[i]->channel();
-            else if (playing[i]) stoppedSeen.insert(playingSource[i]);
+            const double position = players[i]->CurrentPosition();
+            if (now && !playing[i]) hear(players[i]->channel(), file, false, position);
+            if (now) lastPositionOf[players[i]->channel()] = position;
             playing[i] = now;
         }
         // The presenter's edits clicked inside switches (the last run): a song moved down, a song

@@ -2,6 +2,8 @@
 // transaction. (The rows it keeps while another process holds the database: the song log's test.)
 
 #include <QThread>
+#include <atomic>
+#include <thread>
 
 #include "data/AirWriter.h"
 #include "data/Connections.h"
@@ -57,6 +59,63 @@ TEST_F(AirWriterTest, AWriteThatFailsForItsValuesIsReportedAndTheOthersLand) {
     const QStringList errors = takeErrors();
     ASSERT_EQ(errors.size(), 1) << errors.join('\n').toStdString();
     EXPECT_TRUE(errors[0].contains("in the broken write")) << errors[0].toStdString();
+}
+
+// The writer holds the database for a while (a commit on a disk slow to flush): the studio's own
+// statements on a connection like the studio's wait for it and land, without opening the window
+// in which they would fail at once; another connection's hold of the same length still fails
+// them after the short wait, as a busy computer's does.
+TEST_F(AirWriterTest, TheStudiosStatementsWaitForTheWritersHoldButNotForAnothersHold) {
+    db::Connection studio("StudioLike");
+    ASSERT_TRUE(studio.open(MainConnection().path(), uiConnectionOptions()));
+    const auto insertNow = [&](int id) {
+        db::Query q(studio, "INSERT INTO snMusicBroadcasts (SongID, fldDateTime) VALUES (:s, 1)");
+        return q.exec({{":s", id}});
+    };
+    const auto readNow = [&] {
+        db::Query q(studio, "SELECT COUNT(*) FROM snMusicBroadcasts");
+        return q.exec() && q.next();
+    };
+    constexpr int kHoldMs = 4 * kUiBusyWaitMs;
+    for (const bool ours : {true, false}) {
+        SCOPED_TRACE(ours ? "the writer holds" : "another connection holds");
+        std::atomic<bool> holding{false};
+        db::Connection other("Other");
+        std::thread foreign;
+        if (ours) {
+            AirWriter::post("held", "in the held write ", [&](QString& error) {
+                db::Query q(MainConnection(),
+                            "INSERT INTO snMusicBroadcasts (SongID, fldDateTime) VALUES (801, 1)");
+                if (!q.exec()) {
+                    error = q.error();
+                    return false;
+                }
+                holding = true;
+                QThread::msleep(kHoldMs);
+                return true;
+            });
+        } else {
+            ASSERT_TRUE(other.open(MainConnection().path()));
+            foreign = std::thread([&] {
+                db::Query begin(other, "BEGIN EXCLUSIVE");
+                if (!begin.exec()) return;
+                holding = true;
+                QThread::msleep(kHoldMs);
+                db::Query end(other, "COMMIT");
+                end.exec();
+            });
+        }
+        while (!holding) QThread::msleep(1);
+        const bool wrote = insertNow(ours ? 802 : 902);
+        const bool read = readNow();
+        EXPECT_EQ(wrote, ours);
+        EXPECT_EQ(read, ours);
+        if (foreign.joinable()) foreign.join();
+        ASSERT_TRUE(AirWriter::drain(20000));
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM snMusicBroadcasts WHERE SongID IN (801, 802)"), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM snMusicBroadcasts WHERE SongID = 902"), 0);
+    EXPECT_TRUE(takeErrors().isEmpty());
 }
 
 }  // namespace

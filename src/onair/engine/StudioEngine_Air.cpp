@@ -928,9 +928,12 @@ StudioEngine::SwitchResult StudioEngine::broadcastOnce(bool QuickFade, const QSt
     });
     UpdateLogs();
     if (m_preview) return SwitchResult::Done;  // the schedule refills the air's decks only
+    // An item that played to its end before its switch leaves the air to the arm after it, or
+    // silent: the next switch comes at once and refills then, so the schedule's reads and
+    // writes do not hold it back.
     step([&] {
         if (Decks().number(MixPos, 0) - Decks().number(StartPos, 0) > 4 &&
-            StudioMode == kAutomation)
+            StudioMode == kAutomation && !playedOut)
             AUTO_FillDecks(QStringLiteral("Called by BROADCAST"));
     });
     step([&] {

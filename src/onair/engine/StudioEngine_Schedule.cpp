@@ -33,8 +33,10 @@ void StudioEngine::tmrSchedule_Timer() {
     // a skip or a hand play that holds it off keeps it off.
     const bool sequencerWasOn = timers.tmrSequenceMusic.isEnabled();
     // An armed start that has fired is on air already: the switch is made before events change
-    // the decks, so that they go in behind it and not in its place.
-    if (sequencerWasOn && armedStartFired()) step([&] { tmrSequenceMusic_Timer(); });
+    // the decks, so that they go in behind it and not in its place; so is the second arm behind
+    // it when that one fired too (both sounded while this thread was held).
+    for (int i = 0; i < 3 && sequencerWasOn && armedStartFired() && !m_switching; ++i)
+        step([&] { tmrSequenceMusic_Timer(); });
     timers.tmrSequenceMusic.setEnabled(false);
     qint32 result = 0;
     step([&] {

@@ -41,6 +41,20 @@ void waitForLocks(sqlite3* handle, const int* limitMs) {
     sqlite3_busy_handler(handle, waitOnce, const_cast<int*>(limitMs));
 }
 
+namespace {
+std::atomic<int> g_ownWriterHolds{0};
+}  // namespace
+
+void noteOwnWriterHolds(bool holds) { g_ownWriterHolds.fetch_add(holds ? 1 : -1); }
+bool ownWriterHolds() { return g_ownWriterHolds.load() > 0; }
+
+int waitForOwnWriterOnce(void* connection, int tries) {
+    auto* c = static_cast<Connection*>(connection);
+    if (!ownWriterHolds()) return waitOnce(&c->m_busyWaitNowMs, tries);
+    static const int ownLimitMs = kOwnWriterWaitMs;
+    return waitOnce(const_cast<int*>(&ownLimitMs), tries);
+}
+
 FileKind fileKind(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return FileKind::Other;
@@ -116,7 +130,10 @@ bool Connection::configure(const Options& options) {
     }
     m_busyTimeoutMs = qMax(0, options.busyTimeoutMs);
     m_busyWaitNowMs = m_busyTimeoutMs;
-    waitForLocks(m_handle, &m_busyWaitNowMs);
+    if (options.waitsForOwnWriter)
+        sqlite3_busy_handler(m_handle, waitForOwnWriterOnce, this);
+    else
+        waitForLocks(m_handle, &m_busyWaitNowMs);
     m_heldWindowMs = options.failFastWhileHeld ? qMax(1, options.heldWindowMs) : 0;
     m_heldUntilMs = -1;
     if (!options.readOnly) {

@@ -30,6 +30,14 @@ void waitForLocks(sqlite3* handle, const int* limitMs);
 // ("Standard Jet DB" / "Standard ACE DB" at offset 4). Missing or unreadable files are Other.
 FileKind fileKind(const QString& path);
 
+// A writer of this process on a connection of its own (the air's writer) says while it holds
+// the database. A connection opened with waitsForOwnWriter waits for it as long as that lasts,
+// at most kOwnWriterWaitMs: one commit of ours on a slow disk, not another computer's hold, so it
+// neither fails the statement nor opens the fail-fast window.
+inline constexpr int kOwnWriterWaitMs = 10000;
+void noteOwnWriterHolds(bool holds);
+bool ownWriterHolds();
+
 class Connection {
 public:
     struct Options {
@@ -42,6 +50,7 @@ public:
         // busy timeout in every such window. Callers already treat a busy failure as "later".
         bool failFastWhileHeld = false;
         int heldWindowMs = 1000;
+        bool waitsForOwnWriter = false;
         // Page cache of this connection: the songs index scans the whole songs table, which
         // must not go back to the file for every page.
         int cacheKiB = 65536;
@@ -100,6 +109,7 @@ private:
     // The fail-fast window (Options::failFastWhileHeld): its end, or -1 while none runs.
     int m_busyTimeoutMs = 0;
     int m_busyWaitNowMs = 0;  // read by the busy handler at each try
+    friend int waitForOwnWriterOnce(void* connection, int tries);
     int m_heldWindowMs = 0;
     qint64 m_heldUntilMs = -1;
 };
