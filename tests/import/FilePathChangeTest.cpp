@@ -9,6 +9,7 @@
 #include "shell/LibraryServices.h"
 #include "shell/ShellJumps.h"
 #include "shell/frmGen_ControlPanel.h"
+#include "support/StockSqlite.h"
 #include "support/TopWindows.h"
 
 using namespace brivon;
@@ -234,6 +235,73 @@ TEST_F(FilePathChangeTest, AFullDiskHalfWayLeavesTheWholeAreaAsItWas) {
     EXPECT_TRUE(errors[0].contains("database or disk is full")) << errors[0].toStdString();
     EXPECT_TRUE(errors[0].contains("no file name of this area was changed"));
     EXPECT_FALSE(db().inTransaction());
+}
+
+// Start changes every ticked area in one transaction: a fault in a later area leaves the earlier
+// areas' names as they were too (the station read with the stock sqlite3), and the list says that
+// nothing was changed; with no fault both areas change.
+TEST_F(FilePathChangeTest, AFaultInALaterAreaLeavesEveryAreaAsItWas) {
+    const struct {
+        const char* name;
+        const char* arrange;  // on the program's connection, before the stock tool's first dump
+        const char* undo;
+        const char* error;  // nullptr: the control, which changes both areas
+    } cases[] = {
+        {"a full disk", "", "PRAGMA max_page_count = 1073741823", "database or disk is full"},
+        {"the database ending the change",
+         "CREATE TRIGGER ending_save BEFORE UPDATE ON Elements_List WHEN "
+         "substr(OLD.fldFilename, -10) = 'j00299.mp3' BEGIN SELECT RAISE(ROLLBACK, 'row is "
+         "locked'); END",
+         "DROP TRIGGER ending_save", "row is locked"},
+        {"no fault", "", "", nullptr},
+    };
+    addSong({{"fldFilename", "D:\\Audio\\a.mp3"}});
+    addSong({{"fldFilename", "D:\\Audio\\b.mp3"}});
+    // Jingles enough that their longer names need pages the full disk has not.
+    ASSERT_TRUE(
+        db().exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE "
+                  "i < 300) INSERT INTO Elements_List (fldElementType, fldFilename) "
+                  "SELECT 2, printf('D:\\Audio\\j%05d.mp3', i) FROM n"));
+    const QString to = "E:\\Music\\" + QString(200, 'x') + "\\";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (*c.arrange) {
+            ASSERT_TRUE(db().exec(c.arrange));
+        }
+        const test::StockSqliteRun before = test::runStockSqlite(db().path(), ".dump");
+        ASSERT_EQ(before.exitCode, 0) << before.errors.toStdString();
+        if (QString(c.name) == "a full disk") {
+            const qint64 pages = db::scalar(db(), "PRAGMA page_count")->toLongLong();
+            ASSERT_TRUE(db().exec(QString("PRAGMA max_page_count = %1").arg(pages + 2)));
+        }
+        frmGen_ChangeFilePaths* w = opened();
+        w->txtPathFrom->setText("D:\\Audio\\");
+        w->txtPathTo->setText(to);
+        w->chkSongs->setChecked(true);
+        w->chkJingles->setChecked(true);
+        EXPECT_TRUE(w->startConversion());
+        const test::StockSqliteRun after = test::runStockSqlite(db().path(), ".dump");
+        if (*c.undo) {
+            ASSERT_TRUE(db().exec(c.undo));
+        }
+        EXPECT_FALSE(db().inTransaction());
+        const QStringList errors = takeErrors();
+        if (!c.error) {
+            EXPECT_TRUE(errors.isEmpty()) << errors.join(" | ").toStdString();
+            EXPECT_EQ(count("SELECT COUNT(*) FROM snDatabase WHERE fldFilename LIKE 'E:%'"), 2);
+            EXPECT_EQ(count("SELECT COUNT(*) FROM Elements_List WHERE fldFilename LIKE 'E:%'"),
+                      300);
+            EXPECT_TRUE(results(w).contains("<msgTracksReplaced>: 300"));
+            continue;
+        }
+        EXPECT_EQ(after.output.toStdString(), before.output.toStdString());
+        EXPECT_EQ(results(w), (QStringList{"<chkSongs>", "<msgTracksReplaced>: 0", "<chkJingles>",
+                                           "<msgDatabaseError>", "<msgTracksReplaced>: 0"}));
+        ASSERT_EQ(errors.size(), 1) << errors.join(" | ").toStdString();
+        EXPECT_TRUE(errors[0].contains(c.error)) << errors[0].toStdString();
+        EXPECT_TRUE(errors[0].contains("no file name was changed")) << errors[0].toStdString();
+    }
+    EXPECT_EQ(test::stockIntegrityCheck(db().path()), "ok");
 }
 
 TEST_F(FilePathChangeTest, TheResultsKeepTheirNewestLinesBehindTheTitle) {
