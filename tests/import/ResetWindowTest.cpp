@@ -188,17 +188,7 @@ TEST_F(ResetWindowTest, AFaultLeavesEachAreaWholeOrAsItWasAndNamesTheStoppedOnes
     };
     for (const auto& fault : faults) {
         SCOPED_TRACE(fault.name);
-        const qint64 artist = insert("snArtists", {{"fldName", "Station Artist"}});
-        insert("snDatabase", {{"fldTitle", "Station Song"}, {"fldArtistCode", artist}});
-        insert("Elements_List", {{"fldElementType", 2}, {"fldTitle", "Station Jingle"}});
-        insert("Elements_List", {{"fldElementType", 6}, {"fldTitle", "Station Sweeper"}});
-        insert("Com_Files", {{"fldComTitle", "Station Spot"}});
-        insert("Com_Clients", {{"fldName", "Station Client"}});
-        insert("Pallettes", {{"palTitle", "Station Palette"}});
-        const qint64 clock = insert("Clocks_Names", {{"ClockTitle", "Station Clock"}});
-        insert("Clocks_Schedule", {{"fldClockRefNumber", clock}, {"fldPosition", 1}});
-        insert("Blocks_Schedule", {{"title", "Station Day Plan"}, {"position", 1}});
-        insert("Playlists_Titles", {{"fldTitle", "Station Playlist"}});
+        seedEveryArea();
         std::vector<std::string> before;
         for (const auto& a : areas) {
             before.push_back(rowsOf(a.rows));
