@@ -1,7 +1,14 @@
 // The file path change window on a copy of the shipped main database, offscreen.
 #include <QApplication>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+#include <cstdio>
 
 #include "core/MessageBoxes.h"
+#include "data/Connections.h"
 #include "import/AudioImportInstall.h"
 #include "import/ImportFixture.h"
 #include "import/frmGen_ChangeFilePaths.h"
@@ -302,6 +309,75 @@ TEST_F(FilePathChangeTest, AFaultInALaterAreaLeavesEveryAreaAsItWas) {
         EXPECT_TRUE(errors[0].contains("no file name was changed")) << errors[0].toStdString();
     }
     EXPECT_EQ(test::stockIntegrityCheck(db().path()), "ok");
+}
+
+constexpr char kKilledVariable[] = "BRIVON_TEST_PATHS_KILLED";
+
+// The converting program: says where its station is once the jingles are half-way, then waits to
+// be killed.
+TEST_F(FilePathChangeTest, KilledChild) {
+    const QByteArray report = qgetenv(kKilledVariable);
+    if (report.isEmpty()) GTEST_SKIP() << "run by KilledHalfWayLeavesEveryAreaAsItWas";
+    addSong({{"fldFilename", "D:\\Audio\\a.mp3"}});
+    ASSERT_TRUE(
+        db().exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE "
+                  "i < 300) INSERT INTO Elements_List (fldElementType, fldFilename) "
+                  "SELECT 2, printf('D:\\Audio\\j%05d.mp3', i) FROM n"));
+    const test::StockSqliteRun before = test::runStockSqlite(db().path(), ".dump");
+    ASSERT_EQ(before.exitCode, 0) << before.errors.toStdString();
+    QFile out(QString::fromLocal8Bit(report) + "/before.sql");
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(before.output.toUtf8());
+    out.close();
+    frmGen_ChangeFilePaths* w = opened();
+    QTimer timer;
+    timer.setInterval(0);
+    QObject::connect(&timer, &QTimer::timeout, &timer, [w] {
+        if (w->lblRecordsProcessed->text() != "151 / 300") return;
+        std::printf("half-way %s\n", MainConnection().path().toLocal8Bit().constData());
+        std::fflush(stdout);
+        for (;;) QThread::sleep(1);  // until killed
+    });
+    timer.start();
+    w->txtPathFrom->setText("D:\\Audio\\");
+    w->txtPathTo->setText("E:\\Music\\");
+    w->chkSongs->setChecked(true);
+    w->chkJingles->setChecked(true);
+    w->startConversion();
+    FAIL() << "the conversion ended before it was killed";
+}
+
+// Killed half-way through the second area: the stock sqlite3 finds the station as it was, the
+// first area's names among it.
+TEST_F(FilePathChangeTest, KilledHalfWayLeavesEveryAreaAsItWas) {
+    QTemporaryDir report;
+    ASSERT_TRUE(report.isValid());
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(kKilledVariable, report.path());
+    env.insert("TMPDIR", report.path());  // the killed program's folders go with ours
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_filter=FilePathChangeTest.KilledChild"});
+    ASSERT_TRUE(child.waitForStarted(30000));
+    QByteArray said;
+    // Does not hang: the child is half-way in seconds.
+    while (!said.contains("half-way") && child.waitForReadyRead(120000))
+        said += child.readAllStandardOutput();
+    while (!said.endsWith('\n') && child.waitForReadyRead(10000))
+        said += child.readAllStandardOutput();
+    ASSERT_TRUE(said.contains("half-way"))
+        << said.toStdString() << child.readAllStandardError().toStdString();
+    child.kill();
+    ASSERT_TRUE(child.waitForFinished(30000));
+    const QString station =
+        QString::fromLocal8Bit(said.mid(said.indexOf("half-way") + 9)).trimmed();
+    QFile before(report.filePath("before.sql"));
+    ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+    const test::StockSqliteRun after = test::runStockSqlite(station, ".dump");
+    EXPECT_EQ(after.exitCode, 0) << after.errors.toStdString();
+    EXPECT_EQ(after.output.toStdString(), before.readAll().toStdString());
+    EXPECT_EQ(test::stockIntegrityCheck(station), "ok");
 }
 
 TEST_F(FilePathChangeTest, TheResultsKeepTheirNewestLinesBehindTheTitle) {
