@@ -117,6 +117,12 @@ bool SourceHasColumns(db::SourceDatabase& source, const QString& table, const QS
                 why = QStringLiteral("%1 is damaged: the table %2 has no column %3")
                           .arg(file, source.tableName(table), c);
                 break;
+            } else if (!source.columnTypeReadable(table, c)) {
+                why = QStringLiteral(
+                          "%1 is damaged: the column %3 of the table %2 has a type "
+                          "that cannot be read")
+                          .arg(file, source.tableName(table), source.columnName(table, c));
+                break;
             }
     if (why.isEmpty()) return true;
     ReportError(why + QStringLiteral("; nothing was imported or changed\r\n") + location);

@@ -473,6 +473,14 @@ qint16 copyTable(const QString& tableText, const QString& caption, const ValueFi
                         .arg(t.table, QDir::toNativeSeparators(source.path()), location));
         return kCopyFailed;
     }
+    // A column whose type cannot be read would bring other bytes as its values.
+    for (const QString& c : columnNames)
+        if (!source.columnTypeReadable(t.table, c)) {
+            ReportError(QStringLiteral("%1: not copied: %2 is damaged: the column %3 of the table "
+                                       "has a type that cannot be read\r\n%4")
+                            .arg(t.table, QDir::toNativeSeparators(source.path()), c, location));
+            return kCopyFailed;
+        }
     db::Connection& main = MainConnection();
     // An SQLite source without a value filter moves its rows inside SQLite; it is attached here
     // when the driver did not attach it (a copy on its own, outside any transaction), and

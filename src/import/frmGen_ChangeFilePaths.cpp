@@ -240,8 +240,35 @@ bool frmGen_ChangeFilePaths::startConversion() {
     lblResults->show();
     lstResults->show();
     QCoreApplication::processEvents();
-    for (const Area& a : kAreas)
-        if ((this->*a.box)->isChecked()) MakeNewPath(a.kind);
+    // Each area's own transaction becomes a savepoint of this one.
+    db::Transaction run(MainConnection());
+    m_runFault = run.isActive() ? QString() : run.error();
+    m_inRun = run.isActive();
+    std::vector<const Area*> ran;
+    for (const Area& a : kAreas) {
+        if (!m_runFault.isEmpty()) break;
+        if (!(this->*a.box)->isChecked()) continue;
+        ran.push_back(&a);
+        MakeNewPath(a.kind);
+    }
+    m_inRun = false;
+    if (m_runFault.isEmpty() && !run.commit()) {
+        m_runFault = run.error();
+        ReportError(lang("msgDatabaseError") + QStringLiteral("\r\n") + m_runFault +
+                    QStringLiteral("; no file name was changed"));
+    }
+    if (!m_runFault.isEmpty()) {
+        if (run.isActive()) run.rollback();
+        // The names listed as saved were taken back with the rest: the list shows the areas as
+        // they now stand.
+        lstResults->clear();
+        for (const Area* a : ran) {
+            addResult(lang(a->key));
+            if (a == ran.back()) addResult(lang("msgDatabaseError"));
+            addResult(lang("msgTracksReplaced") + QStringLiteral(": 0"));
+        }
+        if (ran.empty()) addResult(lang("msgDatabaseError"));
+    }
     setEnabled(true);
     return true;
 }
@@ -346,6 +373,11 @@ int frmGen_ChangeFilePaths::MakeNewPath(int kind) {
                 fault = error;
                 return;
             }
+            if (!MainConnection().inTransaction() && m_inRun) {
+                // The database ended the whole Start's change, the other areas' names with it.
+                fault = error.isEmpty() ? QStringLiteral("The database ended the change") : error;
+                return;
+            }
             if (!MainConnection().inTransaction()) {
                 batch.reset();
                 failed(error.isEmpty() ? QStringLiteral("The row was not saved: ") + c.name : error);
@@ -380,7 +412,12 @@ int frmGen_ChangeFilePaths::MakeNewPath(int kind) {
     if (!fault.isEmpty()) {
         batch.reset();  // rolls back every name of the area
         pending.clear();
-        failed(fault + QStringLiteral("; no file name of this area was changed"));
+        if (m_inRun) {
+            m_runFault = fault;
+            failed(fault + QStringLiteral("; no file name was changed"));
+        } else {
+            failed(fault + QStringLiteral("; no file name of this area was changed"));
+        }
     }
     commit();
     addResult(lang("msgTracksReplaced") + QStringLiteral(": ") + QString::number(saved));

@@ -39,7 +39,9 @@ public:
     // in one transaction; the number of rows saved. A row refused for itself is reported and
     // left; a fault of the storage leaves the whole area as it was (0).
     int MakeNewPath(int kind);
-    // The Start command; false when a folder box was refused.
+    // The Start command; false when a folder box was refused. The ticked areas change in one
+    // transaction: a fault of the storage, or the database ending the change, in any of them
+    // leaves every stored name as it was, and the list says so.
     bool startConversion();
     void cmdOK_Click();
 
@@ -74,6 +76,9 @@ protected:
 
 private:
     void addResult(const QString& line);
+    // The fault that ends the running Start's transaction; empty while it holds.
+    QString m_runFault;
+    bool m_inRun = false;
     bool takeFolder(QLineEdit* box, const char* refusal);
 };
 

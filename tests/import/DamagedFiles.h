@@ -12,6 +12,9 @@
 namespace brivon::test {
 
 constexpr int kJetPage = 4096;
+// A Jet 4 table definition of JetWriter's (no indexes): its column entries from this offset on.
+constexpr int kJetColumns = 63;
+constexpr int kJetColumnEntry = 25;
 
 // The pages of a Jet 4 file that JetWriter wrote: the definitions of the tables that have rows,
 // in order (the catalog's apart), and the first row page of each.

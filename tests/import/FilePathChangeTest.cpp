@@ -1,7 +1,14 @@
 // The file path change window on a copy of the shipped main database, offscreen.
 #include <QApplication>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+#include <cstdio>
 
 #include "core/MessageBoxes.h"
+#include "data/Connections.h"
 #include "import/AudioImportInstall.h"
 #include "import/ImportFixture.h"
 #include "import/frmGen_ChangeFilePaths.h"
@@ -9,6 +16,7 @@
 #include "shell/LibraryServices.h"
 #include "shell/ShellJumps.h"
 #include "shell/frmGen_ControlPanel.h"
+#include "support/StockSqlite.h"
 #include "support/TopWindows.h"
 
 using namespace brivon;
@@ -234,6 +242,142 @@ TEST_F(FilePathChangeTest, AFullDiskHalfWayLeavesTheWholeAreaAsItWas) {
     EXPECT_TRUE(errors[0].contains("database or disk is full")) << errors[0].toStdString();
     EXPECT_TRUE(errors[0].contains("no file name of this area was changed"));
     EXPECT_FALSE(db().inTransaction());
+}
+
+// Start changes every ticked area in one transaction: a fault in a later area leaves the earlier
+// areas' names as they were too (the station read with the stock sqlite3), and the list says that
+// nothing was changed; with no fault both areas change.
+TEST_F(FilePathChangeTest, AFaultInALaterAreaLeavesEveryAreaAsItWas) {
+    const struct {
+        const char* name;
+        const char* arrange;  // on the program's connection, before the stock tool's first dump
+        const char* undo;
+        const char* error;  // nullptr: the control, which changes both areas
+    } cases[] = {
+        {"a full disk", "", "PRAGMA max_page_count = 1073741823", "database or disk is full"},
+        {"the database ending the change",
+         "CREATE TRIGGER ending_save BEFORE UPDATE ON Elements_List WHEN "
+         "substr(OLD.fldFilename, -10) = 'j00299.mp3' BEGIN SELECT RAISE(ROLLBACK, 'row is "
+         "locked'); END",
+         "DROP TRIGGER ending_save", "row is locked"},
+        {"no fault", "", "", nullptr},
+    };
+    addSong({{"fldFilename", "D:\\Audio\\a.mp3"}});
+    addSong({{"fldFilename", "D:\\Audio\\b.mp3"}});
+    // Jingles enough that their longer names need pages the full disk has not.
+    ASSERT_TRUE(
+        db().exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE "
+                  "i < 300) INSERT INTO Elements_List (fldElementType, fldFilename) "
+                  "SELECT 2, printf('D:\\Audio\\j%05d.mp3', i) FROM n"));
+    const QString to = "E:\\Music\\" + QString(200, 'x') + "\\";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (*c.arrange) {
+            ASSERT_TRUE(db().exec(c.arrange));
+        }
+        const test::StockSqliteRun before = test::runStockSqlite(db().path(), ".dump");
+        ASSERT_EQ(before.exitCode, 0) << before.errors.toStdString();
+        if (QString(c.name) == "a full disk") {
+            const qint64 pages = db::scalar(db(), "PRAGMA page_count")->toLongLong();
+            ASSERT_TRUE(db().exec(QString("PRAGMA max_page_count = %1").arg(pages + 2)));
+        }
+        frmGen_ChangeFilePaths* w = opened();
+        w->txtPathFrom->setText("D:\\Audio\\");
+        w->txtPathTo->setText(to);
+        w->chkSongs->setChecked(true);
+        w->chkJingles->setChecked(true);
+        EXPECT_TRUE(w->startConversion());
+        const test::StockSqliteRun after = test::runStockSqlite(db().path(), ".dump");
+        if (*c.undo) {
+            ASSERT_TRUE(db().exec(c.undo));
+        }
+        EXPECT_FALSE(db().inTransaction());
+        const QStringList errors = takeErrors();
+        if (!c.error) {
+            EXPECT_TRUE(errors.isEmpty()) << errors.join(" | ").toStdString();
+            EXPECT_EQ(count("SELECT COUNT(*) FROM snDatabase WHERE fldFilename LIKE 'E:%'"), 2);
+            EXPECT_EQ(count("SELECT COUNT(*) FROM Elements_List WHERE fldFilename LIKE 'E:%'"),
+                      300);
+            EXPECT_TRUE(results(w).contains("<msgTracksReplaced>: 300"));
+            continue;
+        }
+        EXPECT_EQ(after.output.toStdString(), before.output.toStdString());
+        EXPECT_EQ(results(w), (QStringList{"<chkSongs>", "<msgTracksReplaced>: 0", "<chkJingles>",
+                                           "<msgDatabaseError>", "<msgTracksReplaced>: 0"}));
+        ASSERT_EQ(errors.size(), 1) << errors.join(" | ").toStdString();
+        EXPECT_TRUE(errors[0].contains(c.error)) << errors[0].toStdString();
+        EXPECT_TRUE(errors[0].contains("no file name was changed")) << errors[0].toStdString();
+    }
+    EXPECT_EQ(test::stockIntegrityCheck(db().path()), "ok");
+}
+
+constexpr char kKilledVariable[] = "BRIVON_TEST_PATHS_KILLED";
+
+// The converting program: says where its station is once the jingles are half-way, then waits to
+// be killed.
+TEST_F(FilePathChangeTest, KilledChild) {
+    const QByteArray report = qgetenv(kKilledVariable);
+    if (report.isEmpty()) GTEST_SKIP() << "run by KilledHalfWayLeavesEveryAreaAsItWas";
+    addSong({{"fldFilename", "D:\\Audio\\a.mp3"}});
+    ASSERT_TRUE(
+        db().exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE "
+                  "i < 300) INSERT INTO Elements_List (fldElementType, fldFilename) "
+                  "SELECT 2, printf('D:\\Audio\\j%05d.mp3', i) FROM n"));
+    const test::StockSqliteRun before = test::runStockSqlite(db().path(), ".dump");
+    ASSERT_EQ(before.exitCode, 0) << before.errors.toStdString();
+    QFile out(QString::fromLocal8Bit(report) + "/before.sql");
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(before.output.toUtf8());
+    out.close();
+    frmGen_ChangeFilePaths* w = opened();
+    QTimer timer;
+    timer.setInterval(0);
+    QObject::connect(&timer, &QTimer::timeout, &timer, [w] {
+        if (w->lblRecordsProcessed->text() != "151 / 300") return;
+        std::printf("half-way %s\n", MainConnection().path().toLocal8Bit().constData());
+        std::fflush(stdout);
+        for (;;) QThread::sleep(1);  // until killed
+    });
+    timer.start();
+    w->txtPathFrom->setText("D:\\Audio\\");
+    w->txtPathTo->setText("E:\\Music\\");
+    w->chkSongs->setChecked(true);
+    w->chkJingles->setChecked(true);
+    w->startConversion();
+    FAIL() << "the conversion ended before it was killed";
+}
+
+// Killed half-way through the second area: the stock sqlite3 finds the station as it was, the
+// first area's names among it.
+TEST_F(FilePathChangeTest, KilledHalfWayLeavesEveryAreaAsItWas) {
+    QTemporaryDir report;
+    ASSERT_TRUE(report.isValid());
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(kKilledVariable, report.path());
+    env.insert("TMPDIR", report.path());  // the killed program's folders go with ours
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_filter=FilePathChangeTest.KilledChild"});
+    ASSERT_TRUE(child.waitForStarted(30000));
+    QByteArray said;
+    // Does not hang: the child is half-way in seconds.
+    while (!said.contains("half-way") && child.waitForReadyRead(120000))
+        said += child.readAllStandardOutput();
+    while (!said.endsWith('\n') && child.waitForReadyRead(10000))
+        said += child.readAllStandardOutput();
+    ASSERT_TRUE(said.contains("half-way"))
+        << said.toStdString() << child.readAllStandardError().toStdString();
+    child.kill();
+    ASSERT_TRUE(child.waitForFinished(30000));
+    const QString station =
+        QString::fromLocal8Bit(said.mid(said.indexOf("half-way") + 9)).trimmed();
+    QFile before(report.filePath("before.sql"));
+    ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+    const test::StockSqliteRun after = test::runStockSqlite(station, ".dump");
+    EXPECT_EQ(after.exitCode, 0) << after.errors.toStdString();
+    EXPECT_EQ(after.output.toStdString(), before.readAll().toStdString());
+    EXPECT_EQ(test::stockIntegrityCheck(station), "ok");
 }
 
 TEST_F(FilePathChangeTest, TheResultsKeepTheirNewestLinesBehindTheTitle) {

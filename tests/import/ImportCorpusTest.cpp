@@ -109,12 +109,22 @@ CREATE TABLE Invoices (ID LONG, Customer LONG, Amount DOUBLE);
 INSERT INTO Invoices VALUES (1, 1, 12.5);
 )";
 
-enum class Fault { Half, LastPage, Definition, ColumnNames, RowMap, OtherProgram, None };
+enum class Fault {
+    Half,
+    LastPage,
+    Definition,
+    ColumnNames,
+    ColumnType,
+    RowMap,
+    OtherProgram,
+    None
+};
 const std::pair<Fault, const char*> kFaults[] = {
     {Fault::Half, "cut to half"},
     {Fault::LastPage, "the last page cut"},
     {Fault::Definition, "the table definition's bytes flipped"},
     {Fault::ColumnNames, "only the column names changed"},
+    {Fault::ColumnType, "only a column's type changed"},
     {Fault::RowMap, "the first data page's row map flipped"},
     {Fault::OtherProgram, "another program's database"},
 };
@@ -234,6 +244,11 @@ void damageJetFile(const QString& path, Fault fault) {
             ASSERT_GT(changed, 8);
             break;
         }
+        case Fault::ColumnType:
+            // The type byte of the table's second column, one every import reads, made one
+            // that Jet has not.
+            bytes[definition + kJetColumns + kJetColumnEntry] = char(0x2A);
+            break;
         case Fault::RowMap: {
             const int count = quint8(bytes[rows + 12]) | quint8(bytes[rows + 13]) << 8;
             ASSERT_GT(count, 0);
@@ -318,25 +333,6 @@ protected:
         SourceConnection().close();
         deleteTopLevelWindows();
         ImportFixture::TearDown();
-    }
-
-    // A row in every area the imports touch.
-    void seedEveryArea() {
-        const qint64 artist = insert("snArtists", {{"fldName", "Station Artist"}});
-        const qint64 category = insert("snCat1", {{"fldMusicType", "Station Category"}});
-        insert("snDatabase",
-               {{"fldTitle", "Station Song"}, {"fldArtistCode", artist}, {"fldCat1a", category}});
-        insert("Elements_List", {{"fldElementType", 6}, {"fldTitle", "Station Sweeper"}});
-        insert("Elements_List", {{"fldElementType", 2}, {"fldTitle", "Station Jingle"}});
-        insert("Com_Files", {{"fldComTitle", "Station Spot"}});
-        insert("Com_Clients", {{"fldName", "Station Client"}});
-        insert("Com_AddCompanies", {{"fldCompanyName", "Station Company"}});
-        insert("Playlists_Titles", {{"fldTitle", "Station Playlist"}});
-        insert("Pallettes", {{"palTitle", "Station Palette"}});
-        const qint64 clock = insert("Clocks_Names", {{"ClockTitle", "Station Clock"}});
-        insert("Clocks_Schedule", {{"fldClockRefNumber", clock}, {"fldPosition", 1}});
-        insert("Blocks_Schedule", {{"title", "Station Day Plan"}, {"position", 1}});
-        insert("Blocks_SpecialDates", {{"fldDisplayedDate", "Station Date"}});
     }
 
     // Every table of the station as the stock tool dumps it.
@@ -438,6 +434,8 @@ TEST_P(ImportCorpus, ADamagedOrForeignSourceChangesNothingAndTheControlImports) 
     ASSERT_NE(before.find("Station Clock"), std::string::npos);
     for (const auto& [fault, what] : kFaults) {
         SCOPED_TRACE(what);
+        // SQLite reads every declared type: its values keep the kind they were stored with.
+        if (fault == Fault::ColumnType && !source.script) continue;
         writeSource(source, fault);
         if (HasFatalFailure()) return;
         importThroughTheWizard(source, mode.replace);
@@ -449,6 +447,11 @@ TEST_P(ImportCorpus, ADamagedOrForeignSourceChangesNothingAndTheControlImports) 
         const QString errors = takeErrors().join(u'|');
         if (fault == Fault::ColumnNames && source.script) {
             EXPECT_TRUE(errors.contains(QLatin1String("has no column"))) << errors.toStdString();
+        }
+        if (fault == Fault::ColumnType) {
+            EXPECT_TRUE(errors.contains(QLatin1String("is damaged: the column")) &&
+                        errors.contains(QLatin1String("has a type that cannot be read")))
+                << errors.toStdString();
         }
         if (fault == Fault::Half || fault == Fault::LastPage) {
             EXPECT_TRUE(errors.contains(QLatin1String("damaged"))) << errors.toStdString();

@@ -44,6 +44,25 @@ protected:
     }
     QString audioPath(const QString& name) const { return m_audio.filePath(name); }
 
+    // A row named "Station ..." in every area the imports and resets touch.
+    void seedEveryArea() {
+        const qint64 artist = insert("snArtists", {{"fldName", "Station Artist"}});
+        const qint64 category = insert("snCat1", {{"fldMusicType", "Station Category"}});
+        insert("snDatabase",
+               {{"fldTitle", "Station Song"}, {"fldArtistCode", artist}, {"fldCat1a", category}});
+        insert("Elements_List", {{"fldElementType", 6}, {"fldTitle", "Station Sweeper"}});
+        insert("Elements_List", {{"fldElementType", 2}, {"fldTitle", "Station Jingle"}});
+        insert("Com_Files", {{"fldComTitle", "Station Spot"}});
+        insert("Com_Clients", {{"fldName", "Station Client"}});
+        insert("Com_AddCompanies", {{"fldCompanyName", "Station Company"}});
+        insert("Playlists_Titles", {{"fldTitle", "Station Playlist"}});
+        insert("Pallettes", {{"palTitle", "Station Palette"}});
+        const qint64 clock = insert("Clocks_Names", {{"ClockTitle", "Station Clock"}});
+        insert("Clocks_Schedule", {{"fldClockRefNumber", clock}, {"fldPosition", 1}});
+        insert("Blocks_Schedule", {{"title", "Station Day Plan"}, {"position", 1}});
+        insert("Blocks_SpecialDates", {{"fldDisplayedDate", "Station Date"}});
+    }
+
     // Runs a tagging tool; the case fails when it cannot.
     static void tool(const QString& program, const QStringList& arguments) {
         QProcess p;

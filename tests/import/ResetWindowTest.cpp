@@ -1,6 +1,8 @@
 // The reset window on a copy of the shipped main database, offscreen, its questions answered by
 // the test's message box presenter.
 #include <QApplication>
+#include <functional>
+#include <memory>
 
 #include "core/MessageBoxes.h"
 #include "core/Windows.h"
@@ -8,9 +10,11 @@
 #include "import/ImportFixture.h"
 #include "import/frmDeleteAll.h"
 #include "onair/engine/OnAirServices.h"
+#include "platform/db/Connection.h"
 #include "shell/LibraryServices.h"
 #include "shell/ShellJumps.h"
 #include "shell/frmGen_ControlPanel.h"
+#include "support/StockSqlite.h"
 #include "support/TopWindows.h"
 
 using namespace brivon;
@@ -134,6 +138,91 @@ TEST_F(ResetWindowTest, AFailedAreaIsNamedInsteadOfSuccessAndTheOthersRun) {
     const QStringList errors = takeErrors();
     ASSERT_EQ(errors.size(), 1);
     EXPECT_TRUE(errors[0].contains("locked by another workstation"));
+}
+
+// Every area ticked with its default rows, while another workstation holds the station and on a
+// disk that cannot grow it: an area the fault stops stays as it was row for row (read with the
+// stock sqlite3) and is named in place of the success; every other area is reset whole.
+TEST_F(ResetWindowTest, AFaultLeavesEachAreaWholeOrAsItWasAndNamesTheStoppedOnes) {
+    const struct {
+        const char* caption;  // the box's text, as the failure names it
+        const char* rows;     // its rows, as the stock tool lists them
+    } areas[] = {
+        {"<Songs>", "SELECT * FROM snDatabase; SELECT * FROM snArtists; SELECT * FROM snCat1;"},
+        {"Jingles", "SELECT * FROM Elements_List WHERE fldElementType = 2;"},
+        {"<Commercials>", "SELECT * FROM Com_Files; SELECT * FROM Com_Clients;"},
+        {"Sweepers", "SELECT * FROM Elements_List WHERE fldElementType = 6;"},
+        {"Instant Jingles", "SELECT * FROM Pallettes;"},
+        {"Auto Program Scheduler",
+         "SELECT * FROM Clocks_Names; SELECT * FROM Clocks_Schedule; SELECT * FROM "
+         "Blocks_Schedule;"},
+        {"<cmdPlaylistsDatabase>", "SELECT * FROM Playlists_Titles;"},
+    };
+    std::unique_ptr<db::Connection> other;
+    const struct {
+        const char* name;
+        std::function<void()> arrange, undo;
+        const char* error;
+        bool everyAreaStopped;
+    } faults[] = {
+        {"another workstation writing",
+         [&] {
+             other = std::make_unique<db::Connection>("other-workstation");
+             ASSERT_TRUE(other->open(db().path()));
+             ASSERT_TRUE(other->exec("BEGIN IMMEDIATE"));
+         },
+         [&] { other.reset(); }, "locked", true},
+        // Resets free more pages than their default rows take: none needs to stop.
+        {"a full disk",
+         [&] {
+             ASSERT_TRUE(db().exec("VACUUM"));  // no free page left, and none to be had
+             ASSERT_TRUE(
+                 db().exec(QString("PRAGMA max_page_count = %1").arg(count("PRAGMA page_count"))));
+         },
+         [&] { ASSERT_TRUE(db().exec("PRAGMA max_page_count = 1073741823")); }, "full", false},
+    };
+    const auto rowsOf = [&](const char* sql) {
+        const test::StockSqliteRun run = test::runStockSqlite(db().path(), QString(sql));
+        EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+        return run.output.toStdString();
+    };
+    for (const auto& fault : faults) {
+        SCOPED_TRACE(fault.name);
+        seedEveryArea();
+        std::vector<std::string> before;
+        for (const auto& a : areas) {
+            before.push_back(rowsOf(a.rows));
+            ASSERT_NE(before.back().find("Station"), std::string::npos) << a.caption;
+        }
+        fault.arrange();
+        if (HasFatalFailure()) return;
+        m_boxes.clear();
+        frmDeleteAll* w = opened();
+        w->checkAll();
+        w->chkRestoreDefaultDatabase->setChecked(true);
+        const QStringList failed = w->deleteTicked();
+        fault.undo();
+        ASSERT_EQ(m_boxes.size(), 2);
+        EXPECT_EQ(m_boxes[1], failed.isEmpty() ? QString("<DeleteSuccess>")
+                                               : "<msgResetFailedAreas>\r\n" + failed.join("\r\n"));
+        if (fault.everyAreaStopped) {
+            EXPECT_EQ(failed.size(), 13);  // every box
+        }
+        for (size_t i = 0; i < std::size(areas); ++i) {
+            SCOPED_TRACE(areas[i].caption);
+            const std::string after = rowsOf(areas[i].rows);
+            if (failed.contains(areas[i].caption))
+                EXPECT_EQ(after, before[i]);
+            else
+                EXPECT_EQ(after.find("Station"), std::string::npos) << after;
+        }
+        const QStringList errors = takeErrors();
+        EXPECT_EQ(errors.size(), failed.size());
+        for (const QString& error : errors)
+            EXPECT_TRUE(error.contains(fault.error)) << error.toStdString();
+        EXPECT_FALSE(db().inTransaction());
+        EXPECT_EQ(test::stockIntegrityCheck(db().path()), "ok");
+    }
 }
 
 }  // namespace

@@ -391,6 +391,48 @@ QString SourceDatabase::columnName(const QString& table, const QString& column) 
     return at < 0 ? QString() : all[at];
 }
 
+bool SourceDatabase::columnTypeReadable(const QString& table, const QString& column) const {
+    const QString stored = columnName(table, column);
+    if (stored.isEmpty()) return false;
+    if (m_sqlite) return true;
+    MdbTableDef* t =
+        mdb_read_table_by_name(m_jet->mdb, tableName(table).toUtf8().data(), MDB_TABLE);
+    if (!t) return false;
+    bool readable = false;
+    if (mdb_read_columns(t))
+        for (guint i = 0; i < t->num_cols; ++i) {
+            auto* col = static_cast<MdbColumn*>(g_ptr_array_index(t->columns, i));
+            if (QString::fromUtf8(col->name) != stored) continue;
+            switch (col->col_type) {
+                case MDB_BOOL:
+                case MDB_BINARY:
+                case MDB_TEXT:
+                case MDB_OLE:
+                case MDB_MEMO:
+                    readable = true;
+                    break;
+                case MDB_BYTE:
+                case MDB_INT:
+                case MDB_LONGINT:
+                case MDB_MONEY:
+                case MDB_FLOAT:
+                case MDB_DOUBLE:
+                case MDB_DATETIME:
+                case MDB_REPID:
+                case MDB_NUMERIC:
+                    // Jet keeps these in a row's fixed part: read from the variable part they
+                    // would be other bytes.
+                    readable = col->is_fixed != 0;
+                    break;
+                default:
+                    break;
+            }
+            break;
+        }
+    mdb_free_tabledef(t);
+    return readable;
+}
+
 std::unique_ptr<SourceRows> SourceDatabase::selectSqlite(const QString& table, const Filter& filter,
                                                          const QStringList& orderBy) {
     const QString stored = tableName(table);

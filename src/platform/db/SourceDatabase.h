@@ -82,6 +82,10 @@ public:
     QString tableName(const QString& name) const;
     QStringList columns(const QString& table) const;
     QString columnName(const QString& table, const QString& column) const;
+    // Whether the reader can read the declared type of `column` (stored spelling or not): false
+    // for a Jet type byte it does not know or a fixed-size type kept as a variable column (a
+    // garbled definition), and for a column the table lacks. SQLite reads every declared type.
+    bool columnTypeReadable(const QString& table, const QString& column) const;
 
     // The rows of `table` (matching `filter`), in the stored order or sorted ascending by
     // `orderBy`; nullptr with lastError() when the table or a named column is missing or the

@@ -5,15 +5,19 @@
 #include <unistd.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QProcess>
 #include <QScopeGuard>
 #include <QSet>
+#include <QThread>
 #include <csignal>
 
 #include "companions/localizer/LanguagePack.h"
 #include "companions/localizer/LocalizerFixture.h"
 #include "companions/localizer/PackComparison.h"
 #include "platform/db/Transaction.h"
+#include "support/StockSqlite.h"
 
 namespace brivon::localizer::test {
 namespace {
@@ -331,6 +335,13 @@ TEST_F(LocalizerCompaction, AFailureLeavesThePackAsItWasAndNoWorkFile) {
                       ASSERT_EQ(f.write(QByteArray(4096, char(0x5A))), 4096);
                   },
                   [&](const QString&) {}, false});
+    cases.append({"a pack cut to half",
+                  [&](const QString& path) {
+                      QFile f(path);
+                      ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+                      ASSERT_TRUE(f.resize(f.size() / 2));
+                  },
+                  [&](const QString&) {}, false});
     rlimit wall{};
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &wall), 0);
     const auto restore = qScopeGuard([&] { setrlimit(RLIMIT_FSIZE, &wall); });
@@ -369,6 +380,50 @@ TEST_F(LocalizerCompaction, AFailureLeavesThePackAsItWasAndNoWorkFile) {
             EXPECT_FALSE(QFileInfo::exists(WorkFileOf(path))) << k.name;
         }
     }
+}
+
+constexpr char kKilledVariable[] = "BRIVON_TEST_COMPACTION_KILLED";
+
+// The compacting program: compacts the pack it is given until it is killed.
+TEST_F(LocalizerCompaction, KilledChild) {
+    const QString path = qEnvironmentVariable(kKilledVariable);
+    if (path.isEmpty()) GTEST_SKIP() << "run by KilledHalfWayLeavesAWholePack";
+    for (;;) CompactPack(path);
+}
+
+// The program killed while it compacts, at whatever point the kill finds it: the pack is whole
+// for the stock sqlite3, with the rows it had, and the next compaction takes the work file away.
+TEST_F(LocalizerCompaction, KilledHalfWayLeavesAWholePack) {
+    QList<PackRowSpec> rows;
+    for (int i = 0; i < 20000; ++i)
+        rows.append({QStringLiteral("frmBig.k%1").arg(i), QString(300, 'e'), QString(300, 'g')});
+    const QString path = makePack(QStringLiteral("Big.bnl"), rows);
+    const brivon::test::StockSqliteRun before = brivon::test::runStockSqlite(path, ".dump");
+    ASSERT_EQ(before.exitCode, 0) << before.errors.toStdString();
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QLatin1String(kKilledVariable), path);
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=LocalizerCompaction.KilledChild")});
+    ASSERT_TRUE(child.waitForStarted(30000));
+    // Killed once its copy is being written; does not hang: a copy takes well under a second.
+    QElapsedTimer waited;
+    waited.start();
+    while (!QFileInfo(WorkFileOf(path)).size() && waited.elapsed() < 120000 &&
+           child.state() == QProcess::Running)
+        QThread::usleep(200);
+    EXPECT_EQ(child.state(), QProcess::Running) << child.readAllStandardError().toStdString();
+    child.kill();
+    ASSERT_TRUE(child.waitForFinished(30000));
+    const brivon::test::StockSqliteRun after = brivon::test::runStockSqlite(path, ".dump");
+    EXPECT_EQ(after.exitCode, 0) << after.errors.toStdString();
+    EXPECT_EQ(after.output.toStdString(), before.output.toStdString());
+    EXPECT_EQ(brivon::test::stockIntegrityCheck(path), "ok");
+    const DefragResult again = CompactPack(path);
+    EXPECT_TRUE(again.ok()) << again.number << " " << again.description.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(WorkFileOf(path)));
+    EXPECT_EQ(rowsOf(path).size(), rows.size());
 }
 
 TEST_F(LocalizerCompaction, AnEmptyPathChangesNothing) {
