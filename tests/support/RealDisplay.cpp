@@ -114,6 +114,11 @@ void expectInnerRunPasses(const QString& filter, QSize screen) {
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     env.insert(QStringLiteral("DISPLAY"), display.display());
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    // The X11 platform's libraries (xcb, fontconfig) keep what they allocate to the end: the
+    // leak check stays with the offscreen runs of the same cases.
+    if (env.contains(QStringLiteral("ASAN_OPTIONS")))
+        env.insert(QStringLiteral("ASAN_OPTIONS"),
+                   env.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
     inner.setProcessEnvironment(env);
     inner.setProcessChannelMode(QProcess::MergedChannels);
     inner.start(QCoreApplication::applicationFilePath(),
