@@ -45,16 +45,46 @@ namespace {
 
 // The window manager's frame, learnt from the first decorated window: a window not mapped yet
 // has none, and would be fitted a title bar too tall.
-QSize g_knownFrame;
+QMargins g_knownFrame;
 
-QSize frameMarginsOf(const QWidget* window) {
-    const QSize margins = window->frameGeometry().size() - window->geometry().size();
-    if (margins.isEmpty()) return g_knownFrame;
-    g_knownFrame = margins;
-    return margins;
+bool isFramed(const QWidget* window) { return window->frameGeometry() != window->geometry(); }
+
+// The frame a window not framed yet will get.
+QMargins coming(const QWidget* window) {
+    return window->windowFlags() & Qt::FramelessWindowHint ? QMargins() : g_knownFrame;
+}
+
+QMargins frameMarginsOf(const QWidget* window) {
+    if (!isFramed(window)) return coming(window);
+    const QRect frame = window->frameGeometry();
+    const QRect client = window->geometry();
+    g_knownFrame = QMargins(client.left() - frame.left(), client.top() - frame.top(),
+                            frame.right() - client.right(), frame.bottom() - client.bottom());
+    return g_knownFrame;
+}
+
+QSize sizeOf(const QMargins& m) { return {m.left() + m.right(), m.top() + m.bottom()}; }
+
+// Where the window's frame stands, or will once framed.
+QPoint frameTopLeftOf(const QWidget* window) {
+    if (isFramed(window)) return window->frameGeometry().topLeft();
+    return window->geometry().topLeft() - QPoint(coming(window).left(), coming(window).top());
 }
 
 constexpr const char* kScreenRoom = "ScreenRoom";
+
+// Puts the window's frame, title bar and all, with its top-left at `at`. Qt takes a move as the
+// frame's only while the window is not made, or once it is framed; in between (a window made as
+// it shows, not framed yet) it puts the client area there, and the window manager adds its title
+// bar above that, off the top of a screen the window just fits. Then the client area goes below
+// and right of `at` by the frame learnt from the windows framed before.
+void moveFrameTo(QWidget* window, const QPoint& at) {
+    if (!window->windowHandle() || isFramed(window)) {
+        window->move(at);
+        return;
+    }
+    window->move(at + QPoint(coming(window).left(), coming(window).top()));
+}
 
 }  // namespace
 
@@ -69,7 +99,7 @@ void keepOnScreen(QWidget* window) {
     QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
     if (!screen) return;
     const QRect area = screen->availableGeometry();
-    const QSize margins = frameMarginsOf(window);
+    const QSize margins = sizeOf(frameMarginsOf(window));
     const QSize room = area.size() - margins;
     window->setProperty(kScreenRoom, room);
     // A design minimum larger than this screen would keep the window's buttons out of reach.
@@ -78,11 +108,11 @@ void keepOnScreen(QWidget* window) {
     if (window->width() > room.width() || window->height() > room.height())
         window->resize(std::min(window->width(), room.width()),
                        std::min(window->height(), room.height()));
-    const QRect frame(window->frameGeometry().topLeft(), window->size() + margins);
+    const QRect frame(frameTopLeftOf(window), window->size() + margins);
     QPoint at = frame.topLeft();
     at.setX(std::max(area.left(), std::min(at.x(), area.right() + 1 - frame.width())));
     at.setY(std::max(area.top(), std::min(at.y(), area.bottom() + 1 - frame.height())));
-    if (at != frame.topLeft()) window->move(at);
+    if (at != frame.topLeft()) moveFrameTo(window, at);
 }
 
 namespace {
@@ -96,9 +126,9 @@ void placeFirstTime(QWidget* window) {
     QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
     if (!screen) return;
     const QRect area = screen->availableGeometry();
-    const QSize outer = window->size() + frameMarginsOf(window);
-    window->move(area.left() + std::max(0, (area.width() - outer.width()) / 2),
-                 area.top() + std::max(0, (area.height() - outer.height()) / 2));
+    const QSize outer = window->size() + sizeOf(frameMarginsOf(window));
+    moveFrameTo(window, QPoint(area.left() + std::max(0, (area.width() - outer.width()) / 2),
+                               area.top() + std::max(0, (area.height() - outer.height()) / 2)));
 }
 
 class PlacementGuard : public QObject {

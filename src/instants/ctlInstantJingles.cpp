@@ -411,7 +411,7 @@ void ctlInstantJingles::playbackFailed(int Position, const QString& description)
         clearSlot(PlayerSlots[std::size_t(CurrentPlayer)]);
     });
     if (Position >= 0 && Position < kPalettePositions && ButtonsPerBank > 0)
-        FileCannotBePlayed(qint16(Position - CurrentBank * ButtonsPerBank));
+        FileCannotBePlayed(qint16(Position - CurrentBank * ButtonsPerBank), m_refusal);
 }
 
 bool ctlInstantJingles::Broadcast(int Position, int) {
@@ -452,7 +452,7 @@ bool ctlInstantJingles::Broadcast(int Position, int) {
                                QStringLiteral("Instant jingle could not be played"),
                                b.Filename + ": " + reason, 2);
             });
-            if (onButton) FileCannotBePlayed(index);
+            if (onButton) FileCannotBePlayed(index, reason);
             return false;
         };
         if (path.isEmpty() || player->filename() != path) {
@@ -505,9 +505,9 @@ void ctlInstantJingles::FileDoesNotExist(qint16 Index) {
     HotCom[Index]->setProperty("Tag", QStringLiteral("NOFILE"));
 }
 
-void ctlInstantJingles::FileCannotBePlayed(qint16 Index) {
+void ctlInstantJingles::FileCannotBePlayed(qint16 Index, const QString& reason) {
     if (Index < 0 || Index >= HotCom.size()) return;
-    HotCom[Index]->setCaption(LangText(QStringLiteral("lblErrorCannotLoad")));
+    HotCom[Index]->setCaption(reason);
     HotCom[Index]->setProperty("Tag", QStringLiteral("NOFILE"));
 }
 

@@ -76,8 +76,9 @@ public:
     bool MustNotBePushed(qint16 Index);
     bool Broadcast(int Position, int unused = 0);
     void FileDoesNotExist(qint16 Index);
-    // A file that is there but that the player refuses (damaged, a folder, a pipe).
-    void FileCannotBePlayed(qint16 Index);
+    // A file that is there but that the player refuses (damaged, a folder, a pipe): its button
+    // names the reason, as its problem row does.
+    void FileCannotBePlayed(qint16 Index, const QString& reason);
     QDateTime FindEndTime();
     void PleaseFadeOut(qint16 Except);
     void MsgError(const QString& Text);

@@ -1,6 +1,7 @@
 // Windows placed at a design's coordinates open inside the screen's available area.
 #include <gtest/gtest.h>
 
+#include <QDeadlineTimer>
 #include <QDialog>
 #include <QGuiApplication>
 #include <QPushButton>
@@ -9,6 +10,7 @@
 
 #include "core/CFormSizeConstraint.h"
 #include "core/WindowGeometry.h"
+#include "support/RealDisplay.h"
 
 using namespace brivon;
 
@@ -83,6 +85,52 @@ TEST(WindowPlacement, AWindowShowsInsideTheScreen) {
     big.setObjectName("frmBig");
     big.showMaximized();
     EXPECT_EQ(big.windowState() & Qt::WindowMaximized, Qt::WindowMaximized);
+}
+
+// Under a window manager at 1024x768 a window of nearly the screen's height (the playlist
+// editor's 1000x720) opens centred with its title bar on the screen, from the first place the
+// window manager gives its frame on: a window made but not framed yet takes a move as its client
+// area's, and would go on the screen with its title bar above the top.
+TEST(WindowPlacement, ATallWindowOpensWithItsTitleBarOnAFramedScreen) {
+    test::expectInnerRunPasses("WindowPlacement.OnRealDisplay_ATallWindowOpensWithItsTitleBar",
+                               QSize(1024, 768));
+}
+
+TEST(WindowPlacement, OnRealDisplay_ATallWindowOpensWithItsTitleBar) {
+    if (!test::onRealDisplay()) GTEST_SKIP() << test::kInnerRunOnly;
+    InstallWindowPlacementGuard();
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    ASSERT_EQ(area.size(), QSize(1024, 768));
+    // The program's first window, from which the frame's size is learnt.
+    QWidget first;
+    first.setObjectName("frmFirst");
+    first.resize(300, 200);
+    first.show();
+    ASSERT_TRUE(test::waitUntilActive(&first));
+
+    QWidget editor;
+    editor.setObjectName("frmEditor");
+    editor.resize(1000, 720);
+    editor.show();
+    // Every place the window manager gives the editor's frame, until the guard's second look,
+    // once framed, has come and gone.
+    QList<QRect> frames;
+    QDeadlineTimer settle(1500);
+    while (!settle.hasExpired() || frames.isEmpty()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        if (editor.frameGeometry() != editor.geometry() &&
+            (frames.isEmpty() || frames.last() != editor.frameGeometry()))
+            frames << editor.frameGeometry();
+        if (settle.hasExpired() && !test::waitUntilActive(&editor)) break;
+    }
+    ASSERT_FALSE(frames.isEmpty()) << "never framed";
+    for (const QRect& frame : frames)
+        EXPECT_TRUE(area.contains(frame)) << "framed at " << frame.x() << "," << frame.y() << " "
+                                          << frame.width() << "x" << frame.height();
+    const QRect frame = editor.frameGeometry();
+    EXPECT_LE((frame.center() - area.center()).manhattanLength(), 3)
+        << "framed at " << frame.x() << "," << frame.y() << " " << frame.width() << "x"
+        << frame.height();
 }
 
 }  // namespace

@@ -407,7 +407,7 @@ TEST_F(PalettePlaybackTest, PlaybackSystemErrorsAskAndEndInOrder) {
 }
 
 // A button whose file is there but cannot be played (damaged audio, a folder, a pipe) is not
-// "not found": its caption says it cannot be loaded, and one problem row each names the reason.
+// "not found": its caption and one problem row each name the reason.
 TEST_F(PalettePlaybackTest, AFileThatIsThereButCannotPlayNamesItsReason) {
     ctlInstantJingles* p = start();
     const int perBank = p->ButtonsPerBank;
@@ -426,9 +426,11 @@ TEST_F(PalettePlaybackTest, AFileThatIsThereButCannotPlayNamesItsReason) {
     p->CurrentBank = 2;
     p->DisplayActivePallete();
     db::Connection& c = MainConnection();
+    const QStringList captions{"not an audio file", "a folder, not an audio file",
+                               "not a regular file (a pipe, socket or device)"};
     for (int i = 0; i < 3; ++i) {
         p->JustPushed(qint16(i));
-        EXPECT_EQ(p->HotCom[i]->caption(), "<lblErrorCannotLoad>") << i;
+        EXPECT_EQ(p->HotCom[i]->caption(), captions[i]) << i;
         for (const PlayerSlot& s : p->PlayerSlots) EXPECT_EQ(s.ButtonIndex, -1) << i;
     }
     QStringList rows;
@@ -470,7 +472,7 @@ TEST_F(PalettePlaybackTest, AFileOfAlmostNoAudioIsRefusedWithItsReason) {
     p->CurrentBank = 1;
     p->DisplayActivePallete();
     p->JustPushed(0);
-    EXPECT_EQ(p->HotCom[0]->caption(), "<lblErrorCannotLoad>");
+    EXPECT_EQ(p->HotCom[0]->caption(), "it holds less than 0.1 s of audio");
     for (const PlayerSlot& s : p->PlayerSlots) EXPECT_EQ(s.ButtonIndex, -1);
     db::Query q(MainConnection(), "SELECT fldErrorDescription FROM tblErrors");
     ASSERT_TRUE(q.exec() && q.next());

@@ -7,11 +7,14 @@
 #include "OnAirFixture.h"
 #include "core/LanguageAndColors.h"
 #include "core/Properties.h"
-#include "onair/window/frmStudio.h"
+#include "core/Windows.h"
 #include "onair/panels/frmStudio_SongAnalysis.h"
+#include "onair/window/frmStudio.h"
 #include "platform/Clock.h"
 #include "platform/ui/EnhancedButton.h"
 #include "shell/SecurityModule.h"
+#include "shell/frmGen_ControlPanel.h"
+#include "support/RealDisplay.h"
 
 namespace brivon::test {
 namespace {
@@ -530,6 +533,34 @@ TEST_F(StudioDeckListTest, AnalysisTexts) {
     ASSERT_EQ(w.FilterList->count(), 3);
     EXPECT_EQ(w.FilterList->item(1)->text(), "");
     EXPECT_EQ(w.FilterList->item(2)->text(), "b");
+}
+
+// Under a window manager on a real X server, one real click each: MONITOR opens the monitor on
+// the selected deck, and with it open CONTROL PANEL brings the control panel in the studio's
+// place.
+TEST_F(StudioDeckListTest, TheControlPanelOpensAtTheFirstRealClickWithTheMonitorOpen) {
+    expectInnerRunPasses("StudioDeckListTest.OnRealDisplay_ControlPanelWithTheMonitorOpen",
+                         QSize(1024, 768));
+}
+
+TEST_F(StudioDeckListTest, OnRealDisplay_ControlPanelWithTheMonitorOpen) {
+    if (!onRealDisplay()) GTEST_SKIP() << kInnerRunOnly;
+    LocalProperties.SecurityEnabled = 0;
+    window = std::make_unique<frmStudio>(*engine);
+    frmStudio& w = *window;
+    w.showMaximized();
+    putSongs(1, 3);
+    select(2);
+    ASSERT_TRUE(waitUntilActive(&w));
+    ASSERT_TRUE(realClick(w.cmdMonitor));
+    EXPECT_EQ(engine->PanelMode, 2);
+    ASSERT_TRUE(w.MMP->isVisible()) << "the first click on MONITOR did nothing";
+    ASSERT_TRUE(w.cmdControlPanel->isVisible());
+    ASSERT_TRUE(realClick(w.cmdControlPanel));
+    ASSERT_TRUE(frmGen_ControlPanel::loaded()) << "the first click on CONTROL PANEL did nothing";
+    EXPECT_TRUE(frmGen_ControlPanel::instance()->isVisible());
+    EXPECT_FALSE(w.isVisible());
+    UnloadWindow(frmGen_ControlPanel::instance());
 }
 
 }  // namespace
