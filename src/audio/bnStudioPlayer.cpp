@@ -508,8 +508,12 @@ void bnStudioPlayer::Timer1_Timer() {
         return;
     }
     if (std::fabs(vol) < kLevelEpsilon && FadingOut) {
+        // An item its arm started has been heard, whoever faded it: that stays known.
+        settleArm();
         if (m_outputNumber > 2) {
+            const ArmState arm = m_armState;
             UnloadFile();
+            m_armState = arm;
             return;
         }
         Pause();

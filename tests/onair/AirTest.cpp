@@ -784,6 +784,36 @@ TEST_F(AirTest, WhileTheStudioStopsOnlyWhatSoundedIsLoggedAndNothingNewStarts) {
     }
 }
 
+// The thread held while a short item's arm and the arm behind it both fire: the clock display's
+// check for stray players, ticking first, leaves the second one sounding too, and each item is
+// logged once and heard once.
+TEST_F(AirTest, AFiredArmBehindAShortOneIsNotAStrayEither) {
+    const quint8 intelifader = Intelifader;
+    Intelifader = 1;
+    engine->StudioMode = kAutomation;
+    engine->AutoSequence = true;
+    putTone(0, "a.wav", 9, 6.5, 440);
+    putTone(1, "j.wav", 2, 1.5, 660, kJingle);
+    putTone(2, "c.wav", 8, 6, 770);
+    engine->Broadcast(false, "test");
+    run(0.1);
+    ASSERT_EQ(engine->armedPlayer(), 2);
+    ASSERT_EQ(engine->secondArmedPlayer(), 3);
+    // Held: a.wav's arm fires at 6.2 s, the one behind j.wav 1.2 s later.
+    pump(7.9);
+    ASSERT_EQ(engine->StudioPlayer(2)->PlayState(), 2);
+    ASSERT_EQ(engine->StudioPlayer(3)->PlayState(), 2);
+    engine->tmrTimeDisplay_Timer();
+    EXPECT_FALSE(engine->StudioPlayer(3)->fadingOut());
+    run(3);
+    EXPECT_EQ(engine->Decks().text(Title, 0), "Title c.wav");
+    EXPECT_GT(engine->StudioPlayer(engine->ActivePlayer)->CurrentPosition(), 2.0)
+        << "kept, not started again";
+    const QStringList main = logFile("Main");
+    EXPECT_EQ(main.size(), 3) << main.join('\n').toStdString();
+    Intelifader = intelifader;
+}
+
 // The arm follows the running order: a refill that replaces deck 1 and an item shortened under
 // it move the arm to the new item and the new point.
 TEST_F(AirTest, TheArmFollowsDeckOneAndTheMixPoint) {

@@ -249,9 +249,10 @@ void StudioEngine::tmrTimeDisplay_Timer() {
             // Five seconds into the new item, whatever still sounds of the previous ones goes.
             // A pre-armed start that has fired is the next item, not a stray: it plays before
             // the switch makes it the on-air player, while the position read is still the old
-            // item's.
+            // item's. So is the arm behind it, fired too when this thread was held.
             for (int i = 1; i <= 3; ++i)
-                if (i != ActivePlayer && i != m_armedPlayer && StudioPlayer(i)->PlayState() == 2)
+                if (i != ActivePlayer && i != m_armedPlayer && i != m_arm2.player &&
+                    StudioPlayer(i)->PlayState() == 2)
                     StudioPlayer(i)->PleaseFadeOut(1);
             m_intelifaderDone = true;
         }
