@@ -580,6 +580,32 @@ void ctlInstantJingles::tmrPLAYblink_Timer() {
         for (std::size_t p = 0; p < MMA.size(); ++p) {
             PlayerSlot& s = PlayerSlots[p];
             if (s.ButtonIndex == -1) continue;
+            // A file cut after its length was read (a copy cut short) ends well before its mix
+            // point: the staff are told once, and the button is free again.
+            // Stopped by itself (state 0) at its end, or let go there by its own supervision.
+            const double ended = MMA[p]->endedAt() >= 0 ? MMA[p]->endedAt()
+                                 : MMA[p]->PlayState() == 0 ? MMA[p]->CurrentPosition()
+                                                            : -1.0;
+            if (MMA[p]->PlayState() != 2 && ended >= 0 &&
+                ended < s.MixTime - 1.0 - 0.02 * s.MixTime) {
+                const int position =
+                    s.Bank < 0 ? s.ButtonIndex : s.ButtonIndex + s.Bank * ButtonsPerBank;
+                const QString file = position >= 0 && position < kPositions
+                                         ? PaletteButtons[std::size_t(position)].Filename
+                                         : QString();
+                skipOnError(kBlink, [&] {
+                    if (MainConnection().isOpen())
+                        AddProblem(MainConnection(), QStringLiteral("Instant jingle ended early"),
+                                   file + QStringLiteral(": truncated: its audio ended after %1 s, "
+                                                         "its mix point is at %2 s")
+                                              .arg(ended, 0, 'f', 2)
+                                              .arg(s.MixTime, 0, 'f', 2),
+                                   2);
+                });
+                restoreButton(s);
+                clearSlot(s);
+                continue;
+            }
             // Positions come as single-precision hundredths: 9.7f is just below 9.7.
             if (MMA[p]->CurrentPosition() + kPositionSlack >= s.MixTime - kMixLead) {
                 restoreButton(s);

@@ -480,5 +480,36 @@ TEST_F(PalettePlaybackTest, AFileOfAlmostNoAudioIsRefusedWithItsReason) {
     EXPECT_FALSE(q.next());
 }
 
+// An MP3 cut to 2000 bytes after its length was taken from its header, pushed while another
+// jingle plays: it is refused or it ends at once, and either way its problem row names it and
+// its button is free again.
+TEST_F(PalettePlaybackTest, AFileCutShortGetsItsProblemRowWhetherRefusedOrEndedEarly) {
+    ctlInstantJingles* p = start();
+    AudioSpec spec;
+    spec.seconds = 4;
+    spec.frequency = 700;
+    const QString cut = GeneratedAudio::make(folder.path() + "/Audio", "cut.mp3", AudioFormat::Mp3, spec);
+    {
+        QFile f(cut);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.resize(2000));
+    }
+    addButton(palette, 3, "Cut", cut, 3.5);
+    p->LoadPalletteData(p->CurrentPaletteID());
+    p->DisplayActivePallete();
+    p->JustPushed(0);
+    pump(0.2);
+    p->JustPushed(3);
+    for (int i = 0; i < 40; ++i) {
+        pump(0.05);
+        p->tmrPLAYblink_Timer();
+    }
+    EXPECT_EQ(slotsHolding(p, 3), 0);
+    db::Query q(MainConnection(), "SELECT fldErrorDescription FROM tblErrors");
+    ASSERT_TRUE(q.exec() && q.next()) << "no problem row";
+    EXPECT_TRUE(q.value(0).toString().startsWith(cut + ": ")) << q.value(0).toString().toStdString();
+    EXPECT_FALSE(q.next());
+}
+
 }  // namespace
 }  // namespace brivon::test
