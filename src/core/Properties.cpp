@@ -356,6 +356,11 @@ void saveRecordFile(const QString& path, const QByteArray& bytes) {
         throw VbError(kErrFileAccess, QStringLiteral("Brivon01_Studio.General"),
                       fileError(QStringLiteral("Cannot write"), path, file));
     file.close();
+    // A good copy that holds these bytes already stays: it was flushed when it was written.
+    QFile kept(goodCopyPath(path));
+    if (kept.open(QIODevice::ReadOnly) && kept.size() == bytes.size() && kept.readAll() == bytes)
+        return;
+    kept.close();
     QSaveFile good(goodCopyPath(path));
     if (!good.open(QIODevice::WriteOnly) || good.write(bytes) != bytes.size() || !good.commit())
         ReportError(QStringLiteral("The good copy of %1 could not be kept: %2")
@@ -515,6 +520,8 @@ bool SaveProperties() {
 
         CRegistry& reg = SettingsRegistry();
         const QString key = generalPropertiesKey();
+        // The values go to disk together, with one write of the store.
+        SettingsBatch batch;
         bool written = reg.CreateKey(key);
         written = reg.SetValue(key, QStringLiteral("QuickLoader"), QString::number(QuickLoader)) &&
                   written;
@@ -533,6 +540,7 @@ bool SaveProperties() {
             ProgramSettings::saveSetting(QStringLiteral("BRIVON STARTUP"), QStringLiteral("MAIN"),
                                          QStringLiteral("AUTOSTART"), QString::number(AutoStart)) &&
             written;
+        written = batch.write() && written;
         if (!written)
             throw VbError(kErrFileAccess, QStringLiteral("Brivon01_Studio.General"),
                           QStringLiteral("Cannot write the settings store %1")

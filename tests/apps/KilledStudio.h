@@ -21,8 +21,11 @@
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "apps/studio/StudioProgram.h"
@@ -73,8 +76,6 @@ inline void appendLine(const QString& path, const QString& line) {
     Clock::setTimeScale(kSpeed);
     sound::Engine::setNoSoundClock(sound::NoSoundClock::Scaled, kSpeed);
     WireStudioProgram();
-    ProgramSettings::saveSetting(QStringLiteral("Brivon Tessaron One"), QStringLiteral("Language"),
-                                 QStringLiteral("Show Select Language"), QStringLiteral("FALSE"));
     setScreenProbe([] { return ScreenInfo{QSize(1280, 1024), 96}; });
     setMessageBoxPresenter([](const MessageBoxRequest& r) {
         return r.buttons == MsgButtons::YesNo ? kMsgNo : kMsgOk;
@@ -84,11 +85,39 @@ inline void appendLine(const QString& path, const QString& line) {
     // many programme milliseconds after the first sound is written as a SILENCE line.
     const double silenceMs = env("BRIVON_ASPLAYED_SILENCE_MS").toDouble();
     if (silenceMs > 0) sound::Engine::setNoSoundCapture(30);
+    // With BRIVON_ASPLAYED_FIRST_SOUND, a thread of its own watches the tapped output until its
+    // first frame that is not silent, and writes a FIRSTSOUND line with the wall time then and
+    // the lines the file BRIVON_SLOW_SYNC_LOG had (the flushes the studio's thread made before
+    // the first sound). The studio's own thread may be held meanwhile.
+    std::atomic<bool> firstSoundTaken{env("BRIVON_ASPLAYED_FIRST_SOUND").isEmpty()};
+    if (!firstSoundTaken) {
+        sound::Engine::setNoSoundCapture(30);
+        std::thread([heard, &firstSoundTaken] {
+            std::vector<float> frames;
+            for (;;) {
+                if (sound::Engine::takeNoSoundCapture(&frames))
+                    for (std::size_t i = 0; i + 1 < frames.size(); i += 2) {
+                        if (std::fabs(frames[i]) < 1e-4f && std::fabs(frames[i + 1]) < 1e-4f)
+                            continue;
+                        const qint64 wall = QDateTime::currentMSecsSinceEpoch();
+                        QFile syncs(env("BRIVON_SLOW_SYNC_LOG"));
+                        const qsizetype made =
+                            syncs.open(QIODevice::ReadOnly) ? syncs.readAll().count('\n') : 0;
+                        appendLine(heard, QStringLiteral("FIRSTSOUND %1 %2").arg(wall).arg(made));
+                        firstSoundTaken = true;
+                        return;
+                    }
+                frames.clear();
+                QThread::msleep(1);
+            }
+        }).detach();
+    }
     std::vector<float> tapped;
     bool sounded = false;
     std::int64_t quietFrames = 0, framesSeen = 0;
     auto listen = [&] {
-        if (silenceMs <= 0 || !sound::Engine::takeNoSoundCapture(&tapped)) return;
+        if (silenceMs <= 0 || !firstSoundTaken || !sound::Engine::takeNoSoundCapture(&tapped))
+            return;
         for (std::size_t i = 0; i + 1 < tapped.size(); i += 2, ++framesSeen) {
             const bool quiet = std::fabs(tapped[i]) < 1e-4f && std::fabs(tapped[i + 1]) < 1e-4f;
             if (!quiet) {
@@ -271,6 +300,13 @@ public:
         m_heard = m_folder.file("heard.txt");
         m_config = m_folder.file("config");
         QDir().mkpath(m_config);
+        // The language is chosen already, as at any start after the first: written here, so
+        // that the studio's process starts with no write of its own.
+        SettingsStore::setFilePath(m_config + "/Brivon Tessaron/Settings.ini");
+        ProgramSettings::saveSetting(
+            QStringLiteral("Brivon Tessaron One"), QStringLiteral("Language"),
+            QStringLiteral("Show Select Language"), QStringLiteral("FALSE"));
+        SettingsStore::setFilePath(QString());
     }
     QString folder() const { return m_folder.path(); }
     // A variable of the studio's process at its next start.
@@ -294,6 +330,7 @@ public:
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.setStandardOutputFile(QProcess::nullDevice());
         m_started = lines().size();
+        m_launchedMs = QDateTime::currentMSecsSinceEpoch();
         m_process.start(QCoreApplication::applicationFilePath(),
                         {QStringLiteral("--gtest_filter=") + m_tests});
         if (!m_process.waitForStarted(30000)) return false;
@@ -305,6 +342,17 @@ public:
         if (f.size() < 3) return 0;
         return f[2].toLongLong() +
                qint64((QDateTime::currentMSecsSinceEpoch() - f[1].toLongLong()) * kSpeed);
+    }
+    // BRIVON_ASPLAYED_FIRST_SOUND: the wall milliseconds from this run's launch to its first
+    // sound, and the flushes the studio's thread made before it (-1, -1: none heard).
+    std::pair<qint64, int> firstSound() const {
+        const QStringList all = lines();
+        for (int i = m_started; i < all.size(); ++i) {
+            const QStringList f = all[i].split(' ');
+            if (f.size() == 3 && f[0] == "FIRSTSOUND")
+                return {f[1].toLongLong() - m_launchedMs, f[2].toInt()};
+        }
+        return {-1, -1};
     }
     // Waits for the `n`-th item of `kind` heard in this run; its line.
     Heard waitForHeard(qint32 kind, int n = 1, int ms = 120000) {
@@ -392,6 +440,7 @@ private:
     QProcess m_process;
     QMap<QString, QString> m_childEnv;
     int m_started = 0;
+    qint64 m_launchedMs = 0;
 };
 
 inline QString kindWord(qint32 kind) {

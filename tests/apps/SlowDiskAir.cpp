@@ -6,6 +6,7 @@
 // every item heard stands once in every log.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QHash>
 #include <cstdio>
 
@@ -69,4 +70,38 @@ TEST(SlowDiskAir, NoSilenceAtAnySwitchAndEveryLogExactOnADiskSlowToFlush) {
     std::printf("heard %lld items (%d songs, %d spots, %d jingles) with every flush %d ms slower\n",
                 (long long)heard.size(), byKind.value(kSong), byKind.value(kCommercial),
                 byKind.value(kJingle), kSyncWallMs);
+}
+
+// The start-up on a disk slow to flush: every fsync and fdatasync of the studio's process takes
+// 300 ms more of the wall, and each one the studio's thread makes before the first sound delays
+// it by as much. The settings are written once per save, not once per value (65 flushes came
+// before the first sound then); what still comes before it is the first start's settings and
+// properties saves, the compaction and the first commits of the coming events and of the refill
+// (about 25; the goal is none).
+TEST(SlowDiskAir, TheFirstSoundWaitsForFewFlushesOfTheStudiosThread) {
+    if (!env("BRIVON_ASPLAYED_CHILD").isEmpty()) runStudio();
+
+    Station station("SlowDiskAir.TheFirstSoundWaitsForFewFlushesOfTheStudiosThread");
+    ASSERT_NO_FATAL_FAILURE(layOutDemoWithBreaks(station));
+    const QString syncs = station.folder() + "/syncs.txt";
+    station.setChildEnv("LD_PRELOAD", QStringLiteral(BRIVON_SLOWSYNC_LIBRARY));
+    station.setChildEnv("BRIVON_SLOW_SYNC_MS", "300");
+    station.setChildEnv("BRIVON_SLOW_SYNC_LOG", syncs);
+    station.setChildEnv("BRIVON_ASPLAYED_FIRST_SOUND", "1");
+    station.setChildEnv("ASAN_OPTIONS",
+                        qEnvironmentVariable("ASAN_OPTIONS") + ":verify_asan_link_order=0");
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    ASSERT_TRUE(station.start(now, 90));
+    // Only "it does not hang": the start itself is timed by the bench, not here.
+    ASSERT_TRUE(Station::waitFor([&] { return station.firstSound().first >= 0; }, 120000));
+    const auto [ms, flushes] = station.firstSound();
+    QFile log(syncs);
+    const QString made = log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : "";
+    EXPECT_LE(flushes, 40) << "flushes of the studio's thread before the first sound:\n"
+                           << made.toStdString();
+    ASSERT_TRUE(station.waitForCleanEnd(180000));
+    std::printf(
+        "first sound %lld ms after the launch, %d flushes of the studio's thread before it "
+        "(every flush 300 ms slower)\n",
+        (long long)ms, flushes);
 }

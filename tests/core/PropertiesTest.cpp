@@ -2,9 +2,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QtEndian>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -19,6 +21,7 @@
 #include "platform/StoredPath.h"
 #include "platform/settings/SettingsStore.h"
 #include "support/CoreGlobals.h"
+#include "support/FileReplacements.h"
 #include "support/TestEnvironment.h"
 
 using namespace brivon;
@@ -411,6 +414,50 @@ TEST_F(PropertiesTest, FirstStartSetsDefaultsAndCreatesTheFiles) {
     EXPECT_FALSE(SettingsRegistry().GetValue(generalKey(), "Load Time Out").isValid());
     EXPECT_EQ(ProgramSettings::getSetting("BRIVON STARTUP", "MAIN", "AUTOSTART"), "1");
     EXPECT_TRUE(errorsFileText().isEmpty());
+}
+
+TEST_F(PropertiesTest, ASaveWritesTheStoreOnceAndNothingThatHoldsItsValuesAlready) {
+    ASSERT_TRUE(LoadProperties());
+    const QFileInfo store(SettingsStore::filePath());
+    test::FileReplacements storeWrites(store.path());
+    test::FileReplacements recordWrites(m_folder.path() + "/Databases");
+    ASSERT_TRUE(storeWrites.watching() && recordWrites.watching());
+    const QString goodStudio = QFileInfo(StudioPropertiesFile()).fileName() + ".good";
+    const QString goodGeneral = QFileInfo(GeneralPropertiesFile()).fileName() + ".good";
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        int store, studio, general;
+    };
+    const Case cases[] = {
+        {"nothing changed", [] {}, 0, 0, 0},
+        {"values of the store and the studio record",
+         [] {
+             Intelifader = 0;
+             QuickLoader = 1;
+             AutoStart = 0;
+             StudioProperties.SpotsEnabled = 0;
+         },
+         1, 1, 0},
+        {"the same again", [] {}, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        c.change();
+        ASSERT_TRUE(SaveProperties()) << c.what;
+        EXPECT_EQ(storeWrites.take(store.fileName()), c.store) << c.what;
+        recordWrites.take(QString());  // reads the notices
+        EXPECT_EQ(recordWrites.seen(goodStudio), c.studio) << c.what;
+        EXPECT_EQ(recordWrites.seen(goodGeneral), c.general) << c.what;
+    }
+    // What was saved is what the next load reads.
+    Intelifader = 1;
+    StudioProperties = {};
+    ASSERT_TRUE(LoadProperties());
+    EXPECT_EQ(Intelifader, 0);
+    EXPECT_EQ(QuickLoader, 1);
+    EXPECT_EQ(AutoStart, 0);
+    EXPECT_EQ(StudioProperties.SpotsEnabled, 0);
+    EXPECT_EQ(readFile(StudioPropertiesFile() + ".good"), readFile(StudioPropertiesFile()));
 }
 
 TEST_F(PropertiesTest, ShorterRewriteKeepsTheTailAndReadsBackTheNewRecord) {

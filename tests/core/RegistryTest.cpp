@@ -2,12 +2,15 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QScopeGuard>
 
 #include "core/CRegistry.h"
 #include "core/VbError.h"
 #include "platform/settings/SettingsStore.h"
+#include "support/FileReplacements.h"
 #include "support/TestEnvironment.h"
 
 using namespace brivon;
@@ -15,6 +18,11 @@ using namespace brivon;
 namespace {
 
 const QString kKey = QStringLiteral("Software\\Brivon Tessaron\\InstanceFolders\\TEST");
+
+QByteArray readFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
 
 class RegistryTest : public ::testing::Test {
 protected:
@@ -221,6 +229,66 @@ TEST_F(RegistryTest, ProgramSettingsHaveTheirOwnRoot) {
     EXPECT_EQ(all[0].first, "AUTOSTART");
     EXPECT_TRUE(ProgramSettings::deleteSetting("BRIVON STARTUP", "MAIN", "AUTOSTART"));
     EXPECT_EQ(ProgramSettings::getSetting("BRIVON STARTUP", "MAIN", "AUTOSTART", "1"), "1");
+}
+
+TEST_F(RegistryTest, ABatchWritesTheStoreOnceAndAnUnchangedValueNotAtAll) {
+    ASSERT_TRUE(m_reg.SetValue(kKey, "Seed", "0"));
+    const QFileInfo file(SettingsStore::filePath());
+    test::FileReplacements writes(file.path());
+    ASSERT_TRUE(writes.watching());
+    {
+        SettingsBatch batch;
+        for (int i = 0; i < 10; ++i)
+            ASSERT_TRUE(
+                m_reg.SetValue(kKey + "\\Batch", QString("v%1").arg(i), QString::number(i)));
+        ASSERT_TRUE(m_reg.CreateKey(kKey + "\\Batch\\Empty"));
+        ASSERT_TRUE(ProgramSettings::saveSetting("BRIVON STARTUP", "MAIN", "AUTOSTART", "0"));
+        {
+            SettingsBatch inner;  // joins the outer batch
+            ASSERT_TRUE(m_reg.SetValue(kKey, "Inner", "x"));
+            EXPECT_TRUE(inner.write());
+        }
+        // The batch's own reads see its changes; the file has none of them yet.
+        EXPECT_EQ(m_reg.GetValue(kKey + "\\Batch", "v7").toString(), "7");
+        EXPECT_TRUE(m_reg.KeyExists(kKey + "\\Batch\\Empty"));
+        EXPECT_EQ(writes.take(file.fileName()), 0);
+        EXPECT_FALSE(QString::fromUtf8(readFile(file.filePath())).contains("v7"));
+        EXPECT_TRUE(batch.write());
+        EXPECT_EQ(writes.take(file.fileName()), 1);
+    }
+    EXPECT_EQ(writes.take(file.fileName()), 0);  // nothing was left for the batch's end
+    const QString text = QString::fromUtf8(readFile(file.filePath()));
+    for (const char* line : {"v0=0", "v9=9", "Inner=x", "AUTOSTART=0"})
+        EXPECT_TRUE(text.contains(line)) << line;
+
+    // A value set to what it holds is no write; a changed one is one.
+    struct Case {
+        const char* value;
+        int writes;
+    };
+    for (const Case& c : {Case{"7", 0}, Case{"8", 1}, Case{"8", 0}}) {
+        ASSERT_TRUE(m_reg.SetValue(kKey + "\\Batch", "v7", c.value));
+        EXPECT_EQ(writes.take(file.fileName()), c.writes) << c.value;
+    }
+    EXPECT_TRUE(m_reg.CreateKey(kKey + "\\Batch\\Empty"));
+    EXPECT_EQ(writes.take(file.fileName()), 0);
+    EXPECT_EQ(m_reg.GetValue(kKey + "\\Batch", "v7").toString(), "8");
+}
+
+TEST_F(RegistryTest, ABatchThatCannotWriteSaysSo) {
+    // The store's folder is a plain file: nothing can be written there.
+    const QString blocked = test::TestEnvironment::configHome() + "/blocked";
+    QFile plain(blocked);
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    SettingsStore::setFilePath(blocked + "/Settings.ini");
+    const auto back = qScopeGuard([] { SettingsStore::setFilePath(QString()); });
+    {
+        SettingsBatch batch;
+        ASSERT_TRUE(m_reg.SetValue(kKey, "Lost", "1"));
+        EXPECT_FALSE(batch.write());
+    }
+    EXPECT_FALSE(m_reg.SetValue(kKey, "Alone", "1"));  // the same outside a batch
 }
 
 // Runs only inside the second process that SecondProcessSeesAndKeepsWrites starts.

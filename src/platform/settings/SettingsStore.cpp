@@ -5,6 +5,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QtEndian>
+#include <optional>
 
 namespace brivon {
 
@@ -87,18 +88,33 @@ QString variantText(const QVariant& v) {
     return v.toString();
 }
 
+// The open store of the batch open on this thread (SettingsBatch), if any.
+struct OpenBatch {
+    QSettings settings{SettingsStore::filePath(), QSettings::IniFormat};
+    bool changed = false;
+};
+thread_local OpenBatch* t_batch = nullptr;
+
 class Store {
 public:
-    Store() : m_settings(SettingsStore::filePath(), QSettings::IniFormat) {}
+    // Inside a batch the batch's store is used and written when the batch ends.
+    Store() {
+        if (t_batch) {
+            m_settings = &t_batch->settings;
+        } else {
+            m_own.emplace(SettingsStore::filePath(), QSettings::IniFormat);
+            m_settings = &*m_own;
+        }
+    }
 
     // The stored spelling of a key's group, or empty when the key does not exist.
     QString findGroup(const QString& root, const QString& key) {
         QString path = root;
         for (const QString& segment : splitKey(key)) {
             const QString wanted = escapeName(segment);
-            m_settings.beginGroup(path);
-            const QStringList groups = m_settings.childGroups();
-            m_settings.endGroup();
+            m_settings->beginGroup(path);
+            const QStringList groups = m_settings->childGroups();
+            m_settings->endGroup();
             QString found;
             for (const QString& g : groups) {
                 if (g.compare(wanted, Qt::CaseInsensitive) == 0) {
@@ -110,10 +126,10 @@ public:
             path += "/" + found;
         }
         if (path == root) {
-            m_settings.beginGroup(root);
+            m_settings->beginGroup(root);
             const bool any =
-                !m_settings.childKeys().isEmpty() || !m_settings.childGroups().isEmpty();
-            m_settings.endGroup();
+                !m_settings->childKeys().isEmpty() || !m_settings->childGroups().isEmpty();
+            m_settings->endGroup();
             return any ? path : QString();
         }
         return path;
@@ -125,9 +141,9 @@ public:
         QString path = root;
         for (const QString& segment : splitKey(key)) {
             const QString wanted = escapeName(segment);
-            m_settings.beginGroup(path);
-            const QStringList groups = m_settings.childGroups();
-            m_settings.endGroup();
+            m_settings->beginGroup(path);
+            const QStringList groups = m_settings->childGroups();
+            m_settings->endGroup();
             QString found;
             for (const QString& g : groups) {
                 if (g.compare(wanted, Qt::CaseInsensitive) == 0) {
@@ -137,19 +153,23 @@ public:
             }
             if (found.isEmpty()) {
                 found = wanted;
-                m_settings.setValue(path + "/" + found + "/" + kKeyMarker, QString());
+                m_settings->setValue(path + "/" + found + "/" + kKeyMarker, QString());
+                m_changed = true;
             }
             path += "/" + found;
         }
-        if (path == root) m_settings.setValue(root + "/" + kKeyMarker, QString());
+        if (path == root && !m_settings->contains(root + "/" + kKeyMarker)) {
+            m_settings->setValue(root + "/" + kKeyMarker, QString());
+            m_changed = true;
+        }
         return path;
     }
 
     QString findValueKey(const QString& group, const QString& name) {
         const QString wanted = storedValueName(name);
-        m_settings.beginGroup(group);
-        const QStringList keys = m_settings.childKeys();
-        m_settings.endGroup();
+        m_settings->beginGroup(group);
+        const QStringList keys = m_settings->childKeys();
+        m_settings->endGroup();
         for (const QString& k : keys) {
             if (k.compare(wanted, Qt::CaseInsensitive) == 0) return group + "/" + k;
         }
@@ -157,28 +177,49 @@ public:
     }
 
     QStringList childGroups(const QString& group) {
-        m_settings.beginGroup(group);
-        QStringList g = m_settings.childGroups();
-        m_settings.endGroup();
+        m_settings->beginGroup(group);
+        QStringList g = m_settings->childGroups();
+        m_settings->endGroup();
         return g;
     }
 
     QStringList childKeys(const QString& group) {
-        m_settings.beginGroup(group);
-        QStringList k = m_settings.childKeys();
-        m_settings.endGroup();
+        m_settings->beginGroup(group);
+        QStringList k = m_settings->childKeys();
+        m_settings->endGroup();
         return k;
     }
 
-    bool flush() {
-        m_settings.sync();
-        return m_settings.status() == QSettings::NoError;
+    // Sets a value; a value that holds this text already is left as it is.
+    void set(const QString& valueKey, const QString& text) {
+        if (m_settings->contains(valueKey) && variantText(m_settings->value(valueKey)) == text)
+            return;
+        m_settings->setValue(valueKey, text);
+        m_changed = true;
+    }
+    void remove(const QString& group) {
+        m_settings->remove(group);
+        m_changed = true;
     }
 
-    QSettings& settings() { return m_settings; }
+    // Writes what changed (one save-and-rename of the file); nothing when nothing did. Inside a
+    // batch the batch writes it once, at its end.
+    bool flush() {
+        if (t_batch) {
+            t_batch->changed = t_batch->changed || m_changed;
+            return true;
+        }
+        if (!m_changed) return true;
+        m_settings->sync();
+        return m_settings->status() == QSettings::NoError;
+    }
+
+    QSettings& settings() { return *m_settings; }
 
 private:
-    QSettings m_settings;
+    std::optional<QSettings> m_own;
+    QSettings* m_settings = nullptr;
+    bool m_changed = false;
 };
 
 }  // namespace
@@ -211,6 +252,26 @@ qint32 RegistryValue::dword() const {
     return qFromLittleEndian<qint32>(bytes.constData());
 }
 
+SettingsBatch::SettingsBatch() {
+    if (t_batch) return;
+    t_batch = new OpenBatch;
+    m_outer = true;
+}
+
+SettingsBatch::~SettingsBatch() {
+    if (!m_outer) return;
+    write();
+    delete t_batch;
+    t_batch = nullptr;
+}
+
+bool SettingsBatch::write() {
+    if (!m_outer || !t_batch->changed) return true;
+    t_batch->settings.sync();
+    t_batch->changed = false;
+    return t_batch->settings.status() == QSettings::NoError;
+}
+
 QString SettingsStore::filePath() {
     {
         QMutexLocker lock(&g_pathMutex);
@@ -241,7 +302,7 @@ bool SettingsStore::deleteKey(const QString& root, const QString& key) {
     Store store;
     const QString group = store.findGroup(root, key);
     if (group.isEmpty() || !store.childGroups(group).isEmpty()) return false;
-    store.settings().remove(group);
+    store.remove(group);
     return store.flush();
 }
 
@@ -284,7 +345,7 @@ bool SettingsStore::setValue(const QString& root, const QString& key, const QStr
     const QString group = store.makeGroup(root, key);
     QString valueKey = store.findValueKey(group, name);
     if (valueKey.isEmpty()) valueKey = group + "/" + storedValueName(name);
-    store.settings().setValue(valueKey, encode(value));
+    store.set(valueKey, encode(value));
     return store.flush();
 }
 
@@ -294,7 +355,7 @@ bool SettingsStore::deleteValue(const QString& root, const QString& key, const Q
     if (group.isEmpty()) return false;
     const QString valueKey = store.findValueKey(group, name);
     if (valueKey.isEmpty()) return false;
-    store.settings().remove(valueKey);
+    store.remove(valueKey);
     return store.flush();
 }
 
@@ -330,7 +391,7 @@ bool ProgramSettings::saveSettings(const QString& appName, const QString& sectio
         const QString wanted = storedValueName(name);
         const QString spelling = stored.value(wanted.toLower(), wanted);
         stored.insert(wanted.toLower(), spelling);
-        store.settings().setValue(group + "/" + spelling, encode(RegistryValue::fromText(text)));
+        store.set(group + "/" + spelling, encode(RegistryValue::fromText(text)));
     }
     return store.flush();
 }
@@ -343,7 +404,7 @@ bool ProgramSettings::deleteSetting(const QString& appName, const QString& secti
         Store store;
         const QString group = store.findGroup(kProgramSettingsRoot, path);
         if (group.isEmpty()) return false;
-        store.settings().remove(group);
+        store.remove(group);
         return store.flush();
     }
     return SettingsStore::deleteValue(kProgramSettingsRoot, path, key);

@@ -61,6 +61,25 @@ public:
     static bool deleteValue(const QString& root, const QString& key, const QString& name);
 };
 
+// Several changes of the store written to disk at once: while a batch is open on a thread, the
+// store's calls on that thread change one open copy of the file (and read it, with the changes),
+// and the batch writes it once, with a save-and-rename, when it is written or ends. A batch
+// opened inside another joins it: the outer one writes. A value set to what it holds already
+// changes nothing, and a write with nothing changed leaves the file alone.
+class SettingsBatch {
+public:
+    SettingsBatch();
+    ~SettingsBatch();  // writes what is left
+    SettingsBatch(const SettingsBatch&) = delete;
+    SettingsBatch& operator=(const SettingsBatch&) = delete;
+    // Writes the changes now; false when the file could not be written. A joined batch leaves
+    // the writing to the outer one (true).
+    bool write();
+
+private:
+    bool m_outer = false;
+};
+
 // The platform's per-user program settings: text values under an application name, a section
 // and a key, kept in the same store under a root of their own.
 class ProgramSettings {

@@ -1,9 +1,12 @@
 /* A disk slow to flush, for the process it is preloaded into (LD_PRELOAD): every fsync and
  * fdatasync sleeps BRIVON_SLOW_SYNC_MS milliseconds before it calls through. With
  * BRIVON_SLOW_SYNC_LOG set, each call made on the process's main thread appends a line to that
- * file: the thread that times the air must make none. */
+ * file: the thread that times the air must make none. With BRIVON_SLOW_SYNC_BACKTRACE=1 as well,
+ * each line is followed by the call's backtrace, its lines indented (addresses in the program
+ * read with addr2line). */
 #define _GNU_SOURCE
 #include <dlfcn.h>
+#include <execinfo.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -29,6 +32,19 @@ static void slowDown(const char* what, int fd) {
             char line[640];
             const int len = snprintf(line, sizeof line, "%s %s\n", what, target);
             if (len > 0) (void)!write(out, line, (size_t)len);
+            const char* trace = getenv("BRIVON_SLOW_SYNC_BACKTRACE");
+            if (trace && *trace == '1') {
+                void* frames[32];
+                const int depth = backtrace(frames, 32);
+                char** names = backtrace_symbols(frames, depth);
+                for (int i = 1; names && i < depth; ++i) {
+                    const int l = snprintf(line, sizeof line, "    %s\n", names[i]);
+                    if (l > 0)
+                        (void)!write(out, line,
+                                     (size_t)(l < (int)sizeof line ? l : (int)sizeof line - 1));
+                }
+                free(names);
+            }
             close(out);
         }
     }
