@@ -56,9 +56,11 @@ qint32 ArtistID(const QVariant& Name, const QVariant& Surname, QString& DisplayN
         return NoArtistID;
     }
     qint32 key = 0;
-    // A surname left Null by the editors counts as the empty surname it shows.
-    auto found = dbaccess::run(QStringLiteral("SELECT AUID FROM snArtists WHERE fldName = :n AND "
-                                              "IFNULL(fldSurname, '') = :s COLLATE NOCASE "
+    // A surname left Null by the editors counts as the empty surname it shows. The names compare
+    // without case in every alphabet (their folds; a fold keeps the length, which reads first).
+    auto found = dbaccess::run(QStringLiteral("SELECT AUID FROM snArtists WHERE length(fldName) = "
+                                              "length(:n) AND textfold(fldName) = textfold(:n) "
+                                              "AND textfold(IFNULL(fldSurname, '')) = textfold(:s) "
                                               "ORDER BY AUID"),
                                {{QStringLiteral("n"), name}, {QStringLiteral("s"), surname}});
     if (!found->ok()) {
@@ -88,7 +90,8 @@ qint32 GetMusicCategoryID(const QString& Table, const QVariant& Name) {
     const QString table = categoryTable(Table);
     const QString stored = StringManipulation::NoQuotesText(name);
     auto found = dbaccess::run(QStringLiteral("SELECT AUID FROM ") + table +
-                                   QStringLiteral(" WHERE fldMusicType = :n ORDER BY AUID"),
+                                   QStringLiteral(" WHERE textfold(fldMusicType) = textfold(:n) "
+                                                  "ORDER BY AUID"),
                                {{QStringLiteral("n"), stored}});
     if (!found->ok())
         throw VbError(vb::kErrInvalidCall, QStringLiteral("ImportDatabases"), found->error());
@@ -112,7 +115,8 @@ void GetSweeperCategoryID(const QVariant& Name) {
     skipOnError("ImportDatabases.GetSweeperCategoryID ", [&] {
         const QString name = textOrEmpty(Name);
         auto found = dbaccess::run(
-            QStringLiteral("SELECT AUID FROM Elements_Sweepers_Categories WHERE fldCategory = :n"),
+            QStringLiteral("SELECT AUID FROM Elements_Sweepers_Categories WHERE "
+                           "textfold(fldCategory) = textfold(:n)"),
             {{QStringLiteral("n"), name}});
         if (!found->ok() || found->next()) return;
         found->finish();

@@ -26,6 +26,7 @@
 #include "platform/VbRuntime.h"
 #include "platform/db/Query.h"
 #include "platform/db/SqlScript.h"
+#include "platform/db/TextOrder.h"
 #include "platform/settings/SettingsStore.h"
 #include "shell/SecurityModule.h"
 #include "shell/StartupServices.h"
@@ -107,6 +108,13 @@ void ConnectLocal() {
         }
     }
     ReportStepResult(QStringLiteral("Connection Established"));
+    // A list an earlier build wrote: its index of names rebuilt once in SQLite's own order.
+    guarded(kConnectLocal, [&] {
+        QString why;
+        if (!db::ensureTextOrder(stations, nullptr, &why))
+            throw std::runtime_error(
+                ("The station list's index could not be rebuilt: " + why).toStdString());
+    });
 }
 
 void ReplaceStationsList(const QString& reason) {
@@ -258,6 +266,14 @@ bool ConnectRemote(const QVariant& stationKey) {
         check.finish();
     }
 
+    // A station an earlier build wrote has its NOCASE indexes in that build's order: rebuilt once,
+    // before anything here writes through them.
+    guarded(kConnectRemote, [&] {
+        QString why;
+        if (!db::ensureTextOrder(MainConnection(), nullptr, &why))
+            throw std::runtime_error(
+                ("The database's text indexes could not be rebuilt: " + why).toStdString());
+    });
     guarded(kConnectRemote, [&] { HashPlainTextPasswords(MainConnection()); });
     // A database made before the songs lists' order indexes, or before the rotation indexes held
     // the categories, gets them once, here.

@@ -72,7 +72,7 @@ TEST_F(ShippedDatabases, ColumnDefaultsAndTheUpdatableSongsView) {
     qint64 user = 0;
     ASSERT_TRUE(db::insertRow(db, "tblSecurityUsers",
                               {{"fldUserName", "Νίκος"}, {"fldPassword", "x"}}, &user));
-    db::Query u(db, "SELECT * FROM tblSecurityUsers WHERE fldUserName = :n");
+    db::Query u(db, "SELECT * FROM tblSecurityUsers WHERE textfold(fldUserName) = textfold(:n)");
     ASSERT_TRUE(u.exec({{"n", "ΝΊΚΟΣ"}}));
     ASSERT_TRUE(u.next());
     EXPECT_EQ(u.integer("AUID"), user);

@@ -278,9 +278,10 @@ TEST_F(SongsIndexTest, SearchIndexAndPlainScanGiveTheSameRowsInTheSameOrder) {
     const QStringList plainScan = searchAll();
 
     EXPECT_EQ(withIndex, plainScan);
-    // The comparison is not between two empty lists: the folded Greek and the accents are found.
+    // The comparison is not between two empty lists: the folded Greek and the accents are found
+    // (in the list's order: NOCASE puts Greek capitals before small letters).
     for (const char* line :
-         {"0 ΙΑΣ: ΝΥΧΤΑ | Νύχτα Στάσου", "1 ας: ΝΥΧΤΑ | Νύχτα Στάσου", "0 CAFÉ: Café Noir",
+         {"0 ΙΑΣ: Νύχτα Στάσου | ΝΥΧΤΑ", "1 ας: Νύχτα Στάσου | ΝΥΧΤΑ", "0 CAFÉ: Café Noir",
           "2 cafe: Cafe noir", "1 ménage: Ça Mamma",
           "0 old: ", "0 gone: ", "3 ελλη: Believe 100% \"Real\" O'Brien | Νύχτα Στάσου"})
         EXPECT_TRUE(withIndex.contains(QString::fromUtf8(line))) << line;

@@ -6,7 +6,7 @@
 //  - foreign keys enforced as the schema declares them;
 //  - a busy wait, so that a second workstation waits for a writer instead of failing
 //    (waitForLocks: it looks again often in its first milliseconds);
-//  - the text rules of TextCompare.h (NOCASE, like, lower, upper).
+//  - the text rules of TextCompare.h (like, lower, upper, textfold; NOCASE is SQLite's own).
 // A connection belongs to the thread that opened it (Qt SQL's rule); its Qt connection name is
 // made unique, so any number of connections may carry the same name.
 

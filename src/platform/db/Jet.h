@@ -6,8 +6,9 @@
 // The comparison itself is case-insensitive for every alphabet (TextCompare.h).
 //
 // Indexed prefix search: SQLite's own LIKE optimisation does not apply to the replaced like(),
-// so "starts with" over an indexed column is written as a range that the index serves:
-//     prefixCondition("fldTitle", "p")  ->  (fldTitle >= :p_lo AND fldTitle < :p_hi
+// so "starts with" over an indexed column is written as ranges that the index serves, one for
+// each form of the first character (NOCASE folds ASCII letters alone):
+//     prefixCondition("fldTitle", "p")  ->  (((fldTitle >= :p_lo0 AND fldTitle < :p_hi0) OR ...)
 //                                             AND fldTitle LIKE :p_like ESCAPE '\')
 //     query.bind(prefixValues("p", userText));
 

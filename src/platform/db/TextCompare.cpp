@@ -432,11 +432,6 @@ bool matchFolded(const Pattern& pattern, const std::vector<char32_t>& text) {
     return p == pat.size();
 }
 
-int collationNoCase(void*, int aLength, const void* a, int bLength, const void* b) {
-    return compareTextUtf8(static_cast<const char*>(a), aLength, static_cast<const char*>(b),
-                           bLength);
-}
-
 void destroyPattern(void* p) { delete static_cast<Pattern*>(p); }
 
 // The pattern against a stored value read as text.
@@ -604,6 +599,15 @@ QString baseLetters(QStringView text) {
     return out;
 }
 
+std::vector<char32_t> foldedTogether(char32_t c) {
+    const char32_t folded = secondaryKey(c);
+    std::vector<char32_t> out{folded};
+    const auto& sources = foldSources();
+    if (const auto it = sources.find(folded); it != sources.end())
+        out.insert(out.end(), it->second.begin(), it->second.end());
+    return out;
+}
+
 bool likeMatch(QStringView pattern, QStringView text, char32_t escape) {
     const Pattern compiled =
         compile(Utf16Cursor{pattern.data(), pattern.data() + pattern.size()}, escape);
@@ -617,10 +621,9 @@ bool installTextFunctions(sqlite3* handle, QString* error) {
     bmpTable();  // build the tables before the first comparison, not inside a query
     foldSources();
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
-    int rc = sqlite3_create_collation_v2(handle, "NOCASE", SQLITE_UTF8, nullptr, collationNoCase,
-                                         nullptr);
-    if (rc == SQLITE_OK)
-        rc = sqlite3_create_function_v2(handle, "like", 2, flags, nullptr, likeFunction, nullptr,
+    // NOCASE stays SQLite's own: every index of a file is then ordered as the stock tools order
+    // it, so that they check it as sound and a row they write lands where the program looks.
+    int rc = sqlite3_create_function_v2(handle, "like", 2, flags, nullptr, likeFunction, nullptr,
                                         nullptr, nullptr);
     if (rc == SQLITE_OK)
         rc = sqlite3_create_function_v2(handle, "like", 3, flags, nullptr, likeFunction, nullptr,

@@ -1,25 +1,28 @@
 #pragma once
-// Text comparison of the databases: case-insensitive for every alphabet (simple Unicode case
+// Text comparison of the program: case-insensitive for every alphabet (simple Unicode case
 // folding, so "ΣΟΦΙΑ", "σοφια" and "σοφιας"/"σοφιαΣ" compare as Jet compares them), accents
-// significant for equality. Ordering puts letters with accents beside their base letter (the
-// primary key drops accents; ties are broken by the folded text), so Greek and accented Latin
-// titles sort as a reader expects. The order depends on no locale: indexes built on one computer
-// stay valid on every other. Pure ASCII compares exactly as SQLite's own NOCASE.
+// significant for equality. compareText() orders letters with accents beside their base letter
+// (the primary key drops accents; ties are broken by the folded text), for the program's own
+// sorting in memory. The order depends on no locale.
 //
-// installTextFunctions() replaces NOCASE, like() (2 and 3 arguments), lower() and upper() on a
-// connection and adds textfold() and textfoldtail() (the last two characters of textfold()). Every
-// connection that touches a database must have them, or its NOCASE indexes would be read in a
-// different order: open databases only through db::Connection. No stored index, trigger or view
-// calls textfold() or textfoldtail(): they are for the program's own statements and TEMP triggers.
+// The databases' NOCASE is SQLite's own (ASCII letters folded, other bytes compared as they are),
+// so that every index is ordered as the stock tools order it: a file stays sound for them and a
+// row they write is found. The program's case-blind matching in every alphabet lives in
+// functions: installTextFunctions() replaces like() (2 and 3 arguments), lower() and upper() on a
+// connection and adds textfold() and textfoldtail() (the last two characters of textfold()). No
+// stored index, trigger or view calls textfold() or textfoldtail(): they are for the program's
+// own statements and TEMP triggers; a lookup by a name in any alphabet compares textfold() of
+// both sides, or a folded copy the program writes.
 
 #include <QString>
 #include <QStringView>
+#include <vector>
 
 struct sqlite3;
 
 namespace brivon::db {
 
-// <0, 0, >0 in the order of the NOCASE collation.
+// <0, 0, >0 in the program's order of texts (not the databases' NOCASE: see above).
 int compareText(QStringView a, QStringView b);
 int compareTextUtf8(const char* a, int aLength, const char* b, int bLength);
 
@@ -31,6 +34,10 @@ QString baseLetters(QStringView text);
 // text's bytes as LIKE reads them, broken ones included), so a substring found by LIKE is always
 // a substring of the indexed text, and the other way round for a text of ordinary characters.
 QString foldedText(QStringView text);
+
+// The code points that fold as `c` does (its folded form first): the first characters of the
+// texts a LIKE pattern beginning with `c` matches.
+std::vector<char32_t> foldedTogether(char32_t c);
 
 // SQL LIKE: '%' any run, '_' one character, `escape` (0 for none) makes the next character literal.
 bool likeMatch(QStringView pattern, QStringView text, char32_t escape = 0);

@@ -177,7 +177,8 @@ TEST_F(ConnectionTest, VacuumIntoMakesAUsableCopy) {
     ASSERT_TRUE(db.vacuumInto(copy)) << db.lastError().toStdString();
     db::Connection c;
     ASSERT_TRUE(c.open(copy));
-    EXPECT_EQ(db::count(c, "SELECT COUNT(*) FROM t WHERE name = 'ΆΝΝΑ'"), 1);
+    EXPECT_EQ(db::count(c, "SELECT COUNT(*) FROM t WHERE name = 'Άννα'"), 1);
+    EXPECT_EQ(db::count(c, "SELECT COUNT(*) FROM t WHERE textfold(name) = textfold('ΆΝΝΑ')"), 1);
     c.close();
     EXPECT_EQ(stockIntegrityCheck(copy), "ok");
     EXPECT_FALSE(db.vacuumInto(copy));  // never over an existing file

@@ -4,6 +4,7 @@
 
 #include "DbFixture.h"
 #include "platform/db/Jet.h"
+#include "support/StockSqlite.h"
 
 namespace brivon::test {
 
@@ -80,10 +81,12 @@ protected:
         DbFixture::SetUp();
         run("CREATE TABLE s (id INTEGER PRIMARY KEY, title TEXT COLLATE NOCASE)");
         run("CREATE INDEX s_title ON s (title)");
-        const char* titles[] = {"Love Me Do", "love story", "LOVE",      "Lové",     "Lovers",
-                                "Lov",        "Alone",      "ΆΝΝΑ",      "Άννα μου", "αννα",
-                                "Αννούλα",    "Ανν",        "100% Pure", "100 Pure", "Éla",
-                                "Ela",        "Eagle",      "zebra",     "a_b",      "axb"};
+        const char* titles[] = {"Love Me Do", "love story",  "LOVE",      "Lové",      "Lovers",
+                                "Lov",        "Alone",       "ΆΝΝΑ",      "Άννα μου",  "αννα",
+                                "Αννούλα",    "Ανν",         "100% Pure", "100 Pure",  "Éla",
+                                "Ela",        "Eagle",       "zebra",     "a_b",       "axb",
+                                "Kelvin",     "\u212Aelvin", "kettle",    "\u017Fong", "song",
+                                "Ёлка",       "ёлка",        "Ель",       "θέμα",      "\u03D1έμα"};
         db::Query insert(db, "INSERT INTO s (title) VALUES (:t)");
         for (const char* t : titles) ASSERT_TRUE(insert.exec({{"t", QString::fromUtf8(t)}}));
     }
@@ -100,12 +103,31 @@ protected:
 };
 
 TEST_F(PrefixSearch, RangeFindsWhatLikeFinds) {
-    for (const char* p : {"love", "LOVE", "lov", "lové", "Άν", "άννα", "αν", "Ανν", "100%", "100",
-                          "é", "e", "E", "z", "a_", "", "q"}) {
+    for (const char* p : {"love",   "LOVE", "lov", "lové",   "Άν", "άννα", "αν", "Ανν", "100%",
+                          "100",    "é",    "e",   "E",      "z",  "a_",   "",   "q",   "k",
+                          "\u212A", "KE",   "s",   "\u017F", "ёл", "ЁЛКА", "е",  "Θ",   "\u03D1"}) {
         const QString prefix = QString::fromUtf8(p);
         EXPECT_EQ(viaRange(prefix), viaLike(prefix)) << p;
     }
     EXPECT_EQ(viaRange("love").size(), 4);
+    EXPECT_EQ(viaRange("k").size(), 3);  // the Kelvin sign's "Kelvin" too
+    EXPECT_EQ(viaRange(QString::fromUtf8("ёл")).size(), 2);
+}
+
+// A row the stock tool writes sorts in its index as the tool orders it, and the range finds it.
+TEST_F(PrefixSearch, RangeFindsWhatTheStockToolWrote) {
+    db.close();
+    const StockSqliteRun written = runStockSqlite(
+        path(), QStringLiteral("INSERT INTO s (title) VALUES ('Ёжик'), ('ЁЖИК в тумане'), "
+                               "('lovely'), ('Ægir');"));
+    ASSERT_EQ(written.exitCode, 0) << written.errors.toStdString();
+    ASSERT_TRUE(db.open(path()));
+    for (const char* p : {"ёж", "Ё", "love", "æ", "Æ"}) {
+        const QString prefix = QString::fromUtf8(p);
+        EXPECT_EQ(viaRange(prefix), viaLike(prefix)) << p;
+    }
+    EXPECT_EQ(viaRange(QString::fromUtf8("ёж")).size(), 2);
+    EXPECT_EQ(stockIntegrityCheck(path()), "ok");
 }
 
 TEST_F(PrefixSearch, RangeUsesTheIndex) {

@@ -3,6 +3,7 @@
 #include "DbFixture.h"
 #include "platform/db/Jet.h"
 #include "platform/db/TextCompare.h"
+#include "support/StockSqlite.h"
 
 using brivon::db::compareText;
 using brivon::db::likeMatch;
@@ -143,11 +144,19 @@ protected:
     }
 };
 
-TEST_F(TextInSql, EqualityAndLikeAreCaseInsensitiveForGreek) {
+// NOCASE is SQLite's own (ASCII letters alone folded), as the stock tools have it; a lookup by a
+// name in another alphabet compares the folds of both sides, and LIKE folds every alphabet.
+TEST_F(TextInSql, EqualityFoldsBothSidesAndLikeIsCaseInsensitiveForGreek) {
     EXPECT_EQ(column(QStringLiteral("SELECT name FROM t WHERE name = :n"),
                      {{"n", QStringLiteral("οδυσσεας")}}),
+              QStringList{});
+    EXPECT_EQ(column(QStringLiteral("SELECT name FROM t WHERE name = :n ORDER BY id"),
+                     {{"n", QStringLiteral("ELODIE")}}),
+              QStringList{QStringLiteral("elodie")});
+    EXPECT_EQ(column(QStringLiteral("SELECT name FROM t WHERE textfold(name) = textfold(:n)"),
+                     {{"n", QStringLiteral("οδυσσεας")}}),
               QStringList{QStringLiteral("ΟΔΥΣΣΕΑΣ")});
-    EXPECT_EQ(column(QStringLiteral("SELECT name FROM t WHERE name = :n"),
+    EXPECT_EQ(column(QStringLiteral("SELECT name FROM t WHERE textfold(name) = textfold(:n)"),
                      {{"n", QStringLiteral("άννα")}}),
               QStringList{QStringLiteral("ΆΝΝΑ")});
     EXPECT_EQ(column(QStringLiteral("SELECT name FROM t WHERE name LIKE :p ORDER BY id"),
@@ -315,9 +324,9 @@ TEST_F(TextInSql, EveryCharacterIsFoundInTheStoredBytesByWhatItFoldsTo) {
     EXPECT_EQ(column(missed, {}), QStringList{QStringLiteral("0")});
 }
 
-TEST_F(TextInSql, IndexOrderAgreesWithTheCollation) {
-    // A collation that is not a total order, or differs from the one the index was built with,
-    // shows up here as a corrupt index or a wrong lookup.
+TEST_F(TextInSql, IndexOrderIsTheStockToolsOrder) {
+    // An index ordered otherwise than the stock tool orders it shows up in its check as rows
+    // missing from the index, and in a lookup of a row it wrote.
     db::Query insert(db, QStringLiteral("INSERT INTO t (name) VALUES (:n)"));
     for (int i = 0; i < 300; ++i) {
         const QString s =
@@ -326,7 +335,16 @@ TEST_F(TextInSql, IndexOrderAgreesWithTheCollation) {
         ASSERT_TRUE(insert.exec({{"n", s}}));
     }
     EXPECT_EQ(column(QStringLiteral("PRAGMA integrity_check")), QStringList{QStringLiteral("ok")});
-    EXPECT_EQ(column(QStringLiteral("SELECT count(*) FROM t WHERE name = :n"),
+    EXPECT_EQ(stockIntegrityCheck(path()), "ok");
+    const StockSqliteRun written =
+        runStockSqlite(path(), QStringLiteral("INSERT INTO t (name) VALUES ('Ёлка'), ('Eagle');"));
+    ASSERT_EQ(written.exitCode, 0) << written.errors.toStdString();
+    for (const char* name : {"Ёлка", "Eagle", "ΆΝΝΑ", "Élodie", "zoe", "Έλα 0"})
+        EXPECT_EQ(column(QStringLiteral("SELECT name FROM t WHERE name = :n"),
+                         {{"n", QString::fromUtf8(name)}}),
+                  QStringList{QString::fromUtf8(name)})
+            << name;
+    EXPECT_EQ(column(QStringLiteral("SELECT count(*) FROM t WHERE textfold(name) = textfold(:n)"),
                      {{"n", QStringLiteral("έλα 0")}}),
               QStringList{QStringLiteral("1")});
 }

@@ -1,5 +1,6 @@
 // brivon-mkdb: builds a shipped database from SQL files (and a language pack's texts) with the
-// program's own database layer, so that its NOCASE indexes are in the order the program reads.
+// program's own database layer; its NOCASE indexes are SQLite's own order, which the file's header
+// says (PRAGMA user_version), so that a station made from it is not rebuilt at its first start.
 //
 //   brivon-mkdb --output <file> [--language <texts.tsv>] <file.sql>...
 //
@@ -20,6 +21,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/db/SqlScript.h"
+#include "platform/db/TextOrder.h"
 #include "platform/db/Transaction.h"
 
 namespace {
@@ -117,6 +119,11 @@ bool build(const QString& target, const QStringList& scripts, const QString& tex
             if (!db::runScript(connection, sql, path, &error)) return false;
         }
         if (!texts.isEmpty() && !loadTexts(connection, texts, error)) return false;
+        if (!connection.exec(
+                QStringLiteral("PRAGMA user_version = %1").arg(db::kTextOrderVersion))) {
+            error = connection.lastError();
+            return false;
+        }
         if (!transaction.commit()) {
             error = transaction.error();
             return false;
