@@ -64,11 +64,16 @@ function(brivon_test name)
   if(T_SERIAL)
     set(_serial RUN_SERIAL TRUE)
   endif()
+  # An empty LABELS value would take the next property's name as its label.
+  set(_labels)
+  if(T_LABELS)
+    set(_labels LABELS "${T_LABELS}")
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT ${T_TIMEOUT} ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${_leaks}
-               LABELS "${T_LABELS}" ${_serial})
+    PROPERTIES TIMEOUT ${T_TIMEOUT} ${_serial} ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${_leaks}
+               ${_labels})
 endfunction()
 
 # brivon_glob_area(<name> [FLAT] DEPENDS ... PRIVATE_DEPENDS ...): an area library from every
