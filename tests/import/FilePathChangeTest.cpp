@@ -16,6 +16,7 @@
 #include "shell/LibraryServices.h"
 #include "shell/ShellJumps.h"
 #include "shell/frmGen_ControlPanel.h"
+#include "support/KilledHalfWay.h"
 #include "support/StockSqlite.h"
 #include "support/TopWindows.h"
 
@@ -352,26 +353,12 @@ TEST_F(FilePathChangeTest, KilledChild) {
 TEST_F(FilePathChangeTest, KilledHalfWayLeavesEveryAreaAsItWas) {
     QTemporaryDir report;
     ASSERT_TRUE(report.isValid());
-    QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(kKilledVariable, report.path());
     env.insert("TMPDIR", report.path());  // the killed program's folders go with ours
-    child.setProcessEnvironment(env);
-    child.start(QCoreApplication::applicationFilePath(),
-                {"--gtest_filter=FilePathChangeTest.KilledChild"});
-    ASSERT_TRUE(child.waitForStarted(30000));
-    QByteArray said;
-    // Does not hang: the child is half-way in seconds.
-    while (!said.contains("half-way") && child.waitForReadyRead(120000))
-        said += child.readAllStandardOutput();
-    while (!said.endsWith('\n') && child.waitForReadyRead(10000))
-        said += child.readAllStandardOutput();
-    ASSERT_TRUE(said.contains("half-way"))
-        << said.toStdString() << child.readAllStandardError().toStdString();
-    child.kill();
-    ASSERT_TRUE(child.waitForFinished(30000));
-    const QString station =
-        QString::fromLocal8Bit(said.mid(said.indexOf("half-way") + 9)).trimmed();
+    const test::HalfWay killed = test::killAtHalfWay(env, "FilePathChangeTest.KilledChild");
+    ASSERT_TRUE(killed.reached) << killed.said.toStdString();
+    const QString station = killed.text;
     QFile before(report.filePath("before.sql"));
     ASSERT_TRUE(before.open(QIODevice::ReadOnly));
     const test::StockSqliteRun after = test::runStockSqlite(station, ".dump");

@@ -24,6 +24,7 @@
 #include "import/frmImport_OldVersionProgress.h"
 #include "platform/db/SourceDatabase.h"
 #include "shell/ShellJumps.h"
+#include "support/KilledHalfWay.h"
 #include "support/JetWriter.h"
 #include "support/StockSqlite.h"
 #include "support/TopWindows.h"
@@ -550,27 +551,13 @@ TEST_F(ImportCorpusReplace, KilledChild) {
 TEST_F(ImportCorpusReplace, KilledHalfWayLeavesTheWholeStation) {
     QTemporaryDir report;
     ASSERT_TRUE(report.isValid());
-    QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QLatin1String(kChildVariable), report.path());
     // The killed program's folders are made in ours, and go with it.
     env.insert(QStringLiteral("TMPDIR"), report.path());
-    child.setProcessEnvironment(env);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=ImportCorpusReplace.KilledChild")});
-    ASSERT_TRUE(child.waitForStarted(30000));
-    QByteArray said;
-    // Does not hang: the child reaches the songs in seconds.
-    while (!said.contains("half-way") && child.waitForReadyRead(120000))
-        said += child.readAllStandardOutput();
-    while (!said.endsWith('\n') && child.waitForReadyRead(10000))
-        said += child.readAllStandardOutput();
-    ASSERT_TRUE(said.contains("half-way"))
-        << said.toStdString() << child.readAllStandardError().toStdString();
-    child.kill();
-    ASSERT_TRUE(child.waitForFinished(30000));
-    const QString line = QString::fromLocal8Bit(said.mid(said.indexOf("half-way"))).trimmed();
-    const QString station = line.mid(QStringLiteral("half-way ").size());
+    const HalfWay killed = killAtHalfWay(env, QStringLiteral("ImportCorpusReplace.KilledChild"));
+    ASSERT_TRUE(killed.reached) << killed.said.toStdString();
+    const QString station = killed.text;
     ASSERT_TRUE(QFileInfo::exists(station)) << station.toStdString();
     const QByteArray before = readAll(report.filePath(QStringLiteral("before.sql")));
     ASSERT_FALSE(before.isEmpty());
