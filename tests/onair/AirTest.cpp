@@ -171,6 +171,30 @@ protected:
         return blanked > 4 && f.seek(0) && f.write(bytes) == bytes.size();
     }
 
+    // Automation afresh: a.wav on air, deck 1 as `deckOne` lays it, c.wav behind it; it runs
+    // until c.wav is on air, and 0.6 s more.
+    template <typename F>
+    void airThroughToC(F&& deckOne) {
+        exec("DELETE FROM tblErrors");
+        resetEngine();
+        air.clear();
+        engine->StudioMode = kAutomation;
+        engine->AutoSequence = true;
+        putTone(0, "a.wav", 2, 1.5, 440);
+        ASSERT_NO_FATAL_FAILURE(deckOne());
+        putTone(2, "c.wav", 4, 3.5, 770);
+        engine->Broadcast(false, "test");
+        run(8, [&] { return engine->Decks().text(Title, 0) == "Title c.wav"; });
+        ASSERT_EQ(engine->Decks().text(Title, 0), "Title c.wav");
+        run(0.6);
+    }
+    // Deck 1's file cut to its first `bytes`.
+    void cutDeckOne(qint64 bytes) {
+        QFile f(engine->Decks().text(File, 1));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.resize(bytes));
+    }
+
     std::vector<float> air;
 };
 
@@ -1263,11 +1287,7 @@ TEST_F(AirTest, AFileDamagedAfterItsPreloadHandsOverAtOnceAndSaysWhy) {
             putTone(2, "c.wav", 6, 5, 770);
             engine->Broadcast(false, "test");
             run(0.5);
-            {
-                QFile f(engine->Decks().text(File, 1));
-                ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-                ASSERT_TRUE(f.resize(d.keep));
-            }
+            ASSERT_NO_FATAL_FAILURE(cutDeckOne(d.keep));
             QElapsedTimer wall;
             wall.start();
             if (!automation) {
@@ -1326,24 +1346,11 @@ TEST_F(AirTest, ShortAndTruncatedItemsHandOverWithinATick) {
     for (const bool armed : {true, false})
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.name) + (armed ? ", armed" : ", not armed"));
-            exec("DELETE FROM tblErrors");
-            resetEngine();
             GenProperties.PreLoad = armed ? 1 : 0;
-            air.clear();
-            engine->StudioMode = kAutomation;
-            engine->AutoSequence = true;
-            putTone(0, "a.wav", 2, 1.5, 440);
-            putTone(1, QString("short%1.wav").arg(c.seconds), c.seconds, c.mix, 660);
-            if (c.keep > 0) {
-                QFile f(engine->Decks().text(File, 1));
-                ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-                ASSERT_TRUE(f.resize(c.keep));
-            }
-            putTone(2, "c.wav", 4, 3.5, 770);
-            engine->Broadcast(false, "test");
-            run(8, [&] { return engine->Decks().text(Title, 0) == "Title c.wav"; });
-            ASSERT_EQ(engine->Decks().text(Title, 0), "Title c.wav");
-            run(0.6);
+            ASSERT_NO_FATAL_FAILURE(airThroughToC([&] {
+                putTone(1, QString("short%1.wav").arg(c.seconds), c.seconds, c.mix, 660);
+                if (c.keep > 0) cutDeckOne(c.keep);
+            }));
             EXPECT_LT(longestSilence(), 0.5);
             EXPECT_EQ(engine->StudioPlayer(engine->ActivePlayer)->PlayState(), 2);
         }
@@ -1467,17 +1474,10 @@ TEST_F(AirTest, ShortItemsOnTheStudiosOwnTimersLeaveNoSilence) {
 // Every absurd value of one record is named in its one row: those mended as the deck takes it and
 // those found against its file's length at the switch.
 TEST_F(AirTest, EveryAbsurdValueOfARecordIsNamedInItsOneRow) {
-    engine->StudioMode = kAutomation;
-    engine->AutoSequence = true;
     const qint64 jingle = addElement(kJingle, "Absurd", tone("absurd.wav", 2, 660), 100, 5000,
                                      {{"fldIntroPos", 200}, {"fldDuration", -30}});
-    putTone(0, "a.wav", 2, 1.5, 440);
-    ASSERT_TRUE(engine->PutToPlaylist(1, kJingle, jingle, 0, QString(), false));
-    putTone(2, "c.wav", 4, 3.5, 770);
-    engine->Broadcast(false, "test");
-    run(8, [&] { return engine->Decks().text(Title, 0) == "Title c.wav"; });
-    ASSERT_EQ(engine->Decks().text(Title, 0), "Title c.wav");
-    run(0.6);
+    ASSERT_NO_FATAL_FAILURE(airThroughToC(
+        [&] { ASSERT_TRUE(engine->PutToPlaylist(1, kJingle, jingle, 0, QString(), false)); }));
     EXPECT_LT(longestSilence(), 0.5);
     QStringList rows = problemTitles().filter("Values out of range");
     ASSERT_EQ(rows.size(), 1) << problemTitles().join('\n').toStdString();
@@ -1502,16 +1502,9 @@ TEST_F(AirTest, EveryAbsurdValueOfARecordIsNamedInItsOneRow) {
 // A mix point past the end of the file: the item plays whole and the next one starts at its end;
 // the record's fault is told once a run, however often it airs.
 TEST_F(AirTest, AMixPointPastTheFilesEndHandsOverAtItsEnd) {
-    engine->StudioMode = kAutomation;
-    engine->AutoSequence = true;
     const qint64 song = addSongRow("Absurd", "Mix", tone("late.wav", 2, 660), 0, 0, 1000);
-    putTone(0, "a.wav", 2, 1.5, 440);
-    ASSERT_TRUE(engine->PutToPlaylist(1, kSong, song, 0, QString(), false));
-    putTone(2, "c.wav", 4, 3.5, 770);
-    engine->Broadcast(false, "test");
-    run(8, [&] { return engine->Decks().text(Title, 0) == "Title c.wav"; });
-    ASSERT_EQ(engine->Decks().text(Title, 0), "Title c.wav");
-    run(0.6);
+    ASSERT_NO_FATAL_FAILURE(airThroughToC(
+        [&] { ASSERT_TRUE(engine->PutToPlaylist(1, kSong, song, 0, QString(), false)); }));
     EXPECT_LT(longestSilence(), 0.5);
     const QStringList rows = problemTitles().filter("Values out of range");
     ASSERT_EQ(rows.size(), 1) << problemTitles().join('\n').toStdString();
@@ -1550,24 +1543,11 @@ TEST_F(AirTest, AFileOfAlmostNoAudioGetsOneProblemRow) {
                         {"cut-end.mp3", AudioFormat::Mp3, 2000, 0, "damaged audio"}};
     for (const Cut& c : cuts) {
         SCOPED_TRACE(c.name);
-        exec("DELETE FROM tblErrors");
-        resetEngine();
-        air.clear();
-        engine->StudioMode = kAutomation;
-        engine->AutoSequence = true;
-        putTone(0, "a.wav", 2, 1.5, 440);
-        putTone(1, c.name, 4, c.mix, 660, kJingle, 0, 0, c.format);
-        engine->Decks().set(PlayToEnd, 1, qint16(c.mix == 0 ? 1 : 0));
-        {
-            QFile f(engine->Decks().text(File, 1));
-            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-            ASSERT_TRUE(f.resize(c.keep));
-        }
-        putTone(2, "c.wav", 4, 3.5, 770);
-        engine->Broadcast(false, "test");
-        run(8, [&] { return engine->Decks().text(Title, 0) == "Title c.wav"; });
-        ASSERT_EQ(engine->Decks().text(Title, 0), "Title c.wav");
-        run(0.6);
+        ASSERT_NO_FATAL_FAILURE(airThroughToC([&] {
+            putTone(1, c.name, 4, c.mix, 660, kJingle, 0, 0, c.format);
+            engine->Decks().set(PlayToEnd, 1, qint16(c.mix == 0 ? 1 : 0));
+            cutDeckOne(c.keep);
+        }));
         const QStringList rows = problemTitles().filter(QString("Artist ") + c.name);
         ASSERT_EQ(rows.size(), 1) << problemTitles().join('\n').toStdString();
         EXPECT_TRUE(rows.first().contains(c.reason)) << rows.first().toStdString();
