@@ -326,6 +326,16 @@ void bnStudioPlayer::setCurrentPosition(float seconds) {
     m_storedPosition = seconds;
     SaveDEBUG("New_CurrentPosition=" + singleText(seconds));
     if (!m_channel) return;
+    // A source that ran out while plugged in and unpaused would sound again from the new
+    // position at once (the studio sets a later item's start cue on a player that keeps the
+    // file): it is paused first, as the tick after its end would have, and starts when played.
+    if (Engine::activity(m_channel) == sound::kStopped && Engine::mixerOf(m_channel) != 0 &&
+        !(Engine::mixerChannelFlags(m_channel, 0, 0) & sound::kMixerChanPause)) {
+        settleArm();
+        const ArmState arm = m_armState;
+        Engine::mixerChannelFlags(m_channel, sound::kMixerChanPause, sound::kMixerChanPause);
+        m_armState = arm;
+    }
     Engine::setPosition(m_channel, Engine::secondsToBytes(m_channel, seconds), sound::kPosByte);
     emit PropertyChanged("CurrentPosition");
 }

@@ -337,6 +337,27 @@ TEST_F(StudioPlayerTest, EndOfItemUnloadsStudioOutputsAndPausesOthers) {
     EXPECT_TRUE(debugLines().contains("CURPOS = CURDUR SO UNLOADED FILE"));
 }
 
+// A player that keeps its file for a later item gets that item's start cue before the tick
+// that ends the item before it has run: the item that ran out stays silent until played again.
+TEST_F(StudioPlayerTest, AStartCueSetAfterTheEndNeverSoundsTheFileAgainByItself) {
+    for (const qint16 output : {qint16(1), qint16(3)}) {
+        bnStudioPlayer p;
+        p.initSound(-1, output, "P");
+        p.setFilename(tone("r.wav", 1.0));
+        ASSERT_EQ(p.Play(), "OK");
+        pump(1.3);
+        ASSERT_EQ(p.PlayState(), 0) << "ran out, not yet ended by a tick";
+        p.setCurrentPosition(0.2f);
+        pump(0.3);
+        EXPECT_EQ(renderedPeak(), 0.0f) << output;
+        EXPECT_EQ(p.PlayState(), 1) << output;
+        ASSERT_EQ(p.Play(), "OK");
+        pump(0.3);
+        EXPECT_GT(renderedPeak(), 0.4f) << output;
+        EXPECT_NEAR(p.CurrentPosition(), 0.5, 0.03) << output;
+    }
+}
+
 TEST_F(StudioPlayerTest, PausedItemIsNeverEnded) {
     player.initSound(-1, 3, "P");
     player.setFilename(tone("h.wav", 1.0));
