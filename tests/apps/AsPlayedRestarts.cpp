@@ -3,8 +3,8 @@
 // than the wall, killed (SIGKILL) just after a spot began and again just after a song began, and
 // started again each time (once the output took it); in the last run another process holds the
 // database across a switch and the presenter's moves, deletes and hot plays are clicked inside
-// switches. What the players sounded, written down by the studio's process as each item starts (or,
-// for a pre-armed start, as the engine reports it fired), is compared item by item with every log.
+// switches. What the players sounded, written down by the studio's process from the sound engine's
+// tap of each start's first frames, is compared item by item with every log.
 #include <gtest/gtest.h>
 
 #include <QDir>

@@ -2,9 +2,9 @@
 // The studio's own process for the kill tests: the studio as its entry point wires it, in
 // automation on the "No sound" device and faster than the wall, run from a given programme time
 // in a child process of the test (the test program itself, filtered to the calling test); it
-// writes down what its players sounded as each item starts (or, for a pre-armed start, as the
-// engine reports it fired) and when the output took each item's first frames, so that a test can
-// kill it (SIGKILL) just after an item began and start it again.
+// writes down what its players sounded, from the sound engine's tap of every start's first
+// frames, and when the output took them, so that a test can kill it (SIGKILL) just after an item
+// began and start it again.
 #include <signal.h>
 
 #include <QApplication>
@@ -17,7 +17,6 @@
 #include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QSet>
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
@@ -62,8 +61,8 @@ inline void appendLine(const QString& path, const QString& line) {
 }
 
 // The studio's process: runs the programme from BRIVON_ASPLAYED_FROM_MS on, writes a HEARD line
-// for every start of a player (with the kind of the file it plays), and ends cleanly after
-// BRIVON_ASPLAYED_RUN_S programme seconds (never when 0: it is killed).
+// for every start of a player that sounded (with the kind of the file it plays), and ends cleanly
+// after BRIVON_ASPLAYED_RUN_S programme seconds (never when 0: it is killed).
 [[noreturn]] inline void runStudio() {
     const QString folder = env("BRIVON_ASPLAYED_CHILD");
     const QString heard = env("BRIVON_ASPLAYED_HEARD");
@@ -140,15 +139,14 @@ inline void appendLine(const QString& path, const QString& line) {
     });
     dialogs.start(200);
 
-    // Each source heard once: a start seen by the watch, or a pre-armed start the engine fired
-    // (its notice is queued, so an item that starts and ends while this thread is held, as under
-    // a busy database or a loaded machine, is still heard).
+    // What sounded, from the sound engine's tap: each start of a source once, in the order its
+    // first frames went out, also when an item starts and ends while this thread is held (as
+    // under a busy database or a loaded machine) or a player plays its loaded file again. The
+    // file of each source is learnt from the players.
+    sound::Engine::setSoundingTap(true);
     QHash<QString, qint32> kindOfFile;
     QHash<sound::Handle, QString> fileOfSource;
-    QSet<sound::Handle> heardSources;
-    // Where each heard source last stood: a player that keeps its file loaded plays the same
-    // source again, from its start, for a later item of that file, which is heard again.
-    QHash<sound::Handle, double> lastPositionOf;
+    std::vector<sound::Handle> soundings;
     // Heard sources whose first frames the output has not yet taken (the start witness), and a
     // line for each once it has: the kills wait for it.
     QHash<sound::Handle, QString> awaitingOutput;
@@ -162,22 +160,41 @@ inline void appendLine(const QString& path, const QString& line) {
             }
         }
     };
-    bool playing[5] = {};
-    // `ended`: the item was over before this thread saw it play; `position`: where its player
-    // stands now (-1 when unknown).
-    auto hear = [&](sound::Handle source, const QString& file, bool ended, double position) {
-        if (source == 0) return;
-        if (heardSources.contains(source) &&
-            (position < 0 || position + 0.5 >= lastPositionOf.value(source, 0)))
-            return;
-        heardSources.insert(source);
-        lastPositionOf[source] = std::max(position, 0.0);
-        if (ended) appendLine(heard, QStringLiteral("UNSEEN %1").arg(file));
-        awaitingOutput.insert(source, file);
-        appendLine(heard, QStringLiteral("HEARD %1 %2 %3")
-                              .arg(kindOfFile.value(file))
-                              .arg(Clock::msecsSinceEpoch())
-                              .arg(file));
+    auto players = [](StudioEngine& e) {
+        return std::vector<StudioPlayerPort*>{e.StudioPlayer(1), e.StudioPlayer(2),
+                                              e.StudioPlayer(3), e.SweeperPlayer(0),
+                                              e.SweeperPlayer(1)};
+    };
+    // A source whose file no player has shown yet waits (and what sounded after it) for the
+    // next look; one still unknown after a second of wall time is written as it stands.
+    QElapsedTimer unknownFor;
+    auto hear = [&](StudioEngine* e) {
+        if (e)
+            for (StudioPlayerPort* p : players(*e))
+                if (p && p->channel())
+                    fileOfSource.insert(p->channel(), QFileInfo(p->filename()).fileName());
+        sound::Engine::takeSoundings(&soundings);
+        std::size_t done = 0;
+        for (; done < soundings.size(); ++done) {
+            const sound::Handle source = soundings[done];
+            const QString file = fileOfSource.value(source);
+            if (file.isEmpty()) {
+                if (!unknownFor.isValid()) unknownFor.start();
+                if (unknownFor.elapsed() < 1000) break;
+            }
+            unknownFor.invalidate();
+            bool sounding = false;
+            if (e)
+                for (StudioPlayerPort* p : players(*e))
+                    if (p && p->channel() == source && p->PlayState() == 2) sounding = true;
+            if (!sounding) appendLine(heard, QStringLiteral("UNSEEN %1").arg(file));
+            awaitingOutput.insert(source, file);
+            appendLine(heard, QStringLiteral("HEARD %1 %2 %3")
+                                  .arg(kindOfFile.value(file))
+                                  .arg(Clock::msecsSinceEpoch())
+                                  .arg(file.isEmpty() ? QStringLiteral("?") : file));
+        }
+        soundings.erase(soundings.begin(), soundings.begin() + long(done));
     };
     QTimer watch;
     watch.setTimerType(Qt::PreciseTimer);
@@ -197,43 +214,19 @@ inline void appendLine(const QString& path, const QString& line) {
                                   e.SweeperDecks().whole(Kind, d));
     };
     // Heard also after the watch stopped, as the studio shuts down.
-    QObject::connect(
-        sound::Engine::notifier(), &sound::Notifier::startFired, qApp, [&](sound::Handle source) {
-            StudioEngine& e = studioEngine();
-            noteKinds(e);
-            QString file = fileOfSource.value(source);
-            bool sounding = false;
-            double position = -1;
-            for (StudioPlayerPort* p : {e.StudioPlayer(1), e.StudioPlayer(2), e.StudioPlayer(3),
-                                        e.SweeperPlayer(0), e.SweeperPlayer(1)})
-                if (p && p->channel() == source) {
-                    sounding = p->PlayState() == 2;
-                    if (sounding) position = p->CurrentPosition();
-                    if (file.isEmpty()) file = QFileInfo(p->filename()).fileName();
-                }
-            if (!file.isEmpty()) hear(source, file, !sounding, position);
-            noteOutput();
-        });
+    QObject::connect(sound::Engine::notifier(), &sound::Notifier::startFired, qApp,
+                     [&](sound::Handle) {
+                         StudioEngine& e = studioEngine();
+                         noteKinds(e);
+                         hear(&e);
+                         noteOutput();
+                     });
     QObject::connect(&watch, &QTimer::timeout, [&] {
         StudioEngine& e = studioEngine();
         noteKinds(e);
+        hear(&e);
         noteOutput();
         listen();
-        StudioPlayerPort* players[5] = {e.StudioPlayer(1), e.StudioPlayer(2), e.StudioPlayer(3),
-                                        e.SweeperPlayer(0), e.SweeperPlayer(1)};
-        for (int i = 0; i < 5; ++i) {
-            if (!players[i]) {
-                playing[i] = false;
-                continue;
-            }
-            const QString file = QFileInfo(players[i]->filename()).fileName();
-            if (players[i]->channel()) fileOfSource.insert(players[i]->channel(), file);
-            const bool now = players[i]->PlayState() == 2;
-            const double position = players[i]->CurrentPosition();
-            if (now && !playing[i]) hear(players[i]->channel(), file, false, position);
-            if (now) lastPositionOf[players[i]->channel()] = position;
-            playing[i] = now;
-        }
         // The presenter's edits clicked inside switches (the last run): a song moved down, a song
         // taken out (automation refills), a song put on air at once. They wait for the switch's
         // end; what they make sound must stand in the logs like the rest. Spots are left alone,
@@ -284,6 +277,7 @@ inline void appendLine(const QString& path, const QString& line) {
             QStringLiteral("START %1 %2").arg(QDateTime::currentMSecsSinceEpoch()).arg(startMs));
     });
     qApp->exec();
+    hear(nullptr);
     std::_Exit(0);
 }
 

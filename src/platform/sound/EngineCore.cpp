@@ -696,6 +696,13 @@ void Mixer::mixInput(Channel* ch, float* out, std::size_t frames) {
         if (!ch->atEnd()) {
             got = ch->pull(m_scratch.data() + lead * 2, frames - lead);
             ch->a_played += static_cast<std::int64_t>(got);
+            if (got > 0) {
+                const bool started = ch->startPending.load(std::memory_order_relaxed) &&
+                                     ch->startPending.exchange(false, std::memory_order_acq_rel);
+                if ((started || !ch->a_sounding) && ch->kind == Channel::Kind::Source)
+                    tapSounding(ch->handle);
+                ch->a_sounding = true;
+            }
             if (got > 0 && ch->witness.load(std::memory_order_relaxed) != 0) {
                 const std::uint64_t number = ch->witness.exchange(0, std::memory_order_acq_rel);
                 if (number != 0) witnessStarted(number);
@@ -711,6 +718,7 @@ void Mixer::mixInput(Channel* ch, float* out, std::size_t frames) {
             }
         }
         if (ch->atEnd()) {
+            ch->a_sounding = false;
             const std::uint64_t token = ch->endToken();
             if (ch->a_notifiedEnd != token) {
                 ch->a_notifiedEnd = token;
@@ -718,6 +726,7 @@ void Mixer::mixInput(Channel* ch, float* out, std::size_t frames) {
             }
         }
     } else {
+        ch->a_sounding = false;
         ch->drainStale();
     }
     if (!shortChunk && ch->a_episode) {
@@ -896,6 +905,7 @@ void OutputDevice::fireArms(std::size_t n) {
         if (!ch->arm.compare_exchange_strong(arm, nullptr, std::memory_order_acq_rel)) continue;
         ch->a_startOffset = offset;
         ch->mixerFlags.fetch_and(~kMixerChanPause, std::memory_order_relaxed);
+        ch->startPending.store(true, std::memory_order_relaxed);
         ch->pausedInMixer.store(false, std::memory_order_release);
         armed.fetch_sub(1, std::memory_order_acq_rel);
         postEvent(Event{EventType::StartFired, ch->handle, 0});
@@ -908,6 +918,35 @@ std::atomic<std::uint64_t*> g_startWitness{nullptr};
 
 void publishStartWitness(std::uint64_t* ring) {
     g_startWitness.store(ring, std::memory_order_release);
+}
+
+namespace {
+// One writer per device's audio thread, one reader: slots hold handle + 1 (0: not yet written).
+constexpr std::uint64_t kSoundingSlots = 4096;
+std::atomic<bool> g_soundingTapOn{false};
+std::atomic<std::uint64_t> g_soundingsWritten{0};
+std::atomic<std::uint64_t> g_soundingSlots[kSoundingSlots];
+std::uint64_t g_soundingsRead = 0;  // the reader's (takeSoundings, under the engine lock)
+}  // namespace
+
+void tapSounding(std::uint32_t source) {
+    if (!g_soundingTapOn.load(std::memory_order_relaxed)) return;
+    const std::uint64_t n = g_soundingsWritten.fetch_add(1, std::memory_order_acq_rel);
+    g_soundingSlots[n % kSoundingSlots].store(std::uint64_t(source) + 1, std::memory_order_release);
+}
+
+void setSoundingTap(bool on) { g_soundingTapOn.store(on, std::memory_order_release); }
+
+void takeSoundings(std::vector<std::uint32_t>* out) {
+    const std::uint64_t written = g_soundingsWritten.load(std::memory_order_acquire);
+    if (written - g_soundingsRead > kSoundingSlots) g_soundingsRead = written - kSoundingSlots;
+    for (; g_soundingsRead < written; ++g_soundingsRead) {
+        // A slot counted but not stored yet is read at the next call.
+        const std::uint64_t v = g_soundingSlots[g_soundingsRead % kSoundingSlots].exchange(
+            0, std::memory_order_acq_rel);
+        if (v == 0) break;
+        out->push_back(std::uint32_t(v - 1));
+    }
 }
 
 void witnessStarted(std::uint64_t number) {

@@ -163,6 +163,9 @@ public:
     std::atomic<Arm*> arm{nullptr};
     // The start witness's number for this channel, written once when it first gives frames.
     std::atomic<std::uint64_t> witness{0};
+    // Set by a start (play, resume, plug unpaused, fired arm); the first frames after it take it
+    // and go to the sounding tap.
+    std::atomic<bool> startPending{false};
 
     // UI side only.
     Mixer* parent = nullptr;
@@ -175,6 +178,7 @@ public:
     std::uint64_t a_liveChunk = 0;  // the device's chunk in which this channel last sounded
     std::size_t a_startOffset = 0;  // frames of silence before a fired start in this chunk
     std::int64_t a_played = 0;      // frames pulled since it was made
+    bool a_sounding = false;        // gave frames in its last chunk, with no stop since
     std::uint64_t a_episode = 0;    // the underrun journal's ticket of a running episode
     struct Peak {
         std::uint16_t l = 0, r = 0;
@@ -411,5 +415,9 @@ private:
 // The start witness (Engine::setStartWitness); audio side: writes `number` into its ring.
 void publishStartWitness(std::uint64_t* ring);
 void witnessStarted(std::uint64_t number);
+// The sounding tap (Engine::setSoundingTap); audio side: notes that `source` began to sound.
+void tapSounding(std::uint32_t source);
+void setSoundingTap(bool on);
+void takeSoundings(std::vector<std::uint32_t>* out);
 
 }  // namespace brivon::sound::core

@@ -599,6 +599,13 @@ void Engine::setNoSoundCapture(double seconds) {
     g().captureSeconds = std::clamp(seconds, 0.0, 3600.0);
 }
 
+void Engine::setSoundingTap(bool on) { core::setSoundingTap(on); }
+
+void Engine::takeSoundings(std::vector<Handle>* out) {
+    auto lock = apiLock();
+    core::takeSoundings(out);
+}
+
 bool Engine::takeNoSoundCapture(std::vector<float>* out, std::int64_t* dropped) {
     State& s = g();
     auto lock = apiLock();
@@ -917,7 +924,10 @@ bool Engine::plug(Handle mixerHandle, Handle source, std::uint32_t flags) {
     if (ch->parent) return fail(kErrAlready);
     if (ch->kind == Channel::Kind::Source && !(ch->flags & kStreamDecode)) return fail(kErrDecode);
     if (ch->kind == Channel::Kind::Mixer && !(ch->flags & kStreamDecode)) return fail(kErrDecode);
-    if (!(flags & kMixerChanPause) && ch->state.load() == kPlaying) awaitFirstBlocks(ch);
+    if (!(flags & kMixerChanPause) && ch->state.load() == kPlaying) {
+        awaitFirstBlocks(ch);
+        ch->startPending.store(true);
+    }
     ch->pausedInMixer.store((flags & kMixerChanPause) != 0);
     ch->mixerFlags.store(flags & (kMixerChanPause | kMixerChanBuffer));
     plugLocked(static_cast<Mixer*>(m), ch);
@@ -947,6 +957,8 @@ std::int64_t Engine::mixerChannelFlags(Handle source, std::uint32_t flags, std::
         do {
             now = (was & ~(mask & known)) | (flags & mask & known);
         } while (!ch->mixerFlags.compare_exchange_weak(was, now));
+        if ((mask & kMixerChanPause) && !(now & kMixerChanPause) && ch->pausedInMixer.load())
+            ch->startPending.store(true);
         if ((mask & kMixerChanPause) && !(now & kMixerChanPause))
             disarmLocked(ch);  // started by hand: the arm has nothing left to do
         ch->pausedInMixer.store((now & kMixerChanPause) != 0);
@@ -976,6 +988,7 @@ bool Engine::play(Handle h, bool restart) {
         if (restart && ch->kind == Channel::Kind::Source)
             static_cast<FileSource*>(ch)->requestSeek(0);
         awaitFirstBlocks(ch);
+        if (restart || ch->state.load() != kPlaying) ch->startPending.store(true);
         ch->state.store(kPlaying);
         if (!ch->parent) plugLocked(ch->device->root.get(), ch);
         return ok();

@@ -35,6 +35,8 @@
 //   for it.
 // - The start witness is written by the audio threads with atomic stores only (no lock, no
 //   call into the system); see setStartWitness().
+// - The sounding tap is written by the audio threads with atomic stores only;
+//   takeSoundings() reads it under the engine lock.
 // - The last error is kept per calling thread (lastError()).
 // - Notifications (source ended, slide done, start fired) come from the engine's notifier
 //   thread as signals of notifier(), delivered queued to receivers living on the UI thread. The
@@ -202,6 +204,12 @@ public:
     // rendered frame as long as nothing was dropped) to the end of out. `dropped` receives the
     // frames lost to a full tap. False without an open "No sound" device with a tap.
     static bool takeNoSoundCapture(std::vector<float>* out, std::int64_t* dropped = nullptr);
+    // Sounding tap, for observers in this process: while on, the handle of every source (not a
+    // mixer) that begins to give frames to its mixer (after a play, a resume, a plug unpaused or
+    // a fired arm, or after its frames had stopped) is kept in turn; takeSoundings() moves those
+    // kept since its last call, in order, to the end of out (at most 4096 between two calls).
+    static void setSoundingTap(bool on);
+    static void takeSoundings(std::vector<Handle>* out);
     // Underruns of a source (or of all sources of a mixer's device when given a mixer).
     static std::int64_t underruns(Handle handle);
 

@@ -131,6 +131,51 @@ TEST_F(ArmedStartTest, TheStartWitnessHoldsWhatFirstSoundedOnce) {
     for (const Handle h : {a, b, paused, takenBack}) ASSERT_TRUE(Engine::freeSource(h));
 }
 
+// The sounding tap names each start of a source once, in the order their first frames were
+// mixed: started by hand, fired by an arm, the same source again from its start after it ended
+// (as a player that keeps its file does for a later item), and a resume; never a source that
+// stays paused or armed.
+TEST_F(ArmedStartTest, TheSoundingTapNamesEachStartOnceInOrder) {
+    Engine::setSoundingTap(true);
+    std::vector<Handle> taken;
+    Engine::takeSoundings(&taken);
+    taken.clear();
+    auto take = [&] {
+        std::vector<Handle> out;
+        Engine::takeSoundings(&out);
+        return out;
+    };
+    const Handle a = load(outgoing), b = load(incoming), idle = load(incoming);
+    for (const Handle h : {a, b, idle}) ASSERT_TRUE(Engine::plug(mixer, h, kMixerChanPause));
+    ASSERT_TRUE(Engine::armStart(b, a, 4000 * 4));
+    ASSERT_TRUE(Engine::pumpNoSound(2000));
+    EXPECT_TRUE(take().empty()) << "nothing has sounded";
+
+    Engine::mixerChannelFlags(a, 0, kMixerChanPause);
+    ASSERT_TRUE(Engine::pumpNoSound(6000));
+    EXPECT_EQ(take(), (std::vector<Handle>{a, b})) << "by hand, then the arm at a's frame 4000";
+    ASSERT_TRUE(Engine::pumpNoSound(44100 * 4));
+    EXPECT_TRUE(take().empty()) << "each start once, however long it plays";
+
+    // a ended; it is put back to its start and armed behind b, which plays again by hand.
+    Engine::mixerChannelFlags(a, kMixerChanPause, kMixerChanPause);
+    Engine::mixerChannelFlags(b, kMixerChanPause, kMixerChanPause);
+    ASSERT_TRUE(Engine::setPosition(a, 0));
+    ASSERT_TRUE(Engine::setPosition(b, 0));
+    ASSERT_TRUE(Engine::armStart(a, b, 1000 * 4));
+    Engine::mixerChannelFlags(b, 0, kMixerChanPause);
+    ASSERT_TRUE(Engine::pumpNoSound(3000));
+    EXPECT_EQ(take(), (std::vector<Handle>{b, a}));
+
+    Engine::mixerChannelFlags(b, kMixerChanPause, kMixerChanPause);
+    ASSERT_TRUE(Engine::pumpNoSound(1000));
+    Engine::mixerChannelFlags(b, 0, kMixerChanPause);
+    ASSERT_TRUE(Engine::pumpNoSound(1000));
+    EXPECT_EQ(take(), std::vector<Handle>{b}) << "a resume is a start";
+    Engine::setSoundingTap(false);
+    for (const Handle h : {a, b, idle}) ASSERT_TRUE(Engine::freeSource(h));
+}
+
 // A position already passed when armed starts the source at the next render pass; a paused
 // reference holds the start until it plays on.
 TEST_F(ArmedStartTest, LateArmsStartAtOnceAndPausedReferencesWait) {
