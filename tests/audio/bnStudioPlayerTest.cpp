@@ -345,8 +345,9 @@ TEST_F(StudioPlayerTest, AStartCueSetAfterTheEndNeverSoundsTheFileAgainByItself)
         p.initSound(-1, output, "P");
         p.setFilename(tone("r.wav", 1.0));
         ASSERT_EQ(p.Play(), "OK");
+        p.Timer1->stop();  // the tick that would end it has not come yet
         pump(1.3);
-        ASSERT_EQ(p.PlayState(), 0) << "ran out, not yet ended by a tick";
+        ASSERT_EQ(p.PlayState(), 0) << "ran out";
         p.setCurrentPosition(0.2f);
         pump(0.3);
         EXPECT_EQ(renderedPeak(), 0.0f) << output;
