@@ -12,6 +12,7 @@
 #include "data/SongsSearchIndex.h"
 #include "songs/frmSongs_ArtistCard.h"
 #include "songs/frmSongs_SongCard.h"
+#include "support/SongLookups.h"
 #include "support/StockSqlite.h"
 
 using namespace brivon;
@@ -32,14 +33,7 @@ const char* const kTitles[] = {"Άσπρη Μέρα", "Прованс",  "Éclat
                                "Fête",       "Συννεφιά", "Долго",         "Échappée"};
 
 QList<qint64> songsOf(const QString& artist, const QString& title) {
-    db::Query q(MainConnection(),
-                QStringLiteral("SELECT AUID FROM snDatabase WHERE fldARTISTNAME = :a AND "
-                               "fldTitle = :t ORDER BY AUID"));
-    EXPECT_TRUE(q.exec({{QStringLiteral(":a"), artist}, {QStringLiteral(":t"), title}}))
-        << q.error().toStdString();
-    QList<qint64> out;
-    while (q.next()) out << q.value(0).toLongLong();
-    return out;
+    return brivon::test::songsOf(MainConnection(), artist, title);
 }
 
 bool isAscii(const QString& s) {

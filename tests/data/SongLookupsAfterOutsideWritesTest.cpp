@@ -7,6 +7,7 @@
 #include "data/DatabaseRetrieval.h"
 #include "data/RetrievalFixture.h"
 #include "data/SongsSearchIndex.h"
+#include "support/SongLookups.h"
 #include "support/StockSqlite.h"
 
 namespace brivon::test {
@@ -32,14 +33,7 @@ class SongLookupsAfterOutsideWrites : public RetrievalFixture {
 protected:
     // The songs of the artist and title as the program looks them up.
     QList<qint64> songsOf(const QString& artist, const QString& title) {
-        db::Query q(MainConnection(),
-                    QStringLiteral("SELECT AUID FROM snDatabase WHERE fldARTISTNAME = :a AND "
-                                   "fldTitle = :t ORDER BY AUID"));
-        EXPECT_TRUE(q.exec({{QStringLiteral(":a"), artist}, {QStringLiteral(":t"), title}}))
-            << q.error().toStdString();
-        QList<qint64> out;
-        while (q.next()) out << q.value(0).toLongLong();
-        return out;
+        return test::songsOf(MainConnection(), artist, title);
     }
     QSet<qint64> searchIndexFinds(const QString& text) {
         db::Query q(MainConnection(), QStringLiteral("SELECT rowid FROM snDatabase_Search WHERE "
