@@ -329,12 +329,9 @@ void bnStudioPlayer::setCurrentPosition(float seconds) {
     // A source that ran out while plugged in and unpaused would sound again from the new
     // position at once (the studio sets a later item's start cue on a player that keeps the
     // file): it is paused first, as the tick after its end would have, and starts when played.
-    if (Engine::activity(m_channel) == sound::kStopped && Engine::mixerOf(m_channel) != 0 &&
-        !(Engine::mixerChannelFlags(m_channel, 0, 0) & sound::kMixerChanPause)) {
-        settleArm();
-        const ArmState arm = m_armState;
+    if (ranOutUnpaused()) {
+        settleArm();  // before the pause, which would read as an arm that never fired
         Engine::mixerChannelFlags(m_channel, sound::kMixerChanPause, sound::kMixerChanPause);
-        m_armState = arm;
     }
     Engine::setPosition(m_channel, Engine::secondsToBytes(m_channel, seconds), sound::kPosByte);
     emit PropertyChanged("CurrentPosition");
@@ -487,9 +484,7 @@ void bnStudioPlayer::Timer1_Timer() {
     if (state != 1 && state != 2) {
         // A source that ran out while plugged in and unpaused has reached its end between two
         // ticks: end it as the tick inside its last tenth of a second would have.
-        if (state == 0 && Engine::mixerOf(m_channel) != 0 &&
-            !(Engine::mixerChannelFlags(m_channel, 0, 0) & sound::kMixerChanPause))
-            endItem();
+        if (state == 0 && ranOutUnpaused()) endItem();
         return;
     }
     const float p = CurrentPosition();
@@ -539,6 +534,12 @@ void bnStudioPlayer::Timer1_Timer() {
     }
     lblCurrentPos->setText("NewVolume:0, m_Volume:" + QString::number(m_setVolume) +
                            "  Bed: " + (m_bed ? "True" : "False"));
+}
+
+bool bnStudioPlayer::ranOutUnpaused() const {
+    return m_channel && Engine::activity(m_channel) == sound::kStopped &&
+           Engine::mixerOf(m_channel) != 0 &&
+           !(Engine::mixerChannelFlags(m_channel, 0, 0) & sound::kMixerChanPause);
 }
 
 void bnStudioPlayer::endItem() {

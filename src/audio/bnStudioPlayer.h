@@ -154,6 +154,8 @@ private:
     void setSliderValue(double value);
     void setSliderMax(double value);
     void endItem();
+    // The source played to its end and is still plugged in, unpaused: a seek would sound it again.
+    bool ranOutUnpaused() const;
     void layoutControls();
     void lblTime_Click();
     // The file's name in lblFileDisplay: whole when it fits the label, else elided with its whole

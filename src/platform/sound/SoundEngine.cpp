@@ -957,10 +957,10 @@ std::int64_t Engine::mixerChannelFlags(Handle source, std::uint32_t flags, std::
         do {
             now = (was & ~(mask & known)) | (flags & mask & known);
         } while (!ch->mixerFlags.compare_exchange_weak(was, now));
-        if ((mask & kMixerChanPause) && !(now & kMixerChanPause) && ch->pausedInMixer.load())
-            ch->startPending.store(true);
-        if ((mask & kMixerChanPause) && !(now & kMixerChanPause))
+        if ((mask & kMixerChanPause) && !(now & kMixerChanPause)) {
+            if (ch->pausedInMixer.load()) ch->startPending.store(true);
             disarmLocked(ch);  // started by hand: the arm has nothing left to do
+        }
         ch->pausedInMixer.store((now & kMixerChanPause) != 0);
         ok();
         return now;
