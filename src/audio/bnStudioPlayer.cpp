@@ -355,6 +355,9 @@ void bnStudioPlayer::setFilename(const QString& path) {
     static constexpr char kHere[] = "in bnStudioPlayer.setFilename ";
     skipOnError(kHere, [&] {
         m_loadedFile.clear();
+        // A file prepared for Play is no longer what this player plays once another is loaded:
+        // kept, it would read as preloaded, and a switch to it would play the loaded one.
+        if (m_pendingFile != path) m_pendingFile.clear();
         if (path.isEmpty()) UnloadFile();
         lblTime->setText(LangText("msgLoadingFile"));
         lblTime->repaint();

@@ -196,6 +196,31 @@ TEST_F(StudioPlayerTest, PreloadOpensAtPlayAndReportsMissingAndBrokenFiles) {
     LanguageDictionary::instance().clear();
 }
 
+// A player prepared with one item and then given another file to open (the studio opens the item
+// after the next on a free player) plays the file it opened, and says so: the item it was
+// prepared for is no longer pending, so a switch to that item opens it instead of sounding the
+// other in its place.
+TEST_F(StudioPlayerTest, AFileOpenedAfterAPreparedOneIsWhatPlaysAndNothingElseIsPending) {
+    const QString prepared = tone("prepared.wav", 1.0);
+    const QString opened = tone("opened.wav", 2.0);
+    player.initSound(-1, 1, "P");
+    player.PreLoadFile(prepared);
+    ASSERT_EQ(player.pendingFile(), prepared);
+    player.setFilename(opened);
+    ASSERT_NE(player.channel(), 0u);
+    EXPECT_EQ(player.filename(), opened);
+    EXPECT_NE(player.pendingFile(), prepared);
+
+    // The prepared file loaded itself keeps its name pending, as before.
+    bnStudioPlayer same;
+    same.initSound(-1, 1, "Q");
+    same.PreLoadFile(prepared);
+    same.setFilename(same.pendingFile());
+    EXPECT_EQ(same.filename(), prepared);
+    EXPECT_EQ(same.pendingFile(), prepared);
+    EXPECT_EQ(same.Play(), "OK");
+}
+
 // A click on the time label moves the file's name; the next narrowing of the player still
 // keeps the name left of the Autoplay box.
 TEST_F(StudioPlayerTest, FileNameStaysLeftOfAutoplayAfterTheTimeLabelIsClicked) {

@@ -955,6 +955,39 @@ TEST_F(AirTest, TheItemAfterAShortOneStartsThoughTheThreadIsHeld) {
     }
 }
 
+// The player the next item is armed on may still sound the tail of the item before last, of the
+// same file (a short jingle between): the tail ends there, and the new item starts at its own mix
+// point from its own start, not at once from the arm's start cue set on the sounding tail.
+TEST_F(AirTest, AnItemArmedOnAPlayerStillSoundingTheSameFilesTailWaitsForItsMixPoint) {
+    engine->StudioMode = kAutomation;
+    engine->AutoSequence = true;
+    putTone(0, "a.wav", 10, 3, 440);
+    putTone(1, "jingle.wav", 1, 1, 660, kJingle);
+    putTone(2, "c.wav", 6, 5, 770);
+    engine->Decks().setRow(3, engine->Decks().row(0));
+    engine->Decks().set(Title, 3, "Title a again");
+    engine->Broadcast(false, "test");
+    ASSERT_EQ(engine->ActivePlayer, 1);
+    run(6, [&] { return engine->Decks().text(Title, 0) == "Title c.wav"; });
+    ASSERT_EQ(engine->Decks().text(Title, 0), "Title c.wav");
+    run(0.5);
+    // Player 1 played a.wav from 0 s; its tail would run to 10 s.
+    StudioPlayerPort* again = engine->StudioPlayer(1);
+    EXPECT_NE(again->PlayState(), 2) << "the tail jumped back and sounds at "
+                                     << again->CurrentPosition() << " s";
+    EXPECT_EQ(engine->armedPlayer(), 1);
+    run(6, [&] { return engine->Decks().text(Title, 0) == "Title a again"; });
+    ASSERT_EQ(engine->Decks().text(Title, 0), "Title a again");
+    EXPECT_EQ(engine->ActivePlayer, 1);
+    EXPECT_LT(again->CurrentPosition(), 0.5);
+    const QStringList heard = engine->lstHistory.stringList();
+    ASSERT_GE(heard.size(), 4);
+    EXPECT_TRUE(heard[heard.size() - 4].endsWith("Title a.wav"));
+    EXPECT_TRUE(heard[heard.size() - 3].endsWith("Title jingle.wav"));
+    EXPECT_TRUE(heard[heard.size() - 2].endsWith("Title c.wav"));
+    EXPECT_TRUE(heard[heard.size() - 1].endsWith("Title a again"));
+}
+
 // The item on air ends before the arm's point: a fade that ran out lets its player go (which
 // cancels the arm), a file shorter than its mix point never reaches it. The armed item sounds
 // from the tick that starts the switch, before the switch's work is done.

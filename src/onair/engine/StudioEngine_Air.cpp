@@ -302,8 +302,11 @@ void StudioEngine::armNextDeck() {
     if (next->filename() != mapped && next->pendingFile() != mapped) PrepaireNextDeck();
     if (next->filename() != mapped && next->pendingFile() != mapped) return;
     skipOnError("frmStudio.armNextDeck ", [&] {
-        // An armed item is opened now, so that its start cue can be set.
-        if (next->filename() != mapped) next->setFilename(mapped);
+        // An armed item is opened now, so that its start cue can be set. A player still sounding
+        // the tail of an earlier item of the same file gets the file anew: its start cue set on
+        // that source would make the tail jump back and sound again at once, unlogged (the
+        // preparation of another file takes the player from the tail just the same).
+        if (next->filename() != mapped || next->PlayState() == 2) next->setFilename(mapped);
         if (next->filename() != mapped) return;
         next->setVolume(vb::CLng(Decks().cell(Volume, 1)).value_or(100));
         if (vb::IsNumeric(Decks().cell(StartPos, 1)))
@@ -793,10 +796,16 @@ StudioEngine::SwitchResult StudioEngine::broadcastOnce(bool QuickFade, const QSt
         bool loadFailed = false;
         if (!started)
             step([&] {
-                // A file preloaded into this player is not loaded again.
+                // A file preloaded into this player is not loaded again (unless another file
+                // was opened in it since, which Play would sound in its place).
                 const bool preloaded =
-                    player->pendingFile().toUpper() == mapped.toUpper() && !mapped.isEmpty();
-                if (!preloaded && player->filename().toUpper() != mapped.toUpper())
+                    player->pendingFile().toUpper() == mapped.toUpper() && !mapped.isEmpty() &&
+                    (player->filename().isEmpty() ||
+                     player->filename().toUpper() == mapped.toUpper());
+                // Still sounding an earlier item's tail of the same file: opened anew, so that
+                // the tail ends here and this item starts from its own cue on its own source.
+                const bool tail = player->PlayState() == 2;
+                if (tail || (!preloaded && player->filename().toUpper() != mapped.toUpper()))
                     player->setFilename(mapped);
                 if (!preloaded && player->filename() != mapped) loadFailed = true;
             });
