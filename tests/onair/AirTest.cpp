@@ -531,13 +531,16 @@ TEST_F(AirTest, ASweeperThatSoundedBeforeItsLogsSurvivesACrash) {
     sweepers.set(StartPos, 1, 0.0);
     sweepers.set(MixPos, 1, 2.0);
 
-    // The crash comes at the first event the sweeper's start lets run: the output has taken it.
+    // The crash comes as the sweeper panel is first drawn, once the output has taken the start
+    // and before the logs are written.
     CrashFiles crash;
-    QTimer::singleShot(0, [&] {
+    view.onSweeperPanel = [&] {
+        if (!crash.witness.isEmpty()) return;
         sound::Engine::pumpNoSound(std::size_t(0.1 * sound::kRate));
         crash = crashNow();
-    });
+    };
     engine->SWBroadcast(1);
+    view.onSweeperPanel = {};
     ASSERT_FALSE(crash.witness.isEmpty());
     ASSERT_EQ(QString(crash.main).count("TRSW"), 0) << "the crash came before its logs";
 

@@ -38,7 +38,11 @@ struct RecordingView : onair::StudioView {
     void progressBarChanged() override {
         if (onProgress) onProgress();
     }
+    void sweeperPanelChanged() override {
+        if (onSweeperPanel) onSweeperPanel();
+    }
     std::function<void()> onProgress;
+    std::function<void()> onSweeperPanel;
     std::function<void()> onUpdateDecks;  // the window's drawing lets queued ticks run
     QList<bool> updates;
     QString totalTime;

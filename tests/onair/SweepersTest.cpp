@@ -167,6 +167,29 @@ TEST_F(SweepersTest, SweepersPlayOnAlternatePlayersAndLowerTheMusic) {
     EXPECT_FALSE(engine->StudioPlayer(1)->BedVolume());
 }
 
+// A short sweeper can play whole while the studio's thread is held up right after its start
+// (here by the first drawing of the sweeper panel, which renders a second of the output): it has
+// sounded, so it is logged, and no row says that its file would not load.
+TEST_F(SweepersTest, AShortSweeperHeardWholeWhileTheThreadWasHeldIsLogged) {
+    withScheduler();
+    deck(0, kSong, "song.wav", 0, 9, 0, 10);
+    engine->Broadcast(false, "test");
+    sweeper(1, 0.5, 0, 0.2, "short");
+    SweeperDecks().set(File, 1, tone("short.wav", 0.3, 900));
+    bool held = false;
+    view.onSweeperPanel = [&] {
+        if (held) return;
+        held = true;
+        pump(1.0);
+    };
+    engine->SWBroadcast(1);
+    view.onSweeperPanel = {};
+    ASSERT_TRUE(held);
+    EXPECT_TRUE(problemTitles().filter("<msgCouldNotLoadSweeper>").isEmpty())
+        << problemTitles().join('\n').toStdString();
+    EXPECT_EQ(engine->lstHistory.stringList().filter("short").size(), 1);
+}
+
 TEST_F(SweepersTest, TheSwitchMovesTheSongsSweepersIntoTheList) {
     deck(0, kSong, "song.wav", 0, 20, 0, 1);
     deck(1, kSweeper, "sw1", 0, 2, -1);

@@ -202,20 +202,31 @@ void StudioEngine::SWBroadcast(int deck) {
                           ? noteStarting(SweeperDecks(), 0, Clock::nowOle(), player)
                           : 0;
     answer = player->Play();
+    const sound::Handle source = player->channel();
+    const float startCue = player->CurrentPosition();
     witnessOn(player, starting);
-    SWUpdateDecks();
+    // A sweeper of a second or two may play whole while this thread is held up (a loaded
+    // machine, a slow disk): it has sounded when its own source stopped past its start cue, and
+    // is logged like any other, not reported as a file that would not load. Looked at before
+    // anything else here runs, so that the player's end has not let the source go yet.
+    const auto playedToItsEnd = [&] {
+        return answer == QLatin1String("OK") && source != 0 && player->channel() == source &&
+               player->PlayState() == 0 && player->CurrentPosition() > startCue;
+    };
     // The wait for the player is timed, as the main switch's.
     QElapsedTimer waited;
     waited.start();
     const bool byPasses = m_policy && m_policy->loadWaitCountsPasses();
     qint64 passes = 0;
-    while (answer == QLatin1String("OK") && player->PlayState() != 2 &&
+    bool sounded = false;
+    while (answer == QLatin1String("OK") &&
+           !(sounded = player->PlayState() == 2 || playedToItsEnd()) &&
            (byPasses ? passes++ : waited.elapsed()) <= LoadTimeOut) {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 5);
         QThread::msleep(1);
     }
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    if (player->PlayState() != 2) {
+    SWUpdateDecks();
+    if (!sounded) {
         const QString failed = SweeperDecks().text(File, 0);
         guarded("in Brivon01_Studio.frmStudio.SWBroadcast ", [&] {
             AddProblem(
@@ -233,6 +244,9 @@ void StudioEngine::SWBroadcast(int deck) {
         if (m_policy)
             skipOnError("frmStudio.SWBroadcast ", [&] { m_policy->sweeperStarted(SweeperDecks()); });
     }
+    // Only once the sweeper is logged: a switch of the main decks let run before would log the
+    // item that follows it first.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     timers.tmrSweepers.setEnabled(true);
     m_sweeperSwitching = false;
 }
