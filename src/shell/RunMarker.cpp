@@ -93,17 +93,27 @@ constexpr std::size_t kWitnessSlots = 1024;
 constexpr std::size_t kWitnessBytes = (2 + kWitnessSlots) * sizeof(std::uint64_t);
 std::uint64_t* g_witness = nullptr;  // this run's mapping (never unmapped: the audio side writes)
 
-// The numbers the previous run's witness holds.
-QSet<qint64> readWitness() {
-    QSet<qint64> numbers;
+// The numbers the previous run's witness holds, each with its place in the order the audio side
+// wrote them (the order the items began to sound).
+QHash<qint64, std::uint64_t> readWitness() {
+    QHash<qint64, std::uint64_t> numbers;
     QFile f(StartWitnessFile());
     if (!f.open(QIODevice::ReadOnly)) return numbers;
     const QByteArray bytes = f.read(qint64(kWitnessBytes));
     const auto count = std::size_t(bytes.size()) / sizeof(std::uint64_t);
-    for (std::size_t i = 2; i < count; ++i) {
+    if (count < 2) return numbers;
+    const auto word = [&](std::size_t i) {
         std::uint64_t n = 0;
         std::memcpy(&n, bytes.constData() + i * sizeof n, sizeof n);
-        if (n != 0) numbers.insert(qint64(n));
+        return n;
+    };
+    const std::uint64_t ringSize = std::min<std::uint64_t>(word(0), count - 2);
+    const std::uint64_t written = word(1);
+    if (ringSize == 0) return numbers;
+    // The n-th number written went to slot n % ringSize: the last ringSize writes, oldest first.
+    for (std::uint64_t n = written > ringSize ? written - ringSize : 0; n < written; ++n) {
+        const std::uint64_t v = word(2 + std::size_t(n % ringSize));
+        if (v != 0) numbers.insert(qint64(v), n);
     }
     return numbers;
 }
@@ -211,7 +221,8 @@ qint64 breakRowOf(const QString& link) {
     return ok ? qint64(id) : 0;
 }
 
-void readPrevious(const QByteArray& text, const QSet<qint64>& witnessed, PreviousRun& previous) {
+void readPrevious(const QByteArray& text, const QHash<qint64, std::uint64_t>& witnessed,
+                  PreviousRun& previous) {
     QMap<qint64, QByteArray> sounded;
     QMap<qint64, Starting> starting;
     for (const QByteArray& line : text.split('\n')) {
@@ -284,7 +295,17 @@ void readPrevious(const QByteArray& text, const QSet<qint64>& witnessed, Previou
             countOffPlaylistItem(previous.unairedPlaylistItems, a.playlistItem.dateTime,
                                  a.playlistItem.kind, a.playlistItem.record);
     }
-    previous.unloggedItems = sounded.values();
+    // Logged in the order they began to sound (an armed item is noted before a sweeper that
+    // starts ahead of it); those the witness did not see follow, by their numbers.
+    QList<qint64> order = sounded.keys();
+    const auto place = [&](qint64 id) {
+        const auto w = witnessed.find(id);
+        return w == witnessed.end() ? std::pair{1, std::uint64_t(id)} : std::pair{0, *w};
+    };
+    std::stable_sort(order.begin(), order.end(),
+                     [&](qint64 a, qint64 b) { return place(a) < place(b); });
+    previous.unloggedItems.clear();
+    for (const qint64 id : order) previous.unloggedItems << sounded.value(id);
 }
 
 }  // namespace

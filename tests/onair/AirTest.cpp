@@ -554,6 +554,54 @@ TEST_F(AirTest, ASweeperThatSoundedBeforeItsLogsSurvivesACrash) {
     EndRunMarker();
 }
 
+// A sweeper started just before the armed item's mix point sounds first, though the armed item
+// was noted earlier: the logs a crash left to the next start stand in the order they sounded.
+TEST_F(AirTest, LogsCompletedAfterACrashStandInTheOrderTheItemsSounded) {
+    FixedClock clock(2026, 5, 4, 9, 0, 0);
+    resetEngine();
+    for (const QString& folder : {QString("Sweepers & VoiceTracks"), QString("Main")})
+        QFile::remove(LoggingModuleStudio::LogFile(folder, Clock::today().date()));
+    BeginRunMarker();
+    engine->StudioMode = kAutomation;
+    engine->AutoSequence = true;
+    putTone(0, "a.wav", 3, 2, 440);
+    putTone(1, "b.wav", 3, 2, 660);
+    engine->Broadcast(false, "test");
+    ASSERT_EQ(engine->armedPlayer(), 2);  // b fires at about 1.7 s
+    ASSERT_TRUE(sound::Engine::pumpNoSound(std::size_t(1.5 * sound::kRate)));
+    DeckTable& sweepers = engine->SweeperDecks();
+    sweepers.set(File, 1, tone("over.wav", 1, 900));
+    sweepers.set(Kind, 1, qint32(kSweeper));
+    sweepers.set(Artist, 1, "Voice");
+    sweepers.set(Title, 1, "Over");
+    sweepers.set(Category, 1, "SWEEPER");
+    sweepers.set(SweeperTimePos, 1, 1.5);
+    sweepers.set(StartPos, 1, 0.0);
+    sweepers.set(MixPos, 1, 1.0);
+    // The sweeper sounds, then b's arm fires; the crash comes before either is logged.
+    CrashFiles crash;
+    view.onSweeperPanel = [&] {
+        if (!crash.witness.isEmpty()) return;
+        sound::Engine::pumpNoSound(std::size_t(0.4 * sound::kRate));
+        crash = crashNow();
+    };
+    engine->SWBroadcast(1);
+    view.onSweeperPanel = {};
+    ASSERT_FALSE(crash.witness.isEmpty());
+    ASSERT_EQ(engine->StudioPlayer(2)->PlayState(), 2) << "b's arm did not fire";
+    ASSERT_EQ(QString(crash.main).count("TRSW") + QString(crash.main).count("Title b.wav"), 0)
+        << "the crash came after the logs";
+
+    QFile::remove(LoggingModuleStudio::LogFile("Sweepers & VoiceTracks", Clock::today().date()));
+    restartAfter(crash, clock);
+    if (HasFatalFailure()) return;
+    engine->completeLogsOfPreviousRun();
+    EXPECT_EQ(logFile("Main"), QStringList({"SONG Artist a.wav - Title a.wav ( Pop )",
+                                            "TRSW Voice - Over ( SWEEPER )",
+                                            "SONG Artist b.wav - Title b.wav ( Pop )"}));
+    EndRunMarker();
+}
+
 // The air never stops on a bad item: one problem row, the next deck on air at once.
 TEST_F(AirTest, DeadAir) {
     struct Case {
