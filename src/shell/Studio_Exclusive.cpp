@@ -35,6 +35,17 @@ bool syncPath(const QString& path, bool directory) {
     return ok;
 }
 
+// SQLite reuses the pages rows leave: a file whose free pages are under a tenth of it is as
+// compact as a compaction would leave it. Copying it whole at every start would only hold the
+// start-up (and the air after it) for a copy and its flushes, on a slow or shared disk for seconds.
+bool worthCompacting(db::Connection& c) {
+    const qint64 pages = db::count(c, QStringLiteral("PRAGMA page_count"));
+    const qint64 free = db::count(c, QStringLiteral("PRAGMA freelist_count"));
+    // A file the pragmas cannot read is compacted, as before: the compaction reports its fault.
+    if (pages < 0 || free < 0) return true;
+    return free > 0 && free * 10 >= pages;
+}
+
 // A file is a usable database when SQLite opens it and its quick check passes.
 bool isSoundDatabase(const QString& path) {
     if (db::fileKind(path) != db::FileKind::SQLite) return false;
@@ -136,15 +147,18 @@ void RepairAndCompactDatabase() {
             forceRemove(copy);
             NoteUnexpectedClosing(
                 QStringLiteral("The previous run ended while it compacted the main database; "
-                               "the unfinished compacted copy was removed and the database "
-                               "compacted again."));
+                               "the unfinished compacted copy was removed."));
         }
         QString failure;
         {
             db::Connection source(QStringLiteral("Compaction"));
             if (!source.open(main))
                 failure = source.lastError();
-            else if (!source.vacuumInto(copy))
+            else if (!worthCompacting(source)) {
+                source.close();
+                ReportStepResult(QStringLiteral("Done"));
+                return;
+            } else if (!source.vacuumInto(copy))
                 failure = source.lastError();
             source.close();
         }

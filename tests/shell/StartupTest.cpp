@@ -62,6 +62,18 @@ protected:
         startupServices() = StartupServices{};
         forgetStation();
     }
+    // Rows written and deleted again, so that most of the main database is free pages, as a
+    // purged broadcast history leaves it.
+    static void leaveFreePages() {
+        db::Connection c("Bloat");
+        ASSERT_TRUE(c.open(MainDatabaseFile()));
+        ASSERT_TRUE(c.exec("CREATE TABLE Bloat (b BLOB)"));
+        ASSERT_TRUE(c.exec("INSERT INTO Bloat SELECT zeroblob(4096) FROM "
+                           "(WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                           "WHERE i < 2000) SELECT i FROM n)"));
+        ASSERT_TRUE(c.exec("DROP TABLE Bloat"));
+        c.close();
+    }
     static void forgetStation() {
         CurrentStationName().clear();
         CurrentStationPath().clear();
@@ -261,22 +273,39 @@ TEST_F(StartupTest, CompactionNormalLeftoverAndRestore) {
     const QString main = MainDatabaseFile();
     const QString copy = CompactionCopyFile();
 
-    // Normal: the compacted database keeps its rows and no copy stays behind.
+    // Normal: the compacted database keeps its rows, gives its free pages back and no copy
+    // stays behind.
     {
         db::Connection c("Fill");
         ASSERT_TRUE(c.open(main));
         ASSERT_TRUE(db::insertRow(c, "Com_BreakInsertionInfo", {{"fldComBreakID", 7}}));
         c.close();
     }
+    leaveFreePages();
+    const qint64 bloated = QFileInfo(main).size();
     RepairAndCompactDatabase();
     EXPECT_EQ(CurrentStepLine(), "Compacting Database...  Done");
     EXPECT_FALSE(QFileInfo::exists(copy));
+    EXPECT_LT(QFileInfo(main).size(), bloated / 2);
     {
         db::Connection c("Check");
         ASSERT_TRUE(c.open(main));
         EXPECT_EQ(db::count(c, "SELECT COUNT(*) FROM Com_BreakInsertionInfo"), 1);
         c.close();
     }
+
+    // Compact already: the file stays as it is, with nothing copied (the start goes on at once).
+    {
+        struct stat old {};
+        ASSERT_EQ(::stat(QFile::encodeName(main).constData(), &old), 0);
+        RepairAndCompactDatabase();
+        EXPECT_EQ(CurrentStepLine(), "Compacting Database...  Done");
+        struct stat after {};
+        ASSERT_EQ(::stat(QFile::encodeName(main).constData(), &after), 0);
+        EXPECT_EQ(after.st_ino, old.st_ino);
+        EXPECT_FALSE(QFileInfo::exists(copy));
+    }
+    leaveFreePages();
 
     // A read-only database with a leftover copy from an interrupted run.
     {
@@ -361,6 +390,7 @@ TEST_F(StartupTest, CompactedDatabaseKeepsTheModeOwnerAndGroupOfTheOriginal) {
     for (const mode_t mode : {mode_t(0664), mode_t(0640), mode_t(0600)}) {
         SCOPED_TRACE(mode);
         ASSERT_EQ(::chmod(main.constData(), mode), 0);
+        leaveFreePages();
         struct stat old {};
         ASSERT_EQ(::stat(main.constData(), &old), 0);
         RepairAndCompactDatabase();
