@@ -89,6 +89,7 @@ TEST(AsPlayedRestarts, EveryItemHeardStandsOnceInEveryLogThroughTwoKills) {
         for (const Heard& h : heard)
             std::printf("heard %s %s\n", qPrintable(kindWord(h.kind)), qPrintable(h.file));
         for (const QString& l : logLines(logs, "Main")) std::printf("main  %s\n", qPrintable(l));
+        std::printf("the studio's record:\n%s\n", qPrintable(station.trace()));
     }
     EXPECT_EQ(logLines(logs, "Music").size(), byKind.value(kSong));
     EXPECT_EQ(logLines(logs, "Jingles").size(), byKind.value(kJingle));

@@ -189,9 +189,10 @@ inline void appendLine(const QString& path, const QString& line) {
                     if (p && p->channel() == source && p->PlayState() == 2) sounding = true;
             if (!sounding) appendLine(heard, QStringLiteral("UNSEEN %1").arg(file));
             awaitingOutput.insert(source, file);
-            appendLine(heard, QStringLiteral("HEARD %1 %2 %3")
+            appendLine(heard, QStringLiteral("HEARD %1 %2 %3 %4")
                                   .arg(kindOfFile.value(file))
                                   .arg(Clock::msecsSinceEpoch())
+                                  .arg(source)
                                   .arg(file.isEmpty() ? QStringLiteral("?") : file));
         }
         soundings.erase(soundings.begin(), soundings.begin() + long(done));
@@ -385,6 +386,9 @@ public:
     int unseen() const { return count("UNSEEN "); }
     // The presenter's edits that waited for a switch's end.
     int queuedEdits() const { return count("EDIT queued"); }
+    // The child's whole record (starts, sources heard with their handles, edits, outputs), to
+    // print when what sounded and the logs differ.
+    QString trace() const { return lines().join('\n'); }
     int count(const char* start, int from = 0) const {
         int n = 0;
         const QStringList all = lines();
@@ -423,8 +427,8 @@ private:
         const QStringList all = lines();
         for (int i = from; i < all.size(); ++i) {
             const QStringList f = all[i].split(' ');
-            if (f.size() >= 4 && f[0] == "HEARD")
-                out << Heard{f[1].toInt(), f[2].toLongLong(), f.mid(3).join(' ')};
+            if (f.size() >= 5 && f[0] == "HEARD")
+                out << Heard{f[1].toInt(), f[2].toLongLong(), f.mid(4).join(' ')};
         }
         return out;
     }
