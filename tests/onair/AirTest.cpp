@@ -195,6 +195,40 @@ protected:
         ASSERT_TRUE(f.resize(bytes));
     }
 
+    // A run marker afresh, with the day's main and sweeper logs gone.
+    void beginRunWithEmptyLogs() {
+        resetEngine();
+        for (const QString& folder : {QString("Sweepers & VoiceTracks"), QString("Main")})
+            QFile::remove(LoggingModuleStudio::LogFile(folder, Clock::today().date()));
+        BeginRunMarker();
+        engine->StudioMode = kAutomation;
+    }
+    // "Voice - Over" in sweeper row 1, a tone of `seconds` placed at `place` of the song.
+    void putSweeper(double seconds, double place, double mix) {
+        DeckTable& sweepers = engine->SweeperDecks();
+        sweepers.set(File, 1, tone("over.wav", seconds, 900));
+        sweepers.set(Kind, 1, qint32(kSweeper));
+        sweepers.set(Artist, 1, "Voice");
+        sweepers.set(Title, 1, "Over");
+        sweepers.set(Category, 1, "SWEEPER");
+        sweepers.set(SweeperTimePos, 1, place);
+        sweepers.set(StartPos, 1, 0.0);
+        sweepers.set(MixPos, 1, mix);
+    }
+    // Puts the sweeper on air and crashes as its panel is first drawn (before its logs are
+    // written), once the output has played `seconds` more.
+    CrashFiles crashAtSweeperStart(double seconds) {
+        CrashFiles crash;
+        view.onSweeperPanel = [&] {
+            if (!crash.witness.isEmpty()) return;
+            sound::Engine::pumpNoSound(std::size_t(seconds * sound::kRate));
+            crash = crashNow();
+        };
+        engine->SWBroadcast(1);
+        view.onSweeperPanel = {};
+        return crash;
+    }
+
     std::vector<float> air;
 };
 
@@ -514,33 +548,11 @@ TEST_F(AirTest, AnArmedItemThatSoundedBeforeItsSwitchSurvivesACrashAndOneThatDid
 // a crash then still leaves its record and its witness, and the next start logs it.
 TEST_F(AirTest, ASweeperThatSoundedBeforeItsLogsSurvivesACrash) {
     FixedClock clock(2026, 5, 4, 9, 0, 0);
-    resetEngine();
-    for (const QString& folder : {QString("Sweepers & VoiceTracks"), QString("Main")})
-        QFile::remove(LoggingModuleStudio::LogFile(folder, Clock::today().date()));
-    BeginRunMarker();
-    engine->StudioMode = kAutomation;
+    beginRunWithEmptyLogs();
     putTone(0, "song.wav", 10, 9, 440);
     engine->Broadcast(false, "test");
-    DeckTable& sweepers = engine->SweeperDecks();
-    sweepers.set(File, 1, tone("over.wav", 3, 900));
-    sweepers.set(Kind, 1, qint32(kSweeper));
-    sweepers.set(Artist, 1, "Voice");
-    sweepers.set(Title, 1, "Over");
-    sweepers.set(Category, 1, "SWEEPER");
-    sweepers.set(SweeperTimePos, 1, 0.5);
-    sweepers.set(StartPos, 1, 0.0);
-    sweepers.set(MixPos, 1, 2.0);
-
-    // The crash comes as the sweeper panel is first drawn, once the output has taken the start
-    // and before the logs are written.
-    CrashFiles crash;
-    view.onSweeperPanel = [&] {
-        if (!crash.witness.isEmpty()) return;
-        sound::Engine::pumpNoSound(std::size_t(0.1 * sound::kRate));
-        crash = crashNow();
-    };
-    engine->SWBroadcast(1);
-    view.onSweeperPanel = {};
+    putSweeper(3, 0.5, 2.0);
+    const CrashFiles crash = crashAtSweeperStart(0.1);
     ASSERT_FALSE(crash.witness.isEmpty());
     ASSERT_EQ(QString(crash.main).count("TRSW"), 0) << "the crash came before its logs";
 
@@ -558,35 +570,16 @@ TEST_F(AirTest, ASweeperThatSoundedBeforeItsLogsSurvivesACrash) {
 // was noted earlier: the logs a crash left to the next start stand in the order they sounded.
 TEST_F(AirTest, LogsCompletedAfterACrashStandInTheOrderTheItemsSounded) {
     FixedClock clock(2026, 5, 4, 9, 0, 0);
-    resetEngine();
-    for (const QString& folder : {QString("Sweepers & VoiceTracks"), QString("Main")})
-        QFile::remove(LoggingModuleStudio::LogFile(folder, Clock::today().date()));
-    BeginRunMarker();
-    engine->StudioMode = kAutomation;
+    beginRunWithEmptyLogs();
     engine->AutoSequence = true;
     putTone(0, "a.wav", 3, 2, 440);
     putTone(1, "b.wav", 3, 2, 660);
     engine->Broadcast(false, "test");
     ASSERT_EQ(engine->armedPlayer(), 2);  // b fires at about 1.7 s
     ASSERT_TRUE(sound::Engine::pumpNoSound(std::size_t(1.5 * sound::kRate)));
-    DeckTable& sweepers = engine->SweeperDecks();
-    sweepers.set(File, 1, tone("over.wav", 1, 900));
-    sweepers.set(Kind, 1, qint32(kSweeper));
-    sweepers.set(Artist, 1, "Voice");
-    sweepers.set(Title, 1, "Over");
-    sweepers.set(Category, 1, "SWEEPER");
-    sweepers.set(SweeperTimePos, 1, 1.5);
-    sweepers.set(StartPos, 1, 0.0);
-    sweepers.set(MixPos, 1, 1.0);
+    putSweeper(1, 1.5, 1.0);
     // The sweeper sounds, then b's arm fires; the crash comes before either is logged.
-    CrashFiles crash;
-    view.onSweeperPanel = [&] {
-        if (!crash.witness.isEmpty()) return;
-        sound::Engine::pumpNoSound(std::size_t(0.4 * sound::kRate));
-        crash = crashNow();
-    };
-    engine->SWBroadcast(1);
-    view.onSweeperPanel = {};
+    const CrashFiles crash = crashAtSweeperStart(0.4);
     ASSERT_FALSE(crash.witness.isEmpty());
     ASSERT_EQ(engine->StudioPlayer(2)->PlayState(), 2) << "b's arm did not fire";
     ASSERT_EQ(QString(crash.main).count("TRSW") + QString(crash.main).count("Title b.wav"), 0)

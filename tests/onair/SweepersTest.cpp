@@ -20,9 +20,11 @@ protected:
               "msgSweeperWaiting", "msgNoOtherSweeperScheduled"})
             LanguageDictionary::instance().add(key, bracket(key));
     }
+    // A sweeper row; with `seconds`, its file is a tone of that length.
     void sweeper(int row, double place, double start, double mix, const QString& title = "s",
-                 double intro = 0) {
-        SweeperDecks().set(File, row, title + ".wav");
+                 double intro = 0, double seconds = 0, double frequency = 900) {
+        SweeperDecks().set(File, row,
+                           seconds > 0 ? tone(title + ".wav", seconds, frequency) : title + ".wav");
         SweeperDecks().set(Kind, row, qint32(kSweeper));
         SweeperDecks().set(Title, row, title);
         SweeperDecks().set(SweeperTimePos, row, place);
@@ -47,6 +49,12 @@ protected:
         engine->Decks().set(Volume, d, 100);
         engine->Decks().set(Origin, d, 1);
         engine->Decks().set(SweeperTimePos, d, place);
+    }
+    // A 10 s song on air, mixing at 9 s.
+    void songOnAir() {
+        withScheduler();
+        deck(0, kSong, "song.wav", 0, 9, 0, 10);
+        engine->Broadcast(false, "test");
     }
     void tick(double seconds) {
         for (double t = 0; t < seconds; t += 0.02) {
@@ -126,13 +134,9 @@ TEST_F(SweepersTest, ListHelpers) {
 }
 
 TEST_F(SweepersTest, SweepersPlayOnAlternatePlayersAndLowerTheMusic) {
-    withScheduler();
-    deck(0, kSong, "song.wav", 0, 9, 0, 10);
-    engine->Broadcast(false, "test");
-    sweeper(1, 0.5, 0, 2, "first");
-    SweeperDecks().set(File, 1, tone("first.wav", 3, 900));
-    sweeper(2, 0.6, 0, 2, "second");
-    SweeperDecks().set(File, 2, tone("second.wav", 3, 950));
+    songOnAir();
+    sweeper(1, 0.5, 0, 2, "first", 0, 3);
+    sweeper(2, 0.6, 0, 2, "second", 0, 3, 950);
     engine->SWBroadcast(1);
     const int firstPlayer = engine->ActiveSweeperPlayer;
     EXPECT_EQ(engine->SweeperPlayer(firstPlayer)->PlayState(), 2);
@@ -171,11 +175,8 @@ TEST_F(SweepersTest, SweepersPlayOnAlternatePlayersAndLowerTheMusic) {
 // (here by the first drawing of the sweeper panel, which renders a second of the output): it has
 // sounded, so it is logged, and no row says that its file would not load.
 TEST_F(SweepersTest, AShortSweeperHeardWholeWhileTheThreadWasHeldIsLogged) {
-    withScheduler();
-    deck(0, kSong, "song.wav", 0, 9, 0, 10);
-    engine->Broadcast(false, "test");
-    sweeper(1, 0.5, 0, 0.2, "short");
-    SweeperDecks().set(File, 1, tone("short.wav", 0.3, 900));
+    songOnAir();
+    sweeper(1, 0.5, 0, 0.2, "short", 0, 0.3);
     bool held = false;
     view.onSweeperPanel = [&] {
         if (held) return;
