@@ -1032,6 +1032,31 @@ TEST_F(AirTest, AnItemArmedOnAPlayerStillSoundingTheSameFilesTailWaitsForItsMixP
     EXPECT_TRUE(heard[heard.size() - 1].endsWith("Title a again"));
 }
 
+// A hot play arms the item after it inside its switch, before the refill that follows: a refill
+// held up by another computer's hold on the database then leaves the next item to start by
+// itself at the mix point.
+TEST_F(AirTest, AHotPlayArmsTheNextItemBeforeItsRefill) {
+    engine->StudioMode = kAutomation;
+    engine->AutoSequence = true;
+    putTone(0, "a.wav", 8, 7, 440);
+    putTone(1, "b.wav", 8, 7, 660);
+    putTone(2, "c.wav", 8, 7, 770);
+    engine->Broadcast(false, "test");
+    run(0.5);
+    int armedAtRefill = -1;
+    SchedulingServices& scheduling = onAirServices().scheduling;
+    scheduling.scGetBlockIDFor = [&](OleDate, QString&) {
+        if (armedAtRefill < 0) armedAtRefill = engine->armedPlayer();
+        return 0.0;
+    };
+    scheduling.scGetClockIDFor = [](OleDate) { return 0.0; };
+    scheduling.scSelectClockTrack = [](double, qint16, OleDate, qint32&, double&, QString&,
+                                       double&, bool) { return qint32(0); };
+    EXPECT_EQ(engine->hotPlay(2), StudioEngine::Edit::Done);
+    EXPECT_EQ(engine->Decks().text(Title, 0), "Title c.wav");
+    EXPECT_EQ(armedAtRefill, 3) << "b was not armed when the refill began";
+}
+
 // The item on air ends before the arm's point: a fade that ran out lets its player go (which
 // cancels the arm), a file shorter than its mix point never reaches it. The armed item sounds
 // from the tick that starts the switch, before the switch's work is done.

@@ -484,6 +484,9 @@ private:
     void setSkipButtons(bool enabled);
     void progressBarChanged() { view().progressBarChanged(); }
     bool m_switching = false;
+    // A hot play's switch: manual sequencing is held only against the sequencer, and the next
+    // item is armed as after any switch (the hot play ends in automatic sequencing).
+    bool m_hotPlaying = false;
     bool m_settlingForStop = false;  // settleArmBeforeStop ran; until the timers start again
     // What its owner handed it.
     OnAirServices* m_services = nullptr;

@@ -148,8 +148,8 @@ void StudioEngine::settleArmBeforeStop() {
 }
 
 bool StudioEngine::armsAllowed() const {
-    return preArm.arm && GenProperties.PreLoad == 1 && AutoSequence && !StopNext && !LoopMode &&
-           !StitcherActive && !m_settlingForStop;
+    return preArm.arm && GenProperties.PreLoad == 1 && (AutoSequence || m_hotPlaying) &&
+           !StopNext && !LoopMode && !StitcherActive && !m_settlingForStop;
 }
 
 bool StudioEngine::takesNoPlayer(int deck) const {

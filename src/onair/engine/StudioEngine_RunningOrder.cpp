@@ -224,7 +224,11 @@ StudioEngine::Edit StudioEngine::hotPlayNow(int deck) {
     const auto item = Decks().row(deck);
     step([&] { DeleteDeck(deck); });
     Decks().setRow(0, item);
+    // Armed inside the switch, before its refill: a refill held by the database would otherwise
+    // leave nothing to start the next item when the hot-played one ends.
+    m_hotPlaying = true;
     step([&] { Broadcast(true, QStringLiteral("HOTPLAY BUTTON")); });
+    m_hotPlaying = false;
     timers.tmrSequenceMusic.setEnabled(true);
     AutoSequence = true;
     decksEdited(0);
