@@ -595,6 +595,34 @@ TEST_F(AirTest, LogsCompletedAfterACrashStandInTheOrderTheItemsSounded) {
     EndRunMarker();
 }
 
+// The sequencer ticks while a sweeper's start is being confirmed, and the next item's arm fires
+// then: the sweeper sounded first and is logged first, the item after it.
+TEST_F(AirTest, ASweeperThatSoundedBeforeAFiredArmIsLoggedBeforeItsItem) {
+    FixedClock clock(2026, 5, 4, 9, 0, 0);
+    beginRunWithEmptyLogs();
+    engine->AutoSequence = true;
+    putTone(0, "a.wav", 3, 2, 440);
+    putTone(1, "b.wav", 3, 2, 660);
+    engine->Broadcast(false, "test");
+    ASSERT_EQ(engine->armedPlayer(), 2);  // b fires at about 1.7 s
+    ASSERT_TRUE(sound::Engine::pumpNoSound(std::size_t(1.5 * sound::kRate)));
+    putSweeper(1, 1.5, 1.0);
+    bool tickedInside = false;
+    QTimer::singleShot(0, [&] {
+        tickedInside = engine->sweeperSwitching();
+        sound::Engine::pumpNoSound(std::size_t(0.4 * sound::kRate));
+        engine->tmrSequenceMusic_Timer();
+    });
+    engine->SWBroadcast(1);
+    ASSERT_TRUE(tickedInside) << "the sweeper's start was confirmed before any event ran";
+    run(0.5, [&] { return engine->Decks().text(Title, 0) == "Title b.wav"; });
+    ASSERT_EQ(engine->Decks().text(Title, 0), "Title b.wav");
+    EXPECT_EQ(logFile("Main"), QStringList({"SONG Artist a.wav - Title a.wav ( Pop )",
+                                            "TRSW Voice - Over ( SWEEPER )",
+                                            "SONG Artist b.wav - Title b.wav ( Pop )"}));
+    EndRunMarker();
+}
+
 // The air never stops on a bad item: one problem row, the next deck on air at once.
 TEST_F(AirTest, DeadAir) {
     struct Case {
