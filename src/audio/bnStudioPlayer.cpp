@@ -560,6 +560,9 @@ void bnStudioPlayer::endItem() {
     else
         Pause();
     m_armState = arm;
+    // Where it ended stays known after the unload: the studio tells an item that ended well short
+    // of its mix point (a file cut after it was opened) also when this tick let it go first.
+    m_endedAt = p;
     SaveDEBUG("CURPOS = CURDUR SO UNLOADED FILE");
 }
 

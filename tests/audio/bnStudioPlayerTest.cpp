@@ -352,6 +352,9 @@ TEST_F(StudioPlayerTest, EndOfItemUnloadsStudioOutputsAndPausesOthers) {
         EXPECT_EQ(p.PlayState(), 2);
         pump(c.played - 0.5);
         p.Timer1_Timer();
+        // Where it ended stays known once the player has let it go (the studio tells an item
+        // cut short by it after the tick).
+        EXPECT_GE(p.endedAt(), 0.9f) << c.output;
         if (c.unloaded) {
             EXPECT_EQ(p.filename(), "") << c.output;
         } else {
