@@ -595,32 +595,38 @@ TEST_F(AirTest, LogsCompletedAfterACrashStandInTheOrderTheItemsSounded) {
     EndRunMarker();
 }
 
-// The sequencer ticks while a sweeper's start is being confirmed, and the next item's arm fires
-// then: the sweeper sounded first and is logged first, the item after it.
-TEST_F(AirTest, ASweeperThatSoundedBeforeAFiredArmIsLoggedBeforeItsItem) {
-    FixedClock clock(2026, 5, 4, 9, 0, 0);
-    beginRunWithEmptyLogs();
-    engine->AutoSequence = true;
-    putTone(0, "a.wav", 3, 2, 440);
-    putTone(1, "b.wav", 3, 2, 660);
-    engine->Broadcast(false, "test");
-    ASSERT_EQ(engine->armedPlayer(), 2);  // b fires at about 1.7 s
-    ASSERT_TRUE(sound::Engine::pumpNoSound(std::size_t(1.5 * sound::kRate)));
-    putSweeper(1, 1.5, 1.0);
-    bool tickedInside = false;
-    QTimer::singleShot(0, [&] {
-        tickedInside = engine->sweeperSwitching();
-        sound::Engine::pumpNoSound(std::size_t(0.4 * sound::kRate));
-        engine->tmrSequenceMusic_Timer();
-    });
-    engine->SWBroadcast(1);
-    ASSERT_TRUE(tickedInside) << "the sweeper's start was confirmed before any event ran";
-    run(0.5, [&] { return engine->Decks().text(Title, 0) == "Title b.wav"; });
-    ASSERT_EQ(engine->Decks().text(Title, 0), "Title b.wav");
-    EXPECT_EQ(logFile("Main"), QStringList({"SONG Artist a.wav - Title a.wav ( Pop )",
-                                            "TRSW Voice - Over ( SWEEPER )",
-                                            "SONG Artist b.wav - Title b.wav ( Pop )"}));
-    EndRunMarker();
+// The sequencer ticks while a sweeper's start is being confirmed, and the next item's arm has
+// fired: whichever sounded first is logged first (the arm firing before the sweeper begins, or
+// while its start is confirmed).
+TEST_F(AirTest, ASweeperAndAFiredArmAreLoggedInTheOrderTheySounded) {
+    for (const bool armFirst : {false, true}) {
+        SCOPED_TRACE(armFirst ? "the arm fired first" : "the sweeper sounded first");
+        FixedClock clock(2026, 5, 4, 9, 0, 0);
+        beginRunWithEmptyLogs();
+        engine->AutoSequence = true;
+        putTone(0, "a.wav", 3, 2, 440);
+        putTone(1, "b.wav", 3, 2, 660);
+        engine->Broadcast(false, "test");
+        ASSERT_EQ(engine->armedPlayer(), 2);  // b fires at about 1.7 s
+        ASSERT_TRUE(sound::Engine::pumpNoSound(std::size_t((armFirst ? 1.9 : 1.5) * sound::kRate)));
+        ASSERT_EQ(engine->StudioPlayer(2)->PlayState() == 2, armFirst);
+        putSweeper(1, 1.5, 1.0);
+        bool tickedInside = false;
+        QTimer::singleShot(0, [&] {
+            tickedInside = engine->sweeperSwitching();
+            sound::Engine::pumpNoSound(std::size_t(0.4 * sound::kRate));
+            engine->tmrSequenceMusic_Timer();
+        });
+        engine->SWBroadcast(1);
+        ASSERT_TRUE(tickedInside) << "the sweeper's start was confirmed before any event ran";
+        run(0.5, [&] { return engine->Decks().text(Title, 0) == "Title b.wav"; });
+        ASSERT_EQ(engine->Decks().text(Title, 0), "Title b.wav");
+        const QString a = "SONG Artist a.wav - Title a.wav ( Pop )";
+        const QString b = "SONG Artist b.wav - Title b.wav ( Pop )";
+        const QString over = "TRSW Voice - Over ( SWEEPER )";
+        EXPECT_EQ(logFile("Main"), armFirst ? QStringList({a, b, over}) : QStringList({a, over, b}));
+        EndRunMarker();
+    }
 }
 
 // The air never stops on a bad item: one problem row, the next deck on air at once.

@@ -508,6 +508,8 @@ private:
     qint32 librarySong(OleDate airTime, qint32& kind, double& id, QString& notes);
     void noteLibraryFill(double clock);
     bool m_sweeperSwitching = false;
+    // The next item's arm had fired (its item sounded) before this sweeper's start began.
+    bool m_sweeperAfterFiredArm = false;
     int m_armedPlayer = 0;
     QString m_armedFile;       // deck 1's file when an arm was last tried
     double m_armedMixPos = 0;  // deck 0's mix point then

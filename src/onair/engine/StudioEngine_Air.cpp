@@ -444,8 +444,9 @@ void StudioEngine::tmrSequenceMusic_Timer() {
     // A switch in progress owns the decks until it has finished.
     if (m_switching) return;
     // A sweeper started and not yet logged sounded before an arm that fired since: the arm's
-    // switch waits for the sweeper's log, so that the logs keep the order the air had.
-    if (m_sweeperSwitching && armedStartFired()) return;
+    // switch waits for the sweeper's log, so that the logs keep the order the air had (an arm
+    // that fired before the sweeper began is switched in as ever).
+    if (m_sweeperSwitching && !m_sweeperAfterFiredArm && armedStartFired()) return;
     // A fired arm has sounded: it is switched in before stop-next, loop or manual sequencing
     // (chosen after it started) are looked at, and those apply to it from here on.
     if (armedStartFired()) {

@@ -180,6 +180,7 @@ void StudioEngine::SWUpdateDecks() {
 void StudioEngine::SWBroadcast(int deck) {
     if (m_sweeperSwitching || deck < 1 || deck > 9 || SweeperDecks().isEmpty(deck)) return;
     m_sweeperSwitching = true;
+    m_sweeperAfterFiredArm = armedStartFired();
     timers.tmrSweepers.setEnabled(false);
     SweeperDecks().copy(deck, 0);
     SWDeleteSweeper(deck);
