@@ -599,8 +599,14 @@ TEST_F(AirTest, LogsCompletedAfterACrashStandInTheOrderTheItemsSounded) {
 // fired: whichever sounded first is logged first (the arm firing before the sweeper begins, or
 // while its start is confirmed).
 TEST_F(AirTest, ASweeperAndAFiredArmAreLoggedInTheOrderTheySounded) {
-    for (const bool armFirst : {false, true}) {
-        SCOPED_TRACE(armFirst ? "the arm fired first" : "the sweeper sounded first");
+    struct Case {
+        bool armFirst;
+        bool tickInside;  // the sequencer ticks while the sweeper's start is confirmed
+    };
+    for (const Case c : {Case{false, true}, Case{true, true}, Case{true, false}}) {
+        const bool armFirst = c.armFirst;
+        SCOPED_TRACE(std::string(armFirst ? "the arm fired first" : "the sweeper sounded first") +
+                     (c.tickInside ? ", a tick inside" : ", no tick inside"));
         FixedClock clock(2026, 5, 4, 9, 0, 0);
         beginRunWithEmptyLogs();
         engine->AutoSequence = true;
@@ -612,13 +618,16 @@ TEST_F(AirTest, ASweeperAndAFiredArmAreLoggedInTheOrderTheySounded) {
         ASSERT_EQ(engine->StudioPlayer(2)->PlayState() == 2, armFirst);
         putSweeper(1, 1.5, 1.0);
         bool tickedInside = false;
-        QTimer::singleShot(0, [&] {
-            tickedInside = engine->sweeperSwitching();
-            sound::Engine::pumpNoSound(std::size_t(0.4 * sound::kRate));
-            engine->tmrSequenceMusic_Timer();
-        });
+        if (c.tickInside)
+            QTimer::singleShot(0, [&] {
+                tickedInside = engine->sweeperSwitching();
+                sound::Engine::pumpNoSound(std::size_t(0.4 * sound::kRate));
+                engine->tmrSequenceMusic_Timer();
+            });
         engine->SWBroadcast(1);
-        ASSERT_TRUE(tickedInside) << "the sweeper's start was confirmed before any event ran";
+        if (c.tickInside) {
+            ASSERT_TRUE(tickedInside) << "the sweeper's start was confirmed before any event ran";
+        }
         run(0.5, [&] { return engine->Decks().text(Title, 0) == "Title b.wav"; });
         ASSERT_EQ(engine->Decks().text(Title, 0), "Title b.wav");
         const QString a = "SONG Artist a.wav - Title a.wav ( Pop )";

@@ -241,6 +241,10 @@ void StudioEngine::SWBroadcast(int deck) {
     } else {
         DuckingSources[1] = true;
         CheckToLowerVolume();
+        // The next item's arm fired before this sweeper began: that item sounded first, and its
+        // switch comes first, so that the logs keep the order the air had.
+        if (m_sweeperAfterFiredArm && !m_switching && armedStartFired())
+            skipOnError("frmStudio.SWBroadcast ", [&] { switchToFiredArm(); });
         UpdateLogs_SWEEPERVT(std::exchange(starting, 0));
         if (m_policy)
             skipOnError("frmStudio.SWBroadcast ", [&] { m_policy->sweeperStarted(SweeperDecks()); });
