@@ -195,6 +195,25 @@ protected:
         ASSERT_TRUE(f.resize(bytes));
     }
 
+    // A run afresh in automation: a.wav on air, b.wav armed behind it (it fires at about 1.7 s),
+    // and the output played on for `seconds`, with this thread held.
+    void airAWithBArmed(double seconds) {
+        beginRunWithEmptyLogs();
+        engine->AutoSequence = true;
+        putTone(0, "a.wav", 3, 2, 440);
+        putTone(1, "b.wav", 3, 2, 660);
+        engine->Broadcast(false, "test");
+        ASSERT_EQ(engine->armedPlayer(), 2);
+        ASSERT_TRUE(sound::Engine::pumpNoSound(std::size_t(seconds * sound::kRate)));
+    }
+    // The studio's history ends with these titles, in this order.
+    void expectLastHeard(const QStringList& titles) {
+        const QStringList heard = engine->lstHistory.stringList();
+        ASSERT_GE(heard.size(), titles.size());
+        for (qsizetype i = 0; i < titles.size(); ++i)
+            EXPECT_TRUE(heard[heard.size() - titles.size() + i].endsWith(titles[i]))
+                << heard.join('\n').toStdString();
+    }
     // A run marker afresh, with the day's main and sweeper logs gone.
     void beginRunWithEmptyLogs() {
         resetEngine();
@@ -570,13 +589,7 @@ TEST_F(AirTest, ASweeperThatSoundedBeforeItsLogsSurvivesACrash) {
 // was noted earlier: the logs a crash left to the next start stand in the order they sounded.
 TEST_F(AirTest, LogsCompletedAfterACrashStandInTheOrderTheItemsSounded) {
     FixedClock clock(2026, 5, 4, 9, 0, 0);
-    beginRunWithEmptyLogs();
-    engine->AutoSequence = true;
-    putTone(0, "a.wav", 3, 2, 440);
-    putTone(1, "b.wav", 3, 2, 660);
-    engine->Broadcast(false, "test");
-    ASSERT_EQ(engine->armedPlayer(), 2);  // b fires at about 1.7 s
-    ASSERT_TRUE(sound::Engine::pumpNoSound(std::size_t(1.5 * sound::kRate)));
+    ASSERT_NO_FATAL_FAILURE(airAWithBArmed(1.5));
     putSweeper(1, 1.5, 1.0);
     // The sweeper sounds, then b's arm fires; the crash comes before either is logged.
     const CrashFiles crash = crashAtSweeperStart(0.4);
@@ -608,13 +621,7 @@ TEST_F(AirTest, ASweeperAndAFiredArmAreLoggedInTheOrderTheySounded) {
         SCOPED_TRACE(std::string(armFirst ? "the arm fired first" : "the sweeper sounded first") +
                      (c.tickInside ? ", a tick inside" : ", no tick inside"));
         FixedClock clock(2026, 5, 4, 9, 0, 0);
-        beginRunWithEmptyLogs();
-        engine->AutoSequence = true;
-        putTone(0, "a.wav", 3, 2, 440);
-        putTone(1, "b.wav", 3, 2, 660);
-        engine->Broadcast(false, "test");
-        ASSERT_EQ(engine->armedPlayer(), 2);  // b fires at about 1.7 s
-        ASSERT_TRUE(sound::Engine::pumpNoSound(std::size_t((armFirst ? 1.9 : 1.5) * sound::kRate)));
+        ASSERT_NO_FATAL_FAILURE(airAWithBArmed(armFirst ? 1.9 : 1.5));
         ASSERT_EQ(engine->StudioPlayer(2)->PlayState() == 2, armFirst);
         putSweeper(1, 1.5, 1.0);
         bool tickedInside = false;
@@ -1034,11 +1041,7 @@ TEST_F(AirTest, TheItemAfterAShortOneStartsThoughTheThreadIsHeld) {
         EXPECT_EQ(engine->ActivePlayer, 3);
         EXPECT_EQ(engine->StudioPlayer(3)->PlayState(), 2);
         EXPECT_LT(longestSilence(), 0.15);
-        const QStringList heard = engine->lstHistory.stringList();
-        ASSERT_GE(heard.size(), 3);
-        EXPECT_TRUE(heard[heard.size() - 3].endsWith("Title a.wav"));
-        EXPECT_TRUE(heard[heard.size() - 2].endsWith("Title jingle.wav"));
-        EXPECT_TRUE(heard[heard.size() - 1].endsWith("Title c.wav"));
+        expectLastHeard({"Title a.wav", "Title jingle.wav", "Title c.wav"});
     }
 }
 
@@ -1067,12 +1070,7 @@ TEST_F(AirTest, AnItemArmedOnAPlayerStillSoundingTheSameFilesTailWaitsForItsMixP
     ASSERT_EQ(engine->Decks().text(Title, 0), "Title a again");
     EXPECT_EQ(engine->ActivePlayer, 1);
     EXPECT_LT(again->CurrentPosition(), 0.5);
-    const QStringList heard = engine->lstHistory.stringList();
-    ASSERT_GE(heard.size(), 4);
-    EXPECT_TRUE(heard[heard.size() - 4].endsWith("Title a.wav"));
-    EXPECT_TRUE(heard[heard.size() - 3].endsWith("Title jingle.wav"));
-    EXPECT_TRUE(heard[heard.size() - 2].endsWith("Title c.wav"));
-    EXPECT_TRUE(heard[heard.size() - 1].endsWith("Title a again"));
+    expectLastHeard({"Title a.wav", "Title jingle.wav", "Title c.wav", "Title a again"});
 }
 
 // A hot play arms the item after it inside its switch, before the refill that follows: a refill
