@@ -7,6 +7,8 @@
 
 #include <cstdio>
 
+#include "core/Properties.h"
+
 namespace brivon {
 
 namespace {
@@ -16,6 +18,8 @@ bool g_ended = false;
 
 void EndProgramNow(int exitCode) {
     g_ended = true;
+    // A save made on the way out still leaves its good copies.
+    DrainGoodCopies(5000);
     if (g_handler) {
         g_handler(exitCode);
         return;

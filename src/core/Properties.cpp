@@ -1,6 +1,7 @@
 #include "core/Properties.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -9,8 +10,12 @@
 #include <QSaveFile>
 #include <QStringList>
 #include <QtEndian>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <optional>
+#include <thread>
 #include <type_traits>
 #include <utility>
 
@@ -345,6 +350,109 @@ RecordFileState loadRecordFile(const QString& path, R& record, void (*setDefault
     return state;
 }
 
+// Writes `bytes` as the good copy of `path`, unless it holds them already (it was flushed when
+// it was written). False with the reason when it could not be written.
+bool writeGoodCopy(const QString& path, const QByteArray& bytes, QString& error) {
+    QFile kept(goodCopyPath(path));
+    if (kept.open(QIODevice::ReadOnly) && kept.size() == bytes.size() && kept.readAll() == bytes)
+        return true;
+    kept.close();
+    QSaveFile good(goodCopyPath(path));
+    if (good.open(QIODevice::WriteOnly) && good.write(bytes) == bytes.size() && good.commit())
+        return true;
+    error = good.errorString();
+    return false;
+}
+
+void reportGoodCopyFailure(const QString& path, const QString& error) {
+    ReportError(QStringLiteral("The good copy of %1 could not be kept: %2")
+                    .arg(QDir::toNativeSeparators(path), error) +
+                "\r\n" + kLocation);
+}
+
+// The good copies' own thread: the newest bytes handed over for each file, written in the order
+// the files were first handed over. A copy handed over again before it was written is written
+// once, with the newest bytes.
+class GoodCopyWriter {
+public:
+    static GoodCopyWriter& instance() {
+        static GoodCopyWriter writer;
+        return writer;
+    }
+    ~GoodCopyWriter() { stop(); }
+
+    // start() and stop() are called on the UI thread only; put() and drain() on any.
+    void start() {
+        {
+            std::unique_lock lock(m_mutex);
+            if (m_running) return;
+            m_running = true;
+            m_stop = false;
+        }
+        m_thread = std::thread([this] { run(); });
+    }
+    // Writes what is left, then ends the thread.
+    void stop() {
+        {
+            std::unique_lock lock(m_mutex);
+            if (!m_running) return;
+            m_running = false;
+            m_stop = true;
+        }
+        m_wake.notify_all();
+        m_thread.join();
+    }
+    // False when there is no thread: the caller writes the copy itself.
+    bool put(const QString& path, const QByteArray& bytes) {
+        {
+            std::unique_lock lock(m_mutex);
+            if (!m_running) return false;
+            if (!m_pending.contains(path)) m_order.append(path);
+            m_pending.insert(path, bytes);
+        }
+        m_wake.notify_all();
+        return true;
+    }
+    bool drain(int waitMs) {
+        std::unique_lock lock(m_mutex);
+        return m_idle.wait_for(lock, std::chrono::milliseconds(waitMs),
+                               [this] { return m_order.isEmpty() && !m_writing; });
+    }
+
+private:
+    void run() {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_wake.wait(lock, [this] { return m_stop || !m_order.isEmpty(); });
+            if (m_order.isEmpty()) return;  // stopped, nothing left
+            const QString path = m_order.takeFirst();
+            const QByteArray bytes = m_pending.take(path);
+            m_writing = true;
+            lock.unlock();
+            QString error;
+            if (!writeGoodCopy(path, bytes, error)) {
+                if (QCoreApplication* app = QCoreApplication::instance())
+                    QMetaObject::invokeMethod(
+                        app, [path, error] { reportGoodCopyFailure(path, error); },
+                        Qt::QueuedConnection);
+            }
+            lock.lock();
+            m_writing = false;
+            if (m_order.isEmpty()) m_idle.notify_all();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::condition_variable m_idle;
+    QStringList m_order;
+    QHash<QString, QByteArray> m_pending;
+    bool m_writing = false;
+    bool m_running = false;
+    bool m_stop = false;
+    std::thread m_thread;
+};
+
 // Overwrites from offset 0 without shortening the file; a clean save also leaves the record as
 // the last good copy beside it, which a later damaged value goes back to.
 void saveRecordFile(const QString& path, const QByteArray& bytes) {
@@ -356,16 +464,9 @@ void saveRecordFile(const QString& path, const QByteArray& bytes) {
         throw VbError(kErrFileAccess, QStringLiteral("Brivon01_Studio.General"),
                       fileError(QStringLiteral("Cannot write"), path, file));
     file.close();
-    // A good copy that holds these bytes already stays: it was flushed when it was written.
-    QFile kept(goodCopyPath(path));
-    if (kept.open(QIODevice::ReadOnly) && kept.size() == bytes.size() && kept.readAll() == bytes)
-        return;
-    kept.close();
-    QSaveFile good(goodCopyPath(path));
-    if (!good.open(QIODevice::WriteOnly) || good.write(bytes) != bytes.size() || !good.commit())
-        ReportError(QStringLiteral("The good copy of %1 could not be kept: %2")
-                        .arg(QDir::toNativeSeparators(path), good.errorString()) +
-                    "\r\n" + kLocation);
+    if (GoodCopyWriter::instance().put(path, bytes)) return;
+    QString error;
+    if (!writeGoodCopy(path, bytes, error)) reportGoodCopyFailure(path, error);
 }
 
 QString generalPropertiesKey() { return RegistryRootKey() + "\\General Properties"; }
@@ -443,6 +544,8 @@ void setPropertiesMessageHandler(PropertiesMessageHandler handler) {
 }
 
 bool LoadProperties() {
+    // The good copies a load may go back to are the newest ones.
+    DrainGoodCopies();
     try {
         // Only the general record takes its defaults when its file is missing, empty or names no
         // pack: the studio and local records load as their files hold them, so that a lost
@@ -553,6 +656,15 @@ bool SaveProperties() {
     }
     return false;
 }
+
+void KeepGoodCopiesInBackground(bool on) {
+    if (on)
+        GoodCopyWriter::instance().start();
+    else
+        GoodCopyWriter::instance().stop();
+}
+
+bool DrainGoodCopies(int waitMs) { return GoodCopyWriter::instance().drain(waitMs); }
 
 bool SetDefaultProperties() {
     setGeneralDefaults(GenProperties);

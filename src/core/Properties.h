@@ -467,6 +467,16 @@ bool SaveProperties();
 // Puts the defaults in place and saves.
 bool SetDefaultProperties();
 
+// The good copies a save keeps beside the record files are written by a thread of their own
+// from here on (the studio's start), so that a save waits for no flush: each file is written
+// over in place, and a good copy is only the fallback a damaged file goes back to. A failure is
+// reported on the UI thread, as before. Until then (tools, tests) and after it is turned off
+// again (which waits for what was handed over) a save writes them at once. UI thread only.
+void KeepGoodCopiesInBackground(bool on = true);
+// Waits until every good copy handed over is written, at most `waitMs`; the loads call it, and
+// the program's end. True when none is left.
+bool DrainGoodCopies(int waitMs = 10000);
+
 // The record files: program folder + "/Databases/GeneralProperties.dat" and
 // "/Databases/StudioProperties.dat"; the local one under CurrentStationPath when it is set.
 QString GeneralPropertiesFile();

@@ -219,7 +219,8 @@ void runMain() {
         EndProgramNow();
         return;
     }
-    // 2, 3.
+    // 2, 3. The good copies of the properties leave this thread from the first save on.
+    KeepGoodCopiesInBackground();
     SetRegistryRoots();
     ConnectLocal();
     if (ProgramEnded()) return;
@@ -434,6 +435,10 @@ void TerminateProgram(bool StopStudio, bool Restart) {
     });
     skipOnError(kHere, [StopStudio] { CloseDatabases(StopStudio); });
     skipOnError(kHere, [] { AirWriter::stop(); });
+    skipOnError(kHere, [] {
+        if (!DrainGoodCopies())
+            throw std::runtime_error("The good copies of the properties were not all written");
+    });
     skipOnError(kHere, [] { UnloadAllWindows(); });
     skipOnError(kHere, [&s] {
         if (s.shutdownSoundEngine) s.shutdownSoundEngine();

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QtEndian>
 #include <cstring>
 #include <functional>
@@ -806,6 +808,37 @@ TEST_F(PropertiesTest, OutOfRangeValuesGoBackToTheLastGoodCopy) {
     ASSERT_TRUE(LoadProperties());
     EXPECT_EQ(StudioProperties.SpotsEnabled, -1);
     EXPECT_EQ(readFile(StudioPropertiesFile() + ".good"), readFile(StudioPropertiesFile()));
+}
+
+// The studio's saves leave the good copies to a thread of their own: a load goes back to the
+// newest copy handed over, and a copy that cannot be written is still reported.
+TEST_F(PropertiesTest, GoodCopiesWrittenInTheBackgroundHoldTheNewestSaveAndFailuresAreReported) {
+    ASSERT_TRUE(LoadProperties());
+    KeepGoodCopiesInBackground();
+    const auto off = qScopeGuard([] { KeepGoodCopiesInBackground(false); });
+    for (const qint32 port : {3030, 3031, 3032}) {
+        GenProperties.ListeningPort = port;
+        ASSERT_TRUE(SaveProperties());
+    }
+    GeneralPropertiesRecord damaged = GenProperties;
+    damaged.ListeningPort = 0;
+    writeFile(GeneralPropertiesFile(), recordBytes(damaged));
+    ASSERT_TRUE(LoadProperties());
+    EXPECT_EQ(GenProperties.ListeningPort, 3032);
+    EXPECT_TRUE(errorsFileText().contains("ListeningPort held 0; the last good copy's 3032"))
+        << errorsFileText().toStdString();
+
+    const QString good = StudioPropertiesFile() + ".good";
+    ASSERT_TRUE(QFile::remove(good));
+    ASSERT_TRUE(QDir().mkdir(good));  // a copy that cannot be written
+    StudioProperties.SpotsEnabled = 0;
+    ASSERT_TRUE(SaveProperties());
+    ASSERT_TRUE(DrainGoodCopies());
+    QCoreApplication::processEvents();
+    const QString errors = errorsFileText();
+    EXPECT_TRUE(errors.contains("The good copy of") && errors.contains("could not be kept"))
+        << errors.toStdString();
+    EXPECT_EQ(readFile(StudioPropertiesFile()), recordBytes(StudioProperties));
 }
 
 TEST_F(PropertiesTest, MissingStudioAndLocalFilesAreCreatedEmptyWithoutAReport) {
