@@ -141,7 +141,7 @@ TEST_F(ComingEventsTest, CommercialBreaksAndTheirInsertionRows) {
     EXPECT_EQ(events->NextEvents.at(0).fldSpotsInsertionInfoID,
               count("SELECT AUID FROM Com_BreakInsertionInfo WHERE fldComBreakID = 19"));
 
-    // An inserted instance stays out; the others are listed again with new rows.
+    // An inserted instance stays out; the others are listed again with their rows.
     exec("UPDATE Com_BreakInsertionInfo SET fldInserted = -1 WHERE fldComBreakID = 19");
     events->CheckPendingEvent();
     EXPECT_EQ(listed().size(), 2);
@@ -161,6 +161,64 @@ TEST_F(ComingEventsTest, CommercialBreaksAndTheirInsertionRows) {
     events->CheckPendingEvent();
     EXPECT_TRUE(listed().isEmpty());
     EXPECT_EQ(count("SELECT COUNT(*) FROM Com_BreakInsertionInfo"), 0);
+    EXPECT_TRUE(takeErrors().isEmpty());
+}
+
+// The minute's rebuild keeps the rows of what is still to come: a minute that brings nothing
+// new writes nothing (no flush of the station's file on the studio's thread), and only the row of
+// what is no longer listed goes.
+TEST_F(ComingEventsTest, ARebuildThatFindsNothingNewWritesNothing) {
+    FixedClock clock(2026, 5, 4, 12, 0, 0);
+    engine->StudioMode = kAutomation;
+    withBreaks({{QTime(12, 15), 2}, {QTime(12, 45), 3}});
+    const qint64 names = insert("tblForceClocks_Names", {{"fldForceClockTitle", "Noon"},
+                                                         {"fldForceClockReference", 9},
+                                                         {"fldEnabled", -1},
+                                                         {"fldStartDate", 40000.0},
+                                                         {"fldExpireDate", 50000.0}});
+    insert("tblForceClocks_Times", {{"fldRefForceClock", names},
+                                    {"fldDayOfWeek", 0},
+                                    {"fldTimeOfDay", OleDate::fromTime(QTime(12, 30)).value()},
+                                    {"fldBeforeAdBreak", 0}});
+    auto rows = [&] {
+        QStringList out;
+        db::Query q(MainConnection(),
+                    "SELECT 'break ' || AUID || ' ' || fldComBreakID FROM Com_BreakInsertionInfo "
+                    "UNION ALL SELECT 'clock ' || ID FROM tblForceClocks_InsertionInfo ORDER BY 1");
+        EXPECT_TRUE(q.exec());
+        while (q.next()) out << q.value(0).toString();
+        return out;
+    };
+    auto changes = [] {
+        db::Query q(MainConnection(), "SELECT total_changes()");
+        return q.exec() && q.next() ? q.value(0).toLongLong() : -1;
+    };
+    events->CheckPendingEvent();
+    const QStringList first = listed();
+    const QStringList firstRows = rows();
+    // The two breaks, tomorrow's first one past the hour, and the forced clock.
+    ASSERT_EQ(first.size(), 4);
+    ASSERT_EQ(firstRows.size(), 4);
+
+    const qint64 before = changes();
+    events->CheckPendingEvent();
+    EXPECT_EQ(changes(), before) << "a rebuild with nothing new wrote rows";
+    EXPECT_EQ(listed(), first);
+    EXPECT_EQ(rows(), firstRows);
+    for (int r = 0; r < events->NextEvents.count(); ++r) {
+        const NextEvent& e = events->NextEvents.at(r);
+        if (e.fldEvent != NextEventKind::CommercialBreak) continue;
+        EXPECT_TRUE(firstRows.contains(
+            QString("break %1 %2").arg(e.fldSpotsInsertionInfoID).arg(e.fldEventInternalInfo)));
+    }
+
+    // The 12:15 break loses its spots: its rows (today's and tomorrow's) go, the others stay.
+    withBreaks({{QTime(12, 15), 0}, {QTime(12, 45), 3}});
+    events->CheckPendingEvent();
+    EXPECT_EQ(listed().size(), 2);
+    QStringList left = firstRows;
+    left.removeIf([](const QString& r) { return r.startsWith("break") && r.endsWith(" 17"); });
+    EXPECT_EQ(rows(), left);
     EXPECT_TRUE(takeErrors().isEmpty());
 }
 

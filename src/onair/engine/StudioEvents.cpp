@@ -104,17 +104,20 @@ void StudioEvents::rebuild() {
     const bool sequencerWasOn = sequencer.isEnabled();
     schedule.setEnabled(false);
     sequencer.setEnabled(false);
+    // The rows of breaks and forced clocks still to come are kept and listed again as they are:
+    // a minute that brings nothing new writes nothing, so it costs this thread no flush of the
+    // station's file. Only the rows of what is no longer listed are deleted.
     auto list = [&] {
-        clearAll();
+        clearListed();
         rebuildStep([&] { listBreaks(from, windowEnd); });
         rebuildStep([&] { listTimedPlaylists(from, windowEnd); });
         rebuildStep([&] { listRebroadcasts(now, windowEnd); });
         rebuildStep([&] { listForcedClocks(now, windowEnd); });
+        dropUnlistedRows();
     };
-    // The coming breaks' rows are replaced in one write, flushed to the station's file once
-    // instead of at every row while the air waits for this thread (a database another computer
-    // holds lists them row by row, as before). A write refused at its end leaves the rows as they
-    // were, and the list is made again row by row.
+    // What changes is written in one go, flushed to the station's file once instead of at every
+    // row (a database another computer holds lists them row by row, as before). A write refused
+    // at its end leaves the rows as they were, and the list is made again row by row.
     bool again = false;
     {
         db::Transaction writes(MainConnection());
@@ -129,6 +132,42 @@ void StudioEvents::rebuild() {
     RefreshEventWindow();
     schedule.setEnabled(scheduleWasOn);
     sequencer.setEnabled(sequencerWasOn);
+}
+
+void StudioEvents::clearListed() {
+    SaveDEBUG(QStringLiteral("CLEAR ALL EVENTS CALLED"));
+    m_listedBreakRows.clear();
+    m_listedForcedClockRows.clear();
+    while (!NextEvents.isEmpty()) {
+        NextEvents.remove(NextEvents.count() - 1);
+        QCoreApplication::processEvents();
+    }
+}
+
+namespace {
+// " AND AUID NOT IN (4,7)" for the rows listed; empty when none is. The numbers are the rows'
+// own keys, never outside text.
+QString notAmong(const char* key, const QSet<qint64>& rows) {
+    if (rows.isEmpty()) return QString();
+    QStringList numbers;
+    for (const qint64 id : rows) numbers << QString::number(id);
+    return QStringLiteral(" AND %1 NOT IN (%2)")
+        .arg(QLatin1String(key), numbers.join(QLatin1Char(',')));
+}
+}  // namespace
+
+void StudioEvents::dropUnlistedRows() {
+    const char* kAt = "frmStudio.ClearAllEvents ";
+    skipOnError(kAt, [&] {
+        run(QStringLiteral("DELETE FROM Com_BreakInsertionInfo WHERE COALESCE(fldInserted, 0) = "
+                           "0 AND COALESCE(fldCanceled, 0) = 0") +
+            notAmong("AUID", m_listedBreakRows));
+    });
+    skipOnError(kAt, [&] {
+        run(QStringLiteral("DELETE FROM tblForceClocks_InsertionInfo WHERE COALESCE(fldFCInserted, "
+                           "0) = 0 AND COALESCE(fldCanceled, 0) = 0") +
+            notAmong("ID", m_listedForcedClockRows));
+    });
 }
 
 void StudioEvents::clearAll() {
@@ -172,12 +211,26 @@ void StudioEvents::listBreaks(OleDate now, OleDate windowEnd) {
                                                 : 0;
         const OleDate instanceDay = dayOf(instance);
         rebuildStep([&] {
+            // An instance inserted or cancelled stays out, and so does one listed already in
+            // this walk; one listed at an earlier rebuild keeps its row.
             db::Query known(MainConnection());
             run(known,
-                QStringLiteral("SELECT AUID FROM Com_BreakInsertionInfo WHERE "
-                               "fldComBreakID = :b AND fldRealBreakDate = :d"),
+                QStringLiteral("SELECT AUID, COALESCE(fldInserted, 0) <> 0 OR "
+                               "COALESCE(fldCanceled, 0) <> 0 AS done, fldComBreakDate FROM "
+                               "Com_BreakInsertionInfo WHERE fldComBreakID = :b AND "
+                               "fldRealBreakDate = :d ORDER BY AUID"),
                 {{":b", breakId}, {":d", instanceDay}});
-            if (known.next()) return;
+            qint64 kept = 0;
+            QVariant keptDate;
+            while (known.next()) {
+                const qint64 row = known.integer(QStringLiteral("AUID"));
+                if (known.integer(QStringLiteral("done")) != 0 || m_listedBreakRows.contains(row))
+                    return;
+                if (kept == 0) {
+                    kept = row;
+                    keptDate = known.value(QStringLiteral("fldComBreakDate"));
+                }
+            }
             OleDate onAir = instance;
             bool startImmediately = false;
             double length = 0;
@@ -190,12 +243,21 @@ void StudioEvents::listBreaks(OleDate now, OleDate windowEnd) {
             if (spots <= 0) return;
             if (mode == kLiveAssist && onAir.value() < Clock::nowOle().value())
                 onAir = Clock::nowOle().addSeconds(60.0 * leadMinutes);
-            db::Query add(MainConnection());
-            run(add,
-                QStringLiteral("INSERT INTO Com_BreakInsertionInfo "
-                               "(fldComBreakID, fldComBreakDate, fldRealBreakDate) "
-                               "VALUES (:b, :c, :r)"),
-                {{":b", breakId}, {":c", dayOf(onAir)}, {":r", instanceDay}});
+            qint64 row = kept;
+            if (row == 0) {
+                db::Query add(MainConnection());
+                run(add,
+                    QStringLiteral("INSERT INTO Com_BreakInsertionInfo "
+                                   "(fldComBreakID, fldComBreakDate, fldRealBreakDate) "
+                                   "VALUES (:b, :c, :r)"),
+                    {{":b", breakId}, {":c", dayOf(onAir)}, {":r", instanceDay}});
+                row = add.lastInsertId();
+            } else if (vb::toNumber(keptDate).value_or(-1) != dayOf(onAir).value()) {
+                run(QStringLiteral("UPDATE Com_BreakInsertionInfo SET fldComBreakDate = :c WHERE "
+                                   "AUID = :id"),
+                    {{":c", dayOf(onAir)}, {":id", row}});
+            }
+            m_listedBreakRows.insert(row);
             NextEvent e;
             e.ID = nextId();
             e.fldEventTime = toSecond(onAir.addSeconds(-60.0 * leadMinutes)).value();
@@ -208,7 +270,7 @@ void StudioEvents::listBreaks(OleDate now, OleDate windowEnd) {
                                      StringManipulation::SecondsToText(length) + QLatin1Char(')');
             e.fldRealEventProgramTime = onAir.value();
             e.fldPriorityIfSameTime = 5;
-            e.fldSpotsInsertionInfoID = add.lastInsertId();
+            e.fldSpotsInsertionInfoID = row;
             NextEvents.addNew(e);
         });
         search = instance.addSeconds(60);

@@ -8,6 +8,7 @@
 // rebuild. A rebuild or a clearing asked for while a rebuild is running runs once that rebuild
 // has ended, never inside it.
 
+#include <QSet>
 #include <QStandardItemModel>
 #include <QString>
 #include <QStringList>
@@ -141,6 +142,10 @@ private:
     void insertWhereEventsGo(int n, const std::function<bool(int deck, int k)>& put);
     void rebuild();
     void clearAll();
+    // The rebuild's own clearing: the list only; the rows stay for the listing to take again.
+    void clearListed();
+    // Deletes the rows of breaks and forced clocks still to come that the rebuild did not list.
+    void dropUnlistedRows();
     void listBreaks(OleDate now, OleDate windowEnd);
     void listTimedPlaylists(OleDate now, OleDate windowEnd);
     void listRebroadcasts(OleDate now, OleDate windowEnd);
@@ -157,6 +162,9 @@ private:
     bool m_rebuildAsked = false;
     bool m_clearAsked = false;
     bool m_clockChooserAbsentNoted = false;
+    // The rows of breaks and forced clocks the rebuild in progress listed.
+    QSet<qint64> m_listedBreakRows;
+    QSet<qint64> m_listedForcedClockRows;
 };
 
 }  // namespace brivon::onair

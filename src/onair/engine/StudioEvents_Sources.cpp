@@ -147,18 +147,40 @@ void StudioEvents::listForcedClocks(OleDate now, OleDate windowEnd) {
                               (weekday == endDay && minute <= toMinute);
             if (!inWindow) return;
 
+            // Inserted, cancelled or listed already in this walk: out. A row listed at an
+            // earlier rebuild is kept.
             db::Query known(MainConnection());
             run(known,
-                QStringLiteral("SELECT ID FROM tblForceClocks_InsertionInfo WHERE "
-                               "fldForceClockTimeID = :t"),
+                QStringLiteral("SELECT ID, COALESCE(fldFCInserted, 0) <> 0 OR "
+                               "COALESCE(fldCanceled, 0) <> 0 AS done, fldFCDate FROM "
+                               "tblForceClocks_InsertionInfo WHERE fldForceClockTimeID = :t "
+                               "ORDER BY ID"),
                 {{QStringLiteral(":t"), timeId}});
-            if (known.next()) return;
-            db::Query add(MainConnection());
-            run(add,
-                QStringLiteral("INSERT INTO tblForceClocks_InsertionInfo (fldForceClockTimeID, "
-                               "fldFCDate) VALUES (:t, :d)"),
-                {{QStringLiteral(":t"), timeId}, {QStringLiteral(":d"), today}});
-            const qint64 insertionId = add.lastInsertId();
+            qint64 insertionId = 0;
+            QVariant keptDate;
+            while (known.next()) {
+                const qint64 row = known.integer(QStringLiteral("ID"));
+                if (known.integer(QStringLiteral("done")) != 0 ||
+                    m_listedForcedClockRows.contains(row))
+                    return;
+                if (insertionId == 0) {
+                    insertionId = row;
+                    keptDate = known.value(QStringLiteral("fldFCDate"));
+                }
+            }
+            if (insertionId == 0) {
+                db::Query add(MainConnection());
+                run(add,
+                    QStringLiteral("INSERT INTO tblForceClocks_InsertionInfo "
+                                   "(fldForceClockTimeID, fldFCDate) VALUES (:t, :d)"),
+                    {{QStringLiteral(":t"), timeId}, {QStringLiteral(":d"), today}});
+                insertionId = add.lastInsertId();
+            } else if (vb::toNumber(keptDate).value_or(-1) != today.value()) {
+                run(QStringLiteral("UPDATE tblForceClocks_InsertionInfo SET fldFCDate = :d WHERE "
+                                   "ID = :id"),
+                    {{QStringLiteral(":d"), today}, {QStringLiteral(":id"), insertionId}});
+            }
+            m_listedForcedClockRows.insert(insertionId);
 
             // Due with the break of its own minute, that is with the break's lead. The walk
             // over the breaks also lists the first one past the window, often the same break
