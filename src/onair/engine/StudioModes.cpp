@@ -9,6 +9,7 @@
 #include "core/ErrorReporter.h"
 #include "core/LoggingModuleStudio.h"
 #include "core/Properties.h"
+#include "core/VbError.h"
 #include "core/ServerFile.h"
 #include "data/Connections.h"
 #include "onair/engine/EventSql.h"
@@ -21,6 +22,7 @@
 #include "platform/Clock.h"
 #include "platform/VbRuntime.h"
 #include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
 #include "shell/ShellJumps.h"
 #include "shell/StartupServices.h"
 
@@ -59,9 +61,20 @@ void StudioModes::StartAutoNow() {
             noteAbsent(kMusicScheduling);
     });
     step([&] { e.StudioMode = kAutomation; });
-    step([&] { m_events.CheckPendingEvent(); });
-    step([&] { m_events.InsertEventIfNeeded(Clock::nowOle(), 1); });
-    step([&] { e.AUTO_FillDecks(QStringLiteral("By Start AutoNow")); });
+    {
+        // The coming events, a break due now and the first refill are written together: the
+        // first item waits for one flush of the station's file instead of one for each. Each
+        // step's own transaction is a savepoint of this one. A database another computer holds
+        // leaves each step to write alone, as before.
+        db::Transaction writes(MainConnection());
+        step([&] { m_events.CheckPendingEvent(); });
+        step([&] { m_events.InsertEventIfNeeded(Clock::nowOle(), 1); });
+        step([&] { e.AUTO_FillDecks(QStringLiteral("By Start AutoNow")); });
+        step([&] {
+            if (writes.isActive() && !writes.commit())
+                throw VbError(3146, QStringLiteral("DAO.Database"), writes.error());
+        });
+    }
     step([&] { m_events.RefreshEventWindow(); });
     // Automation always hides the relay, whether or not one was open.
     step([&] {
