@@ -1,5 +1,6 @@
 // The song import: the engine over real files and the shipped database, the file search over a
 // real folder tree, and the wizard's windows offscreen with Qt Test clicks.
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QPointer>
@@ -20,6 +21,7 @@
 #include "import/frmWait_Import.h"
 #include "platform/OleDate.h"
 #include "shell/frmGen_InputSmall.h"
+#include "support/RealDisplay.h"
 
 using namespace brivon;
 using namespace brivon::frmAudioFileImport_4_Importer;
@@ -601,6 +603,39 @@ TEST_F(SongImportTest, BackFromTheSelectorStartsAgainAtTheFinderWithTheSameSecti
     EXPECT_EQ(finderShown, 2);
     EXPECT_TRUE(caller.isVisible());
     EXPECT_EQ(ImportCaller.data(), &caller);
+}
+
+// The file list's Next takes the wizard on at the first real click, with the list just opened
+// from the finder and the window manager placing and activating it as on a station's desktop.
+TEST(SongImportRealClicks, TheFileListsNextMovesOnAtTheFirstClick) {
+    test::expectInnerRunPasses("SongImportTest.OnRealDisplay_TheFileListsNext", QSize(1024, 768));
+}
+
+TEST_F(SongImportTest, OnRealDisplay_TheFileListsNext) {
+    if (!test::onRealDisplay()) GTEST_SKIP() << test::kInnerRunOnly;
+    const QString folder = m_audio.path() + "/clicks";
+    tone(folder, "a.wav", test::AudioFormat::Wav);
+    QWidget caller;
+    caller.setObjectName("frmCaller");
+    caller.resize(400, 300);
+    caller.show();
+    ASSERT_TRUE(test::waitUntilActive(&caller));
+    whenShown<frmAudioFileImport_1_Finder>([&](frmAudioFileImport_1_Finder* f) {
+        f->txtSearchFolder->setText(folder);
+        f->chkSearchSubfolders->setChecked(false);
+        f->cmdStartSearch->click();
+    });
+    StartSongImport(1, &caller);
+    frmAudioFileImport_2_FileSelector* selector = frmAudioFileImport_2_FileSelector::instance();
+    ASSERT_TRUE(selector->isVisible());
+    ASSERT_TRUE(test::waitUntilActive(selector)) << "the file list never became active";
+    ASSERT_TRUE(test::realClick(selector->CMDQANEXT1));
+    frmAudioFileImport_3_Settings* settings = frmAudioFileImport_3_Settings::instance();
+    const QDeadlineTimer deadline(10000);
+    while ((selector->isVisible() || !settings->isVisible()) && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_FALSE(selector->isVisible()) << "the first click on Next did nothing";
+    EXPECT_TRUE(settings->isVisible());
 }
 
 }  // namespace
