@@ -75,9 +75,10 @@ TEST(SlowDiskAir, NoSilenceAtAnySwitchAndEveryLogExactOnADiskSlowToFlush) {
 // The start-up on a disk slow to flush: every fsync and fdatasync of the studio's process takes
 // 300 ms more of the wall, and each one the studio's thread makes before the first sound delays
 // it by as much. The settings are written once per save, not once per value (65 flushes came
-// before the first sound then); what still comes before it is the first start's settings and
-// properties saves, the compaction and the first commits of the coming events and of the refill
-// (about 25; the goal is none).
+// before the first sound then), the good copies of the properties on a thread of their own, and
+// the automation start's events and first refill in one commit: what still comes before the first
+// sound is the first start's two writes of the settings store and that commit (8; the goal is
+// none). A refill after the first switch may be counted too, before the harness hears the sound.
 TEST(SlowDiskAir, TheFirstSoundWaitsForFewFlushesOfTheStudiosThread) {
     if (!env("BRIVON_ASPLAYED_CHILD").isEmpty()) runStudio();
 
@@ -98,7 +99,7 @@ TEST(SlowDiskAir, TheFirstSoundWaitsForFewFlushesOfTheStudiosThread) {
     const auto [ms, flushes] = station.firstSound();
     QFile log(syncs);
     const QString made = log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : "";
-    EXPECT_LE(flushes, 40) << "flushes of the studio's thread before the first sound:\n"
+    EXPECT_LE(flushes, 16) << "flushes of the studio's thread before the first sound:\n"
                            << made.toStdString();
     station.kill();
     std::printf(
