@@ -8,7 +8,7 @@
 //   bench_onair_soak [--hours 24] [--speed 60] [--keep]
 //                    [--lock-every 10 --lock-seconds 30] [--logs-tmpfs 2048 --fill-every 25
 //                    --fill-minutes 5] [--stall-ms 600 --stall-at fired|mix --stall-every 1]
-//                    [--flood-every 10 --flood-datagrams 100000]
+//                    [--flood-every 10 --flood-datagrams 100000] [--silence-ms 1000]
 //
 // Faults: --lock-every holds the main database locked (BEGIN EXCLUSIVE on a connection of its
 // own, as a workstation or a backup tool would) for --lock-seconds programme seconds every so
@@ -108,8 +108,8 @@ using namespace brivon::onair;
 constexpr int kRate = sound::kRate;
 // Quieter than this on both channels is silence (about -80 dBFS).
 constexpr float kSilence = 1e-4f;
-// Silences from this long are listed.
-constexpr double kListedSilenceS = 1.0;
+// Silences from this long are listed (--silence-ms).
+double g_listedSilenceS = 1.0;
 // The capture tap holds this much programme time; the analysis drains it far more often.
 constexpr double kTapSeconds = 120;
 
@@ -142,7 +142,7 @@ public:
     double longestSilenceS() const { return double(m_longest.load()) / kRate; }
 
     // Results, read after stop().
-    std::vector<Silence> silences;  // from kListedSilenceS on
+    std::vector<Silence> silences;  // from g_listedSilenceS on
     std::int64_t frames() const { return m_frames; }
     std::int64_t dropped = 0;
     std::int64_t firstSoundFrame = -1;
@@ -182,7 +182,7 @@ private:
         if (m_quietStart < 0) return;
         const std::int64_t length = frame - m_quietStart;
         m_longest.store(std::max(m_longest.load(), length));
-        if (length >= std::int64_t(kListedSilenceS * kRate))
+        if (length >= std::int64_t(g_listedSilenceS * kRate))
             silences.push_back({m_quietStart, length});
         m_quietStart = -1;
     }
@@ -1135,7 +1135,12 @@ int main(int argc, char** argv) {
                       "programme second of the on-air item's mix point (fired).",
                       "moment", "fired"});
     parser.addOption({"stall-every", "Stall at every N-th such moment (1).", "n", "1"});
+    parser.addOption({"silence-ms",
+                      "Silences from this many programme milliseconds on count and are listed "
+                      "(1000).",
+                      "ms", "1000"});
     parser.process(app);
+    g_listedSilenceS = std::max(0.01, parser.value("silence-ms").toDouble() / 1000.0);
     const double idleS = parser.isSet("idle") ? std::max(1.0, parser.value("idle").toDouble()) : 0;
     const double hours = std::max(0.01, parser.value("hours").toDouble());
     const double speed = idleS > 0 ? 1.0 : std::max(1.0, parser.value("speed").toDouble());
@@ -1561,9 +1566,9 @@ int main(int argc, char** argv) {
                                                  : QString());
         }
         std::printf(
-            "longest silence: %.3f s overall; %d silences of %.0f s or more outside an "
+            "longest silence: %.3f s overall; %d silences of %.2f s or more outside an "
             "empty running order, the longest %.3f s  [%s]\n",
-            std::max(longest, output.longestSilenceS()), unexcused, kListedSilenceS,
+            std::max(longest, output.longestSilenceS()), unexcused, g_listedSilenceS,
             longestUnexcused, goal(unexcused == 0));
         for (const QString& l : silenceLines) std::printf("%s\n", qPrintable(l));
         qint64 emptyMs = 0;
