@@ -4,6 +4,7 @@
 
 #include "OnAirFixture.h"
 #include "platform/Clock.h"
+#include "platform/db/Connection.h"
 
 namespace brivon::test {
 namespace {
@@ -337,6 +338,49 @@ TEST_F(RefillTest, BusyDatabaseIsRetriedNotCountedAsMissing) {
     EXPECT_EQ(engine->StudioMode, kAutomation);
     EXPECT_TRUE(problemTitles().filter("<msgTrackNotFound>").isEmpty())
         << problemTitles().join("\n").toStdString();
+}
+
+// While the air's own writer commits what has sounded, a refill would wait on this thread for
+// that flush: with the next two items in place it waits for the schedule's next tick instead, and
+// a running order that needs its next item is filled at once, as before.
+TEST_F(RefillTest, ARefillWaitsForTheNextTickWhileTheAirsWriterCommits) {
+    withClock();
+    const qint64 intoMinute = QDateTime::currentMSecsSinceEpoch() % 60000;
+    Clock::setOffsetMs(20000 - intoMinute);  // both ticks in one minute
+    const auto backToTheWall = qScopeGuard([] { Clock::setOffsetMs(0); });
+    engine->StudioMode = kAutomation;
+    GenProperties.AutoPut = 3;
+    engine->LastDeckBox = 0;
+    for (int d = 0; d <= 2; ++d) put(d, kSong, kByHand);
+
+    db::noteOwnWriterHolds(true);
+    bool held = true;
+    const auto release = qScopeGuard([&] {
+        if (held) db::noteOwnWriterHolds(false);
+    });
+    engine->AUTO_FillDecks("Called by BROADCAST");
+    EXPECT_TRUE(positions.isEmpty());
+    EXPECT_EQ(filledDecks(), 2);
+    EXPECT_EQ(debugLines().filter("the air's writer holds the database").size(), 1);
+    engine->tmrSchedule_Timer();
+    EXPECT_TRUE(positions.isEmpty()) << "still held at the next tick";
+    EXPECT_TRUE(engine->timers.tmrSchedule.isEnabled());
+
+    db::noteOwnWriterHolds(false);
+    held = false;
+    engine->tmrSchedule_Timer();
+    EXPECT_EQ(filledDecks(), 4);
+    EXPECT_EQ(positions, QList<int>({1, 2}));
+
+    // Nothing after the item on air: filled while the writer holds, since the air needs it.
+    resetEngine();
+    put(0, kSong, kByHand);
+    positions.clear();
+    db::noteOwnWriterHolds(true);
+    held = true;
+    engine->AUTO_FillDecks("Called by BROADCAST");
+    EXPECT_EQ(filledDecks(), 4);
+    EXPECT_TRUE(problemTitles().isEmpty()) << problemTitles().join("\n").toStdString();
 }
 
 TEST_F(RefillTest, NoMusicScheduler) {

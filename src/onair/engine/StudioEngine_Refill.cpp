@@ -15,6 +15,7 @@
 #include "onair/engine/StudioEngine.h"
 #include "platform/Clock.h"
 #include "platform/VbRuntime.h"
+#include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "platform/sound/SoundEngine.h"
@@ -279,6 +280,17 @@ void StudioEngine::AUTO_FillDecks(const QString& caller) {
     }
     auto step = [](auto&& body) { reportOnError(kAutoFillDecks, body); };
     SaveDEBUG(QStringLiteral("AUTO_FillDecks ") + caller);
+    // The air's writer is committing what has sounded: a refill now would wait for that flush
+    // on this thread. In automation, with the next two items in place, it is made at the
+    // schedule's next tick instead; a running order that needs its next item waits for the
+    // writer, as before.
+    if (db::ownWriterHolds() && StudioMode == kAutomation && !Decks().isEmpty(1) &&
+        !Decks().isEmpty(2)) {
+        SaveDEBUG(QStringLiteral("AUTO_FillDecks: the air's writer holds the database; the refill "
+                                 "is made at the next tick"));
+        m_refillWaitsForDatabase = true;
+        return;
+    }
     const bool scheduleWasOn = timers.tmrSchedule.isEnabled();
     timers.tmrSchedule.setEnabled(false);
     auto onAirBase = [&] {
