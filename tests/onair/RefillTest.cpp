@@ -1,8 +1,11 @@
 // The finders that events and live assist need, the clearing for the presenter, the switch into
 // live assist, the level feed, and the refill from the music schedule (a scheduler double).
+#include <sqlite3.h>
+
 #include <QScopeGuard>
 
 #include "OnAirFixture.h"
+#include "data/AirWriter.h"
 #include "platform/Clock.h"
 #include "platform/db/Connection.h"
 
@@ -381,6 +384,66 @@ TEST_F(RefillTest, ARefillWaitsForTheNextTickWhileTheAirsWriterCommits) {
     engine->AUTO_FillDecks("Called by BROADCAST");
     EXPECT_EQ(filledDecks(), 4);
     EXPECT_TRUE(problemTitles().isEmpty()) << problemTitles().join("\n").toStdString();
+}
+
+// With the air's writer running, a refill's choices and blockings are its writes: the studio's
+// own transaction is taken back, so this thread makes no flush for them, and the writer makes
+// the same writes. A refill that adds a row is committed here, as before.
+TEST_F(RefillTest, TheRefillsWritesAreMadeByTheAirsWriter) {
+    withClock();
+    auto& s = onAirServices().scheduling;
+    auto chooser = s.scSelectClockTrack;
+    bool addRow = false;
+    s.scSelectClockTrack = [&, chooser](double clock, qint16 position, OleDate t, qint32& kind,
+                                        double& id, QString& notes, double& intro,
+                                        bool forPlaylist) -> qint32 {
+        const qint32 found = chooser(clock, position, t, kind, id, notes, intro, forPlaylist);
+        db::Query block(MainConnection(),
+                        "UPDATE snDatabase SET fldTitle = fldTitle || '*' WHERE AUID = :id");
+        EXPECT_TRUE(block.exec({{"id", qint64(id)}})) << block.error().toStdString();
+        if (addRow) {
+            db::Query add(MainConnection(), "INSERT INTO tblErrors (fldErrorTitle) VALUES ('x')");
+            EXPECT_TRUE(add.exec()) << add.error().toStdString();
+        }
+        return found;
+    };
+    auto starred = [&] {
+        db::Query q(db(), "SELECT COUNT(*) FROM snDatabase WHERE fldTitle LIKE '%*'");
+        return q.exec() && q.next() ? q.value(0).toInt() : -1;
+    };
+    engine->StudioMode = kAutomation;
+    GenProperties.AutoPut = 3;
+    engine->LastDeckBox = 0;
+    AirWriter::start();
+    // The commits of the studio's own connection: each one is a flush on this thread.
+    int commits = 0;
+    sqlite3_commit_hook(
+        MainConnection().handle(),
+        [](void* n) {
+            ++*static_cast<int*>(n);
+            return 0;
+        },
+        &commits);
+    const auto stop = qScopeGuard([] {
+        sqlite3_commit_hook(MainConnection().handle(), nullptr, nullptr);
+        AirWriter::stop();
+    });
+
+    engine->AUTO_FillDecks("test");
+    EXPECT_EQ(filledDecks(), 4);
+    EXPECT_FALSE(MainConnection().inTransaction());
+    EXPECT_EQ(commits, 0);
+    ASSERT_TRUE(AirWriter::drain(10000));
+    EXPECT_EQ(starred(), 4) << "the writer made the blockings";
+
+    resetEngine();
+    exec("UPDATE snDatabase SET fldTitle = REPLACE(fldTitle, '*', '')");
+    commits = 0;
+    addRow = true;
+    engine->AUTO_FillDecks("test");
+    EXPECT_EQ(commits, 1);
+    EXPECT_EQ(starred(), 4) << "committed here, at once";
+    EXPECT_FALSE(MainConnection().inTransaction());
 }
 
 TEST_F(RefillTest, NoMusicScheduler) {

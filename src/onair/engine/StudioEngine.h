@@ -75,6 +75,10 @@
 #include "onair/engine/StudioView.h"
 #include "platform/OleDate.h"
 
+namespace brivon::db {
+struct CapturedWrite;
+}
+
 namespace brivon::onair {
 
 inline constexpr int kDeckRows = 1001;     // decks 0 to 1000
@@ -500,12 +504,17 @@ private:
     // A refill that stopped because another process held the database: the schedule tick
     // tries it again at once, not at the next minute.
     bool m_refillWaitsForDatabase = false;
+    // A refill's writes handed to the air's writer and not yet made: the next refill reads
+    // after them.
+    bool m_refillWritesPending = false;
     // A clock that yielded nothing in a whole refill: until it yields again the library's songs
     // fill its positions (-1: none). The problem row about it is written once an hour.
     double m_libraryFillClock = -1;
     double m_libraryFillNotedClock = -1;
     QDateTime m_libraryFillNotedAt;
     qint32 librarySong(OleDate airTime, qint32& kind, double& id, QString& notes);
+    // Hands a refill's captured writes to the air's writer, in order with what it writes.
+    void handFillToWriter(QList<db::CapturedWrite> writes);
     void noteLibraryFill(double clock);
     bool m_sweeperSwitching = false;
     // The next item's arm had fired (its item sounded) before this sweeper's start began.

@@ -1,6 +1,7 @@
 // The finders and clearing that events and live assist need, the switch into live assist, the
 // output levels, the monitor player, the updater start and the refill from the music schedule.
 #include <QCoreApplication>
+#include <QPointer>
 #include <QScopeGuard>
 
 #include "audio/BASS_BrivonEngine.h"
@@ -10,6 +11,7 @@
 #include "core/LanguageAndColors.h"
 #include "core/LoggingModuleStudio.h"
 #include "core/Properties.h"
+#include "data/AirWriter.h"
 #include "data/Connections.h"
 #include "onair/engine/StepGuard.h"
 #include "onair/engine/StudioEngine.h"
@@ -284,13 +286,17 @@ void StudioEngine::AUTO_FillDecks(const QString& caller) {
     // on this thread. In automation, with the next two items in place, it is made at the
     // schedule's next tick instead; a running order that needs its next item waits for the
     // writer, as before.
-    if (db::ownWriterHolds() && StudioMode == kAutomation && !Decks().isEmpty(1) &&
-        !Decks().isEmpty(2)) {
+    const bool writerBusy = db::ownWriterHolds() || m_refillWritesPending;
+    if (writerBusy && StudioMode == kAutomation && !Decks().isEmpty(1) && !Decks().isEmpty(2)) {
         SaveDEBUG(QStringLiteral("AUTO_FillDecks: the air's writer holds the database; the refill "
                                  "is made at the next tick"));
         m_refillWaitsForDatabase = true;
         return;
     }
+    // The last refill's writes are let in before this one reads what they change; a database
+    // held by another computer keeps them, and the refill goes on after a while, since the air
+    // needs its next item.
+    if (m_refillWritesPending && AirWriter::drain(2000)) m_refillWritesPending = false;
     const bool scheduleWasOn = timers.tmrSchedule.isEnabled();
     timers.tmrSchedule.setEnabled(false);
     auto onAirBase = [&] {
@@ -311,10 +317,27 @@ void StudioEngine::AUTO_FillDecks(const QString& caller) {
         }
     }
     // One fill is one write: other workstations see the whole fill or none of it, and a dozen
-    // choices and blockings cost one flush instead of one each.
+    // choices and blockings cost one flush instead of one each. With the air's writer running,
+    // that flush is its own: the choices are made here, in a transaction that is taken back (no
+    // flush), and the writer makes the same writes again, in order with the as-played rows. A
+    // fill whose writes cannot be made again as they stand (a row added, a savepoint taken
+    // back) is committed here, as before.
     db::Transaction fill(MainConnection());
+    db::WriteCapture capture;
+    const bool capturing = AirWriter::running() && fill.isActive() && fill.isOutermost() &&
+                           !MainConnection().capture();
+    if (capturing) MainConnection().beginCapture(&capture);
     const auto commitFill = qScopeGuard([&] {
-        if (fill.isActive() && !fill.commit())
+        if (capturing) MainConnection().endCapture();
+        if (!fill.isActive()) return;
+        if (capturing && capture.replayable && !capture.writes.isEmpty()) {
+            fill.rollback();
+            handFillToWriter(std::move(capture.writes));
+            return;
+        }
+        if (capturing && !capture.replayable)
+            SaveDEBUG(QStringLiteral("AUTO_FillDecks: the refill's writes are made here"));
+        if (!fill.commit())
             step([&] { throw VbError(3146, QStringLiteral("DAO.Database"), fill.error()); });
     });
     const OleDate now = Clock::nowOle();
@@ -480,6 +503,31 @@ void StudioEngine::AUTO_FillDecks(const QString& caller) {
     view().UpdateDecks(false);
     timers.tmrSequenceMusic.setEnabled(true);
     timers.tmrSchedule.setEnabled(scheduleWasOn);
+}
+
+void StudioEngine::handFillToWriter(QList<db::CapturedWrite> writes) {
+    m_refillWritesPending = true;
+    const int count = int(writes.size());
+    AirWriter::post(QStringLiteral("the refill's %1 choices and blockings").arg(count),
+                    QStringLiteral("in Brivon01_Studio.frmStudio.AUTO_FillDecks "),
+                    [writes = std::move(writes)](QString& error) {
+                        for (const db::CapturedWrite& w : writes) {
+                            db::Query q(MainConnection());
+                            if (!q.prepare(w.sql)) {
+                                error = q.error();
+                                return false;
+                            }
+                            for (const auto& [name, value] : w.values) q.bind(name, value);
+                            if (!q.exec()) {
+                                error = q.error();
+                                return false;
+                            }
+                        }
+                        return true;
+                    });
+    AirWriter::afterWrites([self = QPointer<StudioEngine>(this)] {
+        if (self) self->m_refillWritesPending = false;
+    });
 }
 
 qint32 StudioEngine::librarySong(OleDate airTime, qint32& kind, double& id, QString& notes) {

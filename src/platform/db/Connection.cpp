@@ -199,6 +199,11 @@ bool Connection::exec(const QString& sql) {
         return false;
     }
     beforeStatement();
+    // Only opening and ending savepoints can be made again as they stand; anything else run
+    // here (a savepoint taken back, a statement without values) is not replayed.
+    if (m_capture && !sql.startsWith(QLatin1String("SAVEPOINT ")) &&
+        !sql.startsWith(QLatin1String("RELEASE ")))
+        m_capture->replayable = false;
     const QByteArray text = sql.toUtf8();
     char* message = nullptr;
     const int rc = sqlite3_exec(m_handle, text.constData(), nullptr, nullptr, &message);
@@ -209,6 +214,18 @@ bool Connection::exec(const QString& sql) {
         return false;
     }
     return true;
+}
+
+void Connection::beginCapture(WriteCapture* capture) {
+    m_capture = capture;
+    m_captureStartChanges = m_handle ? sqlite3_total_changes64(m_handle) : 0;
+}
+
+void Connection::endCapture() {
+    if (m_capture && m_handle &&
+        sqlite3_total_changes64(m_handle) - m_captureStartChanges != m_capture->changes)
+        m_capture->replayable = false;
+    m_capture = nullptr;
 }
 
 bool Connection::inTransaction() const {

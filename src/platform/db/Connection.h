@@ -10,8 +10,11 @@
 // A connection belongs to the thread that opened it (Qt SQL's rule); its Qt connection name is
 // made unique, so any number of connections may carry the same name.
 
+#include <QList>
+#include <QPair>
 #include <QSqlDatabase>
 #include <QString>
+#include <QVariant>
 
 struct sqlite3;
 
@@ -37,6 +40,21 @@ FileKind fileKind(const QString& path);
 inline constexpr int kOwnWriterWaitMs = 10000;
 void noteOwnWriterHolds(bool holds);
 bool ownWriterHolds();
+
+// The writes made on a connection while a capture is on, to be made again elsewhere (on the
+// air's writer) after the connection's own transaction is taken back: one statement text and its
+// values each. A capture that saw something it could not replay (a row added, whose key a caller
+// may use; a savepoint taken back; a change made outside Query) says so, and the caller commits
+// its transaction instead.
+struct CapturedWrite {
+    QString sql;
+    QList<QPair<QString, QVariant>> values;
+};
+struct WriteCapture {
+    QList<CapturedWrite> writes;
+    bool replayable = true;
+    qint64 changes = 0;  // rows the captured statements changed
+};
 
 class Connection {
 public:
@@ -84,6 +102,13 @@ public:
 
     void setError(const QString& text) { m_error = text; }
 
+    // Captures the writes of this connection into `capture` until endCapture() (UI thread use,
+    // one capture at a time). endCapture() also marks the capture unreplayable when the
+    // connection changed rows that no captured statement accounts for.
+    void beginCapture(WriteCapture* capture);
+    void endCapture();
+    WriteCapture* capture() const { return m_capture; }
+
     // How many statements on this connection failed because another process held the database
     // beyond the busy wait (SQLITE_BUSY / SQLITE_LOCKED). A caller compares the count around a
     // piece of work to tell "busy, try later" from "not there".
@@ -112,6 +137,8 @@ private:
     friend int waitForOwnWriterOnce(void* connection, int tries);
     int m_heldWindowMs = 0;
     qint64 m_heldUntilMs = -1;
+    WriteCapture* m_capture = nullptr;
+    qint64 m_captureStartChanges = 0;
 };
 
 }  // namespace brivon::db

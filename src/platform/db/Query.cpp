@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QSqlError>
+#include <algorithm>
 #include <cstring>
 
 #include "platform/db/Connection.h"
@@ -99,6 +100,8 @@ bool Query::prepare(const QString& sql) {
         return false;
     }
     m_connection->beforeStatement();
+    m_sql = sql;
+    m_bound.clear();
     if (!m_query.prepare(sql)) {
         m_error = failureText(*m_connection, m_query.lastError());
         return false;
@@ -108,6 +111,14 @@ bool Query::prepare(const QString& sql) {
 
 Query& Query::bind(const QString& name, const QVariant& value) {
     m_query.bindValue(placeholder(name), toStored(value));
+    if (m_connection->capture()) {
+        const auto same = std::find_if(m_bound.begin(), m_bound.end(),
+                                       [&](const auto& b) { return b.first == name; });
+        if (same != m_bound.end())
+            same->second = value;
+        else
+            m_bound.append({name, value});
+    }
     return *this;
 }
 
@@ -123,9 +134,15 @@ Query& Query::bind(const Fields& values) {
 namespace {
 struct RowChanges {
     qint64 rows = 0;
+    bool any = false;    // a row of any table changed, search index bookkeeping included
+    bool added = false;  // a row the caller names was inserted (by the statement or a trigger)
 };
-void countRowChange(void* data, int, const char*, const char* table, sqlite3_int64) {
-    if (!std::strstr(table, "_Search")) ++static_cast<RowChanges*>(data)->rows;
+void countRowChange(void* data, int op, const char*, const char* table, sqlite3_int64) {
+    auto* changes = static_cast<RowChanges*>(data);
+    changes->any = true;
+    if (std::strstr(table, "_Search")) return;
+    if (op == SQLITE_INSERT) changes->added = true;
+    ++changes->rows;
 }
 }  // namespace
 
@@ -141,6 +158,7 @@ bool Query::exec() {
     // a search index (tables named <table>_Search…, kept by triggers) is not the caller's rows.
     RowChanges changes;
     m_connection->beforeStatement();
+    const qint64 changedBefore = sqlite3_total_changes64(m_connection->handle());
     sqlite3_update_hook(m_connection->handle(), countRowChange, &changes);
     const bool executed = m_query.exec();
     sqlite3_update_hook(m_connection->handle(), nullptr, nullptr);
@@ -149,6 +167,12 @@ bool Query::exec() {
         m_error = failureText(*m_connection, m_query.lastError());
         m_record = QSqlRecord();
         return false;
+    }
+    if (WriteCapture* capture = m_connection->capture(); capture && changes.any) {
+        // A row added has a key the caller may go on with: not made again elsewhere.
+        if (changes.added) capture->replayable = false;
+        capture->writes.append({m_sql, m_bound});
+        capture->changes += sqlite3_total_changes64(m_connection->handle()) - changedBefore;
     }
     m_error.clear();
     m_record = m_query.record();

@@ -93,6 +93,9 @@ private:
     int m_rowsRead = 0;
     qint64 m_triggerChanges = 0;
     bool m_done = false;
+    // What a write capture of the connection needs to make the statement again.
+    QString m_sql;
+    QList<QPair<QString, QVariant>> m_bound;
 };
 
 // Adds a row; the new AUID (rowid) in *newId.

@@ -19,6 +19,7 @@ public:
     Transaction& operator=(const Transaction&) = delete;
 
     bool isActive() const { return m_active; }  // began and not yet ended
+    bool isOutermost() const { return m_savepoint.isEmpty(); }
     bool commit();
     bool rollback();
     QString error() const { return m_error; }

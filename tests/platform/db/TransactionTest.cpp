@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QSqlQuery>
 #include <atomic>
+#include <functional>
 #include <thread>
 
 #include "DbFixture.h"
+#include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 
 namespace brivon::test {
@@ -60,6 +63,77 @@ TEST_F(TransactionTest, GuardRollsBackUnlessCommittedAndNests) {
         EXPECT_TRUE(outer.commit());
     }
     EXPECT_EQ(captions(), (QStringList{"old a", "old b", "kept"}));
+}
+
+// The writes captured inside a transaction that is then taken back are made again, as they were,
+// on another connection; what cannot be made again as it stands says so.
+TEST_F(TransactionTest, CapturedWritesAreMadeAgainOnAnotherConnection) {
+    auto replay = [&](const QList<db::CapturedWrite>& writes) {
+        db::Connection other(QStringLiteral("writer"));
+        EXPECT_TRUE(other.open(path()));
+        db::Transaction t(other);
+        for (const db::CapturedWrite& w : writes) {
+            db::Query q(other);
+            ASSERT_TRUE(q.prepare(w.sql)) << q.error().toStdString();
+            for (const auto& [name, value] : w.values) q.bind(name, value);
+            ASSERT_TRUE(q.exec()) << q.error().toStdString();
+        }
+        EXPECT_TRUE(t.commit());
+    };
+    db::WriteCapture capture;
+    {
+        db::Transaction t(db);
+        db.beginCapture(&capture);
+        db::Query change(db, "UPDATE clocks SET fldCaption = fldCaption || :s WHERE fldClock = :c");
+        ASSERT_TRUE(change.exec({{"s", " once"}, {"c", 1}}));
+        ASSERT_TRUE(change.exec({{"s", " twice"}, {"c", 1}}));  // the same statement, new values
+        db::Query none(db, "UPDATE clocks SET fldCaption = 'x' WHERE fldClock = 99");
+        ASSERT_TRUE(none.exec());  // changes nothing: nothing to make again
+        {
+            db::Transaction inner(db);
+            db::Query q(db, "UPDATE clocks SET fldClock = 2 WHERE fldCaption LIKE 'old b%'");
+            ASSERT_TRUE(q.exec());
+            EXPECT_TRUE(inner.commit());
+        }
+        EXPECT_EQ(column("SELECT COUNT(*) FROM clocks WHERE fldClock = 2"), QStringList{"1"});
+        db.endCapture();
+        EXPECT_TRUE(t.rollback());
+    }
+    EXPECT_TRUE(capture.replayable);
+    EXPECT_EQ(capture.writes.size(), 3);
+    EXPECT_EQ(captions(), (QStringList{"old a", "old b"}));  // taken back here
+    replay(capture.writes);
+    EXPECT_EQ(captions(), (QStringList{"old a once twice", "old b once twice"}));
+    EXPECT_EQ(column("SELECT fldClock FROM clocks ORDER BY AUID"), (QStringList{"1", "2"}));
+
+    const struct {
+        const char* what;
+        std::function<void()> write;
+    } unreplayable[] = {
+        {"a row added", [&] { db::insertRow(db, "clocks", {{"fldClock", 5}, {"fldCaption", "n"}}); }},
+        {"a savepoint taken back",
+         [&] {
+             db::Transaction inner(db);
+             db::Query q(db, "UPDATE clocks SET fldCaption = 'gone'");
+             ASSERT_TRUE(q.exec());
+         }},
+        {"a statement run without values", [&] { run("UPDATE clocks SET fldCaption = 'raw'"); }},
+        {"a change made outside Query",
+         [&] {
+             QSqlQuery q(db.database());
+             ASSERT_TRUE(q.exec("UPDATE clocks SET fldCaption = 'qt'"));
+         }},
+    };
+    for (const auto& c : unreplayable) {
+        SCOPED_TRACE(c.what);
+        db::WriteCapture seen;
+        db::Transaction t(db);
+        db.beginCapture(&seen);
+        c.write();
+        db.endCapture();
+        EXPECT_FALSE(seen.replayable);
+        EXPECT_TRUE(t.rollback());
+    }
 }
 
 TEST_F(TransactionTest, ASecondConnectionWaitsWhileTheFirstWrites) {
