@@ -217,6 +217,7 @@ void mendRanges(const QString& path, R& record, void (*setDefaults)(R&)) {
         if (!inRange(*rangeOf(it.key().toLatin1().constData()), *it)) damaged = true;
     if (!damaged) return;
     QHash<QString, qint64> good;
+    DrainGoodCopies();  // the newest copy handed over
     QFile copy(goodCopyPath(path));
     if (copy.open(QIODevice::ReadOnly)) {
         R kept = record;
@@ -250,6 +251,7 @@ bool usableRecord(const R& r, const RecordReadResult& result, bool rangesChecked
 template <class R>
 std::optional<std::pair<R, QByteArray>> readGoodCopy(const QString& path, const R& base,
                                                      void (*setDefaults)(R&)) {
+    DrainGoodCopies();  // the newest copy handed over
     QFile copy(goodCopyPath(path));
     if (!copy.open(QIODevice::ReadOnly)) return std::nullopt;
     const QByteArray bytes = copy.readAll();
@@ -544,13 +546,12 @@ void setPropertiesMessageHandler(PropertiesMessageHandler handler) {
 }
 
 bool LoadProperties() {
-    // The good copies a load may go back to are the newest ones.
-    DrainGoodCopies();
     try {
         // Only the general record takes its defaults when its file is missing, empty or names no
         // pack: the studio and local records load as their files hold them, so that a lost
         // general file never resets user security, the station's name or its rest times.
         // A general file that is gone while its good copy is there was lost, not never made.
+        if (!QFileInfo::exists(GeneralPropertiesFile())) DrainGoodCopies();
         const bool generalMissing = !QFileInfo::exists(GeneralPropertiesFile()) &&
                                     !QFileInfo::exists(goodCopyPath(GeneralPropertiesFile()));
         // An empty local file was created by an earlier load and never written: still missing.

@@ -473,8 +473,8 @@ bool SetDefaultProperties();
 // reported on the UI thread, as before. Until then (tools, tests) and after it is turned off
 // again (which waits for what was handed over) a save writes them at once. UI thread only.
 void KeepGoodCopiesInBackground(bool on = true);
-// Waits until every good copy handed over is written, at most `waitMs`; the loads call it, and
-// the program's end. True when none is left.
+// Waits until every good copy handed over is written, at most `waitMs`; a load that goes back
+// to a good copy calls it, and so does the program's end. True when none is left.
 bool DrainGoodCopies(int waitMs = 10000);
 
 // The record files: program folder + "/Databases/GeneralProperties.dat" and

@@ -4,7 +4,9 @@
 // day and second of a moment, and the rebuild's step boundary.
 
 #include <QDateTime>
+#include <QSet>
 #include <QString>
+#include <QVariant>
 
 #include "core/ErrorReporter.h"
 #include "core/VbError.h"
@@ -23,6 +25,23 @@ inline void run(db::Query& q, const QString& sql, const db::Fields& values = {})
 inline void run(const QString& sql, const db::Fields& values = {}) {
     db::Query q(MainConnection());
     run(q, sql, values);
+}
+
+// Walks an instance's insertion rows (`known` yields `key`, a "done" flag and `dateField`): false
+// when the instance stays out (inserted, cancelled, or listed already in this rebuild); else
+// `row` is its first pending row, with its date, or 0 when it has none yet.
+inline bool pendingRow(db::Query& known, const QString& key, const QString& dateField,
+                       const QSet<qint64>& listed, qint64& row, QVariant& date) {
+    row = 0;
+    while (known.next()) {
+        const qint64 id = known.integer(key);
+        if (known.integer(QStringLiteral("done")) != 0 || listed.contains(id)) return false;
+        if (row == 0) {
+            row = id;
+            date = known.value(dateField);
+        }
+    }
+    return true;
 }
 
 // The moment's day at midnight.

@@ -222,15 +222,9 @@ void StudioEvents::listBreaks(OleDate now, OleDate windowEnd) {
                 {{":b", breakId}, {":d", instanceDay}});
             qint64 kept = 0;
             QVariant keptDate;
-            while (known.next()) {
-                const qint64 row = known.integer(QStringLiteral("AUID"));
-                if (known.integer(QStringLiteral("done")) != 0 || m_listedBreakRows.contains(row))
-                    return;
-                if (kept == 0) {
-                    kept = row;
-                    keptDate = known.value(QStringLiteral("fldComBreakDate"));
-                }
-            }
+            if (!pendingRow(known, QStringLiteral("AUID"), QStringLiteral("fldComBreakDate"),
+                            m_listedBreakRows, kept, keptDate))
+                return;
             OleDate onAir = instance;
             bool startImmediately = false;
             double length = 0;

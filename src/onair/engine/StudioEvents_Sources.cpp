@@ -158,16 +158,9 @@ void StudioEvents::listForcedClocks(OleDate now, OleDate windowEnd) {
                 {{QStringLiteral(":t"), timeId}});
             qint64 insertionId = 0;
             QVariant keptDate;
-            while (known.next()) {
-                const qint64 row = known.integer(QStringLiteral("ID"));
-                if (known.integer(QStringLiteral("done")) != 0 ||
-                    m_listedForcedClockRows.contains(row))
-                    return;
-                if (insertionId == 0) {
-                    insertionId = row;
-                    keptDate = known.value(QStringLiteral("fldFCDate"));
-                }
-            }
+            if (!pendingRow(known, QStringLiteral("ID"), QStringLiteral("fldFCDate"),
+                            m_listedForcedClockRows, insertionId, keptDate))
+                return;
             if (insertionId == 0) {
                 db::Query add(MainConnection());
                 run(add,
