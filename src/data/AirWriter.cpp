@@ -253,9 +253,11 @@ private:
         if (m_db && m_db->path() == path && m_db->isOpen()) return true;
         if (m_db) m_db->close();
         m_db = std::make_unique<db::Connection>(QStringLiteral("AirWriter"));
-        // A held database is waited for a little, then its writes are kept and tried again.
+        // A held database is waited for a little, then its writes are kept and tried again; a
+        // transaction of the studio's own is waited for to its end.
         db::Connection::Options options;
         options.busyTimeoutMs = 1000;
+        options.waitsForOwnStudio = true;
         if (m_db->open(path, options)) return true;
         error = m_db->lastError();
         m_db.reset();

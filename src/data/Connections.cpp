@@ -20,6 +20,8 @@ db::Connection::Options uiConnectionOptions() {
     options.failFastWhileHeld = true;
     // The air's writer holds the database for one commit at a time: waited for, never failed.
     options.waitsForOwnWriter = true;
+    // ... and the writer waits for this thread's transactions in the same way.
+    options.saysItHolds = true;
     return options;
 }
 

@@ -1,12 +1,20 @@
 // The studio modes and the playout helpers: automation that starts the air by itself, the
 // rebroadcast modes with and without a rebroadcaster, the stop at program end, the position bar,
 // the jingle behind a break, the sweepers before a break and the studio timers.
+#include <sqlite3.h>
+
+#include <QElapsedTimer>
+#include <QScopeGuard>
+#include <QThread>
+
 #include "OnAirFixture.h"
 #include "RelayDouble.h"
 #include "core/CRegistry.h"
 #include "onair/engine/StudioEvents.h"
 #include "onair/engine/StudioModes.h"
 #include "platform/Clock.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Transaction.h"
 
 namespace brivon::test {
 namespace {
@@ -76,6 +84,101 @@ TEST_F(StudioModesTest, AutomationWithNothingOnAirStartsTheAirByItself) {
     float peak = 0;
     for (float s : rendered) peak = std::max(peak, std::fabs(s));
     EXPECT_GT(peak, 0.05f) << "the first deck is heard";
+}
+
+// The automation start's writes are committed after its first item sounds, whatever comes
+// next: the switch, no switch at all, the engine's end or the database's.
+TEST_F(StudioModesTest, TheStartsWritesLandOnceItsFirstItemSoundsOrWhenNoneComes) {
+    enum class Then { Switch, NothingToPlay, EngineEnds, DatabaseCloses };
+    for (const Then then :
+         {Then::Switch, Then::NothingToPlay, Then::EngineEnds, Then::DatabaseCloses}) {
+        SCOPED_TRACE(int(then));
+        resetEngine();
+        events = std::make_unique<StudioEvents>(*engine);
+        modes = std::make_unique<StudioModes>(*engine, *events);
+        engine->startPlayingIfNothingIsPlayingSeam = [this](const QString& caller) {
+            modes->StartPlayingIfNothingIsPlaying(caller);
+        };
+        if (then == Then::Switch) {
+            putTone(1, "First", 3, 2.5);
+            putTone(2, "Second", 3, 2.5);
+        }
+        // What another connection (the air's writer, another computer) sees of the start's row.
+        db::Connection other(QStringLiteral("other"));
+        ASSERT_TRUE(other.open(MainConnection().path()));
+        auto landed = [&] {
+            db::Query q(other, "SELECT COUNT(*) FROM snCat1 WHERE fldMusicType = 'Started'");
+            return q.exec() && q.next() && q.value(0).toInt() == 1;
+        };
+        // Whether an item was on air when the studio's connection committed.
+        struct Commit {
+            StudioEngine* engine;
+            int count = 0;
+            bool onAir = false;
+        } commit{engine.get()};
+        sqlite3_commit_hook(
+            MainConnection().handle(),
+            [](void* c) {
+                auto* seen = static_cast<Commit*>(c);
+                ++seen->count;
+                seen->onAir = seen->engine && seen->engine->anyStudioPlayerPlaying();
+                return 0;
+            },
+            &commit);
+        const auto unhook = qScopeGuard(
+            [] { sqlite3_commit_hook(MainConnection().handle(), nullptr, nullptr); });
+
+        auto writes = std::make_unique<db::Transaction>(MainConnection());
+        ASSERT_TRUE(writes->isActive());
+        insert("snCat1", {{"fldMusicType", "Started"}});
+        engine->StudioMode = kAutomation;
+        engine->holdStartWrites(std::move(writes), "test");
+        EXPECT_FALSE(landed());
+        EXPECT_EQ(commit.count, 0);
+
+        QElapsedTimer waited;
+        waited.start();
+        switch (then) {
+            case Then::Switch:
+                for (int i = 0; i < 10 && engine->Decks().text(Title, 0) != "First"; ++i) {
+                    pump(0.02);
+                    engine->tmrSequenceMusic_Timer();
+                }
+                ASSERT_EQ(engine->Decks().text(Title, 0), "First");
+                EXPECT_TRUE(commit.onAir) << "the first item sounded before the commit";
+                break;
+            case Then::NothingToPlay:
+                // Only "it does not hang": the start waits a few seconds for a switch.
+                while (!landed() && waited.elapsed() < 30000) {
+                    QCoreApplication::processEvents();
+                    QThread::msleep(20);
+                }
+                break;
+            case Then::EngineEnds:
+                commit.engine = nullptr;
+                modes.reset();
+                events.reset();
+                engine.reset();
+                break;
+            case Then::DatabaseCloses: {
+                const QString file = MainConnection().path();
+                sqlite3_commit_hook(MainConnection().handle(), nullptr, nullptr);
+                ASSERT_TRUE(MainConnection().close());
+                EXPECT_TRUE(landed());
+                ASSERT_TRUE(MainConnection().open(file, uiConnectionOptions()));
+                commit.count = 1;
+                EXPECT_FALSE(engine->holdsStartWrites());
+                break;
+            }
+        }
+        EXPECT_TRUE(landed());
+        EXPECT_EQ(commit.count, 1);
+        EXPECT_FALSE(MainConnection().inTransaction());
+        EXPECT_FALSE(db::ownStudioHolds());
+        if (!engine) resetEngine();
+        db::Query clear(db(), "DELETE FROM snCat1 WHERE fldMusicType = 'Started'");
+        ASSERT_TRUE(clear.exec());
+    }
 }
 
 TEST_F(StudioModesTest, NothingStartsOutsideAutomationOrWithADeckOnAir) {

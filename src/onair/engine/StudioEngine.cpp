@@ -1,6 +1,7 @@
 #include "onair/engine/StudioEngine.h"
 
 #include <QTime>
+#include <QTimer>
 #include <cmath>
 
 #include "core/CRegistry.h"
@@ -10,12 +11,15 @@
 #include "core/Properties.h"
 #include "core/ServerFile.h"
 #include "core/StringManipulation.h"
+#include "core/VbError.h"
 #include "data/DatabaseRetrieval.h"
 #include "onair/engine/AsPlayed.h"
 #include "onair/engine/StepGuard.h"
 #include "onair/engine/StudioPlayerPort.h"
 #include "platform/Clock.h"
 #include "platform/VbRuntime.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Transaction.h"
 
 namespace brivon::onair {
 
@@ -31,6 +35,10 @@ constexpr const char* kAddCommWait = "in Brivon01_Studio.frmStudio.AddCommWait "
 constexpr const char* kLblTypeClick = "in Brivon01_Studio.frmStudio.lblType_Click ";
 constexpr const char* kFormLoad = "in Brivon01_Studio.frmStudio.Form_Load ";
 constexpr const char* kPutToPlaylist = "ERROR:PUT TO PLAYLIST:";
+// How long the automation start's writes wait for its first switch at the most, and how soon a
+// commit that could not be made yet is tried again.
+constexpr int kStartWritesHeldMs = 3000;
+constexpr int kStartWritesRetryMs = 50;
 constexpr const char* kDeleteDeck = "@DeleteDeck in Studio";
 constexpr const char* kSetProperTime = "@SetProperTime Module";
 const QString kSubscriptOutOfRange = QStringLiteral("Subscript out of range");
@@ -133,7 +141,37 @@ StudioEngine::StudioEngine(EngineContext context, StudioPlayerKind players, QObj
     preArm.disarm = [](StudioPlayerPort* player) { player->disarm(); };
 }
 
-StudioEngine::~StudioEngine() = default;
+StudioEngine::~StudioEngine() { endStartWrites(); }
+
+void StudioEngine::holdStartWrites(std::unique_ptr<db::Transaction> writes, const char* location) {
+    endStartWrites();
+    m_startWritesLocation = location;
+    m_startWrites = std::move(writes);
+    // A connection closed first (the program's end, another station) takes them along.
+    m_startWrites->connection().setBeforeClose([this] { endStartWrites(); });
+    QTimer::singleShot(kStartWritesHeldMs, this, [this] { commitStartWrites(); });
+}
+
+void StudioEngine::commitStartWrites() {
+    if (!m_startWrites) return;
+    // Not inside a switch (its item is not yet armed), nor inside another transaction of the
+    // connection (a step that lets events run in its middle): a moment later.
+    if (m_switching || m_startWrites->connection().openTransactions() > 1) {
+        QTimer::singleShot(kStartWritesRetryMs, this, [this] { commitStartWrites(); });
+        return;
+    }
+    endStartWrites();
+}
+
+void StudioEngine::endStartWrites() {
+    if (!m_startWrites) return;
+    const std::unique_ptr<db::Transaction> writes = std::move(m_startWrites);
+    writes->connection().setBeforeClose({});
+    guarded(m_startWritesLocation, [&] {
+        if (writes->isActive() && !writes->commit())
+            throw VbError(3146, QStringLiteral("DAO.Database"), writes->error());
+    });
+}
 
 StudioPlayerPort* StudioEngine::StudioPlayer(int index) const {
     if (index < 1 || index > 3) return nullptr;

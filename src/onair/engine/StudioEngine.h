@@ -77,6 +77,7 @@
 
 namespace brivon::db {
 struct CapturedWrite;
+class Transaction;
 }
 
 namespace brivon::onair {
@@ -258,6 +259,13 @@ public:
     void wakeRestingTimers();
     // Puts deck 0 on air on the next studio player. Refused while a switch runs.
     void Broadcast(bool QuickFade, const QString& Source);
+    // The automation start's writes, open in `writes`: committed once the next switch has put
+    // its item on air, so that the first sound waits for no flush; at the latest a few seconds
+    // later when no switch comes, or as the engine or the connection ends. Until then the studio's writes join
+    // them. A commit that fails is reported at `location`.
+    void holdStartWrites(std::unique_ptr<db::Transaction> writes, const char* location);
+    void commitStartWrites();
+    bool holdsStartWrites() const { return m_startWrites != nullptr; }
     bool switching() const { return m_switching; }
     bool sweeperSwitching() const { return m_sweeperSwitching; }  // SWBroadcast runs
     void UpdateLogs();
@@ -488,6 +496,9 @@ private:
     void setSkipButtons(bool enabled);
     void progressBarChanged() { view().progressBarChanged(); }
     bool m_switching = false;
+    std::unique_ptr<db::Transaction> m_startWrites;
+    const char* m_startWritesLocation = "";
+    void endStartWrites();
     // A hot play's switch: manual sequencing is held only against the sequencer, and the next
     // item is armed as after any switch (the hot play ends in automatic sequencing).
     bool m_hotPlaying = false;

@@ -663,6 +663,8 @@ void StudioEngine::Broadcast(bool QuickFade, const QString& Source) {
     }
     if (failed) timers.tmrSequenceMusic.setEnabled(true);
     m_switching = false;
+    // Its item is on air and the next one armed: the start's writes may take their flush now.
+    commitStartWrites();
     scheduleEdits();
 }
 

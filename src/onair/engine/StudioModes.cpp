@@ -62,17 +62,23 @@ void StudioModes::StartAutoNow() {
     });
     step([&] { e.StudioMode = kAutomation; });
     {
-        // The coming events, a break due now and the first refill are written together: the
-        // first item waits for one flush of the station's file instead of one for each. Each
-        // step's own transaction is a savepoint of this one. A database another computer holds
-        // leaves each step to write alone, as before.
-        db::Transaction writes(MainConnection());
+        // The coming events, a break due now and the first refill are written together, each
+        // step's own transaction a savepoint of this one. With nothing on air they are committed
+        // after the first switch (StudioEngine::holdStartWrites): the first item waits for no
+        // flush of the station's file. A database another computer holds leaves each step to
+        // write alone, as before.
+        auto writes = std::make_unique<db::Transaction>(MainConnection());
         step([&] { m_events.CheckPendingEvent(); });
         step([&] { m_events.InsertEventIfNeeded(Clock::nowOle(), 1); });
         step([&] { e.AUTO_FillDecks(QStringLiteral("By Start AutoNow")); });
         step([&] {
-            if (writes.isActive() && !writes.commit())
-                throw VbError(3146, QStringLiteral("DAO.Database"), writes.error());
+            if (!writes->isActive()) return;
+            if (writes->isOutermost() && !e.anyStudioPlayerPlaying()) {
+                e.holdStartWrites(std::move(writes), kStartAutoNow);
+                return;
+            }
+            if (!writes->commit())
+                throw VbError(3146, QStringLiteral("DAO.Database"), writes->error());
         });
     }
     step([&] { m_events.RefreshEventWindow(); });

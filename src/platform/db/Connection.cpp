@@ -1,5 +1,7 @@
 #include "platform/db/Connection.h"
 
+#include <utility>
+
 #include <sqlite3.h>
 
 #include <QElapsedTimer>
@@ -43,14 +45,19 @@ void waitForLocks(sqlite3* handle, const int* limitMs) {
 
 namespace {
 std::atomic<int> g_ownWriterHolds{0};
+std::atomic<int> g_ownStudioHolds{0};
 }  // namespace
 
 void noteOwnWriterHolds(bool holds) { g_ownWriterHolds.fetch_add(holds ? 1 : -1); }
 bool ownWriterHolds() { return g_ownWriterHolds.load() > 0; }
+void noteOwnStudioHolds(bool holds) { g_ownStudioHolds.fetch_add(holds ? 1 : -1); }
+bool ownStudioHolds() { return g_ownStudioHolds.load() > 0; }
 
-int waitForOwnWriterOnce(void* connection, int tries) {
+int waitForOwnHolderOnce(void* connection, int tries) {
     auto* c = static_cast<Connection*>(connection);
-    if (!ownWriterHolds()) return waitOnce(&c->m_busyWaitNowMs, tries);
+    const bool own = (c->m_waitsForOwnWriter && ownWriterHolds()) ||
+                     (c->m_waitsForOwnStudio && ownStudioHolds());
+    if (!own) return waitOnce(&c->m_busyWaitNowMs, tries);
     static const int ownLimitMs = kOwnWriterWaitMs;
     return waitOnce(const_cast<int*>(&ownLimitMs), tries);
 }
@@ -130,8 +137,11 @@ bool Connection::configure(const Options& options) {
     }
     m_busyTimeoutMs = qMax(0, options.busyTimeoutMs);
     m_busyWaitNowMs = m_busyTimeoutMs;
-    if (options.waitsForOwnWriter)
-        sqlite3_busy_handler(m_handle, waitForOwnWriterOnce, this);
+    m_waitsForOwnWriter = options.waitsForOwnWriter;
+    m_waitsForOwnStudio = options.waitsForOwnStudio;
+    m_saysItHolds = options.saysItHolds;
+    if (m_waitsForOwnWriter || m_waitsForOwnStudio)
+        sqlite3_busy_handler(m_handle, waitForOwnHolderOnce, this);
     else
         waitForLocks(m_handle, &m_busyWaitNowMs);
     m_heldWindowMs = options.failFastWhileHeld ? qMax(1, options.heldWindowMs) : 0;
@@ -180,6 +190,7 @@ qint64 Connection::heldClock() {
 }
 
 bool Connection::close() {
+    if (m_beforeClose) std::exchange(m_beforeClose, {})();
     if (m_qtName.isEmpty()) return true;
     if (m_db.isOpen()) m_db.close();
     const bool closed = !m_db.isOpen();

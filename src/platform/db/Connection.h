@@ -15,6 +15,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
+#include <functional>
 
 struct sqlite3;
 
@@ -40,6 +41,12 @@ FileKind fileKind(const QString& path);
 inline constexpr int kOwnWriterWaitMs = 10000;
 void noteOwnWriterHolds(bool holds);
 bool ownWriterHolds();
+// The other way round: the studio's connection (saysItHolds) says while a transaction of its
+// own is open, and the air's writer (waitsForOwnStudio) waits for it in the same way instead of
+// keeping its writes as refused. The automation start keeps its transaction open until its first
+// item sounds, and a commit of the studio's takes a whole busy wait on a slow disk.
+void noteOwnStudioHolds(bool holds);
+bool ownStudioHolds();
 
 // The writes made on a connection while a capture is on, to be made again elsewhere (on the
 // air's writer) after the connection's own transaction is taken back: one statement text and its
@@ -69,6 +76,8 @@ public:
         bool failFastWhileHeld = false;
         int heldWindowMs = 1000;
         bool waitsForOwnWriter = false;
+        bool saysItHolds = false;
+        bool waitsForOwnStudio = false;
         // Page cache of this connection: the songs index scans the whole songs table, which
         // must not go back to the file for every page.
         int cacheKiB = 65536;
@@ -97,6 +106,14 @@ public:
     bool exec(const QString& sql);
     // True while a transaction is open on this connection.
     bool inTransaction() const;
+    // The Transaction objects open on this connection, the outermost one included.
+    int openTransactions() const { return m_openTransactions; }
+    // Runs once as the next close() begins, then is forgotten: a transaction kept open across
+    // events is committed before its file goes.
+    void setBeforeClose(std::function<void()> beforeClose) { m_beforeClose = std::move(beforeClose); }
+    // Kept by Transaction as it begins and ends.
+    void noteTransaction(bool opened) { m_openTransactions += opened ? 1 : -1; }
+    bool saysItHolds() const { return m_saysItHolds; }
     // A compacted copy of the whole database into `target` (which must not exist).
     bool vacuumInto(const QString& target);
 
@@ -134,7 +151,12 @@ private:
     // The fail-fast window (Options::failFastWhileHeld): its end, or -1 while none runs.
     int m_busyTimeoutMs = 0;
     int m_busyWaitNowMs = 0;  // read by the busy handler at each try
-    friend int waitForOwnWriterOnce(void* connection, int tries);
+    friend int waitForOwnHolderOnce(void* connection, int tries);
+    bool m_waitsForOwnWriter = false;
+    bool m_waitsForOwnStudio = false;
+    bool m_saysItHolds = false;
+    int m_openTransactions = 0;
+    std::function<void()> m_beforeClose;
     int m_heldWindowMs = 0;
     qint64 m_heldUntilMs = -1;
     WriteCapture* m_capture = nullptr;

@@ -1,6 +1,8 @@
 #include "platform/db/Transaction.h"
 
+#include <QScopeGuard>
 #include <atomic>
+#include <utility>
 
 #include "platform/db/Connection.h"
 
@@ -23,7 +25,19 @@ Transaction::Transaction(Connection& connection) : m_connection(connection) {
         sql = QStringLiteral("BEGIN IMMEDIATE");
     }
     m_active = connection.exec(sql);
-    if (!m_active) m_error = connection.lastError();
+    if (!m_active) {
+        m_error = connection.lastError();
+        return;
+    }
+    connection.noteTransaction(true);
+    m_saidHolds = m_savepoint.isEmpty() && connection.saysItHolds();
+    if (m_saidHolds) noteOwnStudioHolds(true);
+}
+
+void Transaction::ended() {
+    m_active = false;
+    m_connection.noteTransaction(false);
+    if (std::exchange(m_saidHolds, false)) noteOwnStudioHolds(false);
 }
 
 Transaction::~Transaction() {
@@ -37,7 +51,7 @@ bool Transaction::commit() {
     }
     if (!m_connection.inTransaction()) {
         // SQLite ended it itself after a failure (disk full, I/O error): nothing was kept.
-        m_active = false;
+        ended();
         m_error = QStringLiteral("The transaction was rolled back by the database");
         return false;
     }
@@ -49,13 +63,14 @@ bool Transaction::commit() {
         rollback();
         return false;
     }
-    m_active = false;
+    ended();
     return true;
 }
 
 bool Transaction::rollback() {
     if (!m_active) return false;
-    m_active = false;
+    // Said ended only once the file is given back: the writer waits through the rollback too.
+    const auto end = qScopeGuard([this] { ended(); });
     if (!m_connection.isOpen() || !m_connection.inTransaction()) return true;
     const QString savedError = m_connection.lastError();
     bool ok;

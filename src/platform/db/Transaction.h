@@ -23,12 +23,15 @@ public:
     bool commit();
     bool rollback();
     QString error() const { return m_error; }
+    Connection& connection() const { return m_connection; }
 
 private:
     Connection& m_connection;
     QString m_savepoint;  // empty for the outermost transaction
     QString m_error;
     bool m_active = false;
+    bool m_saidHolds = false;  // noteOwnStudioHolds(true) was said for it
+    void ended();
 };
 
 }  // namespace brivon::db

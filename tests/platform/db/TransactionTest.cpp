@@ -4,6 +4,7 @@
 #include <QSqlQuery>
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <thread>
 
 #include "DbFixture.h"
@@ -182,6 +183,80 @@ TEST_F(TransactionTest, AWriterThatWaitsTooLongFailsCleanly) {
                                &error));
     EXPECT_TRUE(t.commit());
     EXPECT_TRUE(db::insertRow(impatient, "clocks", {{"fldClock", 5}, {"fldCaption", "x"}}));
+}
+
+// The air's writer waits for the studio's own transaction however long it stays open, where it
+// gives another computer's hold only its busy wait; the studio says it holds only while its
+// transaction is open, whichever way it ends.
+TEST_F(TransactionTest, TheWritersConnectionWaitsOutTheStudiosOwnTransaction) {
+    db::Connection::Options studioOptions;
+    studioOptions.saysItHolds = true;
+    db::Connection studio(QStringLiteral("studio"));
+    ASSERT_TRUE(studio.open(path(), studioOptions));
+    enum class End { Commit, Rollback, SavepointOnly };
+    for (const End end : {End::Commit, End::Rollback, End::SavepointOnly}) {
+        SCOPED_TRACE(int(end));
+        for (const bool waitsForStudio : {true, false}) {
+            SCOPED_TRACE(waitsForStudio);
+            auto held = std::make_unique<db::Transaction>(studio);
+            ASSERT_TRUE(held->isActive());
+            EXPECT_TRUE(db::ownStudioHolds());
+            EXPECT_EQ(studio.openTransactions(), 1);
+            {
+                // A savepoint inside says nothing more, and its end leaves the hold said.
+                db::Transaction inner(studio);
+                EXPECT_EQ(studio.openTransactions(), 2);
+                if (end == End::SavepointOnly) {
+                    EXPECT_TRUE(inner.rollback());
+                }
+            }
+            EXPECT_TRUE(db::ownStudioHolds());
+            ASSERT_TRUE(db::insertRow(studio, "clocks", {{"fldClock", 7}, {"fldCaption", "s"}}));
+            std::atomic<bool> wrote{false};
+            std::atomic<bool> tried{false};
+            std::thread writer([&] {
+                db::Connection::Options o;
+                o.busyTimeoutMs = 50;
+                o.waitsForOwnStudio = waitsForStudio;
+                db::Connection air(QStringLiteral("air"));
+                ASSERT_TRUE(air.open(path(), o));
+                tried = true;
+                wrote = db::insertRow(air, "clocks", {{"fldClock", 7}, {"fldCaption", "w"}});
+            });
+            while (!tried) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            // Held well past the writer's own busy wait.
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+            if (end == End::Rollback)
+                EXPECT_TRUE(held->rollback());
+            else
+                EXPECT_TRUE(held->commit());
+            EXPECT_FALSE(db::ownStudioHolds());
+            EXPECT_EQ(studio.openTransactions(), 0);
+            writer.join();
+            EXPECT_EQ(wrote.load(), waitsForStudio);
+            const QStringList expected = [&] {
+                QStringList e;
+                if (end != End::Rollback) e << "s";
+                if (waitsForStudio) e << "w";
+                return e;
+            }();
+            EXPECT_EQ(column("SELECT fldCaption FROM clocks WHERE fldClock = 7 ORDER BY AUID"),
+                      expected);
+            run("DELETE FROM clocks WHERE fldClock = 7");
+        }
+    }
+    // A transaction that could not begin says nothing.
+    db::Transaction outside(db);
+    ASSERT_TRUE(outside.isActive());
+    db::Connection::Options o;
+    o.saysItHolds = true;
+    o.busyTimeoutMs = 10;
+    db::Connection late(QStringLiteral("late"));
+    ASSERT_TRUE(late.open(path(), o));
+    db::Transaction refused(late);
+    EXPECT_FALSE(refused.isActive());
+    EXPECT_FALSE(db::ownStudioHolds());
+    EXPECT_EQ(late.openTransactions(), 0);
 }
 
 }  // namespace brivon::test
