@@ -48,6 +48,8 @@
 #include <sys/vfs.h>
 #include <unistd.h>
 
+#include <chrono>
+
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDate>
@@ -146,6 +148,9 @@ public:
     std::int64_t frames() const { return m_frames; }
     std::int64_t dropped = 0;
     std::int64_t firstSoundFrame = -1;
+    // The wall time of the drain that found the first sound (every 20 ms): the start-up's length
+    // from its beginning to the air, disk flushes included.
+    std::chrono::steady_clock::time_point firstSoundWall{};
     bool tapMissing = false;
     // Programme milliseconds since the epoch of frame 0: the tightest of the drains' estimates
     // (the last frame a drain took was rendered at or before the clock reading after it).
@@ -169,7 +174,10 @@ private:
             const bool sound =
                 std::fabs(m_buffer[2 * i]) > kSilence || std::fabs(m_buffer[2 * i + 1]) > kSilence;
             if (sound) {
-                if (firstSoundFrame < 0) firstSoundFrame = m_frames;
+                if (firstSoundFrame < 0) {
+                    firstSoundFrame = m_frames;
+                    firstSoundWall = std::chrono::steady_clock::now();
+                }
                 endSilence(m_frames);
             } else if (firstSoundFrame >= 0 && m_quietStart < 0) {
                 m_quietStart = m_frames;
@@ -1250,6 +1258,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<StudioWatch> watch;
     qint64 startMs = 0, endMs = 0;
     QElapsedTimer wall;
+    std::chrono::steady_clock::time_point startUpBegan{};
     QString startFailure;
     QMap<QString, int> problems, logLines;
     // The category logs by folder, and the custom song log (-1: off).
@@ -1345,6 +1354,7 @@ int main(int argc, char** argv) {
 
     QTimer::singleShot(0, &app, [&] {
         wall.start();
+        startUpBegan = std::chrono::steady_clock::now();
         Main();
         if (ProgramEnded()) {
             startFailure = QStringLiteral("the start-up ended the program");
@@ -1539,6 +1549,9 @@ int main(int argc, char** argv) {
             "%.2f s\n",
             double(output.frames()) / kRate, (long long)output.dropped,
             double(output.firstSoundFrame) / kRate);
+        if (output.firstSoundFrame >= 0)
+            std::printf("first sound %.2f s (wall) after the start-up began\n",
+                        std::chrono::duration<double>(output.firstSoundWall - startUpBegan).count());
         // Silences, each excused when it falls in an empty stretch of the running order.
         auto inEmpty = [&](double fromMs, double toMs) {
             for (const Period& p : watch->emptyPeriods)
