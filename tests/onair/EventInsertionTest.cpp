@@ -1,9 +1,15 @@
 // The insertion of due events: the walk over the coming-events list, a commercial break (a double
 // of the break assembly over real spot rows), a stored playlist, a forced clock (a double of the
 // music scheduler), and the schedule tick that puts timed playlists into the decks by itself.
+#include <sqlite3.h>
+
+#include <QScopeGuard>
 #include <QSet>
+#include <QThread>
+#include <atomic>
 
 #include "OnAirFixture.h"
+#include "data/AirWriter.h"
 #include "onair/engine/StudioEvents.h"
 #include "platform/Clock.h"
 
@@ -273,6 +279,63 @@ TEST_F(EventInsertionTest, RebroadcastsLiveAssistAndResultCodes) {
     EXPECT_EQ(events->InsertEventIfNeeded(Clock::nowOle(), 0), 0);
     EXPECT_EQ(started, 1);
     EXPECT_TRUE(events->NextEvents.isEmpty());
+}
+
+// With the air's writer running, the break's inserted mark is the writer's: the studio's thread
+// commits nothing for it, and until the writer has written it (here it is busy with a file
+// first) a clearing or a rebuild of the coming events keeps the break's row as the
+// inserted one it is.
+TEST_F(EventInsertionTest, TheInsertedMarkIsWrittenByTheAirsWriterAndHoldsMeanwhile) {
+    FixedClock clock(2011, 5, 3, 10, 29, 0);
+    engine->StudioMode = kLiveAssist;
+    fillDecks(1, 2);
+    const OleDate breakTime = OleDate::fromParts(2011, 5, 3, 10, 30);
+    withBreak({spotFile("S1", "spot.wav"), spotFile("S2", "spot.wav")}, breakTime);
+    const double day = OleDate::fromParts(2011, 5, 3).value();
+    insert("Com_BreakInsertionInfo", {{"AUID", 1532}, {"fldComBreakID", 17}, {"fldComBreakDate", day}});
+    // Another instance of the same day, not in the decks: the clearing takes it as before.
+    insert("Com_BreakInsertionInfo", {{"AUID", 1533}, {"fldComBreakID", 18}, {"fldComBreakDate", day}});
+
+    AirWriter::start();
+    // The writer is kept busy with a file until released: the mark waits behind it.
+    std::atomic<bool> release{false};
+    AirWriter::postFile("test", [&release](QString&) {
+        while (!release) QThread::msleep(5);
+        return true;
+    });
+    int commits = 0;
+    sqlite3_commit_hook(
+        MainConnection().handle(),
+        [](void* n) {
+            ++*static_cast<int*>(n);
+            return 0;
+        },
+        &commits);
+    const auto stop = qScopeGuard([&] {
+        sqlite3_commit_hook(MainConnection().handle(), nullptr, nullptr);
+        release = true;
+        AirWriter::stop();
+    });
+
+    events->InsertSpotsList(17, breakTime, 3, 1532);
+    EXPECT_EQ(deckTitles(3, 4), QStringList({"S1", "S2"}));
+    EXPECT_EQ(debugLines().filter("UPDATE SPOTS RECORDSET TO INSERTED 1").size(), 1);
+    EXPECT_EQ(commits, 0);
+    EXPECT_EQ(count("SELECT COALESCE(fldInserted, 0) FROM Com_BreakInsertionInfo WHERE AUID = 1532"),
+              0)
+        << "the writer is busy";
+
+    events->ClearAllEvents();
+    events->CheckPendingEvent();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Com_BreakInsertionInfo WHERE AUID = 1532"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Com_BreakInsertionInfo WHERE AUID = 1533"), 0);
+
+    release = true;
+    ASSERT_TRUE(AirWriter::drain(10000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(count("SELECT fldInserted FROM Com_BreakInsertionInfo WHERE AUID = 1532"), -1);
+    events->ClearAllEvents();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Com_BreakInsertionInfo WHERE AUID = 1532"), 1);
 }
 
 TEST_F(EventInsertionTest, CommercialBreakLinksLabelsAndMarks) {

@@ -161,7 +161,7 @@ void StudioEvents::dropUnlistedRows() {
     skipOnError(kAt, [&] {
         run(QStringLiteral("DELETE FROM Com_BreakInsertionInfo WHERE COALESCE(fldInserted, 0) = "
                            "0 AND COALESCE(fldCanceled, 0) = 0") +
-            notAmong("AUID", m_listedBreakRows));
+            notAmong("AUID", m_listedBreakRows | *m_markedRows));
     });
     skipOnError(kAt, [&] {
         run(QStringLiteral("DELETE FROM tblForceClocks_InsertionInfo WHERE COALESCE(fldFCInserted, "
@@ -174,9 +174,9 @@ void StudioEvents::clearAll() {
     const char* kAt = "frmStudio.ClearAllEvents ";
     SaveDEBUG(QStringLiteral("CLEAR ALL EVENTS CALLED"));
     skipOnError(kAt, [&] {
-        run(
-            QStringLiteral("DELETE FROM Com_BreakInsertionInfo WHERE COALESCE(fldInserted, 0) = 0 "
-                           "AND COALESCE(fldCanceled, 0) = 0"));
+        run(QStringLiteral("DELETE FROM Com_BreakInsertionInfo WHERE COALESCE(fldInserted, 0) = 0 "
+                           "AND COALESCE(fldCanceled, 0) = 0") +
+            notAmong("AUID", *m_markedRows));
     });
     skipOnError(kAt, [&] {
         run(
@@ -223,7 +223,7 @@ void StudioEvents::listBreaks(OleDate now, OleDate windowEnd) {
             qint64 kept = 0;
             QVariant keptDate;
             if (!pendingRow(known, QStringLiteral("AUID"), QStringLiteral("fldComBreakDate"),
-                            m_listedBreakRows, kept, keptDate))
+                            m_listedBreakRows | *m_markedRows, kept, keptDate))
                 return;
             OleDate onAir = instance;
             bool startImmediately = false;

@@ -6,7 +6,8 @@
 //
 // Thread rules: user-interface thread only, like the engine whose timers it holds during a
 // rebuild. A rebuild or a clearing asked for while a rebuild is running runs once that rebuild
-// has ended, never inside it.
+// has ended, never inside it. The mark of a break put into the decks is written by the air's
+// writer; until it is, the rows it marks count as inserted here (m_markedRows).
 
 #include <QSet>
 #include <QStandardItemModel>
@@ -15,6 +16,7 @@
 #include <QVariant>
 #include <QVariantList>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -165,6 +167,12 @@ private:
     // The rows of breaks and forced clocks the rebuild in progress listed.
     QSet<qint64> m_listedBreakRows;
     QSet<qint64> m_listedForcedClockRows;
+    // The rows of breaks whose inserted mark the air's writer has not written yet. Shared with
+    // the writer's answer, which may come after this object has gone.
+    std::shared_ptr<QSet<qint64>> m_markedRows = std::make_shared<QSet<qint64>>();
+    // The instance's rows marked inserted: by the air's writer when it runs and nothing else is
+    // being written on this thread's transaction, else at once. Returns how many rows.
+    int markInserted(qint32 reference, OleDate day);
 };
 
 }  // namespace brivon::onair

@@ -11,6 +11,7 @@
 #include "core/LoggingModuleStudio.h"
 #include "core/Properties.h"
 #include "core/StringManipulation.h"
+#include "data/AirWriter.h"
 #include "data/Connections.h"
 #include "onair/engine/EventSql.h"
 #include "onair/engine/OnAirServices.h"
@@ -484,12 +485,7 @@ void StudioEvents::InsertSpotsList(const QVariant& BreakReference, OleDate PlayD
     }
     closeUpReserved(first, n);
 
-    db::Query mark(MainConnection());
-    run(mark,
-        QStringLiteral("UPDATE Com_BreakInsertionInfo SET fldInserted = -1 WHERE "
-                       "fldComBreakID = :b AND fldComBreakDate = :d"),
-        {{QStringLiteral(":b"), reference}, {QStringLiteral(":d"), dayOf(PlayDate)}});
-    const int marked = mark.rowsAffected();
+    const int marked = markInserted(reference, dayOf(PlayDate));
     SaveDEBUG(QStringLiteral("UPDATE SPOTS RECORDSET TO INSERTED %1").arg(marked));
     if (e.StudioMode == kAutomation && marked != 0)
         e.SetProperTime(QVariant::fromValue(breakStart), QVariant(), startImmediately);
@@ -497,6 +493,48 @@ void StudioEvents::InsertSpotsList(const QVariant& BreakReference, OleDate PlayD
         e.detectSweepersBeforeSpotsSeam();
     else
         noteAbsent(kEventScheduler);
+}
+
+int StudioEvents::markInserted(qint32 reference, OleDate day) {
+    const db::Fields instance{{QStringLiteral(":b"), reference}, {QStringLiteral(":d"), day}};
+    // Inside a transaction of this thread (the automation start's) the mark is one more write
+    // of it; without the writer it is written here.
+    if (!AirWriter::running() || MainConnection().inTransaction()) {
+        db::Query mark(MainConnection());
+        run(mark,
+            QStringLiteral("UPDATE Com_BreakInsertionInfo SET fldInserted = -1 WHERE "
+                           "fldComBreakID = :b AND fldComBreakDate = :d"),
+            instance);
+        return mark.rowsAffected();
+    }
+    // The break is in the decks already: the mark's flush is the writer's, and until it is made
+    // the rebuilds and clearings here take its rows as inserted.
+    db::Query rows(MainConnection());
+    run(rows,
+        QStringLiteral("SELECT AUID FROM Com_BreakInsertionInfo WHERE fldComBreakID = :b AND "
+                       "fldComBreakDate = :d"),
+        instance);
+    QList<qint64> ids;
+    while (rows.next()) ids << rows.integer(QStringLiteral("AUID"));
+    if (ids.isEmpty()) return 0;
+    for (const qint64 id : ids) m_markedRows->insert(id);
+    QStringList numbers;
+    for (const qint64 id : ids) numbers << QString::number(id);
+    const QString sql =
+        QStringLiteral("UPDATE Com_BreakInsertionInfo SET fldInserted = -1 WHERE AUID IN (%1)")
+            .arg(numbers.join(QLatin1Char(',')));
+    AirWriter::post(QStringLiteral("the inserted mark of break %1").arg(reference),
+                    QStringLiteral("frmStudio.InsertSpotsList "), [sql](QString& error) {
+                        db::Query q(MainConnection(), sql);
+                        if (q.exec()) return true;
+                        error = q.error();
+                        return false;
+                    });
+    AirWriter::afterWrites([marked = std::weak_ptr<QSet<qint64>>(m_markedRows), ids] {
+        if (const auto rows = marked.lock())
+            for (const qint64 id : ids) rows->remove(id);
+    });
+    return int(ids.size());
 }
 
 // ------------------------------------------------------------------------- stored playlist
