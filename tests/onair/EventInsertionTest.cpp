@@ -1,8 +1,6 @@
 // The insertion of due events: the walk over the coming-events list, a commercial break (a double
 // of the break assembly over real spot rows), a stored playlist, a forced clock (a double of the
 // music scheduler), and the schedule tick that puts timed playlists into the decks by itself.
-#include <sqlite3.h>
-
 #include <QScopeGuard>
 #include <QSet>
 #include <QThread>
@@ -303,16 +301,9 @@ TEST_F(EventInsertionTest, TheInsertedMarkIsWrittenByTheAirsWriterAndHoldsMeanwh
         while (!release) QThread::msleep(5);
         return true;
     });
-    int commits = 0;
-    sqlite3_commit_hook(
-        MainConnection().handle(),
-        [](void* n) {
-            ++*static_cast<int*>(n);
-            return 0;
-        },
-        &commits);
+    CommitWatch commits(MainConnection());
     const auto stop = qScopeGuard([&] {
-        sqlite3_commit_hook(MainConnection().handle(), nullptr, nullptr);
+        commits.end();
         release = true;
         AirWriter::stop();
     });
@@ -320,7 +311,7 @@ TEST_F(EventInsertionTest, TheInsertedMarkIsWrittenByTheAirsWriterAndHoldsMeanwh
     events->InsertSpotsList(17, breakTime, 3, 1532);
     EXPECT_EQ(deckTitles(3, 4), QStringList({"S1", "S2"}));
     EXPECT_EQ(debugLines().filter("UPDATE SPOTS RECORDSET TO INSERTED 1").size(), 1);
-    EXPECT_EQ(commits, 0);
+    EXPECT_EQ(commits.count, 0);
     EXPECT_EQ(count("SELECT COALESCE(fldInserted, 0) FROM Com_BreakInsertionInfo WHERE AUID = 1532"),
               0)
         << "the writer is busy";

@@ -3,9 +3,12 @@
 // settings store and general defaults, the "No sound" device pumped by hand with the one mixer,
 // an engine with its players bound, and the scheduling interface as a recording double.
 
+#include <sqlite3.h>
+
 #include <QCoreApplication>
 #include <QDirIterator>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -23,6 +26,37 @@
 #include "support/GeneratedAudio.h"
 
 namespace brivon::test {
+
+// The commits of a connection while it lives (on the studio's connection each one is a flush of
+// the studio's thread), with `atCommit` called at each.
+class CommitWatch {
+public:
+    explicit CommitWatch(db::Connection& connection, std::function<void()> atCommit = {})
+        : m_handle(connection.handle()), m_atCommit(std::move(atCommit)) {
+        sqlite3_commit_hook(m_handle, &CommitWatch::seen, this);
+    }
+    ~CommitWatch() { end(); }
+    CommitWatch(const CommitWatch&) = delete;
+    CommitWatch& operator=(const CommitWatch&) = delete;
+    // Stops counting (before the connection closes).
+    void end() {
+        if (m_handle) sqlite3_commit_hook(m_handle, nullptr, nullptr);
+        m_handle = nullptr;
+    }
+    // The connection has closed, and its hook with it.
+    void forget() { m_handle = nullptr; }
+    int count = 0;
+
+private:
+    static int seen(void* self) {
+        auto* w = static_cast<CommitWatch*>(self);
+        ++w->count;
+        if (w->m_atCommit) w->m_atCommit();
+        return 0;
+    }
+    sqlite3* m_handle;
+    std::function<void()> m_atCommit;
+};
 
 // A view that records what the engine showed.
 struct RecordingView : onair::StudioView {

@@ -415,33 +415,25 @@ TEST_F(RefillTest, TheRefillsWritesAreMadeByTheAirsWriter) {
     GenProperties.AutoPut = 3;
     engine->LastDeckBox = 0;
     AirWriter::start();
-    // The commits of the studio's own connection: each one is a flush on this thread.
-    int commits = 0;
-    sqlite3_commit_hook(
-        MainConnection().handle(),
-        [](void* n) {
-            ++*static_cast<int*>(n);
-            return 0;
-        },
-        &commits);
-    const auto stop = qScopeGuard([] {
-        sqlite3_commit_hook(MainConnection().handle(), nullptr, nullptr);
+    CommitWatch commits(MainConnection());
+    const auto stop = qScopeGuard([&] {
+        commits.end();
         AirWriter::stop();
     });
 
     engine->AUTO_FillDecks("test");
     EXPECT_EQ(filledDecks(), 4);
     EXPECT_FALSE(MainConnection().inTransaction());
-    EXPECT_EQ(commits, 0);
+    EXPECT_EQ(commits.count, 0);
     ASSERT_TRUE(AirWriter::drain(10000));
     EXPECT_EQ(starred(), 4) << "the writer made the blockings";
 
     resetEngine();
     exec("UPDATE snDatabase SET fldTitle = REPLACE(fldTitle, '*', '')");
-    commits = 0;
+    commits.count = 0;
     addRow = true;
     engine->AUTO_FillDecks("test");
-    EXPECT_EQ(commits, 1);
+    EXPECT_EQ(commits.count, 1);
     EXPECT_EQ(starred(), 4) << "committed here, at once";
     EXPECT_FALSE(MainConnection().inTransaction());
 }

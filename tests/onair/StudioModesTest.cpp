@@ -1,10 +1,7 @@
 // The studio modes and the playout helpers: automation that starts the air by itself, the
 // rebroadcast modes with and without a rebroadcaster, the stop at program end, the position bar,
 // the jingle behind a break, the sweepers before a break and the studio timers.
-#include <sqlite3.h>
-
 #include <QElapsedTimer>
-#include <QScopeGuard>
 #include <QThread>
 
 #include "OnAirFixture.h"
@@ -111,22 +108,11 @@ TEST_F(StudioModesTest, TheStartsWritesLandOnceItsFirstItemSoundsOrWhenNoneComes
             return q.exec() && q.next() && q.value(0).toInt() == 1;
         };
         // Whether an item was on air when the studio's connection committed.
-        struct Commit {
-            StudioEngine* engine;
-            int count = 0;
-            bool onAir = false;
-        } commit{engine.get()};
-        sqlite3_commit_hook(
-            MainConnection().handle(),
-            [](void* c) {
-                auto* seen = static_cast<Commit*>(c);
-                ++seen->count;
-                seen->onAir = seen->engine && seen->engine->anyStudioPlayerPlaying();
-                return 0;
-            },
-            &commit);
-        const auto unhook = qScopeGuard(
-            [] { sqlite3_commit_hook(MainConnection().handle(), nullptr, nullptr); });
+        bool onAirAtCommit = false;
+        StudioEngine* watched = engine.get();
+        auto commit = std::make_unique<CommitWatch>(MainConnection(), [&] {
+            onAirAtCommit = watched && watched->anyStudioPlayerPlaying();
+        });
 
         auto writes = std::make_unique<db::Transaction>(MainConnection());
         ASSERT_TRUE(writes->isActive());
@@ -134,7 +120,7 @@ TEST_F(StudioModesTest, TheStartsWritesLandOnceItsFirstItemSoundsOrWhenNoneComes
         engine->StudioMode = kAutomation;
         engine->holdStartWrites(std::move(writes), "test");
         EXPECT_FALSE(landed());
-        EXPECT_EQ(commit.count, 0);
+        EXPECT_EQ(commit->count, 0);
 
         QElapsedTimer waited;
         waited.start();
@@ -145,7 +131,7 @@ TEST_F(StudioModesTest, TheStartsWritesLandOnceItsFirstItemSoundsOrWhenNoneComes
                     engine->tmrSequenceMusic_Timer();
                 }
                 ASSERT_EQ(engine->Decks().text(Title, 0), "First");
-                EXPECT_TRUE(commit.onAir) << "the first item sounded before the commit";
+                EXPECT_TRUE(onAirAtCommit) << "the first item sounded before the commit";
                 break;
             case Then::NothingToPlay:
                 // Only "it does not hang": the start waits a few seconds for a switch.
@@ -155,24 +141,25 @@ TEST_F(StudioModesTest, TheStartsWritesLandOnceItsFirstItemSoundsOrWhenNoneComes
                 }
                 break;
             case Then::EngineEnds:
-                commit.engine = nullptr;
+                watched = nullptr;
                 modes.reset();
                 events.reset();
                 engine.reset();
                 break;
             case Then::DatabaseCloses: {
                 const QString file = MainConnection().path();
-                sqlite3_commit_hook(MainConnection().handle(), nullptr, nullptr);
+                const int before = commit->count;
                 ASSERT_TRUE(MainConnection().close());
+                EXPECT_EQ(commit->count, before + 1);
+                commit->forget();
                 EXPECT_TRUE(landed());
                 ASSERT_TRUE(MainConnection().open(file, uiConnectionOptions()));
-                commit.count = 1;
                 EXPECT_FALSE(engine->holdsStartWrites());
                 break;
             }
         }
         EXPECT_TRUE(landed());
-        EXPECT_EQ(commit.count, 1);
+        EXPECT_EQ(commit->count, 1);
         EXPECT_FALSE(MainConnection().inTransaction());
         EXPECT_FALSE(db::ownStudioHolds());
         if (!engine) resetEngine();
