@@ -1550,8 +1550,9 @@ int main(int argc, char** argv) {
             double(output.frames()) / kRate, (long long)output.dropped,
             double(output.firstSoundFrame) / kRate);
         if (output.firstSoundFrame >= 0)
-            std::printf("first sound %.2f s (wall) after the start-up began\n",
-                        std::chrono::duration<double>(output.firstSoundWall - startUpBegan).count());
+            std::printf(
+                "first sound %.2f s (wall) after the start-up began\n",
+                std::chrono::duration<double>(output.firstSoundWall - startUpBegan).count());
         // Silences, each excused when it falls in an empty stretch of the running order.
         auto inEmpty = [&](double fromMs, double toMs) {
             for (const Period& p : watch->emptyPeriods)

@@ -290,9 +290,11 @@ TEST_F(EventInsertionTest, TheInsertedMarkIsWrittenByTheAirsWriterAndHoldsMeanwh
     const OleDate breakTime = OleDate::fromParts(2011, 5, 3, 10, 30);
     withBreak({spotFile("S1", "spot.wav"), spotFile("S2", "spot.wav")}, breakTime);
     const double day = OleDate::fromParts(2011, 5, 3).value();
-    insert("Com_BreakInsertionInfo", {{"AUID", 1532}, {"fldComBreakID", 17}, {"fldComBreakDate", day}});
+    insert("Com_BreakInsertionInfo",
+           {{"AUID", 1532}, {"fldComBreakID", 17}, {"fldComBreakDate", day}});
     // Another instance of the same day, not in the decks: the clearing takes it as before.
-    insert("Com_BreakInsertionInfo", {{"AUID", 1533}, {"fldComBreakID", 18}, {"fldComBreakDate", day}});
+    insert("Com_BreakInsertionInfo",
+           {{"AUID", 1533}, {"fldComBreakID", 18}, {"fldComBreakDate", day}});
 
     AirWriter::start();
     // The writer is kept busy with a file until released: the mark waits behind it.
@@ -312,8 +314,8 @@ TEST_F(EventInsertionTest, TheInsertedMarkIsWrittenByTheAirsWriterAndHoldsMeanwh
     EXPECT_EQ(deckTitles(3, 4), QStringList({"S1", "S2"}));
     EXPECT_EQ(debugLines().filter("UPDATE SPOTS RECORDSET TO INSERTED 1").size(), 1);
     EXPECT_EQ(commits.count, 0);
-    EXPECT_EQ(count("SELECT COALESCE(fldInserted, 0) FROM Com_BreakInsertionInfo WHERE AUID = 1532"),
-              0)
+    EXPECT_EQ(
+        count("SELECT COALESCE(fldInserted, 0) FROM Com_BreakInsertionInfo WHERE AUID = 1532"), 0)
         << "the writer is busy";
 
     events->ClearAllEvents();

@@ -261,8 +261,8 @@ public:
     void Broadcast(bool QuickFade, const QString& Source);
     // The automation start's writes, open in `writes`: committed once the next switch has put
     // its item on air, so that the first sound waits for no flush; at the latest a few seconds
-    // later when no switch comes, or as the engine or the connection ends. Until then the studio's writes join
-    // them. A commit that fails is reported at `location`.
+    // later when no switch comes, or as the engine or the connection ends. Until then the
+    // studio's writes join them. A commit that fails is reported at `location`.
     void holdStartWrites(std::unique_ptr<db::Transaction> writes, const char* location);
     void commitStartWrites();
     bool holdsStartWrites() const { return m_startWrites != nullptr; }

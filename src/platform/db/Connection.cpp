@@ -1,7 +1,5 @@
 #include "platform/db/Connection.h"
 
-#include <utility>
-
 #include <sqlite3.h>
 
 #include <QElapsedTimer>
@@ -12,6 +10,7 @@
 #include <QSqlQuery>
 #include <QVariant>
 #include <atomic>
+#include <utility>
 
 #include "platform/db/TextCompare.h"
 

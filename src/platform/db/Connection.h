@@ -110,7 +110,9 @@ public:
     int openTransactions() const { return m_openTransactions; }
     // Runs once as the next close() begins, then is forgotten: a transaction kept open across
     // events is committed before its file goes.
-    void setBeforeClose(std::function<void()> beforeClose) { m_beforeClose = std::move(beforeClose); }
+    void setBeforeClose(std::function<void()> beforeClose) {
+        m_beforeClose = std::move(beforeClose);
+    }
     // Kept by Transaction as it begins and ends.
     void noteTransaction(bool opened) { m_openTransactions += opened ? 1 : -1; }
     bool saysItHolds() const { return m_saysItHolds; }
