@@ -148,9 +148,11 @@ public:
     std::int64_t frames() const { return m_frames; }
     std::int64_t dropped = 0;
     std::int64_t firstSoundFrame = -1;
-    // The wall time of the drain that found the first sound (every 20 ms): the start-up's length
-    // from its beginning to the air, disk flushes included.
+    // The wall time of the first sound: the start-up's length from its beginning to the air,
+    // disk flushes included. The watch starts after the start-up has returned, so the moment is
+    // reckoned back from the drain that found it, by the frames rendered after it.
     std::chrono::steady_clock::time_point firstSoundWall{};
+    double speed = 1;
     bool tapMissing = false;
     // Programme milliseconds since the epoch of frame 0: the tightest of the drains' estimates
     // (the last frame a drain took was rendered at or before the clock reading after it).
@@ -176,7 +178,9 @@ private:
             if (sound) {
                 if (firstSoundFrame < 0) {
                     firstSoundFrame = m_frames;
-                    firstSoundWall = std::chrono::steady_clock::now();
+                    const double afterS = double(n - i) / kRate / speed;
+                    firstSoundWall = std::chrono::steady_clock::now() -
+                                     std::chrono::microseconds(std::llround(afterS * 1e6));
                 }
                 endSilence(m_frames);
             } else if (firstSoundFrame >= 0 && m_quietStart < 0) {
@@ -1497,6 +1501,7 @@ int main(int argc, char** argv) {
         sound::setUnderrunJournal(true);
         runStartUs = sound::steadyMicros();
         machineLoad.start();
+        output.speed = speed;
         output.start();
         watch = std::make_unique<StudioWatch>(engine);
         watch->stallMs = std::max(0, parser.value("stall-ms").toInt());
