@@ -87,6 +87,7 @@
 #include "core/MessageBoxes.h"
 #include "core/ProgramEnd.h"
 #include "core/Properties.h"
+#include "data/AirWriter.h"
 #include "data/Connections.h"
 #include "onair/engine/AsPlayed.h"
 #include "onair/engine/OnAirInstall.h"
@@ -1308,6 +1309,11 @@ int main(int argc, char** argv) {
             if (!w.isValid()) w.start();
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         }
+        // The rows and the marker's counts of the last items are the air's writer's: counted once
+        // it has made them (a writer held longer is said, and what it kept is then missed).
+        if (!AirWriter::drain(10000))
+            std::printf("the air's writer still held %d write(s) when the rows were counted\n",
+                        AirWriter::pending());
         // The last switch's notes in the marker, and the numbers the output wrote up to now.
         watch->witness.finish();
         endOle = OleDate::fromDateTime(QDateTime::fromMSecsSinceEpoch(endMs)).value();
