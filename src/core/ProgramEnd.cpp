@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "core/Properties.h"
+#include "platform/settings/SettingsStore.h"
 
 namespace brivon {
 
@@ -18,6 +19,8 @@ bool g_ended = false;
 
 void EndProgramNow(int exitCode) {
     g_ended = true;
+    // An end inside the start-up keeps the settings it changed (they are written as it ends).
+    SettingsBatch::writeOpen();
     // A save made on the way out still leaves its good copies.
     DrainGoodCopies(5000);
     if (g_handler) {

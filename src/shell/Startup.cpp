@@ -28,6 +28,7 @@
 #include "platform/CodePage.h"
 #include "platform/DateFormat.h"
 #include "platform/StoredPath.h"
+#include "platform/settings/SettingsStore.h"
 #include "platform/db/Query.h"
 #include "shell/RunMarker.h"
 #include "shell/StartupServices.h"
@@ -222,6 +223,10 @@ void runMain() {
     // 2, 3. The good copies of the properties leave this thread from the first save on.
     KeepGoodCopiesInBackground();
     SetRegistryRoots();
+    // What the start-up changes in the settings store (a first start's defaults, the language
+    // pack's font, the log folders' fixes) goes to disk in one write as it ends, after the first
+    // sound: each write is two flushes of this thread.
+    SettingsBatch startUpSettings;
     ConnectLocal();
     if (ProgramEnded()) return;
 
@@ -397,6 +402,13 @@ void runMain() {
         if (!s.studioWindowLoaded || !s.studioWindowLoaded()) {
             if (frmWait_Alone::loaded()) frmWait_Alone::instance()->hide();
         }
+    });
+    guarded(kMain, [&startUpSettings] {
+        if (!startUpSettings.write())
+            throw std::runtime_error(
+                QStringLiteral("Cannot write the settings store %1")
+                    .arg(QDir::toNativeSeparators(SettingsStore::filePath()))
+                    .toStdString());
     });
 }
 

@@ -75,10 +75,11 @@ TEST(SlowDiskAir, NoSilenceAtAnySwitchAndEveryLogExactOnADiskSlowToFlush) {
 // The start-up on a disk slow to flush: every fsync and fdatasync of the studio's process takes
 // 300 ms more of the wall, and each one the studio's thread makes before the first sound delays
 // it by as much. The settings are written once per save, not once per value (65 flushes came
-// before the first sound then), the good copies of the properties on a thread of their own, and
-// the automation start's events and first refill in one commit made after its first switch: no
-// commit of the station's file comes before the first sound, only the first start's two writes
-// of the settings store (4 flushes; the goal is none).
+// before the first sound then), and a first start's saves in one write as the start-up ends; the
+// good copies of the properties on a thread of their own, and the automation start's events and
+// first refill in one commit made after its first switch: no commit of the station's file and
+// no write of the settings store come before the first sound, only the instant palette's first
+// presets file (one flush; the goal is none).
 TEST(SlowDiskAir, TheFirstSoundWaitsForFewFlushesOfTheStudiosThread) {
     if (!env("BRIVON_ASPLAYED_CHILD").isEmpty()) runStudio();
 
@@ -99,7 +100,7 @@ TEST(SlowDiskAir, TheFirstSoundWaitsForFewFlushesOfTheStudiosThread) {
     const auto [ms, flushes] = station.firstSound();
     QFile log(syncs);
     const QString made = log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : "";
-    EXPECT_LE(flushes, 6) << "flushes of the studio's thread before the first sound:\n"
+    EXPECT_LE(flushes, 2) << "flushes of the studio's thread before the first sound:\n"
                            << made.toStdString();
     station.kill();
     std::printf(

@@ -25,6 +25,7 @@
 #include "data/Connections.h"
 #include "platform/Clock.h"
 #include "platform/db/Query.h"
+#include "platform/settings/SettingsStore.h"
 #include "shell/RunMarker.h"
 #include "shell/Startup.h"
 #include "shell/StartupServices.h"
@@ -598,6 +599,43 @@ TEST_F(StartupTest, TooSmallScreenEndsTheStartUp) {
               "Your screen resolution (800x600) is too low for Brivon to run. Your resolution must "
               "be 1024x768 or higher.\r\nBrivon will not start-up");
     EXPECT_FALSE(MainConnection().isOpen());
+}
+
+// What the start-up changes in the settings store reaches the disk in one write as it ends, after
+// the automation start has put the first item on air; the start-up reads its own changes
+// meanwhile, and an end inside it (a refused screen) keeps them.
+TEST_F(StartupTest, TheStartUpWritesTheSettingsStoreOnceAsItEnds) {
+    presetGeneral([](GeneralPropertiesRecord& g) { g.StartMode = 0; });
+    test::TestEnvironment::clearSettings();
+    const QString store = SettingsStore::filePath();
+    auto onDisk = [&] { return fileText(store).contains("AUTOSTART"); };
+    auto readHere = [] {
+        return ProgramSettings::getSetting("BRIVON STARTUP", "MAIN", "AUTOSTART", "absent");
+    };
+    QString atStartHere;
+    bool atStartOnDisk = true;
+    startupServices().startAutoNow = [&] {
+        atStartHere = readHere();
+        atStartOnDisk = onDisk();
+    };
+    Main();
+    EXPECT_EQ(ends, 0);
+    EXPECT_EQ(atStartHere.toStdString(), QString::number(AutoStart).toStdString());
+    EXPECT_FALSE(atStartOnDisk) << "the settings reached the disk before the automation start";
+    EXPECT_TRUE(onDisk()) << fileText(store).toStdString();
+
+    closeAllConnections();
+    test::TestEnvironment::clearSettings();
+    ResetProgramEnded();
+    setScreenProbe([] { return ScreenInfo{QSize(800, 600), 96}; });
+    bool atEndOnDisk = false;
+    setProgramEndHandler([&](int) {
+        atEndOnDisk = onDisk();
+        ++ends;
+    });
+    Main();
+    EXPECT_EQ(ends, 1);
+    EXPECT_TRUE(atEndOnDisk) << "an end inside the start-up lost its settings";
 }
 
 TEST_F(StartupTest, PurgeLeavesTheConfiguredMonthsOfSongHistory) {

@@ -1,5 +1,6 @@
 #include "platform/settings/SettingsStore.h"
 
+#include <QEvent>
 #include <QHash>
 #include <QMutex>
 #include <QSettings>
@@ -88,9 +89,22 @@ QString variantText(const QVariant& v) {
     return v.toString();
 }
 
+// A batch's copy of the store: written only when the batch says so. A plain one writes itself
+// whenever the thread turns its event loop after a change (a batch spanning the start-up does).
+class BatchSettings : public QSettings {
+public:
+    using QSettings::QSettings;
+
+protected:
+    bool event(QEvent* e) override {
+        if (e->type() == QEvent::UpdateRequest) return true;
+        return QSettings::event(e);
+    }
+};
+
 // The open store of the batch open on this thread (SettingsBatch), if any.
 struct OpenBatch {
-    QSettings settings{SettingsStore::filePath(), QSettings::IniFormat};
+    BatchSettings settings{SettingsStore::filePath(), QSettings::IniFormat};
     bool changed = false;
 };
 thread_local OpenBatch* t_batch = nullptr;
@@ -266,7 +280,12 @@ SettingsBatch::~SettingsBatch() {
 }
 
 bool SettingsBatch::write() {
-    if (!m_outer || !t_batch->changed) return true;
+    if (!m_outer) return true;
+    return writeOpen();
+}
+
+bool SettingsBatch::writeOpen() {
+    if (!t_batch || !t_batch->changed) return true;
     t_batch->settings.sync();
     t_batch->changed = false;
     return t_batch->settings.status() == QSettings::NoError;

@@ -75,6 +75,9 @@ public:
     // Writes the changes now; false when the file could not be written. A joined batch leaves
     // the writing to the outer one (true).
     bool write();
+    // Writes the changes of the batch open on this thread, if any: a program that ends without
+    // unwinding (an immediate end) keeps them. True when there was nothing to write.
+    static bool writeOpen();
 
 private:
     bool m_outer = false;
