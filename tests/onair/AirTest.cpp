@@ -1160,7 +1160,8 @@ TEST_F(AirTest, AFiredArmedStartStaysOnAirWhenEventsTakeItsDeck) {
 // The studio's thread is held up (a busy database, a slow disk) from before the mix point until
 // after the next item has ended: the armed start fired on its sample and the item was heard to
 // its end, whether or not the player's own supervision let it go before the sequencer ran again.
-// The late switch logs that item once and moves on to the one after; nothing is played twice.
+// The item after it was armed behind it as it was armed, so it started at its mix point inside
+// the hold, with no gap. The late switches log both once; nothing is played twice.
 TEST_F(AirTest, AnArmedItemHeardWholeWhileTheStudioWasHeldUpIsLoggedOnceAndNotPlayedAgain) {
     // The clock's second never changes: a switch that waits for the next one waits its limit.
     FixedClock clock(2026, 5, 4, 9, 0, 0);
@@ -1228,7 +1229,9 @@ TEST_F(AirTest, AnArmedItemHeardWholeWhileTheStudioWasHeldUpIsLoggedOnceAndNotPl
         EXPECT_EQ(logFile("Music"), QStringList({"Artist a.wav - Title a.wav ( Pop )",
                                                  "Artist b.wav - Title b.wav ( Pop )",
                                                  "Artist c.wav - Title c.wav ( Pop )"}));
-        EXPECT_LT(engine->StudioPlayer(3)->CurrentPosition(), 0.1);
+        // Started at b's mix point (2.5 s), not again at its switch.
+        EXPECT_GT(engine->StudioPlayer(3)->CurrentPosition(), 0.5);
+        EXPECT_LT(longestSilence(), 0.15);
         EXPECT_TRUE(problemTitles().filter("Failed to play").isEmpty())
             << problemTitles().join('\n').toStdString();
     }

@@ -367,6 +367,10 @@ TEST_F(RefillTest, ARefillWaitsForTheNextTickWhileTheAirsWriterCommits) {
     EXPECT_EQ(debugLines().filter("the air's writer holds the database").size(), 1);
     engine->tmrSchedule_Timer();
     EXPECT_TRUE(positions.isEmpty()) << "still held at the next tick";
+    const auto putOff = debugLines().filter("the air's writer holds the database").size();
+    for (int tick = 0; tick < 3; ++tick) engine->tmrSchedule_Timer();
+    EXPECT_EQ(debugLines().filter("the air's writer holds the database").size(), putOff)
+        << "tried and put off again at every tick while the writer holds";
     EXPECT_TRUE(engine->timers.tmrSchedule.isEnabled());
 
     db::noteOwnWriterHolds(false);

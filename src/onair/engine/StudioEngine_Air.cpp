@@ -323,6 +323,10 @@ void StudioEngine::armNextDeck() {
             m_armedItem = noteStarting(Decks(), 1, Clock::nowOle().addSeconds(toMix), next);
         }
     });
+    // The item after it too, when the third player is free already: an arm made close to its
+    // mix point (a running order changed late) fires before the sequencer's next tick, and a
+    // thread held from then on would leave nothing behind a short item.
+    if (m_armedPlayer != 0) armSecondDeck();
 }
 
 void StudioEngine::followArmedStart() {

@@ -6,6 +6,7 @@
 #include "data/KeptWrites.h"
 #include "onair/engine/StudioEngine.h"
 #include "platform/Clock.h"
+#include "platform/db/Connection.h"
 #include "shell/Studio_Exclusive.h"
 
 namespace brivon::onair {
@@ -76,7 +77,10 @@ void StudioEngine::tmrSchedule_Timer() {
     });
     const QTime now = Clock::now().time();
     const int minute = now.minute();
-    if (m_refillWaitsForDatabase && minute == m_lastScheduleMinute && StudioMode == kAutomation)
+    // Only once the writer is done: the refill would put itself off again, with a debug line
+    // at every tick.
+    if (m_refillWaitsForDatabase && minute == m_lastScheduleMinute && StudioMode == kAutomation &&
+        !db::ownWriterHolds() && !m_refillWritesPending)
         step([&] { AUTO_FillDecks(QStringLiteral("Schedule Timer, database free again")); });
     if (minute != m_lastScheduleMinute) {
         m_lastScheduleMinute = minute;
