@@ -518,7 +518,11 @@ TEST_F(EventInsertionTest, ForcedClockFillsItsDecksWithoutAHole) {
     };
     fillDecks(1, 3);
     qint32 entries = 0;
+    CommitWatch commits(MainConnection());
     events->InsertForceClock(double(timeId), 2, entries, double(insertion));
+    // What the clock's choices wrote (here the problem row of position 3) and the mark: one flush.
+    EXPECT_EQ(commits.count, 1);
+    commits.end();
     EXPECT_EQ(entries, 6);
     EXPECT_EQ(positions, QList<int>({1, 2, 3, 4, 5, 6}));
     EXPECT_EQ(engine->Decks().text(File, 1), "f1.wav");
@@ -578,7 +582,15 @@ TEST_F(EventInsertionTest, TheScheduleTickPutsTimedPlaylistsIntoTheDecks) {
     EXPECT_TRUE(engine->Decks().isEmpty(1));
 
     clock.set(at(12, 5).toDateTime());
-    engine->tmrSchedule_Timer();
+    {
+        // The play time's mark, the playlist's order and its songs' rests: one flush, made with
+        // the songs in the decks; the list of coming events made again after it is the other.
+        QStringList deck1AtCommits;
+        CommitWatch commits(MainConnection(),
+                            [&] { deck1AtCommits << engine->Decks().text(Title, 1); });
+        engine->tmrSchedule_Timer();
+        EXPECT_EQ(deck1AtCommits, QStringList({"Song 1", "Song 1"}));
+    }
     EXPECT_EQ(deckTitles(1, 2), QStringList({"Song 1", "Song 2"}));
     EXPECT_EQ(engine->Decks().whole(EventLink, 1), at5);
     EXPECT_TRUE(engine->timers.tmrSchedule.isEnabled());

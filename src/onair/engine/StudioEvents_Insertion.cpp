@@ -220,6 +220,9 @@ qint32 StudioEvents::InsertEventIfNeeded(OleDate EventTime, qint32 Deck) {
 
         switch (kind) {
             case NextEventKind::TimedPlaylist: {
+                // The play time's mark, the playlist's order and its songs' rests reach the
+                // station's file in one flush of this thread.
+                db::Transaction writes(MainConnection());
                 db::Query dt(MainConnection());
                 bool found = false;
                 step([&] {
@@ -243,6 +246,11 @@ qint32 StudioEvents::InsertEventIfNeeded(OleDate EventTime, qint32 Deck) {
                                    qint32(dt.integer(QStringLiteral("fldRandom"))), false,
                                    dt.integer(QStringLiteral("AUID")));
                 });
+                if (writes.isActive() && !writes.commit())
+                    ReportError(QStringLiteral("Error: InsertEventIfNeeded: a timed playlist is "
+                                               "in the running order, but its play time could "
+                                               "not be marked inserted: ") +
+                                writes.error());
                 step([&] {
                     if (!found) noCurrentRecord();
                     e.timedPlaylistsAwaitingAir.insert(dt.integer(QStringLiteral("AUID")));
@@ -715,6 +723,8 @@ void StudioEvents::InsertForceClock(double TimeID, qint16 Deck, qint32& Count, d
     if (!room) return;
     step([&] { redraw(); });
 
+    // The choices' rests and the insertion's mark reach the station's file in one flush.
+    db::Transaction writes(MainConnection());
     int d = Deck;
     for (int k = 1; k <= Count; ++k) {
         step([&] {
@@ -761,6 +771,11 @@ void StudioEvents::InsertForceClock(double TimeID, qint16 Deck, qint32& Count, d
                 "UPDATE tblForceClocks_InsertionInfo SET fldFCInserted = -1 WHERE ID = :id"),
             {{QStringLiteral(":id"), qint64(InsertionID)}});
     });
+    if (writes.isActive() && !writes.commit())
+        ReportError(QStringLiteral("Forced clock '") + title +
+                    QStringLiteral("' is in the running order, but its choices and its mark "
+                                   "could not be written: ") +
+                    writes.error() + QStringLiteral("\r\n") + kInsertForceClock);
 }
 
 }  // namespace brivon::onair
