@@ -323,10 +323,12 @@ void StudioEngine::armNextDeck() {
             m_armedItem = noteStarting(Decks(), 1, Clock::nowOle().addSeconds(toMix), next);
         }
     });
-    // The item after it too, when the third player is free already: an arm made close to its
-    // mix point (a running order changed late) fires before the sequencer's next tick, and a
-    // thread held from then on would leave nothing behind a short item.
-    if (m_armedPlayer != 0) armSecondDeck();
+    // Asked for outside the sequencer's tick (a break or playlist going in, a fade or a cut
+    // ordered), the item after it is armed too when the third player is free: this arm may
+    // fire before the next tick, and a thread held from then on would leave nothing behind a
+    // short item. Within a switch the third player lets the item before go first; the ticks
+    // arm it after.
+    if (m_armedPlayer != 0 && !m_switching) armSecondDeck();
 }
 
 void StudioEngine::followArmedStart() {
