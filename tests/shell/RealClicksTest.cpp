@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -43,6 +44,10 @@ TEST(RealClicks, OnRealDisplay_TheFolderDialogsChoose) {
     int clicks = 0;
     bool stillOpen = false;
     whenShown<QFileDialog>([&](QFileDialog* dialog) {
+        // A failed step closes the dialog, so that the run ends instead of waiting on it.
+        const auto closeLeftOpen = qScopeGuard([dialog] {
+            if (dialog->isVisible()) dialog->reject();
+        });
         ASSERT_TRUE(waitUntilActive(dialog)) << "the folder dialog never became active";
         auto* box = dialog->findChild<QDialogButtonBox*>("buttonBox");
         ASSERT_NE(box, nullptr);
@@ -56,7 +61,6 @@ TEST(RealClicks, OnRealDisplay_TheFolderDialogsChoose) {
         while (dialog->isVisible() && !deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         stillOpen = dialog->isVisible();
-        if (stillOpen) dialog->reject();
     });
     CBrowseForFolder browser;
     browser.Init(chosen, &wizard, "Import Database", 0);

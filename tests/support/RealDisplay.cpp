@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QThread>
 #include <QWidget>
+#include <QWindow>
+#include <cstdio>
 
 namespace brivon::test {
 
@@ -170,7 +173,11 @@ bool waitUntilActive(QWidget* w, int waitMs) {
     const QDeadlineTimer deadline(waitMs);
     while (!deadline.hasExpired()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        if (w->isVisible() && w->isActiveWindow() && w->frameGeometry() != w->geometry()) {
+        // The widget's own frame is what it last heard with a move; the platform window asks
+        // the server, so a frame put round it after that counts too.
+        const bool framed = w->frameGeometry() != w->geometry() ||
+                            (w->windowHandle() && !w->windowHandle()->frameMargins().isNull());
+        if (w->isVisible() && w->isActiveWindow() && framed) {
             // The window manager's own placing settles before the pointer goes there.
             const QDeadlineTimer settle(300);
             while (!settle.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
@@ -178,6 +185,13 @@ bool waitUntilActive(QWidget* w, int waitMs) {
         }
         QThread::msleep(5);
     }
+    std::fprintf(stderr, "%s: visible %d, active %d (the active window: %s), framed %d\n",
+                 qPrintable(w->objectName()), int(w->isVisible()), int(w->isActiveWindow()),
+                 QApplication::activeWindow()
+                     ? qPrintable(QApplication::activeWindow()->objectName())
+                     : "none",
+                 int(w->frameGeometry() != w->geometry() ||
+                     (w->windowHandle() && !w->windowHandle()->frameMargins().isNull())));
     return false;
 }
 
