@@ -169,15 +169,20 @@ bool realClick(const QPoint& global) {
 
 bool realClick(const QWidget* w) { return realClick(w->mapToGlobal(w->rect().center())); }
 
+namespace {
+// The widget's own frame is what it last heard with a move; the platform window asks the server,
+// so a frame put round it after that counts too.
+bool framed(const QWidget* w) {
+    return w->frameGeometry() != w->geometry() ||
+           (w->windowHandle() && !w->windowHandle()->frameMargins().isNull());
+}
+}  // namespace
+
 bool waitUntilActive(QWidget* w, int waitMs) {
     const QDeadlineTimer deadline(waitMs);
     while (!deadline.hasExpired()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        // The widget's own frame is what it last heard with a move; the platform window asks
-        // the server, so a frame put round it after that counts too.
-        const bool framed = w->frameGeometry() != w->geometry() ||
-                            (w->windowHandle() && !w->windowHandle()->frameMargins().isNull());
-        if (w->isVisible() && w->isActiveWindow() && framed) {
+        if (w->isVisible() && w->isActiveWindow() && framed(w)) {
             // The window manager's own placing settles before the pointer goes there.
             const QDeadlineTimer settle(300);
             while (!settle.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
@@ -190,8 +195,7 @@ bool waitUntilActive(QWidget* w, int waitMs) {
                  QApplication::activeWindow()
                      ? qPrintable(QApplication::activeWindow()->objectName())
                      : "none",
-                 int(w->frameGeometry() != w->geometry() ||
-                     (w->windowHandle() && !w->windowHandle()->frameMargins().isNull())));
+                 int(framed(w)));
     return false;
 }
 
