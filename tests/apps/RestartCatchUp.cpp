@@ -145,12 +145,15 @@ TEST(RestartCatchUp, ATimedPlaylistCutByAKillAirsItsRestOnceAndNoSongInsideItsRe
         Station station("RestartCatchUp.ATimedPlaylist*");
         layOut(station);
         const qint64 from = QDateTime::currentMSecsSinceEpoch() / kMinute * kMinute;
-        const qint64 due = from + kMinute;
+        // The coming events take a play time only while it lies ahead: timed well after the
+        // start-up's end, which at this speed is a programme minute or more on a loaded machine.
+        const qint64 due = from + 4 * kMinute;
         const QStringList files = timeDemoHour(station, due);
         ASSERT_EQ(files.size(), 9);
 
         // 1. Killed just after the playlist's song `killedIn` began.
         ASSERT_TRUE(station.start(from, 0));
+        ASSERT_LT(station.programmeMs(), due - kMinute) << "the start-up ended too late to test";
         Heard cut;
         Station::waitFor(
             [&] {
@@ -159,7 +162,8 @@ TEST(RestartCatchUp, ATimedPlaylistCutByAKillAirsItsRestOnceAndNoSongInsideItsRe
                 return !cut.file.isEmpty() || station.heardThisRun().size() > 60;
             },
             120000);
-        ASSERT_FALSE(cut.file.isEmpty()) << "the playlist's song did not air";
+        ASSERT_FALSE(cut.file.isEmpty())
+            << "the playlist's song did not air:\n" << station.trace().toStdString();
         const qint64 at = station.programmeMs();
         station.killOnceSounded();
 
@@ -199,8 +203,9 @@ TEST(RestartCatchUp, ARestartAirsOnlyTheBreaksDueWhileTheStationWasDown) {
         int spotsAfterRestart;
     } cases[] = {
         // Started in the minute after the break's (within its own minute a start still airs it).
-        {"due before the killed run began", 90000, 90000 + 90000, 90000 + 95000, 0},
-        {"due while the station was down", -90000, -20000, 40000, 2},
+        // Each run lasts a few wall seconds before its kill: a loaded start-up can take one.
+        {"due before the killed run began", 90000, 90000 + 150000, 90000 + 155000, 0},
+        {"due while the station was down", -240000, -20000, 40000, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -214,6 +219,8 @@ TEST(RestartCatchUp, ARestartAirsOnlyTheBreaksDueWhileTheStationWasDown) {
         const qint64 breakAt = (QDateTime::currentMSecsSinceEpoch() / quarter + 1) * quarter;
 
         ASSERT_TRUE(station.start(breakAt + c.startAfterBreak, 0));
+        ASSERT_LT(station.programmeMs(), breakAt + c.killAfterBreak)
+            << "the start-up ended too late to test";
         Station::waitFor([&] { return station.programmeMs() >= breakAt + c.killAfterBreak; },
                          120000);
         station.killOnceSounded();
