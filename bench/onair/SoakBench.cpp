@@ -9,6 +9,7 @@
 //                    [--lock-every 10 --lock-seconds 30] [--logs-tmpfs 2048 --fill-every 25
 //                    --fill-minutes 5] [--stall-ms 600 --stall-at fired|mix --stall-every 1]
 //                    [--flood-every 10 --flood-datagrams 100000] [--silence-ms 1000]
+//                    [--held-ms 300]
 //
 // Faults: --lock-every holds the main database locked (BEGIN EXCLUSIVE on a connection of its
 // own, as a workstation or a backup tool would) for --lock-seconds programme seconds every so
@@ -42,7 +43,12 @@
 // is met. Ctrl-C ends the run early with the report of what ran.
 
 #include <arpa/inet.h>
+#include <dlfcn.h>
+#include <execinfo.h>
 #include <netinet/in.h>
+#include <pthread.h>
+#include <sys/syscall.h>
+#include <sys/uio.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
@@ -118,6 +124,146 @@ constexpr double kTapSeconds = 120;
 
 std::atomic<bool> g_interrupted{false};
 void onSignal(int) { g_interrupted.store(true); }
+
+// What the studio's thread waits on when it is held (--held-ms): a thread of its own watches the
+// thread's beat, and once it is older than the limit reads the kernel's view of the thread (the
+// system call it is in, with the file or path it names, and where in the kernel it sleeps) a few
+// times over the hold, and asks the thread for its own stack, which it takes as it comes back.
+// Each hold is printed as it ends, its frames as object+offset (addr2line -e object offset).
+class HoldWatch {
+public:
+    void start(int limitMs) {
+        if (limitMs <= 0) return;
+        m_limitNs = qint64(limitMs) * 1000000;
+        m_tid = pid_t(::syscall(SYS_gettid));
+        m_thread = pthread_self();
+        void* warm[4];
+        backtrace(warm, 4);  // loads the unwinder now, not inside the handler
+        struct sigaction sa {};
+        sa.sa_handler = [](int) {
+            if (s_wanted.exchange(false)) s_frameCount.store(backtrace(s_frames, kFrames));
+        };
+        sa.sa_flags = SA_RESTART;
+        sigaction(SIGURG, &sa, nullptr);
+        beat();
+        m_running = true;
+        m_watcher = std::thread([this] { run(); });
+    }
+    void beat() { m_beatNs.store(nowNs(), std::memory_order_relaxed); }
+    void stop() {
+        if (!m_running.exchange(false)) return;
+        m_watcher.join();
+    }
+    ~HoldWatch() { stop(); }
+
+private:
+    static constexpr int kFrames = 48;
+    static inline void* s_frames[kFrames];
+    static inline std::atomic<int> s_frameCount{0};
+    static inline std::atomic<bool> s_wanted{false};
+
+    static qint64 nowNs() {
+        timespec t{};
+        clock_gettime(CLOCK_MONOTONIC, &t);
+        return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+    }
+    QString proc(const char* what) const {
+        QFile f(QStringLiteral("/proc/self/task/%1/%2").arg(m_tid).arg(QLatin1String(what)));
+        return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()).trimmed()
+                                           : QString();
+    }
+    // A string the held thread passed to the kernel, read from our own memory.
+    static QString userString(quint64 address) {
+        char buf[256] = {};
+        iovec local{buf, sizeof buf - 1}, remote{reinterpret_cast<void*>(address), sizeof buf - 1};
+        if (process_vm_readv(getpid(), &local, 1, &remote, 1, 0) <= 0) return QString();
+        return QString::fromUtf8(buf);
+    }
+    // "fdatasync /path/to/file (jbd2_log_wait_commit)": the call, what it names, the sleep.
+    QString look() const {
+        const QStringList f = proc("syscall").split(' ');
+        const QString wchan = proc("wchan");
+        if (f.isEmpty() || f[0] == QLatin1String("running"))
+            return QStringLiteral("running (%1)").arg(wchan);
+        bool ok = false;
+        const int nr = f[0].toInt(&ok);
+        if (!ok) return f.join(' ');
+        auto arg = [&](int i) { return f.size() > i ? f[i].toULongLong(nullptr, 16) : 0; };
+        static const QMap<int, const char*> names{
+            {0, "read"},       {1, "write"},     {2, "open"},       {3, "close"},
+            {4, "stat"},       {5, "fstat"},     {6, "lstat"},      {7, "poll"},
+            {8, "lseek"},      {9, "mmap"},      {11, "munmap"},    {17, "pread64"},
+            {18, "pwrite64"},  {20, "writev"},   {21, "access"},    {72, "fcntl"},
+            {74, "fsync"},     {75, "fdatasync"},{76, "truncate"},  {77, "ftruncate"},
+            {82, "rename"},    {83, "mkdir"},    {87, "unlink"},    {202, "futex"},
+            {257, "openat"},   {258, "mkdirat"}, {262, "newfstatat"},{263, "unlinkat"},
+            {264, "renameat"}, {285, "fallocate"},{316, "renameat2"},{332, "statx"}};
+        QString text = QString::fromLatin1(names.value(nr, nullptr));
+        if (text.isEmpty()) text = QStringLiteral("syscall %1").arg(nr);
+        const QList<int> fdCalls{0, 1, 3, 5, 8, 17, 18, 20, 72, 74, 75, 77, 285};
+        const QList<int> pathCalls{2, 4, 6, 21, 76, 82, 83, 87};
+        const QList<int> atPathCalls{257, 258, 262, 263, 264, 316, 332};
+        if (fdCalls.contains(nr))
+            text += QLatin1Char(' ') +
+                    QFile::symLinkTarget(QStringLiteral("/proc/self/fd/%1").arg(arg(1)));
+        else if (pathCalls.contains(nr))
+            text += QLatin1Char(' ') + userString(arg(1));
+        else if (atPathCalls.contains(nr))
+            text += QLatin1Char(' ') + userString(arg(2));
+        return text + QStringLiteral(" (") + wchan + QLatin1Char(')');
+    }
+    void run() {
+        QStringList looks;
+        qint64 heldSince = 0, nextLook = 0;
+        while (m_running) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            const qint64 now = nowNs(), last = m_beatNs.load(std::memory_order_relaxed);
+            if (now - last > m_limitNs) {
+                const bool first = heldSince != last;
+                if (first) {
+                    heldSince = last;
+                    looks.clear();
+                    nextLook = 0;
+                }
+                if (now >= nextLook && looks.size() < 12) {
+                    const qint64 atMs = (now - heldSince) / 1000000;
+                    const QString l = look();
+                    if (looks.isEmpty() || !looks.last().endsWith(l))
+                        looks << QStringLiteral("%1 ms: %2").arg(atMs).arg(l);
+                    nextLook = now + 50000000;
+                }
+                if (first) {
+                    // After the first look: the handler would show as the thread running.
+                    s_frameCount = 0;
+                    s_wanted = true;
+                    pthread_kill(m_thread, SIGURG);
+                }
+            } else if (heldSince != 0) {
+                std::printf("HELD %lld ms wall at %s\n", (long long)((last - heldSince) / 1000000),
+                            qPrintable(Clock::now().toString(QStringLiteral("hh:mm:ss"))));
+                for (const QString& l : looks) std::printf("    %s\n", qPrintable(l));
+                const int n = s_frameCount.load();
+                for (int i = 0; i < n; ++i) {
+                    Dl_info info{};
+                    if (dladdr(s_frames[i], &info) && info.dli_fname)
+                        std::printf("    #%d %s+0x%lx %s\n", i, info.dli_fname,
+                                    (unsigned long)(static_cast<char*>(s_frames[i]) -
+                                                    static_cast<char*>(info.dli_fbase)),
+                                    info.dli_sname ? info.dli_sname : "");
+                }
+                std::fflush(stdout);
+                heldSince = 0;
+            }
+        }
+    }
+
+    qint64 m_limitNs = 0;
+    pid_t m_tid = 0;
+    pthread_t m_thread{};
+    std::atomic<qint64> m_beatNs{0};
+    std::atomic<bool> m_running{false};
+    std::thread m_watcher;
+};
 
 // The captured output, analysed on a thread of its own so that the studio's thread is not loaded:
 // silences, and the mapping of output frames to the programme's clock.
@@ -1148,6 +1294,10 @@ int main(int argc, char** argv) {
                       "programme second of the on-air item's mix point (fired).",
                       "moment", "fired"});
     parser.addOption({"stall-every", "Stall at every N-th such moment (1).", "n", "1"});
+    parser.addOption({"held-ms",
+                      "Print what the studio's thread waits on whenever it is held longer than "
+                      "this many wall milliseconds (0: never).",
+                      "ms", "0"});
     parser.addOption({"silence-ms",
                       "Silences from this many programme milliseconds on count and are listed "
                       "(1000).",
@@ -1257,6 +1407,7 @@ int main(int argc, char** argv) {
 
     OutputWatch output;
     MachineLoad machineLoad;
+    HoldWatch holds;
     const QString loadAtStart = MachineLoad::loadAverage();
     QString loadAtEnd;
     sound::UnderrunJournal journal;
@@ -1300,6 +1451,7 @@ int main(int argc, char** argv) {
         }
         output.stop();
         machineLoad.stop();
+        holds.stop();
         loadAtEnd = MachineLoad::loadAverage();
         journal = sound::underrunJournal();
         if (faults) faults->stop();
@@ -1516,9 +1668,11 @@ int main(int argc, char** argv) {
                                  ? StudioWatch::kStallMix
                                  : StudioWatch::kStallFired;
         watch->stallEvery = std::max(1, parser.value("stall-every").toInt());
+        holds.start(parser.value("held-ms").toInt());
         const qint64 runMs = qint64(hours * 3600 * 1000);
         qint64 nextReportMs = startMs + 3600 * 1000;
         watch->onSample = [&, runMs, nextReportMs]() mutable {
+            holds.beat();
             const qint64 now = Clock::msecsSinceEpoch();
             if (now >= nextReportMs) {
                 nextReportMs += 3600 * 1000;
