@@ -4,6 +4,7 @@
 
 #include "core/ErrorReporter.h"
 #include "core/LoggingModuleStudio.h"
+#include "data/AirWriter.h"
 #include "data/Connections.h"
 #include "data/CustomSongLog.h"
 #include "data/DatabaseRetrieval.h"
@@ -98,7 +99,13 @@ void LogSong(SongId song, const QVariant& noRds, OleDate at, const QSqlRecord& l
         });
     }
     LoggingModuleStudio::UpdateCustomSongLog(record);
-    if (s.resyncMusicData) guarded(kLogReport.suffix.mid(2), [&] { s.resyncMusicData(song); });
+    // The browser shows the song's row once the air's writer has written it: read before, it
+    // would show the last airing before this one, and its read would meet the writer's commit.
+    AirWriter::afterWrites([song] {
+        const Services& now = services();
+        if (now.resyncMusicData)
+            guarded(kLogReport.suffix.mid(2), [&] { now.resyncMusicData(song); });
+    });
 }
 
 }  // namespace brivon::Scheduler

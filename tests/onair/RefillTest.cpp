@@ -387,6 +387,20 @@ TEST_F(RefillTest, ARefillWaitsForTheNextTickWhileTheAirsWriterCommits) {
     held = true;
     engine->AUTO_FillDecks("Called by BROADCAST");
     EXPECT_EQ(filledDecks(), 4);
+
+    // The next item in place and nothing after it: put off when the next item outlasts a slow
+    // commit, filled at once when it is short (its successor is armed as it goes on air).
+    for (const double next : {30.0, 3.0}) {
+        SCOPED_TRACE(next);
+        resetEngine();
+        engine->StudioMode = kAutomation;
+        engine->LastDeckBox = 0;
+        put(0, kSong, kByHand);
+        put(1, kSong, kByHand);
+        engine->Decks().set(MixPos, 1, next);
+        engine->AUTO_FillDecks("Called by BROADCAST");
+        EXPECT_EQ(filledDecks(), next >= 10 ? 1 : 4);
+    }
     EXPECT_TRUE(problemTitles().isEmpty()) << problemTitles().join("\n").toStdString();
 }
 

@@ -1,7 +1,12 @@
 // The schedule tick with a fixed clock: the minute's duties, the nightly purge, the clock
-// refresh, re-timing while paused, the notice of waiting breaks and the sequencer's own state.
+// refresh, re-timing while paused, the notice of waiting breaks, the sequencer's own state, and
+// the wait for the air's writer.
+#include <QScopeGuard>
+#include <QThread>
+
 #include "OnAirFixture.h"
 #include "platform/Clock.h"
+#include "platform/db/Connection.h"
 
 namespace brivon::test {
 namespace {
@@ -172,6 +177,52 @@ TEST_F(ScheduleTickTest, ATickDuringASwitchWaitsForTheNext) {
     EXPECT_TRUE(engine->timers.tmrSchedule.isEnabled());
     engine->tmrSchedule_Timer();
     EXPECT_EQ(insertions, 1);
+}
+
+
+// While the air's writer holds the database (its commit on a disk slow to flush), the events'
+// insertion and the minute's duties wait for the tick that finds it done, and the minute's
+// duties run for the minute they were due in; a writer held longer than one slow commit is
+// waited for no more.
+TEST_F(ScheduleTickTest, TheEventsWaitForATickWhenTheAirsWriterIsDone) {
+    FixedClock clock(2026, 5, 4, 3, 59, 59);
+    engine->tmrSchedule_Timer();
+    ASSERT_EQ(pendingChecks, 1);
+    ASSERT_EQ(insertions, 1);
+    addHistory(QDateTime(QDate(2020, 1, 1), QTime(12, 0)));
+
+    db::noteOwnWriterHolds(true);
+    bool held = true;
+    const auto release = qScopeGuard([&] {
+        if (held) db::noteOwnWriterHolds(false);
+    });
+    clock.advanceMs(1000);  // 04:00:00, the nightly purge's minute
+    engine->tmrSchedule_Timer();
+    clock.advanceMs(60000);  // and into the next minute, still held
+    engine->tmrSchedule_Timer();
+    EXPECT_EQ(insertions, 1);
+    EXPECT_EQ(pendingChecks, 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM snMusicBroadcasts"), 1);
+    EXPECT_TRUE(engine->timers.tmrSchedule.isEnabled());
+
+    db::noteOwnWriterHolds(false);
+    held = false;
+    engine->tmrSchedule_Timer();
+    EXPECT_EQ(insertions, 2);
+    EXPECT_EQ(pendingChecks, 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM snMusicBroadcasts"), 0) << "04:00's purge was lost";
+    engine->tmrSchedule_Timer();
+    EXPECT_EQ(pendingChecks, 3) << "04:01's duties were lost";
+    EXPECT_EQ(insertions, 3);
+
+    // Held for longer than a commit takes: the tick goes on and waits for the database itself.
+    db::noteOwnWriterHolds(true);
+    held = true;
+    engine->tmrSchedule_Timer();
+    EXPECT_EQ(insertions, 3);
+    QThread::msleep(3100);
+    engine->tmrSchedule_Timer();
+    EXPECT_EQ(insertions, 4);
 }
 
 }  // namespace

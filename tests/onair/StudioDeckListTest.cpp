@@ -3,14 +3,18 @@
 // clear, hot play and the moves, cue editing on the monitor player, the analysis texts.
 #include <QFile>
 #include <QTest>
+#include <QThread>
+#include <QScopeGuard>
 
 #include "OnAirFixture.h"
 #include "core/LanguageAndColors.h"
 #include "core/Properties.h"
 #include "core/Windows.h"
+#include "data/AirWriter.h"
 #include "onair/panels/frmStudio_SongAnalysis.h"
 #include "onair/window/frmStudio.h"
 #include "platform/Clock.h"
+#include "platform/db/Connection.h"
 #include "platform/ui/EnhancedButton.h"
 #include "shell/SecurityModule.h"
 #include "shell/frmGen_ControlPanel.h"
@@ -451,6 +455,52 @@ TEST_F(StudioDeckListTest, MonitorCueEditing) {
     // A panel that takes the main area's place takes the analysis away with it.
     w.cmdInstantJingles_Click();
     EXPECT_FALSE(w.frSongAnalysis->isVisible());
+}
+
+// The summary line of the song on air is read by the air's writer: a read of the studio's thread
+// meeting the writer's commit (held here as a commit holds it) would hold the air with it. The
+// line shown is the song's on air when the answer came.
+TEST_F(StudioDeckListTest, TheSummaryOfTheSongOnAirWaitsNotForTheAirsWriter) {
+    frmStudio& w = open();
+    auto song = [&](int year) {
+        return addSong({{"fldCat1a", popId},
+                        {"fldCat1b", 0},
+                        {"fldCat1c", 0},
+                        {"fldCat2", 0},
+                        {"fldCat3", 0},
+                        {"fldYear", year}});
+    };
+    const qint64 first = song(1987), second = song(1999);
+    AirWriter::start();
+    const auto stop = qScopeGuard([] { AirWriter::stop(); });
+    db::Connection holder("commit");
+    ASSERT_TRUE(holder.open(MainConnection().path()));
+    ASSERT_TRUE(holder.exec("BEGIN EXCLUSIVE")) << holder.lastError().toStdString();
+    db::noteOwnWriterHolds(true);
+    bool held = true;
+    auto release = [&] {
+        if (!held) return;
+        held = false;
+        db::noteOwnWriterHolds(false);
+        holder.exec("COMMIT");
+    };
+    const auto releaseAtEnd = qScopeGuard(release);
+
+    engine->Decks().set(Kind, 0, qint32(kSong));
+    engine->Decks().set(RecordId, 0, double(first));
+    w.lblThisType->setText("before");
+    w.ShowAnalysisOfTop();
+    engine->Decks().set(RecordId, 0, double(second));
+    w.ShowAnalysisOfTop();
+    EXPECT_EQ(w.lblThisType->text(), "") << "read on this thread";
+    release();
+    for (int i = 0; i < 2000 && w.lblThisType->text().isEmpty(); ++i) {
+        QCoreApplication::processEvents();
+        QThread::msleep(5);
+    }
+    EXPECT_EQ(w.lblThisType->text(), "Pop | 1999 | ");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.lblThisType->text(), "Pop | 1999 | ") << "the first song's answer shown after";
 }
 
 TEST_F(StudioDeckListTest, AnalysisTexts) {

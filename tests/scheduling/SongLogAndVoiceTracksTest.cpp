@@ -1,8 +1,10 @@
 // The song broadcast log and the filing of voice-track recordings.
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 
 #include "core/Properties.h"
 #include "core/VoiceTrackHelpers.h"
@@ -149,6 +151,23 @@ TEST_F(SongLogAndVoiceTracksTest, AsPlayedRowsWhileTheDatabaseIsHeldAreWrittenWh
         if (writer) AirWriter::stop();
         takeErrors();
     }
+}
+
+// The browser shows a song's row again once the air's writer has written its airing: it shows
+// the new last airing, and its read does not meet the writer's commit.
+TEST_F(SongLogAndVoiceTracksTest, TheBrowserReadsTheSongsRowOnceItsAiringIsWritten) {
+    insert("snDatabase", {{"AUID", 620}, {"fldTitle", "Shown"}, {"fldLastBroadcast", 5}});
+    FixedClock clock(2026, 12, 17, 15, 0, 0);
+    QList<double> shown;  // the last airing each resync read
+    services().resyncMusicData = [&](qint32 s) {
+        shown << songColumn("fldLastBroadcast", s).toDouble();
+    };
+    AirWriter::start();
+    const auto stop = qScopeGuard([] { AirWriter::stop(); });
+    LogSong(620, QVariant(1));
+    ASSERT_TRUE(AirWriter::drain(20000));
+    for (int i = 0; i < 100 && shown.isEmpty(); ++i) QCoreApplication::processEvents();
+    EXPECT_EQ(shown, QList<double>{Clock::nowOle().value()});
 }
 
 // An import's change of an area is open on the studio's own connection (its events run) as a song

@@ -52,6 +52,7 @@
 // The layout state keeps its own names: WideScreen, ExtraPanelShown, LayoutDone, HotInstantCount.
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QObject>
 #include <QPointer>
@@ -578,6 +579,13 @@ private:
     // to its point: the switch waits for it, so that the mix stays on its sample.
     bool armedStartPending();
     int m_lastScheduleMinute = 100;  // the first tick runs the minute's duties
+    // A new minute's duties that wait for the air's writer, and the moment they were due.
+    bool m_minuteDutiesWaiting = false;
+    QTime m_minuteDutiesDue;
+    // The schedule's reads and writes of the database wait while the air's writer holds it, from
+    // the first tick that found it holding (wall time; invalid while it does not).
+    QElapsedTimer m_scheduleWaitsForWriter;
+    bool scheduleWaitsForWriter();
     void wireDisplayTimers();
     void markIntro(double delta, const char* where);
     bool m_intelifaderDone = false;

@@ -11,6 +11,21 @@
 
 namespace brivon::onair {
 
+namespace {
+// The longest the schedule's database work waits for the air's writer (wall): one commit on a
+// disk slow to flush; a writer held longer than that is waited for as before.
+constexpr qint64 kScheduleWaitsForWriterMs = 3000;
+}  // namespace
+
+bool StudioEngine::scheduleWaitsForWriter() {
+    if (!db::ownWriterHolds()) {
+        m_scheduleWaitsForWriter.invalidate();
+        return false;
+    }
+    if (!m_scheduleWaitsForWriter.isValid()) m_scheduleWaitsForWriter.start();
+    return m_scheduleWaitsForWriter.elapsed() < kScheduleWaitsForWriterMs;
+}
+
 void StudioEngine::tmrSchedule_Timer() {
     auto step = [](auto&& body) { skipOnError("frmStudio.tmrSchedule_Timer ", body); };
     auto& events = services().events;
@@ -39,13 +54,18 @@ void StudioEngine::tmrSchedule_Timer() {
     for (int i = 0; i < 3 && sequencerWasOn && armedStartFired() && !m_switching; ++i)
         step([&] { tmrSequenceMusic_Timer(); });
     timers.tmrSequenceMusic.setEnabled(false);
+    // The air's writer is committing what has sounded: the events' reads and writes now would
+    // wait for its flush on this thread, with the air's next arms. They wait for a tick when it
+    // is done (a tick is half a second; the items ahead are in the decks).
+    const bool writerHolds = scheduleWaitsForWriter();
     qint32 result = 0;
-    step([&] {
-        if (events.InsertEventIfNeeded)
-            result = events.InsertEventIfNeeded(Clock::nowOle(), 0);
-        else
-            noteAbsent(kEventScheduler);
-    });
+    if (!writerHolds)
+        step([&] {
+            if (events.InsertEventIfNeeded)
+                result = events.InsertEventIfNeeded(Clock::nowOle(), 0);
+            else
+                noteAbsent(kEventScheduler);
+        });
     timers.tmrSequenceMusic.setEnabled(sequencerWasOn);
     step([&] { followArmedStart(); });
 
@@ -82,11 +102,17 @@ void StudioEngine::tmrSchedule_Timer() {
     if (m_refillWaitsForDatabase && minute == m_lastScheduleMinute && StudioMode == kAutomation &&
         !db::ownWriterHolds() && !m_refillWritesPending)
         step([&] { AUTO_FillDecks(QStringLiteral("Schedule Timer, database free again")); });
-    if (minute != m_lastScheduleMinute) {
+    if (minute != m_lastScheduleMinute && !m_minuteDutiesWaiting) {
         m_lastScheduleMinute = minute;
-        if (now.hour() == 4 && minute == 0) step([&] { PurgeBroadcastHistory(); });
-        if ((RefreshClock == 1 && minute == 0) ||
-            (RefreshClock == 2 && (minute == 0 || minute == 30)))
+        m_minuteDutiesWaiting = true;
+        m_minuteDutiesDue = now;
+    }
+    if (m_minuteDutiesWaiting && !writerHolds) {
+        m_minuteDutiesWaiting = false;
+        const int dueHour = m_minuteDutiesDue.hour(), dueMinute = m_minuteDutiesDue.minute();
+        if (dueHour == 4 && dueMinute == 0) step([&] { PurgeBroadcastHistory(); });
+        if ((RefreshClock == 1 && dueMinute == 0) ||
+            (RefreshClock == 2 && (dueMinute == 0 || dueMinute == 30)))
             step([&] { ClearDecksForManual(true); });
         step([&] {
             if (events.CheckPendingEvent)

@@ -187,11 +187,24 @@ void frmStudio_SongAnalysis::fill(SongId songId) {
                                      artistCol("fldComments"));
 }
 
-QString frmStudio_SongAnalysis::summaryOf(SongId songId) {
+frmStudio_SongAnalysis::SummaryParts frmStudio_SongAnalysis::summaryPartsOf(SongId songId) {
+    SummaryParts parts;
     const Recordset song = GetSongRecord(qint32(songId));
-    if (!song.isOpen() || song.eof()) return QString();
-    return analysisSummaryLine(categoryNames(song), column(song, "fldYear"),
-                               textOf(column(song, "fldAlbum")));
+    if (!song.isOpen() || song.eof()) return parts;
+    parts.found = true;
+    parts.categoryNames = categoryNames(song);
+    parts.year = column(song, "fldYear");
+    parts.album = textOf(column(song, "fldAlbum"));
+    return parts;
+}
+
+QString frmStudio_SongAnalysis::summaryLine(const SummaryParts& parts) {
+    if (!parts.found) return QString();
+    return analysisSummaryLine(parts.categoryNames, parts.year, parts.album);
+}
+
+QString frmStudio_SongAnalysis::summaryOf(SongId songId) {
+    return summaryLine(summaryPartsOf(songId));
 }
 
 }  // namespace brivon::onair

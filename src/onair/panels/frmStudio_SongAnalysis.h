@@ -32,6 +32,16 @@ public:
     void fill(SongId songId);
     // The summary line of a song, or the empty text when its row is missing.
     static QString summaryOf(SongId songId);
+    // What the summary line is made of, read from the station's main database (MainConnection(),
+    // on any thread whose connection that is); found is false when the song's row is missing.
+    struct SummaryParts {
+        bool found = false;
+        std::array<QString, 5> categoryNames;
+        QVariant year;
+        QString album;
+    };
+    static SummaryParts summaryPartsOf(SongId songId);
+    static QString summaryLine(const SummaryParts& parts);
 
     QWidget* frSongAnalysis;
     QLabel* lblSongAnalysis;

@@ -298,6 +298,7 @@ public:
 
     // ---- Song analysis -----------------------------------------------------------------------
     void ShowAnalysisOf(SongId song);
+    // The summary line of the song on air, read by the air's writer and shown when it answers.
     void ShowAnalysisOfTop();
     void ShowInFilterList(const QString& text);
     frmStudio_SongAnalysis* songAnalysis() const { return m_analysis.get(); }
@@ -339,6 +340,10 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The song whose summary line was last asked for and not yet answered, and the one the line
+    // shows (0: none).
+    SongId m_analysisAskedFor = 0;
+    SongId m_analysisShownFor = 0;
     // Sizes a floating panel to the room beside the rows and levels it with the selected row.
     void placeBesideRow(QWidget* panel);
     void Form_Load();

@@ -3,7 +3,9 @@
 // and where it mixes. Cue edits change the deck table only; nothing is written back to the song,
 // element or commercial rows. Every point stays within the item: 0 to the file's duration.
 #include <QCoreApplication>
+#include <QPointer>
 #include <algorithm>
+#include <memory>
 
 #include "audio/bnStudioPlayer.h"
 #include "core/ErrorReporter.h"
@@ -11,6 +13,7 @@
 #include "core/ServerFile.h"
 #include "core/StringManipulation.h"
 #include "core/WindowGeometry.h"
+#include "data/AirWriter.h"
 #include "onair/engine/StudioEngine.h"
 #include "onair/window/frmStudio.h"
 #include "onair/panels/frmStudio_SongAnalysis.h"
@@ -328,10 +331,32 @@ void frmStudio::ShowAnalysisOf(SongId songId) {
 void frmStudio::ShowAnalysisOfTop() {
     DeckTable& d = m_engine.Decks();
     if (d.whole(Kind, 0) != kSong) return;
-    skipOnError(kQuiet, [&] {
-        lblThisType->clear();
-        lblThisType->setText(frmStudio_SongAnalysis::summaryOf(SongId(d.number(RecordId, 0))));
-    });
+    const SongId song(d.number(RecordId, 0));
+    if (song == m_analysisAskedFor) return;  // its answer is on its way
+    if (song != m_analysisShownFor) {
+        skipOnError(kQuiet, [&] { lblThisType->clear(); });
+        m_analysisShownFor = 0;
+    }
+    // Read by the air's writer, after the rows it was handed: the switch that shows the song has
+    // just handed it the rows of the item before, and a read of this thread meeting their commit
+    // would hold the air as long as the disk takes to flush. Shown if the song is still on air.
+    m_analysisAskedFor = song;
+    using Parts = frmStudio_SongAnalysis::SummaryParts;
+    auto parts = std::make_shared<Parts>();
+    AirWriter::ask(
+        [parts, song] {
+            skipOnError(kQuiet, [&] { *parts = frmStudio_SongAnalysis::summaryPartsOf(song); });
+            return true;
+        },
+        [this, alive = QPointer<frmStudio>(this), parts, song](bool) {
+            if (!alive) return;
+            if (m_analysisAskedFor == song) m_analysisAskedFor = 0;
+            const DeckTable& now = m_engine.Decks();
+            if (now.whole(Kind, 0) != kSong || SongId(now.number(RecordId, 0)) != song) return;
+            m_analysisShownFor = song;
+            skipOnError(kQuiet,
+                        [&] { lblThisType->setText(frmStudio_SongAnalysis::summaryLine(*parts)); });
+        });
 }
 
 void frmStudio::ShowInFilterList(const QString& text) {
