@@ -192,9 +192,14 @@ void writeAnew() {
     g_run.appended = 0;
 }
 
+// A marker grown past kRewriteAfterBytes is written anew between switches
+// (CompactRunMarkerIfDue): its rename over the old one makes the file system write the new one
+// out, and a busy disk would hold the switch that much. Past this it is written anew at once.
+constexpr qint64 kRewriteAtOnceBytes = 8 * kRewriteAfterBytes;
+
 void appendOrRewrite(const QString& line) {
     g_run.appended += line.size() + 2;
-    if (g_run.appended > kRewriteAfterBytes)
+    if (g_run.appended > kRewriteAtOnceBytes)
         writeAnew();
     else
         appendLine(line);
@@ -338,6 +343,15 @@ PreviousRun BeginRunMarker() {
     // Without a witness the items are noted as they are seen to sound, as before.
     guarded(kHere, [] { openWitness(); });
     return previous;
+}
+
+void CompactRunMarkerIfDue() {
+    if (g_run.appended <= kRewriteAfterBytes) return;
+    const bool written = skipOnError(kHere, [] {
+        if (markerKept()) writeAnew();
+    });
+    // A disk that refused it is tried again after another half megabyte, not at every tick.
+    if (!written) g_run.appended = kRewriteAfterBytes / 2;
 }
 
 void NoteTimedPlaylistAired(qint64 dateTimeId) {

@@ -65,6 +65,10 @@ struct PreviousRun {
 
 // Reads what the previous run left and begins this run's marker.
 PreviousRun BeginRunMarker();
+// Writes the marker anew, with only what is still to air or to log, once it has grown past a
+// megabyte of lines; the studio's schedule tick calls it, between switches. A marker never
+// compacted so is written anew as it reaches eight.
+void CompactRunMarkerIfDue();
 // A timed playlist's first item went on air.
 void NoteTimedPlaylistAired(qint64 dateTimeId);
 // A song was picked into the running order for `airTime`, and a song went on air.

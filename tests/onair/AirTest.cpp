@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QScopeGuard>
 #include <QTest>
 #include <QThread>
@@ -422,6 +423,24 @@ TEST_F(AirTest, AsPlayedLogLines) {
                     {{":a", breakRow}}),
               1);
     EXPECT_EQ(debugLines().filter("Music scheduling: Not Available In This Build").size(), 1);
+}
+
+// A marker grown past its size is written anew by the schedule's tick, between switches, not
+// by the note that grew it (a switch's: the rename waits for the disk to take the new file);
+// what is still to log stays in it, and a crash then leaves it.
+TEST_F(AirTest, TheRunMarkerIsWrittenAnewBetweenSwitches) {
+    FixedClock clock(2026, 5, 4, 9, 0, 0);
+    BeginRunMarker();
+    const qint64 kept = NoteItemSounded("still to log");
+    ASSERT_GT(kept, 0);
+    const QByteArray record(200, 'r');
+    for (int i = 0; i < 8000; ++i) NoteItemLogged(NoteItemSounded(record));
+    EXPECT_GT(QFileInfo(RunMarkerFile()).size(), 1024 * 1024) << "written anew by a note";
+    engine->tmrSchedule_Timer();
+    EXPECT_LT(QFileInfo(RunMarkerFile()).size(), 4096);
+    const PreviousRun previous = BeginRunMarker();
+    EXPECT_TRUE(previous.unclean);
+    EXPECT_EQ(previous.unloggedItems, QList<QByteArray>{"still to log"});
 }
 
 // A crash as a spot begins to sound, before its logs are written: the start after it writes

@@ -7,6 +7,7 @@
 #include "onair/engine/StudioEngine.h"
 #include "platform/Clock.h"
 #include "platform/db/Connection.h"
+#include "shell/RunMarker.h"
 #include "shell/Studio_Exclusive.h"
 
 namespace brivon::onair {
@@ -130,6 +131,8 @@ void StudioEngine::tmrSchedule_Timer() {
             });
         }
     }
+    // Between switches: the marker's rewrite may wait for a busy disk.
+    if (!m_preview) step([&] { CompactRunMarkerIfDue(); });
     timers.tmrSchedule.setEnabled(true);
 }
 
