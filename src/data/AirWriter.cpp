@@ -37,6 +37,7 @@ struct Job {
     QString path;                // the database it writes
     Write write;                 // database and file writes
     std::function<void()> done;  // a barrier's, run on the UI thread
+    std::shared_ptr<Mark> mark;  // a barrier's, reached on the writer's thread
     std::function<bool()> question;
     std::function<void(bool)> answer;  // run on the UI thread
 };
@@ -201,7 +202,10 @@ private:
             bool refused = false;
             QString refusal;
             if (kind == Kind::Barrier) {
-                for (Job& j : batch) onUiThread(std::move(j.done));
+                for (Job& j : batch) {
+                    if (j.mark) j.mark->reach();
+                    if (j.done) onUiThread(std::move(j.done));
+                }
                 made = batch.size();
             } else if (kind == Kind::Ask) {
                 for (Job& j : batch) {
@@ -370,6 +374,38 @@ void afterWrites(std::function<void()> done) {
     job.kind = Kind::Barrier;
     job.done = std::move(done);
     Writer::instance().push(std::move(job));
+}
+
+bool Mark::reached() const {
+    std::lock_guard lock(m_mutex);
+    return m_reached;
+}
+
+bool Mark::waitReached(int waitMs) const {
+    std::unique_lock lock(m_mutex);
+    return m_reachedNow.wait_for(lock, std::chrono::milliseconds(waitMs),
+                                 [this] { return m_reached; });
+}
+
+void Mark::reach() {
+    {
+        std::lock_guard lock(m_mutex);
+        m_reached = true;
+    }
+    m_reachedNow.notify_all();
+}
+
+std::shared_ptr<Mark> mark() {
+    auto m = std::make_shared<Mark>();
+    if (!running()) {
+        m->reach();
+        return m;
+    }
+    Job job;
+    job.kind = Kind::Barrier;
+    job.mark = m;
+    Writer::instance().push(std::move(job));
+    return m;
 }
 
 void ask(std::function<bool()> question, std::function<void(bool)> answer) {

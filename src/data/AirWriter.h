@@ -14,13 +14,16 @@
 // - What failed is reported on the UI thread (ReportError), as if the UI had written it.
 // - Inside a write, MainConnection() is the writer's own connection.
 //
-// Thread rules: start(), post(), postFile(), retry(), drain(), pending() and stop() are called
-// on the UI thread. The writes run on the writer's thread: they may use only what they carry
+// Thread rules: start(), post(), postFile(), retry(), drain(), pending(), mark() and stop() are
+// called on the UI thread; a Mark is asked on any thread. The writes run on the writer's thread: they may use only what they carry
 // and MainConnection(), never the UI's state. Until start() (tools, tests of single areas) and
 // after stop(), post() and postFile() run the write at once on the calling thread.
 
 #include <QString>
+#include <condition_variable>
 #include <functional>
+#include <memory>
+#include <mutex>
 
 namespace brivon::AirWriter {
 
@@ -49,6 +52,24 @@ void ask(std::function<bool()> question, std::function<void(bool)> answer);
 // Runs `done` on the UI thread once every write handed over before it has been made, or has
 // failed and been reported (at once when there is no writer). A kept write holds it back.
 void afterWrites(std::function<void()> done);
+
+// A place in the order of the writes, reached as afterWrites() runs its `done`, but told on the
+// writer's thread at once: what waits for the writes before it waits for those only, not for
+// the writes handed over since, nor for the UI thread's turn.
+class Mark {
+public:
+    bool reached() const;
+    // Waits at most `waitMs` wall milliseconds for it; true when it is reached.
+    bool waitReached(int waitMs) const;
+    void reach();  // the writer's, or mark()'s without a writer
+
+private:
+    mutable std::mutex m_mutex;
+    mutable std::condition_variable m_reachedNow;
+    bool m_reached = false;
+};
+// A mark behind the writes handed over so far (reached already when there is no writer).
+std::shared_ptr<Mark> mark();
 
 // Tries the kept writes again now.
 void retry();

@@ -2,7 +2,10 @@
 // live assist, the level feed, and the refill from the music schedule (a scheduler double).
 #include <sqlite3.h>
 
+#include <QElapsedTimer>
 #include <QScopeGuard>
+#include <QThread>
+#include <atomic>
 
 #include "OnAirFixture.h"
 #include "data/AirWriter.h"
@@ -454,6 +457,54 @@ TEST_F(RefillTest, TheRefillsWritesAreMadeByTheAirsWriter) {
     EXPECT_EQ(commits.count, 1);
     EXPECT_EQ(starred(), 4) << "committed here, at once";
     EXPECT_FALSE(MainConnection().inTransaction());
+}
+
+// A refill the air needs at once reads after the last refill's writes, and after those only:
+// the as-played rows handed to the writer since (here a write that takes the disk seconds) are
+// not waited for on this thread.
+TEST_F(RefillTest, ARefillTheAirNeedsWaitsOnlyForTheLastRefillsWrites) {
+    withClock();
+    QList<qint64> blockedSeen;  // how many songs each choice saw blocked
+    auto& s = onAirServices().scheduling;
+    auto chooser = s.scSelectClockTrack;
+    s.scSelectClockTrack = [&, chooser](double clock, qint16 position, OleDate t, qint32& kind,
+                                        double& id, QString& notes, double& intro,
+                                        bool forPlaylist) -> qint32 {
+        db::Query seen(MainConnection(),
+                       "SELECT COUNT(*) FROM snDatabase WHERE fldTitle LIKE '%*'");
+        blockedSeen << (seen.exec() && seen.next() ? seen.value(0).toLongLong() : -1);
+        const qint32 found = chooser(clock, position, t, kind, id, notes, intro, forPlaylist);
+        db::Query block(MainConnection(),
+                        "UPDATE snDatabase SET fldTitle = fldTitle || '*' WHERE AUID = :id");
+        EXPECT_TRUE(block.exec({{"id", qint64(id)}})) << block.error().toStdString();
+        return found;
+    };
+    engine->StudioMode = kAutomation;
+    GenProperties.AutoPut = 1;
+    engine->LastDeckBox = 0;
+    AirWriter::start();
+    std::atomic<bool> release{false};
+    const auto stop = qScopeGuard([&] {
+        release = true;
+        AirWriter::stop();
+    });
+
+    put(0, kSong, kByHand);
+    engine->AUTO_FillDecks("test");
+    ASSERT_EQ(filledDecks(), 2);
+    AirWriter::postFile("slow rows ", [&](QString&) {
+        for (int i = 0; i < 2000 && !release; ++i) QThread::msleep(5);
+        return true;
+    });
+    for (int d = 1; d <= 2; ++d) engine->Decks().clear(d);
+    blockedSeen.clear();
+    QElapsedTimer waited;
+    waited.start();
+    engine->AUTO_FillDecks("Called by BROADCAST");
+    EXPECT_LT(waited.elapsed(), 1000) << "waited for the rows handed over after the refill";
+    EXPECT_EQ(filledDecks(), 2);
+    ASSERT_FALSE(blockedSeen.isEmpty());
+    EXPECT_EQ(blockedSeen.first(), 2) << "read before the last refill's writes were made";
 }
 
 TEST_F(RefillTest, NoMusicScheduler) {

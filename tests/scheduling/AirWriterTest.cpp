@@ -61,6 +61,35 @@ TEST_F(AirWriterTest, AWriteThatFailsForItsValuesIsReportedAndTheOthersLand) {
     EXPECT_TRUE(errors[0].contains("in the broken write")) << errors[0].toStdString();
 }
 
+// A mark is reached once the writes before it are made, while a write handed over after it is
+// still being made, and before the UI thread has had a turn; without a writer it is reached
+// at once.
+TEST_F(AirWriterTest, AMarkIsReachedByTheWritesBeforeItOnly) {
+    std::atomic<bool> release{false};
+    AirWriter::postFile("first ", [&](QString&) {
+        for (int i = 0; i < 2000 && !release; ++i) QThread::msleep(5);
+        return true;
+    });
+    const auto before = AirWriter::mark();
+    EXPECT_FALSE(before->waitReached(100)) << "reached while the write before it is made";
+    release = true;
+    ASSERT_TRUE(before->waitReached(10000));
+
+    std::atomic<bool> releaseAfter{false};
+    const auto second = AirWriter::mark();
+    AirWriter::postFile("after ", [&](QString&) {
+        for (int i = 0; i < 2000 && !releaseAfter; ++i) QThread::msleep(5);
+        return true;
+    });
+    EXPECT_TRUE(second->waitReached(10000)) << "waits for a write handed over after it";
+    EXPECT_EQ(AirWriter::pending(), 1);
+    releaseAfter = true;
+    ASSERT_TRUE(AirWriter::drain(10000));
+
+    AirWriter::stop();
+    EXPECT_TRUE(AirWriter::mark()->reached());
+}
+
 // The writer holds the database for a while (a commit on a disk slow to flush): the studio's own
 // statements on a connection like the studio's wait for it and land, without opening the window
 // in which they would fail at once; another connection's hold of the same length still fails

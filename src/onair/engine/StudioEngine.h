@@ -76,6 +76,10 @@
 #include "onair/engine/StudioView.h"
 #include "platform/OleDate.h"
 
+namespace brivon::AirWriter {
+class Mark;
+}
+
 namespace brivon::db {
 struct CapturedWrite;
 class Transaction;
@@ -516,9 +520,10 @@ private:
     // A refill that stopped because another process held the database: the schedule tick
     // tries it again at once, not at the next minute.
     bool m_refillWaitsForDatabase = false;
-    // A refill's writes handed to the air's writer and not yet made: the next refill reads
-    // after them.
-    bool m_refillWritesPending = false;
+    // The place behind the last refill's writes handed to the air's writer: the next refill
+    // reads after them (and after them only, not after the as-played rows handed over since).
+    std::shared_ptr<AirWriter::Mark> m_refillWritten;
+    bool refillWritesPending() const;
     // A clock that yielded nothing in a whole refill: until it yields again the library's songs
     // fill its positions (-1: none). The problem row about it is written once an hour.
     double m_libraryFillClock = -1;

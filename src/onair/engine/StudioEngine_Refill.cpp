@@ -286,7 +286,7 @@ void StudioEngine::AUTO_FillDecks(const QString& caller) {
     // on this thread. In automation, with the next two items in place, or the next one long
     // enough to outlast a slow commit, it is made at the schedule's next tick instead; a running
     // order that needs its next item waits for the writer, as before.
-    const bool writerBusy = db::ownWriterHolds() || m_refillWritesPending;
+    const bool writerBusy = db::ownWriterHolds() || refillWritesPending();
     const bool nextOutlastsTheWriter =
         !Decks().isEmpty(1) &&
         (!Decks().isEmpty(2) ||
@@ -300,7 +300,7 @@ void StudioEngine::AUTO_FillDecks(const QString& caller) {
     // The last refill's writes are let in before this one reads what they change; a database
     // held by another computer keeps them, and the refill goes on after a while, since the air
     // needs its next item.
-    if (m_refillWritesPending && AirWriter::drain(2000)) m_refillWritesPending = false;
+    if (refillWritesPending() && m_refillWritten->waitReached(2000)) m_refillWritten.reset();
     const bool scheduleWasOn = timers.tmrSchedule.isEnabled();
     timers.tmrSchedule.setEnabled(false);
     auto onAirBase = [&] {
@@ -509,8 +509,11 @@ void StudioEngine::AUTO_FillDecks(const QString& caller) {
     timers.tmrSchedule.setEnabled(scheduleWasOn);
 }
 
+bool StudioEngine::refillWritesPending() const {
+    return m_refillWritten && AirWriter::running() && !m_refillWritten->reached();
+}
+
 void StudioEngine::handFillToWriter(QList<db::CapturedWrite> writes) {
-    m_refillWritesPending = true;
     const int count = int(writes.size());
     AirWriter::post(QStringLiteral("the refill's %1 choices and blockings").arg(count),
                     QStringLiteral("in Brivon01_Studio.frmStudio.AUTO_FillDecks "),
@@ -529,9 +532,7 @@ void StudioEngine::handFillToWriter(QList<db::CapturedWrite> writes) {
                         }
                         return true;
                     });
-    AirWriter::afterWrites([self = QPointer<StudioEngine>(this)] {
-        if (self) self->m_refillWritesPending = false;
-    });
+    m_refillWritten = AirWriter::mark();
 }
 
 qint32 StudioEngine::librarySong(OleDate airTime, qint32& kind, double& id, QString& notes) {

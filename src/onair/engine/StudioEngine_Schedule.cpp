@@ -101,7 +101,7 @@ void StudioEngine::tmrSchedule_Timer() {
     // Only once the writer is done: the refill would put itself off again, with a debug line
     // at every tick.
     if (m_refillWaitsForDatabase && minute == m_lastScheduleMinute && StudioMode == kAutomation &&
-        !db::ownWriterHolds() && !m_refillWritesPending)
+        !db::ownWriterHolds() && !refillWritesPending())
         step([&] { AUTO_FillDecks(QStringLiteral("Schedule Timer, database free again")); });
     if (minute != m_lastScheduleMinute && !m_minuteDutiesWaiting) {
         m_lastScheduleMinute = minute;
