@@ -391,8 +391,8 @@ TEST_F(RefillTest, ARefillWaitsForTheNextTickWhileTheAirsWriterCommits) {
     engine->AUTO_FillDecks("Called by BROADCAST");
     EXPECT_EQ(filledDecks(), 4);
 
-    // The next item in place and nothing after it: put off when the next item outlasts a slow
-    // commit, filled at once when it is short (its successor is armed as it goes on air).
+    // The next item in place and nothing after it: filled at once, long or short, while the
+    // item armed covers the wait (put off, the refill may come when nothing is left to cover it).
     for (const double next : {30.0, 3.0}) {
         SCOPED_TRACE(next);
         resetEngine();
@@ -402,7 +402,7 @@ TEST_F(RefillTest, ARefillWaitsForTheNextTickWhileTheAirsWriterCommits) {
         put(1, kSong, kByHand);
         engine->Decks().set(MixPos, 1, next);
         engine->AUTO_FillDecks("Called by BROADCAST");
-        EXPECT_EQ(filledDecks(), next >= 10 ? 1 : 4);
+        EXPECT_EQ(filledDecks(), 4);
     }
     EXPECT_TRUE(problemTitles().isEmpty()) << problemTitles().join("\n").toStdString();
 }

@@ -283,15 +283,12 @@ void StudioEngine::AUTO_FillDecks(const QString& caller) {
     auto step = [](auto&& body) { reportOnError(kAutoFillDecks, body); };
     SaveDEBUG(QStringLiteral("AUTO_FillDecks ") + caller);
     // The air's writer is committing what has sounded: a refill now would wait for that flush
-    // on this thread. In automation, with the next two items in place, or the next one long
-    // enough to outlast a slow commit, it is made at the schedule's next tick instead; a running
-    // order that needs its next item waits for the writer, as before.
+    // on this thread. In automation, with the next two items in place, it is made at the
+    // schedule's next tick instead. With only one, it is made now, however long that one is:
+    // the wait is covered by the item armed, while a refill put off may find the running
+    // order with nothing left to wait with.
     const bool writerBusy = db::ownWriterHolds() || refillWritesPending();
-    const bool nextOutlastsTheWriter =
-        !Decks().isEmpty(1) &&
-        (!Decks().isEmpty(2) ||
-         Decks().number(MixPos, 1) - Decks().number(StartPos, 1) >= kShortItemSeconds);
-    if (writerBusy && StudioMode == kAutomation && nextOutlastsTheWriter) {
+    if (writerBusy && StudioMode == kAutomation && !Decks().isEmpty(1) && !Decks().isEmpty(2)) {
         SaveDEBUG(QStringLiteral("AUTO_FillDecks: the air's writer holds the database; the refill "
                                  "is made at the next tick"));
         m_refillWaitsForDatabase = true;
