@@ -39,22 +39,20 @@
 // its record in the run marker; the players' starts, sampled, beside them) against every
 // as-played log: the Main log, the category logs, the custom song log, snMusicBroadcasts and
 // Com_SpotLog (each item exactly once, a difference is MISSED), and each item heard that the
-// marker never counted off as logged; underruns and the problem rows by title. Exit status 0 when every goal
-// is met. Ctrl-C ends the run early with the report of what ran.
+// marker never counted off as logged; underruns and the problem rows by title. Exit status 0 when
+// every goal is met. Ctrl-C ends the run early with the report of what ran.
 
 #include <arpa/inet.h>
 #include <dlfcn.h>
 #include <execinfo.h>
 #include <netinet/in.h>
 #include <pthread.h>
-#include <sys/syscall.h>
-#include <sys/uio.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/uio.h>
 #include <sys/vfs.h>
 #include <unistd.h>
-
-#include <chrono>
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -75,6 +73,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
@@ -169,8 +168,7 @@ private:
     }
     QString proc(const char* what) const {
         QFile f(QStringLiteral("/proc/self/task/%1/%2").arg(m_tid).arg(QLatin1String(what)));
-        return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()).trimmed()
-                                           : QString();
+        return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()).trimmed() : QString();
     }
     // A string the held thread passed to the kernel, read from our own memory.
     static QString userString(quint64 address) {
@@ -190,14 +188,14 @@ private:
         if (!ok) return f.join(' ');
         auto arg = [&](int i) { return f.size() > i ? f[i].toULongLong(nullptr, 16) : 0; };
         static const QMap<int, const char*> names{
-            {0, "read"},       {1, "write"},     {2, "open"},       {3, "close"},
-            {4, "stat"},       {5, "fstat"},     {6, "lstat"},      {7, "poll"},
-            {8, "lseek"},      {9, "mmap"},      {11, "munmap"},    {17, "pread64"},
-            {18, "pwrite64"},  {20, "writev"},   {21, "access"},    {72, "fcntl"},
-            {74, "fsync"},     {75, "fdatasync"},{76, "truncate"},  {77, "ftruncate"},
-            {82, "rename"},    {83, "mkdir"},    {87, "unlink"},    {202, "futex"},
-            {257, "openat"},   {258, "mkdirat"}, {262, "newfstatat"},{263, "unlinkat"},
-            {264, "renameat"}, {285, "fallocate"},{316, "renameat2"},{332, "statx"}};
+            {0, "read"},       {1, "write"},       {2, "open"},         {3, "close"},
+            {4, "stat"},       {5, "fstat"},       {6, "lstat"},        {7, "poll"},
+            {8, "lseek"},      {9, "mmap"},        {11, "munmap"},      {17, "pread64"},
+            {18, "pwrite64"},  {20, "writev"},     {21, "access"},      {72, "fcntl"},
+            {74, "fsync"},     {75, "fdatasync"},  {76, "truncate"},    {77, "ftruncate"},
+            {82, "rename"},    {83, "mkdir"},      {87, "unlink"},      {202, "futex"},
+            {257, "openat"},   {258, "mkdirat"},   {262, "newfstatat"}, {263, "unlinkat"},
+            {264, "renameat"}, {285, "fallocate"}, {316, "renameat2"},  {332, "statx"}};
         QString text = QString::fromLatin1(names.value(nr, nullptr));
         if (text.isEmpty()) text = QStringLiteral("syscall %1").arg(nr);
         const QList<int> fdCalls{0, 1, 3, 5, 8, 17, 18, 20, 72, 74, 75, 77, 285};

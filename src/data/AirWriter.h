@@ -15,9 +15,10 @@
 // - Inside a write, MainConnection() is the writer's own connection.
 //
 // Thread rules: start(), post(), postFile(), retry(), drain(), pending(), mark() and stop() are
-// called on the UI thread; a Mark is asked on any thread. The writes run on the writer's thread: they may use only what they carry
-// and MainConnection(), never the UI's state. Until start() (tools, tests of single areas) and
-// after stop(), post() and postFile() run the write at once on the calling thread.
+// called on the UI thread; a Mark is asked on any thread. The writes run on the writer's thread:
+// they may use only what they carry and MainConnection(), never the UI's state. Until start()
+// (tools, tests of single areas) and after stop(), post() and postFile() run the write at once on
+// the calling thread.
 
 #include <QString>
 #include <condition_variable>

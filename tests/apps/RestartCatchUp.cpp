@@ -162,8 +162,8 @@ TEST(RestartCatchUp, ATimedPlaylistCutByAKillAirsItsRestOnceAndNoSongInsideItsRe
                 return !cut.file.isEmpty() || station.heardThisRun().size() > 60;
             },
             120000);
-        ASSERT_FALSE(cut.file.isEmpty())
-            << "the playlist's song did not air:\n" << station.trace().toStdString();
+        ASSERT_FALSE(cut.file.isEmpty()) << "the playlist's song did not air:\n"
+                                         << station.trace().toStdString();
         const qint64 at = station.programmeMs();
         station.killOnceSounded();
 

@@ -179,7 +179,6 @@ TEST_F(ScheduleTickTest, ATickDuringASwitchWaitsForTheNext) {
     EXPECT_EQ(insertions, 1);
 }
 
-
 // While the air's writer holds the database (its commit on a disk slow to flush), the events'
 // insertion and the minute's duties wait for the tick that finds it done, and the minute's
 // duties run for the minute they were due in; a writer held longer than one slow commit is

@@ -2,9 +2,9 @@
 // fixture station with real players on the "No sound" device: the browser's enter, delete and
 // clear, hot play and the moves, cue editing on the monitor player, the analysis texts.
 #include <QFile>
+#include <QScopeGuard>
 #include <QTest>
 #include <QThread>
-#include <QScopeGuard>
 
 #include "OnAirFixture.h"
 #include "core/LanguageAndColors.h"

@@ -1,10 +1,10 @@
 // The schedule tick: events whose time has come, re-timing while the air is paused, the notice of
 // waiting breaks in live assist, and the duties of each new minute.
-#include "onair/engine/StudioPlayerPort.h"
 #include "core/ErrorReporter.h"
 #include "core/Properties.h"
 #include "data/KeptWrites.h"
 #include "onair/engine/StudioEngine.h"
+#include "onair/engine/StudioPlayerPort.h"
 #include "platform/Clock.h"
 #include "platform/db/Connection.h"
 #include "shell/RunMarker.h"
