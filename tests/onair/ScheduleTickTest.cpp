@@ -3,8 +3,10 @@
 // the wait for the air's writer.
 #include <QScopeGuard>
 #include <QThread>
+#include <atomic>
 
 #include "OnAirFixture.h"
+#include "data/AirWriter.h"
 #include "platform/Clock.h"
 #include "platform/db/Connection.h"
 
@@ -214,14 +216,33 @@ TEST_F(ScheduleTickTest, TheEventsWaitForATickWhenTheAirsWriterIsDone) {
     EXPECT_EQ(pendingChecks, 3) << "04:01's duties were lost";
     EXPECT_EQ(insertions, 3);
 
+    // Writes handed over and not begun yet are waited for as well: their commit comes next.
+    AirWriter::start();
+    std::atomic<bool> freed{false};
+    const auto stop = qScopeGuard([&] {
+        freed = true;
+        AirWriter::stop();
+    });
+    AirWriter::postFile("slow ", [&](QString&) {
+        for (int i = 0; i < 2000 && !freed; ++i) QThread::msleep(5);
+        return true;
+    });
+    AirWriter::post("a row", "in the test ", [](QString&) { return true; });
+    engine->tmrSchedule_Timer();
+    EXPECT_EQ(insertions, 3);
+    freed = true;
+    ASSERT_TRUE(AirWriter::drain(10000));
+    engine->tmrSchedule_Timer();
+    EXPECT_EQ(insertions, 4);
+
     // Held for longer than a commit takes: the tick goes on and waits for the database itself.
     db::noteOwnWriterHolds(true);
     held = true;
     engine->tmrSchedule_Timer();
-    EXPECT_EQ(insertions, 3);
+    EXPECT_EQ(insertions, 4);
     QThread::msleep(3100);
     engine->tmrSchedule_Timer();
-    EXPECT_EQ(insertions, 4);
+    EXPECT_EQ(insertions, 5);
 }
 
 }  // namespace

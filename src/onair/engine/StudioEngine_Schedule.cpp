@@ -2,6 +2,7 @@
 // waiting breaks in live assist, and the duties of each new minute.
 #include "core/ErrorReporter.h"
 #include "core/Properties.h"
+#include "data/AirWriter.h"
 #include "data/KeptWrites.h"
 #include "onair/engine/StudioEngine.h"
 #include "onair/engine/StudioPlayerPort.h"
@@ -13,13 +14,15 @@
 namespace brivon::onair {
 
 namespace {
-// The longest the schedule's database work waits for the air's writer (wall): one commit on a
-// disk slow to flush; a writer held longer than that is waited for as before.
+// The longest the schedule's database work waits for the air's writer (wall): a commit or two on
+// a disk slow to flush; a writer busy for longer than that is waited for as before.
 constexpr qint64 kScheduleWaitsForWriterMs = 3000;
 }  // namespace
 
 bool StudioEngine::scheduleWaitsForWriter() {
-    if (!db::ownWriterHolds()) {
+    // Writes handed over and not yet made are about to hold the database: a statement begun now
+    // would meet their commit.
+    if (!db::ownWriterHolds() && AirWriter::pending() == 0) {
         m_scheduleWaitsForWriter.invalidate();
         return false;
     }
