@@ -5,6 +5,7 @@
 // restart, while one due while the station was down is.
 #include <gtest/gtest.h>
 
+#include <QDirIterator>
 #include <QHash>
 #include <QMap>
 #include <algorithm>
@@ -123,6 +124,26 @@ QStringList timeDemoHour(Station& station, qint64 at) {
     return files;
 }
 
+// What the studio said of the timed playlist and of its errors, from its debug and errors files:
+// a failure tells where the playlist was lost.
+QString playlistAccount(Station& station) {
+    QStringList out;
+    QDirIterator it(station.folder(), {QStringLiteral("*.txt")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const bool errors = path.contains(QLatin1String("ERRORS"));
+        if (!errors && !path.contains(QLatin1String("DEBUG"))) continue;
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly)) continue;
+        for (const QByteArray& line : f.readAll().split('\n'))
+            if (errors || line.contains("PLAYLIST") || line.contains("INSERTEVENT") ||
+                line.contains("ERROR") || line.contains("Playlist") || line.contains("busy"))
+                out << QString::fromUtf8(line.trimmed());
+    }
+    return out.join('\n');
+}
+
 // Every song's airings in the as-played rows, in programme time.
 QMap<qint64, QList<double>> songAirings(Station& station) {
     QMap<qint64, QList<double>> out;
@@ -163,7 +184,8 @@ TEST(RestartCatchUp, ATimedPlaylistCutByAKillAirsItsRestOnceAndNoSongInsideItsRe
             },
             120000);
         ASSERT_FALSE(cut.file.isEmpty()) << "the playlist's song did not air:\n"
-                                         << station.trace().toStdString();
+                                         << station.trace().toStdString() << "\nthe studio said:\n"
+                                         << playlistAccount(station).toStdString();
         const qint64 at = station.programmeMs();
         station.killOnceSounded();
 
