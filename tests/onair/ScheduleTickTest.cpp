@@ -235,14 +235,39 @@ TEST_F(ScheduleTickTest, TheEventsWaitForATickWhenTheAirsWriterIsDone) {
     engine->tmrSchedule_Timer();
     EXPECT_EQ(insertions, 4);
 
+    // Writes handed over within the tick (here by the insertion) hold the minute's duties off too.
+    clock.advanceMs(60000);  // 04:02
+    freed = false;
+    auto& events = onAirServices().events;
+    events.InsertEventIfNeeded = [&](OleDate, qint32) {
+        ++insertions;
+        AirWriter::postFile("slow ", [&](QString&) {
+            for (int i = 0; i < 2000 && !freed; ++i) QThread::msleep(5);
+            return true;
+        });
+        return insertAnswer;
+    };
+    engine->tmrSchedule_Timer();
+    EXPECT_EQ(insertions, 5);
+    EXPECT_EQ(pendingChecks, 3) << "the duties met the writes the tick had just handed over";
+    freed = true;
+    ASSERT_TRUE(AirWriter::drain(10000));
+    events.InsertEventIfNeeded = [this](OleDate, qint32) {
+        ++insertions;
+        return insertAnswer;
+    };
+    engine->tmrSchedule_Timer();
+    EXPECT_EQ(pendingChecks, 4);
+    EXPECT_EQ(insertions, 6);
+
     // Held for longer than a commit takes: the tick goes on and waits for the database itself.
     db::noteOwnWriterHolds(true);
     held = true;
     engine->tmrSchedule_Timer();
-    EXPECT_EQ(insertions, 4);
+    EXPECT_EQ(insertions, 6);
     QThread::msleep(3100);
     engine->tmrSchedule_Timer();
-    EXPECT_EQ(insertions, 5);
+    EXPECT_EQ(insertions, 7);
 }
 
 }  // namespace

@@ -111,7 +111,8 @@ void StudioEngine::tmrSchedule_Timer() {
         m_minuteDutiesWaiting = true;
         m_minuteDutiesDue = now;
     }
-    if (m_minuteDutiesWaiting && !writerHolds) {
+    // Asked again: what this tick did so far may have handed the writer writes of its own.
+    if (m_minuteDutiesWaiting && !scheduleWaitsForWriter()) {
         m_minuteDutiesWaiting = false;
         const int dueHour = m_minuteDutiesDue.hour(), dueMinute = m_minuteDutiesDue.minute();
         if (dueHour == 4 && dueMinute == 0) step([&] { PurgeBroadcastHistory(); });
