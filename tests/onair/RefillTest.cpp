@@ -2,7 +2,6 @@
 // live assist, the level feed, and the refill from the music schedule (a scheduler double).
 #include <sqlite3.h>
 
-#include <QElapsedTimer>
 #include <QScopeGuard>
 #include <QThread>
 #include <atomic>
@@ -498,10 +497,10 @@ TEST_F(RefillTest, ARefillTheAirNeedsWaitsOnlyForTheLastRefillsWrites) {
     });
     for (int d = 1; d <= 2; ++d) engine->Decks().clear(d);
     blockedSeen.clear();
-    QElapsedTimer waited;
-    waited.start();
     engine->AUTO_FillDecks("Called by BROADCAST");
-    EXPECT_LT(waited.elapsed(), 1000) << "waited for the rows handed over after the refill";
+    // Made while the slow rows are still being written (that the wait is for the mark alone,
+    // not for what came after it, is the mark's own test).
+    EXPECT_GT(AirWriter::pending(), 0);
     EXPECT_EQ(filledDecks(), 2);
     ASSERT_FALSE(blockedSeen.isEmpty());
     EXPECT_EQ(blockedSeen.first(), 2) << "read before the last refill's writes were made";
