@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <utility>
 
 #include "core/CRegistry.h"
 #include "core/ErrorReporter.h"
@@ -197,9 +199,14 @@ void writeAnew() {
 // out, and a busy disk would hold the switch that much. Past this it is written anew at once.
 constexpr qint64 kRewriteAtOnceBytes = 8 * kRewriteAfterBytes;
 
+// The lines of a RunMarkerNotes that lives, written as it ends (null: none lives).
+QStringList* g_notes = nullptr;
+
 void appendOrRewrite(const QString& line) {
     g_run.appended += line.size() + 2;
-    if (g_run.appended > kRewriteAtOnceBytes)
+    if (g_notes)
+        g_notes->append(line);
+    else if (g_run.appended > kRewriteAtOnceBytes)
         writeAnew();
     else
         appendLine(line);
@@ -343,6 +350,24 @@ PreviousRun BeginRunMarker() {
     // Without a witness the items are noted as they are seen to sound, as before.
     guarded(kHere, [] { openWitness(); });
     return previous;
+}
+
+RunMarkerNotes::RunMarkerNotes() {
+    Q_ASSERT(!g_notes);
+    g_notes = new QStringList;
+}
+
+RunMarkerNotes::~RunMarkerNotes() {
+    const std::unique_ptr<QStringList> lines(std::exchange(g_notes, nullptr));
+    if (lines->isEmpty()) return;
+    skipOnError(kHere, [&] {
+        if (!markerKept()) return;
+        // The state already holds every line: a rewrite writes them too.
+        if (g_run.appended > kRewriteAtOnceBytes)
+            writeAnew();
+        else
+            appendLine(lines->join(QStringLiteral("\r\n")));
+    });
 }
 
 void CompactRunMarkerIfDue() {

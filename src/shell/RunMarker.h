@@ -104,6 +104,16 @@ void NoteItemNotStarted(qint64 item);
 // is the number NoteItemStarting gave it, if any: the record replaces the one noted then.
 qint64 NoteItemSounded(const QByteArray& record, qint64 starting = 0);
 void NoteItemLogged(qint64 item);
+// While one lives, the notes above reach the marker together, in one write as it ends: a kill
+// leaves all of them or none (an item's sounding without what its airing settles would bring a
+// timed playlist's item back after a restart although it aired). UI thread only; not nested.
+class RunMarkerNotes {
+public:
+    RunMarkerNotes();
+    ~RunMarkerNotes();
+    RunMarkerNotes(const RunMarkerNotes&) = delete;
+    RunMarkerNotes& operator=(const RunMarkerNotes&) = delete;
+};
 // The start witness's file beside the marker (its numbers are those of NoteItemStarting), and
 // this run's mapping of it for the sound engine (null when none is kept).
 QString StartWitnessFile();

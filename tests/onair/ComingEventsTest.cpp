@@ -578,6 +578,50 @@ TEST_F(ComingEventsTest, ARestartTakesBackTheRestOfACutPlaylistAndNothingDueBefo
     EndRunMarker();
 }
 
+// A kill at any moment leaves an item's sounding and what its airing settles together in the
+// marker, or neither: a song of a cut playlist that the restart logs as sounded is not put
+// back on air, and one put back is not logged as sounded.
+TEST_F(ComingEventsTest, AKillLeavesAnItemsSoundingWithWhatItsAiringSettles) {
+    FixedClock clock(2026, 5, 4, 14, 18, 30);
+    const qint64 cut = timedPlaylist("Cut", at(14, 15, 30), true);
+    BeginRunMarker();
+    NotePlaylistItemPicked({cut, 502, 1, 41});
+    ItemAiring airing;
+    airing.song = 41;
+    airing.playlistItem = {cut, 0, 1, 41};
+    const qint64 starting = NoteItemStarting("song 41", airing);
+    ASSERT_GT(starting, 0);
+    const auto marker = [] {
+        QFile f(RunMarkerFile());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    QList<QByteArray> leftByAKill;
+    {
+        const RunMarkerNotes together;
+        NoteItemSounded("song 41", starting);
+        leftByAKill << marker();
+        NotePlaylistItemAired(cut, 1, 41);
+        NoteSongAired(41);
+        leftByAKill << marker();
+    }
+    leftByAKill << marker();
+    ASSERT_TRUE(leftByAKill.last().contains("SOUNDED")) << leftByAKill.last().toStdString();
+    for (const QByteArray& left : leftByAKill) {
+        {
+            QFile f(RunMarkerFile());
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(left);
+        }
+        QFile::remove(StartWitnessFile());  // the witness never saw it: only the marker speaks
+        const PreviousRun previous = BeginRunMarker();
+        const bool logged = previous.unloggedItems == QList<QByteArray>{"song 41"};
+        const bool putBack = previous.unairedPlaylistItems.size() == 1;
+        EXPECT_NE(logged, putBack) << left.toStdString();
+        EXPECT_TRUE(logged || previous.unloggedItems.isEmpty()) << left.toStdString();
+    }
+    EndRunMarker();
+}
+
 }  // namespace
 // A timed playlist inserted before a crash and heard after the restart is known to have aired
 // at every later restart, however many come: the marker carries it from run to run.

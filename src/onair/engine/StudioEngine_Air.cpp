@@ -810,10 +810,10 @@ StudioEngine::SwitchResult StudioEngine::broadcastOnce(bool QuickFade, const QSt
             step([&] {
                 // A file preloaded into this player is not loaded again (unless another file
                 // was opened in it since, which Play would sound in its place).
-                const bool preloaded =
-                    player->pendingFile().toUpper() == mapped.toUpper() && !mapped.isEmpty() &&
-                    (player->filename().isEmpty() ||
-                     player->filename().toUpper() == mapped.toUpper());
+                const bool preloaded = player->pendingFile().toUpper() == mapped.toUpper() &&
+                                       !mapped.isEmpty() &&
+                                       (player->filename().isEmpty() ||
+                                        player->filename().toUpper() == mapped.toUpper());
                 // Still sounding an earlier item's tail of the same file: opened anew, so that
                 // the tail ends here and this item starts from its own cue on its own source.
                 const bool tail = player->PlayState() == 2;
@@ -1068,8 +1068,9 @@ AsPlayedRecord StudioEngine::soundedRecord(const DeckTable& table, int row, qint
     AsPlayedRecord record = makeAsPlayedRecord(table, row, Clock::nowOle());
     if (m_preview) return record;
     skipOnError(kUpdateLogs, [&] {
+        const RunMarkerNotes together;
         record.item = NoteItemSounded(record.toBytes(), starting);
-        // What its airing settles for the restart catch-up, at once as well: a timed playlist
+        // What its airing settles for the restart catch-up, in the same write: a timed playlist
         // heard, its item aired, a picked song aired, a spot of its break sounded.
         bool whole = false;
         const qint64 link = record.eventLink.toString().toLongLong(&whole);
@@ -1238,8 +1239,7 @@ void StudioEngine::UpdateLogs_SWEEPERVT(qint64 starting) {
     completeLogsOfPreviousRun();
     const qint32 kind = SweeperDecks().whole(Kind, 0);
     const bool logged = !m_preview && (kind == kSweeper || kind == kVoiceTrack);
-    const AsPlayedRecord r =
-        logged ? soundedRecord(SweeperDecks(), 0, starting) : AsPlayedRecord();
+    const AsPlayedRecord r = logged ? soundedRecord(SweeperDecks(), 0, starting) : AsPlayedRecord();
     step([&] {
         AddHistory(CleanDisplayText(SweeperDecks().cell(Artist, 0)) + QStringLiteral(" - ") +
                    CleanDisplayText(SweeperDecks().cell(Title, 0)));
