@@ -585,11 +585,17 @@ TEST_F(EventInsertionTest, TheScheduleTickPutsTimedPlaylistsIntoTheDecks) {
     {
         // The play time's mark, the playlist's order and its songs' rests: one flush, made with
         // the songs in the decks; the list of coming events made again after it is the other.
+        // The refill that ends the insertion lets the air switch: from the moment the songs are
+        // in the decks, one that sounds is known as the first of that play time.
         QStringList deck1AtCommits;
-        CommitWatch commits(MainConnection(),
-                            [&] { deck1AtCommits << engine->Decks().text(Title, 1); });
+        bool awaited = true;
+        CommitWatch commits(MainConnection(), [&] {
+            deck1AtCommits << engine->Decks().text(Title, 1);
+            awaited = awaited && engine->timedPlaylistsAwaitingAir.contains(at5);
+        });
         engine->tmrSchedule_Timer();
         EXPECT_EQ(deck1AtCommits, QStringList({"Song 1", "Song 1"}));
+        EXPECT_TRUE(awaited);
     }
     EXPECT_EQ(deckTitles(1, 2), QStringList({"Song 1", "Song 2"}));
     EXPECT_EQ(engine->Decks().whole(EventLink, 1), at5);

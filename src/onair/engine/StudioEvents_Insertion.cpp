@@ -240,6 +240,12 @@ qint32 StudioEvents::InsertEventIfNeeded(OleDate EventTime, qint32 Deck) {
                         {{QStringLiteral(":info"), QStringLiteral("Inserted at ") + generalDate(T)},
                          {QStringLiteral(":id"), qint64(info)}});
                 });
+                // Awaited before its first item is in the running order: the refill that
+                // ends the insertion lets the air switch, and that item may sound then.
+                step([&] {
+                    if (!found) noCurrentRecord();
+                    e.timedPlaylistsAwaitingAir.insert(dt.integer(QStringLiteral("AUID")));
+                });
                 step([&] {
                     if (!found) noCurrentRecord();
                     InsertPlaylist(dt.value(QStringLiteral("OrigAUID")), deck,
@@ -251,10 +257,6 @@ qint32 StudioEvents::InsertEventIfNeeded(OleDate EventTime, qint32 Deck) {
                                                "in the running order, but its play time could "
                                                "not be marked inserted: ") +
                                 writes.error());
-                step([&] {
-                    if (!found) noCurrentRecord();
-                    e.timedPlaylistsAwaitingAir.insert(dt.integer(QStringLiteral("AUID")));
-                });
                 result = 1;
                 break;
             }
@@ -486,8 +488,8 @@ void StudioEvents::InsertSpotsList(const QVariant& BreakReference, OleDate PlayD
             continue;
         e.Decks().set(EventLink, d, link);
         e.Decks().set(InfoLine, d,
-                    LangText(QStringLiteral("lblYouGotAdds")) + QStringLiteral(" @ ") + startText +
-                        QStringLiteral(", Track %1/%2").arg(k).arg(n));
+                      LangText(QStringLiteral("lblYouGotAdds")) + QStringLiteral(" @ ") +
+                          startText + QStringLiteral(", Track %1/%2").arg(k).arg(n));
         NoteSpotPicked(qint64(e.Decks().number(RecordId, d)), link);
         ++d;
     }
@@ -741,9 +743,10 @@ void StudioEvents::InsertForceClock(double TimeID, qint16 Deck, qint32& Count, d
                 e.Decks().set(BlockId, d, 0);
                 e.Decks().set(ClockEntry, d, 1);
                 e.Decks().set(InfoLine, d,
-                            QStringLiteral("ForceClock: ") + title + QStringLiteral(", ") +
-                                LangText(QStringLiteral("msgBasedOnClock")) + QStringLiteral(" '") +
-                                description + QStringLiteral("', Track %1,").arg(k) + caption);
+                              QStringLiteral("ForceClock: ") + title + QStringLiteral(", ") +
+                                  LangText(QStringLiteral("msgBasedOnClock")) +
+                                  QStringLiteral(" '") + description +
+                                  QStringLiteral("', Track %1,").arg(k) + caption);
                 e.Decks().set(Origin, d, qint16(kForcedClock));
                 e.Decks().set(EventLink, d, InsertionID);
                 ++d;
