@@ -265,6 +265,8 @@ void readPrevious(const QByteArray& text, const QHash<qint64, std::uint64_t>& wi
             previous.unairedPlaylistItems.append(
                 {f[2].toLongLong(), id, qint32(f[3].toInt()), f[4].toLongLong()});
         } else if (word == "PLAIRED" && f.size() >= 4) {
+            // An item of it sounded: the playlist aired, whatever else the marker says of it.
+            previous.airedPlaylists.insert(id);
             countOffPlaylistItem(previous.unairedPlaylistItems, id, qint32(f[2].toInt()),
                                  f[3].toLongLong());
         } else if (word == "STARTING" && f.size() >= 7) {
@@ -303,9 +305,11 @@ void readPrevious(const QByteArray& text, const QHash<qint64, std::uint64_t>& wi
             });
             if (const qint64 row = breakRowOf(a.spotLink)) previous.soundedBreaks.insert(row);
         }
-        if (a.playlistItem.dateTime != 0)
+        if (a.playlistItem.dateTime != 0) {
+            previous.airedPlaylists.insert(a.playlistItem.dateTime);
             countOffPlaylistItem(previous.unairedPlaylistItems, a.playlistItem.dateTime,
                                  a.playlistItem.kind, a.playlistItem.record);
+        }
     }
     // Logged in the order they began to sound (an armed item is noted before a sweeper that
     // starts ahead of it); those the witness did not see follow, by their numbers.

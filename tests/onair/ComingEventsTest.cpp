@@ -618,6 +618,8 @@ TEST_F(ComingEventsTest, AKillLeavesAnItemsSoundingWithWhatItsAiringSettles) {
         const bool putBack = previous.unairedPlaylistItems.size() == 1;
         EXPECT_NE(logged, putBack) << left.toStdString();
         EXPECT_TRUE(logged || previous.unloggedItems.isEmpty()) << left.toStdString();
+        // Its item sounded: the playlist aired, and is not listed whole again.
+        EXPECT_EQ(previous.airedPlaylists.contains(cut), logged) << left.toStdString();
     }
     EndRunMarker();
 }
