@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include "core/CFormSizeConstraint.h"
 #include "core/WindowGeometry.h"
@@ -42,7 +43,7 @@ TEST(WindowPlacement, AWindowShowsInsideTheScreen) {
         w.show();
         EXPECT_TRUE(area.contains(w.frameGeometry())) << c.what;
         EXPECT_TRUE(area.contains(QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size())))
-                    << c.what << ": its OK is within reach";
+            << c.what << ": its OK is within reach";
         if (area.contains(c.placed)) {
             EXPECT_EQ(w.geometry(), c.placed) << c.what;
         }
@@ -114,20 +115,29 @@ TEST(WindowPlacement, OnRealDisplay_ATallWindowOpensWithItsTitleBar) {
     editor.show();
     // Every place the window manager gives the editor's frame, until the guard's second look,
     // once framed, has come and gone.
+    // The widget's frame is the one it last heard with a move; its platform window asks the
+    // server, and so sees a frame put round it after that too.
+    const auto frameOf = [&editor] {
+        const QWindow* w = editor.windowHandle();
+        return editor.frameGeometry() != editor.geometry() || !w ? editor.frameGeometry()
+                                                                 : w->frameGeometry();
+    };
     QList<QRect> frames;
     QDeadlineTimer settle(1500);
-    while (!settle.hasExpired() || frames.isEmpty()) {
+    // A window manager starved by a loaded machine may be slow to frame it, but not forever.
+    QDeadlineTimer framedBy(60000);
+    while ((!settle.hasExpired() || frames.isEmpty()) && !framedBy.hasExpired()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        if (editor.frameGeometry() != editor.geometry() &&
-            (frames.isEmpty() || frames.last() != editor.frameGeometry()))
-            frames << editor.frameGeometry();
+        const QRect frame = frameOf();
+        if (frame != editor.geometry() && (frames.isEmpty() || frames.last() != frame))
+            frames << frame;
         if (settle.hasExpired() && !test::waitUntilActive(&editor)) break;
     }
     ASSERT_FALSE(frames.isEmpty()) << "never framed";
     for (const QRect& frame : frames)
         EXPECT_TRUE(area.contains(frame)) << "framed at " << frame.x() << "," << frame.y() << " "
                                           << frame.width() << "x" << frame.height();
-    const QRect frame = editor.frameGeometry();
+    const QRect frame = frameOf();
     EXPECT_LE((frame.center() - area.center()).manhattanLength(), 3)
         << "framed at " << frame.x() << "," << frame.y() << " " << frame.width() << "x"
         << frame.height();
