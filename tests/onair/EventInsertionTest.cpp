@@ -615,5 +615,32 @@ TEST_F(EventInsertionTest, TheScheduleTickPutsTimedPlaylistsIntoTheDecks) {
     EXPECT_TRUE(events->NextEvents.isEmpty());
 }
 
+// A play time that falls due while the walk is put off (the air's writer commits), or later in
+// the tick than the walk, is still in the list when the new minute's rebuild comes first: the
+// walk after it puts it on air. Without its turn it would never air.
+TEST_F(EventInsertionTest, APlayTimeDueBeforeItsWalkSurvivesTheMinutesRebuild) {
+    FixedClock clock(2026, 5, 4, 12, 4, 30);
+    const QString audio = tone("bed.wav", 4, 330);
+    songTitles(2, audio);
+    const qint64 hour = playlist("Demo Hour", {{kSong, songIds[0]}, {kSong, songIds[1]}});
+    const qint64 at5 = playTime(hour, at(12, 5));
+    engine->StudioMode = kAutomation;
+    events->CheckPendingEvent();
+    ASSERT_EQ(events->NextEvents.count(), 1);
+    clock.set(at(12, 4, 59).toDateTime().addMSecs(700));
+    events->InsertEventIfNeeded(Clock::nowOle(), 0);
+    ASSERT_TRUE(engine->Decks().isEmpty(1));
+
+    clock.set(at(12, 5).toDateTime().addMSecs(400));
+    events->CheckPendingEvent();
+    ASSERT_EQ(events->NextEvents.count(), 1) << "dropped before its walk";
+    events->InsertEventIfNeeded(Clock::nowOle(), 0);
+    EXPECT_EQ(engine->Decks().whole(EventLink, 1), at5);
+    // Once inserted, a later rebuild lists it no more.
+    clock.set(at(12, 6).toDateTime());
+    events->CheckPendingEvent();
+    EXPECT_TRUE(events->NextEvents.isEmpty());
+}
+
 }  // namespace
 }  // namespace brivon::test

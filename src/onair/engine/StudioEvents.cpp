@@ -23,6 +23,12 @@ namespace brivon::onair {
 
 using namespace eventsql;
 
+namespace {
+// How far back a rebuild looks for what fell due after the last insertion walk: a walk is put
+// off for seconds at most.
+constexpr double kWalkLookBackS = 300;
+}  // namespace
+
 QStringList BreakSpots::fieldNames() {
     return {QStringLiteral("ID"),
             QStringLiteral("fldSpotID"),
@@ -83,6 +89,14 @@ void StudioEvents::rebuild() {
     // and what was inserted and never heard is listed once more (aired breaks keep their rows).
     OleDate from = TakeRestartCatchUp();
     if (from.isEmpty() || from.value() > now.value()) from = now;
+    // A break or timed playlist that fell due after the last insertion walk has not had its
+    // turn yet: it stays listed (a walk put off while the air's writer commits, a rebuild later
+    // in the tick than the walk). A clock set far back or ahead looks back no further than now.
+    if (!m_lastWalk.isEmpty()) {
+        const OleDate after = m_lastWalk.addSeconds(1);
+        if (after.value() < from.value() && after.value() > now.addSeconds(-kWalkLookBackS).value())
+            from = after;
+    }
     // The songs the crashed run picked and never aired get their rest back.
     for (const auto& [song, airTime] : TakeUnairedPicks()) {
         skipOnError("frmStudio.CheckPendingEvent ", [&] {

@@ -164,6 +164,8 @@ private:
     bool m_rebuildAsked = false;
     bool m_clearAsked = false;
     bool m_clockChooserAbsentNoted = false;
+    // The moment up to which the last insertion walk took what was due (empty: none yet).
+    OleDate m_lastWalk;
     // The rows of breaks and forced clocks the rebuild in progress listed.
     QSet<qint64> m_listedBreakRows;
     QSet<qint64> m_listedForcedClockRows;

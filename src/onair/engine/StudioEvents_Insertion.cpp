@@ -159,6 +159,7 @@ qint32 StudioEvents::InsertEventIfNeeded(OleDate EventTime, qint32 Deck) {
         });
     };
     const OleDate T = toSecond(EventTime);
+    m_lastWalk = T;
     if (e.StudioMode != kAutomation && Deck == 0) Deck = e.GetFirstEmptyDeck();
 
     // The walk runs over a copy of the due order; each row is found again before it is acted on,
