@@ -580,6 +580,31 @@ void PrepareRestartCatchUp(const PreviousRun& previous) {
                           .arg(id));
         }
     });
+    guarded(kHere, [&] {
+        // Heard, with its inserted mark lost (the crash came before the insertion's commit): not
+        // inserted whole again; its rest comes back through its items.
+        db::Query rows(MainConnection());
+        if (!rows.prepare(QStringLiteral("SELECT AUID FROM Playlists_DateTimes WHERE "
+                                         "fldDateTime >= :a AND fldDateTime <= :b AND "
+                                         "COALESCE(fldIfInserted, 0) = 0")) ||
+            !rows.exec({{QStringLiteral(":a"), from.value()}, {QStringLiteral(":b"), now.value()}}))
+            throw std::runtime_error(rows.error().toStdString());
+        QList<qint64> heard;
+        while (rows.next()) {
+            const qint64 id = rows.integer(QStringLiteral("AUID"));
+            if (previous.airedPlaylists.contains(id)) heard << id;
+        }
+        for (const qint64 id : heard) {
+            db::Query q(MainConnection());
+            if (!q.prepare(QStringLiteral("UPDATE Playlists_DateTimes SET fldIfInserted = -1 "
+                                          "WHERE AUID = :id")) ||
+                !q.exec({{QStringLiteral(":id"), id}}))
+                throw std::runtime_error(q.error().toStdString());
+            SaveDEBUG(QStringLiteral("Restart catch-up: timed playlist %1 aired; its inserted "
+                                     "mark is written again")
+                          .arg(id));
+        }
+    });
     SetRestartCatchUp(from);
 }
 

@@ -533,6 +533,8 @@ TEST_F(ComingEventsTest, ARestartTakesBackTheRestOfACutPlaylistAndNothingDueBefo
     withBreaks({{QTime(14, 14), 1}, {QTime(14, 17), 1}});
     const qint64 cut = timedPlaylist("Cut", at(14, 15, 30), true);
     const qint64 unheard = timedPlaylist("Never heard", at(14, 16), true);
+    // Heard, but the crash came before its insertion's commit: its inserted mark was lost.
+    const qint64 markLost = timedPlaylist("Mark lost", at(14, 17, 30), false);
     {
         QFile marker(RunMarkerFile());
         ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
@@ -540,9 +542,11 @@ TEST_F(ComingEventsTest, ARestartTakesBackTheRestOfACutPlaylistAndNothingDueBefo
         // did not.
         marker.write(QString("RUN 2026-05-04T14:15:10.000\r\nAIRED %1\r\nPLPICK 501 %1 2 7\r\n"
                              "PLPICK 502 %1 1 41\r\nPLPICK 503 %1 1 43\r\nPLPICK 504 %2 1 "
-                             "44\r\nPLAIRED %1 2 7\r\nPLAIRED %1 1 41\r\n")
+                             "44\r\nPLAIRED %1 2 7\r\nPLAIRED %1 1 41\r\nPLPICK 505 %3 1 "
+                             "45\r\nPLAIRED %3 1 45\r\n")
                          .arg(cut)
                          .arg(unheard)
+                         .arg(markLost)
                          .toUtf8());
     }
     engine->StudioMode = kAutomation;
@@ -563,6 +567,11 @@ TEST_F(ComingEventsTest, ARestartTakesBackTheRestOfACutPlaylistAndNothingDueBefo
     EXPECT_EQ(lines.filter("04 14:17:00 4 5").size(), 1) << lines.join('\n').toStdString();
     EXPECT_EQ(lines.filter("04 14:16:00 11 7 Playlist (Never heard)").size(), 1);
     EXPECT_TRUE(lines.filter("(Cut)").isEmpty());
+    EXPECT_TRUE(lines.filter("(Mark lost)").isEmpty()) << lines.join('\n').toStdString();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Playlists_DateTimes WHERE AUID = :a AND "
+                    "fldIfInserted <> 0",
+                    {{":a", markLost}}),
+              1);
 
     // Put back and cut again by a second crash: still known, and counted off once it airs.
     NotePlaylistItemPicked(rest[0]);
