@@ -557,52 +557,35 @@ void PrepareRestartCatchUp(const PreviousRun& previous) {
     g_run.coversFrom = from.toDateTime();
     guarded(kHere, [] { writeAnew(); });
     guarded(kHere, [&] {
-        // Marked inserted a moment before the end and never heard: insertable again.
+        // The inserted mark of each play time of the window says whether it aired: one marked a
+        // moment before the end and never heard is insertable again; one heard whose mark was
+        // lost (the crash came before the insertion's commit) is not inserted whole again, its
+        // rest comes back through its items.
         db::Query rows(MainConnection());
-        if (!rows.prepare(QStringLiteral("SELECT AUID FROM Playlists_DateTimes WHERE "
-                                         "fldDateTime >= :a AND fldDateTime <= :b AND "
-                                         "COALESCE(fldIfInserted, 0) <> 0")) ||
+        if (!rows.prepare(QStringLiteral("SELECT AUID, COALESCE(fldIfInserted, 0) AS marked FROM "
+                                         "Playlists_DateTimes WHERE fldDateTime >= :a AND "
+                                         "fldDateTime <= :b")) ||
             !rows.exec({{QStringLiteral(":a"), from.value()}, {QStringLiteral(":b"), now.value()}}))
             throw std::runtime_error(rows.error().toStdString());
-        QList<qint64> unheard;
+        QList<std::pair<qint64, bool>> remarked;  // the play time, and whether it aired
         while (rows.next()) {
             const qint64 id = rows.integer(QStringLiteral("AUID"));
-            if (!previous.airedPlaylists.contains(id)) unheard << id;
+            const bool aired = previous.airedPlaylists.contains(id);
+            if ((rows.integer(QStringLiteral("marked")) != 0) != aired)
+                remarked.append({id, aired});
         }
-        for (const qint64 id : unheard) {
+        for (const auto& [id, aired] : remarked) {
             db::Query q(MainConnection());
-            if (!q.prepare(QStringLiteral("UPDATE Playlists_DateTimes SET fldIfInserted = 0 "
+            if (!q.prepare(QStringLiteral("UPDATE Playlists_DateTimes SET fldIfInserted = :m "
                                           "WHERE AUID = :id")) ||
-                !q.exec({{QStringLiteral(":id"), id}}))
+                !q.exec({{QStringLiteral(":m"), aired ? -1 : 0}, {QStringLiteral(":id"), id}}))
                 throw std::runtime_error(q.error().toStdString());
-            SaveDEBUG(QStringLiteral("Restart catch-up: timed playlist %1 was inserted and did "
-                                     "not air")
-                          .arg(id));
-        }
-    });
-    guarded(kHere, [&] {
-        // Heard, with its inserted mark lost (the crash came before the insertion's commit): not
-        // inserted whole again; its rest comes back through its items.
-        db::Query rows(MainConnection());
-        if (!rows.prepare(QStringLiteral("SELECT AUID FROM Playlists_DateTimes WHERE "
-                                         "fldDateTime >= :a AND fldDateTime <= :b AND "
-                                         "COALESCE(fldIfInserted, 0) = 0")) ||
-            !rows.exec({{QStringLiteral(":a"), from.value()}, {QStringLiteral(":b"), now.value()}}))
-            throw std::runtime_error(rows.error().toStdString());
-        QList<qint64> heard;
-        while (rows.next()) {
-            const qint64 id = rows.integer(QStringLiteral("AUID"));
-            if (previous.airedPlaylists.contains(id)) heard << id;
-        }
-        for (const qint64 id : heard) {
-            db::Query q(MainConnection());
-            if (!q.prepare(QStringLiteral("UPDATE Playlists_DateTimes SET fldIfInserted = -1 "
-                                          "WHERE AUID = :id")) ||
-                !q.exec({{QStringLiteral(":id"), id}}))
-                throw std::runtime_error(q.error().toStdString());
-            SaveDEBUG(QStringLiteral("Restart catch-up: timed playlist %1 aired; its inserted "
-                                     "mark is written again")
-                          .arg(id));
+            SaveDEBUG(aired ? QStringLiteral("Restart catch-up: timed playlist %1 aired; its "
+                                             "inserted mark is written again")
+                                  .arg(id)
+                            : QStringLiteral("Restart catch-up: timed playlist %1 was inserted "
+                                             "and did not air")
+                                  .arg(id));
         }
     });
     SetRestartCatchUp(from);
