@@ -53,7 +53,9 @@ constexpr ControlPlace kMonitorPanel[] = {
 };
 // Inside the monitor panel MMP (the intro row of the display timers sits at top 1000).
 constexpr ControlPlace kMonitorPlaces[] = {
-    {"lblMonitorEditTitle", {3200, 60, 3900, 300}},
+    // Ends short of the centre area's "_" (12510 in the window), which the wide layout puts
+    // over this panel's top right.
+    {"lblMonitorEditTitle", {3200, 60, 3800, 300}},
     {"cmdLitleBack", {60, 1500, 600, 420}},
     {"cmdCutIn", {690, 1500, 1200, 420}},
     {"cmdLittleFront", {1920, 1500, 600, 420}},
