@@ -113,8 +113,6 @@ TEST(WindowPlacement, OnRealDisplay_ATallWindowOpensWithItsTitleBar) {
     editor.setObjectName("frmEditor");
     editor.resize(1000, 720);
     editor.show();
-    // Every place the window manager gives the editor's frame, until the guard's second look,
-    // once framed, has come and gone.
     // The widget's frame is the one it last heard with a move; its platform window asks the
     // server, and so sees a frame put round it after that too.
     const auto frameOf = [&editor] {
@@ -122,6 +120,8 @@ TEST(WindowPlacement, OnRealDisplay_ATallWindowOpensWithItsTitleBar) {
         return editor.frameGeometry() != editor.geometry() || !w ? editor.frameGeometry()
                                                                  : w->frameGeometry();
     };
+    // Every place the window manager gives the editor's frame, until the guard's second look,
+    // once framed, has come and gone.
     QList<QRect> frames;
     QDeadlineTimer settle(1500);
     // A window manager starved by a loaded machine may be slow to frame it, but not forever.
